@@ -1,0 +1,79 @@
+#include "common/money.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace verda {
+
+Money Money::fromYen(std::int64_t yen) {
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(yen, kUnitsPerYen, &units)) {
+        throw std::overflow_error("money: amount out of range");
+    }
+    return Money(units);
+}
+
+Money& Money::operator+=(Money other) {
+    if (__builtin_add_overflow(units_, other.units_, &units_)) {
+        throw std::overflow_error("money: sum out of range");
+    }
+    return *this;
+}
+
+Money& Money::operator-=(Money other) {
+    if (__builtin_sub_overflow(units_, other.units_, &units_)) {
+        throw std::overflow_error("money: difference out of range");
+    }
+    return *this;
+}
+
+Money Money::operator-() const {
+    if (units_ == std::numeric_limits<std::int64_t>::min()) {
+        throw std::overflow_error("money: negation out of range");
+    }
+    return Money(-units_);
+}
+
+Money ToMoney(long double yen) {
+    if (std::isnan(yen)) {
+        throw std::domain_error("money: not a number");
+    }
+    const long double scaled = yen * static_cast<long double>(Money::kUnitsPerYen);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    constexpr long double limit = 9223372036854775808.0L;
+    if (!(scaled < limit && scaled >= -limit)) {
+        throw std::overflow_error("money: product out of range");
+    }
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const long double rounded = std::nearbyintl(scaled);
+    std::fesetround(previous);
+    if (!(rounded < limit)) {
+        throw std::overflow_error("money: product out of range");
+    }
+    return Money::fromUnits(static_cast<std::int64_t>(rounded));
+}
+
+Money RoundYen(int mode, Money amount) {
+    const std::int64_t units = amount.units();
+    const std::int64_t whole = units / Money::kUnitsPerYen; // toward zero
+    const std::int64_t fraction = units % Money::kUnitsPerYen;
+    switch (mode) {
+    case 0:
+        return Money::fromYen(whole);
+    case 2:
+        return Money::fromYen(fraction != 0 ? whole + 1 : whole);
+    default:
+        if (fraction >= Money::kUnitsPerYen / 2) {
+            return Money::fromYen(whole + 1);
+        }
+        if (fraction <= -Money::kUnitsPerYen / 2) {
+            return Money::fromYen(whole - 1);
+        }
+        return Money::fromYen(whole);
+    }
+}
+
+} // namespace verda

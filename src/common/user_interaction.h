@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace verda {
+
+/// The icon and tone of a message.
+enum class MessageKind { Information, Warning, Error, Question, Confirmation };
+
+/// The button sets that the program's messages use.
+enum class Buttons { Ok, OkCancel, Yes, YesNo, YesNoCancel, RetryCancel };
+
+/// What the person pressed; Cancel also stands for closing the box.
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+/// One message as the core asks for it. Line breaks inside text are single
+/// "\r" characters, as the program's texts are written; each front end turns
+/// them into its own line breaks.
+struct Message {
+    MessageKind kind = MessageKind::Information;
+    std::string text;
+    Buttons buttons = Buttons::Ok;
+    /// Caption of the box; empty means the application title.
+    std::string caption;
+    /// The answer of Enter when the box comes up; Ok/Yes when not set.
+    Answer defaultAnswer = Answer::Ok;
+};
+
+/// The one way the core talks to a person: message boxes and the modeless
+/// progress window. The Qt windows, the command-line program and the tests
+/// each implement it.
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+
+    /// Shows a modal message and returns the answer.
+    virtual Answer ask(const Message& message) = 0;
+
+    /// Shows the progress window; a second call only changes its texts.
+    virtual void showProgress(std::string_view caption, std::string_view text,
+                              bool cancelButton) = 0;
+    virtual void setProgressText(std::string_view text) = 0;
+    /// True once the person pressed the progress window's cancel button.
+    virtual bool progressCancelled() = 0;
+    /// Lets the front end serve its events during long work.
+    virtual void processEvents() {}
+    virtual void closeProgress() = 0;
+
+    void inform(std::string_view text) {
+        ask({MessageKind::Information, std::string(text), Buttons::Ok, {}, Answer::Ok});
+    }
+    void warn(std::string_view text) {
+        ask({MessageKind::Warning, std::string(text), Buttons::Ok, {}, Answer::Ok});
+    }
+    void error(std::string_view text) {
+        ask({MessageKind::Error, std::string(text), Buttons::Ok, {}, Answer::Ok});
+    }
+    /// A Yes/No question; true for Yes.
+    bool question(std::string_view text) {
+        return ask({MessageKind::Question, std::string(text), Buttons::YesNo, {}, Answer::Yes}) ==
+               Answer::Yes;
+    }
+};
+
+} // namespace verda

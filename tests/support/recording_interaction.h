@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/user_interaction.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace verda::test {
+
+/// A UserInteraction for tests: records every message and progress step and
+/// answers questions from a script. When the script runs dry the default
+/// answer of the message is given.
+class RecordingInteraction : public UserInteraction {
+public:
+    /// Queues the answers of the next questions, in order.
+    void script(std::initializer_list<Answer> answers) {
+        answers_.insert(answers_.end(), answers.begin(), answers.end());
+    }
+    /// Presses the progress window's cancel button after n more polls.
+    void cancelProgressAfter(int polls) { cancelAfter_ = polls; }
+
+    Answer ask(const Message& message) override {
+        messages.push_back(message);
+        if (answers_.empty()) {
+            return message.defaultAnswer;
+        }
+        const Answer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    void showProgress(std::string_view caption, std::string_view text, bool) override {
+        progressOpen = true;
+        progressLog.push_back("show:" + std::string(caption) + ":" + std::string(text));
+    }
+    void setProgressText(std::string_view text) override {
+        progressLog.push_back("text:" + std::string(text));
+    }
+    bool progressCancelled() override {
+        if (cancelAfter_ < 0) {
+            return false;
+        }
+        return cancelAfter_-- == 0;
+    }
+    void closeProgress() override {
+        progressOpen = false;
+        progressLog.emplace_back("close");
+    }
+
+    /// Texts of the recorded messages, in order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        for (const auto& m : messages) {
+            result.push_back(m.text);
+        }
+        return result;
+    }
+
+    std::vector<Message> messages;
+    std::vector<std::string> progressLog;
+    bool progressOpen = false;
+
+private:
+    std::deque<Answer> answers_;
+    int cancelAfter_ = -1;
+};
+
+} // namespace verda::test
