@@ -231,6 +231,23 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
     return values;
 }
 
+std::vector<std::string> IniFile::sections() const {
+    std::vector<std::string> names;
+    for (const auto& line : lines_) {
+        if (line.kind != LineKind::Section) {
+            continue;
+        }
+        bool seen = false;
+        for (const auto& name : names) {
+            seen = seen || SameName(name, line.name);
+        }
+        if (!seen) {
+            names.push_back(line.name);
+        }
+    }
+    return names;
+}
+
 bool IniFile::sectionExists(std::string_view section) const {
     Range range{};
     return findSection(section, range);

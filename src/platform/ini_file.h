@@ -57,6 +57,9 @@ public:
     /// and malformed lines are left out.
     std::vector<std::string> readSectionValues(std::string_view section) const;
 
+    /// Section names in file order, each name once (first spelling).
+    std::vector<std::string> sections() const;
+
     bool sectionExists(std::string_view section) const;
     bool valueExists(std::string_view section, std::string_view key) const;
 
