@@ -1,6 +1,7 @@
 #include "data/db_error_reporter.h"
 
 #include "data/db_error_explanation.h"
+#include "platform/sjis.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +60,29 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
+/// The Shift-JIS form of a log text; characters Shift-JIS cannot hold (an
+/// engine message may carry any) become "?" so that the line is still written.
+std::string ToLogBytes(std::string_view utf8) {
+    try {
+        return Utf8ToSjis(utf8);
+    } catch (const std::exception&) {
+    }
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string_view one = utf8.substr(i, length);
+        try {
+            out += Utf8ToSjis(one);
+        } catch (const std::exception&) {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
                 bool append) {
     std::ofstream file(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
@@ -66,7 +90,7 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
         return;
     }
     for (const auto& line : lines) {
-        file << WithCrLf(line) << "\r\n";
+        file << ToLogBytes(WithCrLf(line)) << "\r\n";
     }
 }
 

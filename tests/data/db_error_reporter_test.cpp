@@ -1,4 +1,5 @@
 #include "data/db_error_reporter.h"
+#include "platform/sjis.h"
 #include "support/recording_interaction.h"
 
 #include <filesystem>
@@ -11,11 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// The log files are Shift-JIS; the expectations are written in UTF-8.
 std::string ReadAll(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream s;
     s << file.rdbuf();
-    return s.str();
+    return SjisToUtf8(s.str());
 }
 
 std::tm FixedTime() {
@@ -88,6 +90,12 @@ TEST_F(DbErrorReporterTest, WritesBothLogsAndShowsTheDetail) {
     EXPECT_NE(log.find("Error=TDM.x"), std::string::npos);
     // Without a caller's message nothing is shown.
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(DbErrorReporterTest, CharactersWithoutShiftJisFormStillGiveALine) {
+    reporter.reportDbError(facts, {335544321, -802, "bad \xF0\x9F\x98\x80 value"}, "TDM.a", "");
+    const std::string txt = ReadAll(folder / "log" / "ErrFbAccess.txt");
+    EXPECT_NE(txt.find("いずれかが発生しました）,bad ? value\r\n"), std::string::npos);
 }
 
 TEST_F(DbErrorReporterTest, MissingLogFolderIsPassedOver) {
