@@ -1,6 +1,6 @@
 #include "platform/file_copy.h"
-#include "platform/temp_folder.h"
 #include "platform/universal_name.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

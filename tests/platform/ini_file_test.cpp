@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,6 +39,7 @@ TEST(IniFileTest, FirstSectionAndFirstKeyWin) {
     WriteBytes(folder / "a.ini", "[A]\nk=1\nK=2\n[B]\nk=3\n[a]\nk=4\nother=5\n");
     const IniFile ini(folder / "a.ini");
     EXPECT_EQ(ini.readString("a", "K"), "1");
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(ini.readString("a", "other", "absent"), "absent");
     EXPECT_EQ(ini.readSection("A"), (std::vector<std::string>{"k"}));
     EXPECT_EQ(ini.readSectionValues("A"), (std::vector<std::string>{"k=1", "K=2"}));
