@@ -182,6 +182,20 @@ TEST(IniFileTest, Utf8FileWithByteOrderMarkStaysUtf8) {
     EXPECT_EQ(ReadBytes(folder / "a.ini"), "\xEF\xBB\xBF[S]\nname=株式\nother=会社\n");
 }
 
+TEST(IniFileTest, TrailBytesThatLookLikeAsciiAreNotSyntax) {
+    // 0x5C, 0x5B, 0x5D and letters occur as trail bytes: ソ 835C, 表 955C, ゾ 835D, 院 8940.
+    TempFolder folder;
+    const std::string section = "表ゾ";
+    test::WriteBytes(folder / "a.ini", Utf8ToSjis("[" + section + "]\r\nソ院=表]\r\n"));
+    IniFile ini(folder / "a.ini");
+    EXPECT_EQ(ini.readString(section, "ソ院"), "表]");
+    ini.writeString(section, "値", "ソ");
+    ini.flush();
+    EXPECT_EQ(IniFile(folder / "a.ini").readString(section, "値"), "ソ");
+    EXPECT_EQ(SjisToUtf8(ReadBytes(folder / "a.ini")),
+              "[" + section + "]\r\nソ院=表]\r\n値=ソ\r\n");
+}
+
 TEST(IniFileTest, OverlongLinesAreReadWhole) {
     TempFolder folder;
     const std::string value(1 << 20, 'x');
