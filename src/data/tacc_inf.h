@@ -11,7 +11,7 @@ namespace verda {
 
 /// Code and user code of one of the data set's system accounts (ACCDEF2 joined with KAMOKUMST).
 struct SystemAccountCode {
-    std::int32_t kcode = 0;
+    std::string kcode;
     std::string userCode;
 };
 
@@ -45,7 +45,7 @@ struct TACCINF {
     /// SDAI_HASUU3: rounding of the necessary-expense amount; 0 when missing.
     std::int32_t expenseRoundingMode = 0;
 
-    std::int32_t serial = 0;   ///< SERIAL
+    std::string serial;        ///< SERIAL
     std::int32_t tantou = 0;   ///< TANTOU: person in charge
     std::string scode1;        ///< SCODE1
     std::string skana;         ///< SKANA

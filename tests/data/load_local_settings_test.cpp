@@ -1,6 +1,7 @@
 #include "data/load_local_settings.h"
 #include "data/startup_error.h"
-#include "temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -8,30 +9,31 @@
 namespace verda {
 namespace {
 
-using test::ReadFile;
-using test::WriteFile;
+/// Writes a file, making its folder first.
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test::WriteBytes(path, bytes);
+}
+
+std::string ReadFile(const std::string& path) {
+    return test::ReadBytes(path);
+}
 
 class LoadLocalSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("VERDA_COMMON_APPDATA", (temp / "common").c_str(), 1);
-        setenv("VERDA_DOCUMENTS", (temp / "docs").c_str(), 1);
-        setenv("TEMP", temp.str().c_str(), 1);
-        source.programFolder = temp / "inst/bin";
+        source.programFolder = (temp / "inst/bin").string();
         source.homeDir = "Korvan";
         source.appName = "KZaimu";
         source.eChoboDataDir = "EChobo";
         source.account = {"ZALTO", "qelbat"};
-        dataFolder = temp / "common/Korvan";
+        dataFolder = (temp / "common/Korvan").string();
         settingsFile = dataFolder + "/KZaimu.ini";
     }
-    void TearDown() override {
-        unsetenv("VERDA_COMMON_APPDATA");
-        unsetenv("VERDA_DOCUMENTS");
-        unsetenv("TEMP");
-    }
-
     test::TempFolder temp;
+    test::ScopedEnv commonAppData{"VERDA_COMMON_APPDATA", (temp / "common").string()};
+    test::ScopedEnv documents{"VERDA_DOCUMENTS", (temp / "docs").string()};
+    test::ScopedEnv tempEnv{"TEMP", temp.path().string()};
     LocalSettingsSource source;
     AppContext context;
     std::string dataFolder;
@@ -44,18 +46,18 @@ TEST_F(LoadLocalSettingsTest, MissingFileIsCreatedWithDefaultsAndUsed) {
     LoadLocalSettings(source, context);
 
     const AppFolders& f = context.appFolders;
-    EXPECT_EQ(f.programFolder, temp / "inst/bin");
-    EXPECT_EQ(f.installationFolder, temp / "inst");
-    EXPECT_EQ(f.printFolder, temp / "inst/print");
-    EXPECT_EQ(f.helpFolder, temp / "inst/help");
-    EXPECT_EQ(f.sqlFolder, temp / "inst/sql");
+    EXPECT_EQ(f.programFolder, (temp / "inst/bin").string());
+    EXPECT_EQ(f.installationFolder, (temp / "inst").string());
+    EXPECT_EQ(f.printFolder, (temp / "inst/print").string());
+    EXPECT_EQ(f.helpFolder, (temp / "inst/help").string());
+    EXPECT_EQ(f.sqlFolder, (temp / "inst/sql").string());
     EXPECT_EQ(f.dataFolder, dataFolder);
     EXPECT_EQ(f.iniFolder, dataFolder + "/ini");
     EXPECT_EQ(f.logFolder, dataFolder + "/log");
     EXPECT_EQ(f.workFolder, dataFolder + "/temp");
-    EXPECT_EQ(f.systemTempFolder, temp.str());
-    EXPECT_EQ(f.userDocumentsFolder, temp / "docs/Korvan");
-    EXPECT_EQ(f.eChoboWorkFolder, temp / "EChobo");
+    EXPECT_EQ(f.systemTempFolder, temp.path().string());
+    EXPECT_EQ(f.userDocumentsFolder, (temp / "docs/Korvan").string());
+    EXPECT_EQ(f.eChoboWorkFolder, (temp / "EChobo").string());
     EXPECT_EQ(f.settingsFile, settingsFile);
     EXPECT_FALSE(f.machineName.empty());
     for (const auto& folder : {f.iniFolder, f.logFolder, f.workFolder, f.userDocumentsFolder}) {

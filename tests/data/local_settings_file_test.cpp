@@ -1,18 +1,22 @@
 #include "data/local_settings_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 namespace verda {
 namespace {
 
-using test::ReadFile;
-using test::WriteFile;
+void WriteFile(const std::string& path, const std::string& bytes) {
+    test::WriteBytes(path, bytes);
+}
+std::string ReadFile(const std::string& path) {
+    return test::ReadBytes(path);
+}
 
 class LocalSettingsFileTest : public ::testing::Test {
 protected:
     test::TempFolder temp;
-    std::string path = temp / "KZaimu.ini";
+    std::string path = (temp / "KZaimu.ini").string();
     ConnectionSettings settings;
     LocalSettingsFile file{path, settings, DbAccount{"ZALTO", "qelbat"}};
 };
