@@ -1,0 +1,197 @@
+#include "accounting_fixture.h"
+#include "data/tdata_infomation.h"
+
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+using test::ReadBytes;
+
+class TdmConnectionTest : public test::AccountingFixture {
+protected:
+    /// The data information file of a folder as UTF-8 text.
+    std::string infoFile(const std::string& folder) {
+        return SjisToUtf8(ReadBytes(folder + "/ztacc.ini"));
+    }
+};
+
+TEST_F(TdmConnectionTest, DatabaseNames) {
+    struct Row {
+        std::uint8_t kind;
+        const char* host;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {kLocalConnection, "srv", "/acc/sys/ztaccdef.fdb"},
+        {kServerConnection, "srv", "srv:/acc/sys/ztaccdef.fdb"},
+        {kTerminalServerConnection, "10.0.0.5", "10.0.0.5:/acc/sys/ztaccdef.fdb"},
+        // The local address reaches the embedded engine, not a server.
+        {kServerConnection, "127.0.0.1", "/acc/sys/ztaccdef.fdb"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.expected);
+        EXPECT_EQ(TDM::DatabaseName(r.kind, r.host, "/acc/sys", "ztaccdef.fdb"), r.expected);
+    }
+    EXPECT_EQ(TDM::DatabaseName(kLocalConnection, "", "C:\\acc\\sys\\", "ztaccdef.fdb"),
+              "C:/acc/sys/ztaccdef.fdb");
+}
+
+TEST_F(TdmConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
+    makeSystemDatabase();
+    context.connectionSettings.kind = kServerConnection;
+    context.connectionSettings.host = "127.0.0.1";
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(dm->IBDatabaseDEF().databaseName(), systemFolder + "/ztaccdef.fdb");
+    // Already connected: true without a new attach, whatever the settings say now.
+    context.connectionSettings.systemFolder = "/nowhere";
+    EXPECT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(dm->IBDatabaseDEF().databaseName(), systemFolder + "/ztaccdef.fdb");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
+    EXPECT_FALSE(dm->fnAccDefConnected());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("システムデータベースの接続処理に失敗しました。\r\r[詳細情報]"
+                                  "\rIBXエラーコード:335544344\r",
+                                  0),
+        0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnAccDefConnected [335544344]"),
+              std::string::npos);
+
+    EXPECT_THROW(dm->fnAccDefConnected("", 0), DbError);
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
+    const std::string folder = makeDataSet("12");
+    context.currentDataSet.dataFolder = folder;
+    ASSERT_TRUE(dm->fnAccDatConnected("", "", true));
+    EXPECT_TRUE(dm->IBDatabaseDAT().connected());
+
+    IniFile open(folder + "/ztacc.ini");
+    EXPECT_EQ(open.readString("DATASTS", "STATUS"), "2");
+    EXPECT_EQ(open.readString("DATASTS", "OPCODE"), "10001");
+    EXPECT_EQ(open.readString("DATASTS", "OPERATOR"), "山田太郎");
+    EXPECT_EQ(open.readString("DATASTS", "SHARE_STATUS"), "1");
+    EXPECT_FALSE(open.valueExists("DATASTS", "SHARE_OPCODE"));
+    EXPECT_EQ(open.readString("DATAINFO", "DATALISTNAME"), "山田商店"); // empty ENTTEXT
+    EXPECT_EQ(open.readString("DATAINFO", "CODE"), "A01");
+    EXPECT_EQ(open.readString("DATAINFO", "DATAKBN"), "2");
+    EXPECT_EQ(open.readString("DATAINFO", "KANA"), "ヤマダ");
+    EXPECT_EQ(open.readString("DATAINFO", "KISHU"), "2024/01/01");
+    EXPECT_EQ(open.readString("DATAINFO", "KIMATU"), "2024/12/31");
+    EXPECT_EQ(open.readString("DATAINFO", "TANTO"), "3");
+    EXPECT_EQ(open.readString("DATAINFO", "VERSION1"), "9.1.0");
+    EXPECT_EQ(open.readString("DATAINFO", "GASSANKBN"), "0");
+
+    ASSERT_TRUE(dm->AccDatDisconnect("", true, false));
+    EXPECT_FALSE(dm->IBDatabaseDAT().connected());
+    IniFile closed(folder + "/ztacc.ini");
+    EXPECT_EQ(closed.readString("DATASTS", "STATUS"), "1");
+    EXPECT_FALSE(closed.valueExists("DATASTS", "OPCODE"));
+    EXPECT_FALSE(closed.valueExists("DATASTS", "OPERATOR"));
+    EXPECT_EQ(closed.readString("DATAINFO", "VERSION1"), "9.1.0");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmConnectionTest, ServerKindsLeaveTheStateFileAlone) {
+    const std::string folder = makeDataSet("12");
+    context.connectionSettings.kind = kServerConnection;
+    context.connectionSettings.host = "127.0.0.1";
+    ASSERT_TRUE(dm->fnAccDatConnected("", folder, true));
+    dm->AccDatDisconnect(folder, true, false);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
+}
+
+TEST_F(TdmConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
+    const std::string first = makeDataSet("1");
+    const std::string second = makeDataSet("2");
+    ASSERT_TRUE(dm->fnAccDatConnected("", first, false));
+    ASSERT_TRUE(dm->fnAccDatConnected("", second, false));
+    EXPECT_EQ(dm->IBDatabaseDAT().databaseName(), second + "/ztacc.fdb");
+    ASSERT_TRUE(dm->fnAccDatConnected("", second, false));
+    EXPECT_TRUE(dm->IBDatabaseDAT().connected());
+}
+
+TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
+    makeSystemDatabase();
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    const std::string garbage = (temp / "DATA/7").string();
+    std::filesystem::create_directories(garbage);
+    test::WriteBytes(garbage + "/ztacc.fdb", std::string(32768, 'x'));
+    const std::string missing = (temp / "DATA/8").string();
+
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* checkSetting;
+        bool checkRuns;
+    };
+    const Case cases[] = {
+        {"I/O error, check on", missing, "1", false},
+        {"damaged file, check on", garbage, "1", true},
+        {"damaged file, check off", garbage, "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TransactionGuard guard(dm->IBTransactionDEF());
+            Statement st(dm->IBTransactionDEF(),
+                         "UPDATE OR INSERT INTO SYSREG (OPCODE,SCODE,STYPE,STEXT) "
+                         "VALUES (:OPCODE,:SCODE,:STYPE,:STEXT) MATCHING (OPCODE,SCODE)");
+            st.setInt("OPCODE", 19999);
+            st.setText("SCODE", "データ破損チェック区");
+            st.setText("STYPE", "整数");
+            st.setText("STEXT", c.checkSetting);
+            st.execute();
+            guard.commit();
+        }
+        ASSERT_TRUE(dm->fnGetSysDef());
+        std::vector<std::string> checked;
+        context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
+            EXPECT_TRUE(silent);
+            checked.push_back(folder);
+            return 0;
+        };
+        ui.messages.clear();
+        std::filesystem::remove(std::filesystem::path(context.appFolders.logFolder) /
+                                "ErrFbAccess.txt");
+
+        EXPECT_FALSE(dm->fnAccDatConnected("", c.folder, true));
+        EXPECT_EQ(checked.size(), c.checkRuns ? 1u : 0u);
+        if (c.checkRuns) {
+            EXPECT_EQ(checked[0], c.folder);
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind(
+                      "ユーザーデータベースの接続処理に失敗しました。\rDBファイルが削除、破損 "
+                      "または 使用中の可能性がありますので接続パスを確認して下さい。\r\r[詳細情報]"
+                      "\rIBXエラーコード:",
+                      0),
+                  0u);
+        const std::string txt = logText("ErrFbAccess.txt");
+        EXPECT_NE(txt.find(",PC01,10001,Serial=S-1,AppVer=1.0.0,DBName=:" + c.folder +
+                           "/ztacc.fdb,DataVer="),
+                  std::string::npos)
+            << txt;
+        EXPECT_NE(txt.find("\r\nError=TDM.fnAccDatConnected ["), std::string::npos);
+        EXPECT_NE(logText("ErrFbAccess.log").find("Error=TDM.fnAccDatConnected"),
+                  std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(c.folder + "/ztacc.ini"));
+    }
+}
+
+TEST_F(TdmConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
+    EXPECT_FALSE(dm->fnFileManConnected());
+    CreateFileManagerDatabase(systemFolder + "/ztfileman.fdb", params());
+    EXPECT_TRUE(dm->fnFileManConnected());
+    EXPECT_TRUE(dm->IBFileMan().connected());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
+} // namespace verda
