@@ -3,6 +3,7 @@
 #include "data/db_error_explanation.h"
 #include "platform/sjis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,14 @@ std::string ToLogBytes(std::string_view utf8) {
         }
         i += length;
     }
+    return out;
+}
+
+/// The engine separates the items of its message with "\n"; messages to the
+/// person break lines with "\r".
+std::string WithCrBreaks(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\n', '\r');
     return out;
 }
 
@@ -168,7 +177,7 @@ void DbErrorReporter::reportDbError(const ErrorReportFacts& facts, const Reporte
     }
     std::string detail = "IBXエラーコード:" + std::to_string(error.statusCode);
     detail += '\r';
-    detail += error.message;
+    detail += WithCrBreaks(error.message);
     detail += '\r';
     detail += explanation;
     showErrorDetail(message, detail);
@@ -193,7 +202,7 @@ void DbErrorReporter::reportFbError(const ErrorReportFacts& facts, const Reporte
     text += "\rErrCode<" + std::to_string(error.statusCode) + ">  SQLCODE<" +
             std::to_string(error.sqlCode) + ">";
     text += '\r';
-    text += error.message;
+    text += WithCrBreaks(error.message);
     text += '\r';
     text += DbErrorExplanation(error.statusCode, error.sqlCode);
     ui_.error(text);

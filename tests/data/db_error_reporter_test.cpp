@@ -62,14 +62,14 @@ protected:
 };
 
 TEST_F(DbErrorReporterTest, WritesBothLogsAndShowsTheDetail) {
-    const ReportedDbError error{335544344, -902, "I/O error during \"open\""};
+    const ReportedDbError error{335544344, -902, "I/O error during \"open\"\n-No such file"};
     reporter.reportDbError(facts, error, "TDM.fnAccDatConnected", "接続に失敗しました。");
 
     const std::string lines =
         "2026/03/04 05:06:07,PC01,10001,Serial=S-123,AppVer=1.2.3,"
         "DBName=srv:/data/DATA/12/ztacc.fdb,DataVer=9.0.0\r\n"
         "Error=TDM.fnAccDatConnected [335544344] (-902) （ファイルの入出力エラーが発生しました）,"
-        "I/O error during \"open\"\r\n";
+        "I/O error during \"open\"\r\n-No such file\r\n";
     EXPECT_EQ(ReadAll(folder / "log" / "ErrFbAccess.txt"), lines);
     EXPECT_EQ(ReadAll(folder / "log" / "ErrFbAccess.log"), lines);
 
@@ -78,7 +78,7 @@ TEST_F(DbErrorReporterTest, WritesBothLogsAndShowsTheDetail) {
     EXPECT_EQ(ui.messages[0].buttons, Buttons::Ok);
     EXPECT_EQ(ui.messages[0].text,
               "接続に失敗しました。\r\r[詳細情報]\rIBXエラーコード:335544344\r"
-              "I/O error during \"open\"\r（ファイルの入出力エラーが発生しました）");
+              "I/O error during \"open\"\r-No such file\r（ファイルの入出力エラーが発生しました）");
 
     // A second report appends to the .log and replaces the .txt.
     reporter.reportDbError(facts, {335544345, -901, "lock conflict"}, "TDM.x", "");

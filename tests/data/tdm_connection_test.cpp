@@ -195,3 +195,108 @@ TEST_F(TdmConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
 
 } // namespace
 } // namespace verda
+
+namespace verda {
+namespace {
+
+class TdmServerTest : public test::AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        context.connectionSettings.kind = kServerConnection;
+        context.connectionSettings.host = "127.0.0.1";
+    }
+};
+
+TEST_F(TdmServerTest, FileOperationsOfTheServer) {
+    makeSystemDatabase();
+    const std::string fileMan = systemFolder + "/ztfileman.fdb";
+    // The system database is connected for the call and released afterwards.
+    EXPECT_FALSE(dm->ServerFileOperation("FExist", fileMan));
+    EXPECT_FALSE(dm->IBDatabaseDEF().connected());
+    EXPECT_FALSE(dm->fnFileManConnected());
+
+    CreateFileManagerDatabase(fileMan, params());
+    EXPECT_TRUE(dm->ServerFileOperation("fexist", fileMan));
+    EXPECT_FALSE(dm->IBDatabaseDEF().connected());
+    EXPECT_TRUE(dm->fnFileManConnected());
+    EXPECT_TRUE(dm->IBFileMan().connected());
+
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_FALSE(dm->ServerFileOperation("MKDIR", "/x"));   // the server answers 0
+    EXPECT_FALSE(dm->ServerFileOperation("MOVE", fileMan)); // not a mode
+    EXPECT_FALSE(dm->ServerFileOperation("FEXIST", ""));
+    EXPECT_FALSE(dm->ServerFileOperation("FCOPY", fileMan, ""));
+    EXPECT_TRUE(dm->IBDatabaseDEF().connected()); // left as it was
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmServerTest, FileOperationFailureIsReported) {
+    makeSystemDatabase(
+        [](Transaction& tr) { tr.executeImmediate("DROP PROCEDURE FILEOPERATION"); });
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_FALSE(dm->ServerFileOperation("FDel", "/x/y.fdb"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind(
+                  "サーバーへのファイル操作(FDel)に失敗しました。\r\r[詳細情報]", 0),
+              0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.ServerFileOperation ["),
+              std::string::npos);
+    EXPECT_FALSE(dm->IBTransactionDEF().active());
+}
+
+TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
+    const std::string folder = makeDataSet("5");
+    makeSystemDatabase([&](Transaction& tr) {
+        Statement st(tr, "INSERT INTO DATALIST (REC,GROUPID,PASNAME,ENTTEXT,SHOUGOU,DATATYPE,"
+                         "CODETYPE,NENDO,DATALOCK,DATACODE,VER_TEXT) VALUES (5,1,:P,'山田',"
+                         "'山田商店',2,1,2024,3,'C5','9.1.0')");
+        st.setText("P", folder);
+        st.execute();
+        tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME) VALUES (1,3,'鈴木')");
+    });
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    TDataInfomation info(*dm);
+    const TDataInfomationRec locked = info.ReadIniFile(folder);
+    EXPECT_EQ(locked.status, kDataStatusLocked);
+    EXPECT_EQ(locked.opCode, 10003);
+    EXPECT_EQ(locked.operatorName, "鈴木");
+    EXPECT_EQ(locked.dataListName, "山田");
+    EXPECT_EQ(locked.code, "C5");
+    EXPECT_EQ(locked.nendo, 2024);
+
+    // Unlocked: the facts come from the data set itself.
+    {
+        TransactionGuard guard(dm->IBTransactionDEF());
+        dm->IBTransactionDEF().executeImmediate("UPDATE DATALIST SET DATALOCK=0");
+        guard.commit();
+    }
+    const TDataInfomationRec free = info.ReadIniFile(folder);
+    EXPECT_EQ(free.status, kDataStatusClosed);
+    EXPECT_EQ(free.opCode, 0);
+    EXPECT_EQ(free.shougou, "山田商店");
+    EXPECT_EQ(free.versionMajor, 9);
+    EXPECT_FALSE(dm->IBDatabaseDAT().connected());
+    EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmServerTest, DataCheckIsForcedOrFollowsTheSetting) {
+    int calls = 0;
+    context.dataCheckHook = [&](const std::string& host, const std::string&, bool silent) {
+        ++calls;
+        EXPECT_EQ(host, "srv");
+        EXPECT_FALSE(silent);
+        return 0;
+    };
+    // The setting is read by fnGetSysDef; before that it is off.
+    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 0, 0), 1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 1, 0), 0);
+    EXPECT_EQ(calls, 1);
+    context.dataCheckHook = nullptr;
+    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 1, 0), 1);
+}
+
+} // namespace
+} // namespace verda
