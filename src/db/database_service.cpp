@@ -4,6 +4,7 @@
 #include "db/db_text_p.h"
 #include "db/fb_api_p.h"
 
+#include <cstdint>
 #include <ibase.h>
 #include <utility>
 #include <vector>
@@ -16,6 +17,23 @@ using db_detail::FbRef;
 namespace {
 
 using Builder = FbRef<Firebird::IXpbBuilder>;
+
+// The status with which a validation run ends when it found damage ("Summary
+// of validation errors", followed by the counts of each kind of error).
+constexpr std::int64_t kValidationSummary = 335740952;
+
+void EmitLines(const std::string& text, const ServiceOutput& onLine) {
+    if (!onLine) {
+        return;
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        onLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 Builder StartBuilder(Firebird::ThrowStatusWrapper* status, unsigned char action) {
     Builder spb(
@@ -86,7 +104,14 @@ void DatabaseService::validate(std::string_view databasePath, const ServiceOutpu
                      isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_ignore_checksum);
         return Bytes(status, b);
     });
-    run(spb, onLine);
+    try {
+        run(spb, onLine);
+    } catch (const DbError& e) {
+        if (e.statusCode() != kValidationSummary) {
+            throw;
+        }
+        EmitLines(e.what(), onLine);
+    }
 }
 
 void DatabaseService::backup(std::string_view databasePath, std::string_view backupPath,
@@ -132,7 +157,8 @@ void DatabaseService::run(const std::string& spb, const ServiceOutput& onLine) {
                         reinterpret_cast<const unsigned char*>(spb.data()));
     });
     const unsigned char items[] = {isc_info_svc_line};
-    std::vector<unsigned char> buffer(64 * 1024);
+    // The reply length travels as 16 bits; stay well below it.
+    std::vector<unsigned char> buffer(32000);
     for (;;) {
         CallFb([&](Firebird::ThrowStatusWrapper* status) {
             service_->query(status, 0, nullptr, sizeof items, items,

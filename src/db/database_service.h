@@ -49,7 +49,11 @@ public:
     DatabaseService& operator=(DatabaseService&& other) noexcept;
 
     /// Full validation ignoring checksums, without repair. A sound file gives
-    /// no output lines (or only blank ones); every finding is a line.
+    /// no output lines (or only blank ones). The engine reports damage as a
+    /// failure status ("Summary of validation errors" and the error counts);
+    /// those lines are delivered as output, not thrown. Damage that stops the
+    /// validation itself (an unreadable page header, a missing file) throws
+    /// DbError.
     void validate(std::string_view databasePath, const ServiceOutput& onLine);
     /// Verbose backup ignoring limbo transactions, without garbage collection,
     /// in the non-transportable format.
