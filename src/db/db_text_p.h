@@ -13,8 +13,7 @@ std::string DbTextToUtf8(std::string_view sjis);
 std::string Utf8ToDbText(std::string_view utf8);
 
 // For engine messages and service output, which may carry bytes of any
-// origin (file names): converts when possible, else returns the bytes as they
-// are.
+// origin (file names): bytes that do not decode become U+FFFD.
 std::string DbTextToUtf8Lenient(std::string_view sjis);
 
 } // namespace verda::db_detail

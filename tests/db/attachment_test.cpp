@@ -3,7 +3,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -33,7 +33,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    std::string path_ = folder_.file("test.fdb");
+    std::string path_ = (folder_ / "test.fdb").string();
     ConnectParams params_{"SYSDBA", "masterkey"};
 };
 
@@ -72,7 +72,7 @@ TEST_F(AttachmentTest, CreatedDatabaseHasDialect3AndShiftJisDefaultCharacterSet)
 TEST_F(AttachmentTest, MissingFileGivesIoErrorStatus) {
     Attachment db;
     try {
-        db.attach(folder_.file("missing.fdb"), params_);
+        db.attach((folder_ / "missing.fdb").string(), params_);
         FAIL() << "attach succeeded";
     } catch (const DbError& e) {
         EXPECT_EQ(e.statusCode(), 335544344);

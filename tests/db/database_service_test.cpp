@@ -4,7 +4,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -74,7 +74,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    std::string path_ = folder_.file("data.fdb");
+    std::string path_ = (folder_ / "data.fdb").string();
     ConnectParams params_{"SYSDBA", "masterkey"};
     ServiceTarget target_{ServiceProtocol::Local, "", "SYSDBA", "masterkey"};
 };
@@ -86,7 +86,7 @@ TEST_F(DatabaseServiceTest, SoundFileValidatesWithoutFindings) {
 }
 
 TEST_F(DatabaseServiceTest, DamagedCopyValidatesWithFindings) {
-    std::string copy = folder_.file("damaged.fdb");
+    std::string copy = (folder_ / "damaged.fdb").string();
     std::filesystem::copy_file(path_, copy);
     DamageDataPage(copy);
     std::vector<std::string> lines = validate(copy);
@@ -100,8 +100,8 @@ TEST_F(DatabaseServiceTest, DamagedCopyValidatesWithFindings) {
 }
 
 TEST_F(DatabaseServiceTest, BackupAndRestoreKeepTheRows) {
-    std::string backup = folder_.file("data.fb_");
-    std::string restored = folder_.file("restored.fdb");
+    std::string backup = (folder_ / "data.fb_").string();
+    std::string restored = (folder_ / "restored.fdb").string();
     DatabaseService service(target_);
     std::vector<std::string> backupLines;
     service.backup(path_, backup, [&](const std::string& line) { backupLines.push_back(line); });
@@ -130,10 +130,12 @@ TEST_F(DatabaseServiceTest, BackupAndRestoreKeepTheRows) {
 
 TEST_F(DatabaseServiceTest, FailuresOfAServiceRunThrow) {
     DatabaseService service(target_);
-    EXPECT_THROW(service.restore(folder_.file("missing.fb_"), folder_.file("x.fdb"), nullptr),
-                 DbError);
-    EXPECT_THROW(service.backup(folder_.file("missing.fdb"), folder_.file("y.fb_"), nullptr),
-                 DbError);
+    EXPECT_THROW(
+        service.restore((folder_ / "missing.fb_").string(), (folder_ / "x.fdb").string(), nullptr),
+        DbError);
+    EXPECT_THROW(
+        service.backup((folder_ / "missing.fdb").string(), (folder_ / "y.fb_").string(), nullptr),
+        DbError);
 }
 
 } // namespace

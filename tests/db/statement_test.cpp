@@ -3,7 +3,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 class StatementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db_.create(folder_.file("test.fdb"), ConnectParams{"SYSDBA", "masterkey"});
+        db_.create((folder_ / "test.fdb").string(), ConnectParams{"SYSDBA", "masterkey"});
         tr_.start();
         tr_.executeImmediate("CREATE DOMAIN CURRENCY AS NUMERIC(18,4)");
         tr_.executeImmediate("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(40), "

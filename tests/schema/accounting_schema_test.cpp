@@ -4,7 +4,7 @@
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
 #include "schema/accounting_schema.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -267,7 +267,7 @@ protected:
 };
 
 TEST_F(AccountingSchemaTest, SystemDatabaseHasEveryNamedTableAndColumn) {
-    std::string path = folder_.file("ztaccdef.fdb");
+    std::string path = (folder_ / "ztaccdef.fdb").string();
     CreateSystemDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
@@ -306,7 +306,7 @@ TEST_F(AccountingSchemaTest, SystemDatabaseHasEveryNamedTableAndColumn) {
 }
 
 TEST_F(AccountingSchemaTest, DataSetDatabaseHasEveryNamedTableAndColumn) {
-    std::string path = folder_.file("ztacc.fdb");
+    std::string path = (folder_ / "ztacc.fdb").string();
     CreateDataSetDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
@@ -321,7 +321,7 @@ TEST_F(AccountingSchemaTest, DataSetDatabaseHasEveryNamedTableAndColumn) {
 }
 
 TEST_F(AccountingSchemaTest, RegisterColumnsHaveTheirTypesOrderAndDefaults) {
-    std::string path = folder_.file("ztacc.fdb");
+    std::string path = (folder_ / "ztacc.fdb").string();
     CreateDataSetDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
@@ -384,7 +384,7 @@ TEST_F(AccountingSchemaTest, RegisterColumnsHaveTheirTypesOrderAndDefaults) {
 }
 
 TEST_F(AccountingSchemaTest, RegisterKeepsAShiftJisNameAndAnExactRatio) {
-    std::string path = folder_.file("ztacc.fdb");
+    std::string path = (folder_ / "ztacc.fdb").string();
     CreateDataSetDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
@@ -408,7 +408,7 @@ TEST_F(AccountingSchemaTest, RegisterKeepsAShiftJisNameAndAnExactRatio) {
 }
 
 TEST_F(AccountingSchemaTest, OptionalColumnIsDetected) {
-    std::string path = folder_.file("ztacc.fdb");
+    std::string path = (folder_ / "ztacc.fdb").string();
     CreateDataSetDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
@@ -423,7 +423,7 @@ TEST_F(AccountingSchemaTest, OptionalColumnIsDetected) {
 }
 
 TEST_F(AccountingSchemaTest, FileManagerDatabaseAndExistingFiles) {
-    std::string path = folder_.file("ztfileman.fdb");
+    std::string path = (folder_ / "ztfileman.fdb").string();
     CreateFileManagerDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);

@@ -3,7 +3,7 @@
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
 #include "schema/accounting_schema.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ protected:
     }
 
     test::TempFolder folder_;
-    std::string path_ = folder_.file("ztaccdef.fdb");
+    std::string path_ = (folder_ / "ztaccdef.fdb").string();
     Attachment db_;
     Transaction tr_{db_, TransactionKind::ReadCommitted};
 };
@@ -118,7 +118,7 @@ TEST_F(LogonProceduresTest, RefusesWrongCodeOrPasswordAndSignsOnOnce) {
 }
 
 TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) {
-    std::string data = folder_.file("ztfileman.fdb");
+    std::string data = (folder_ / "ztfileman.fdb").string();
     CreateFileManagerDatabase(data, kParams);
 
     struct Case {
@@ -130,7 +130,7 @@ TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) 
     const Case cases[] = {
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FExist", data, 1},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST",
-         folder_.file("missing.fdb"), 0},
+         (folder_ / "missing.fdb").string(), 0},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST", "", 0},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FCOPY", data, 0},
         {"SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)", "DEXIST", folder_.path().string(), 0},
@@ -142,7 +142,7 @@ TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) 
         st.setText("MODE", c.mode);
         st.setText("FILEPATH1", c.path1);
         if (st.hasParam("FILEPATH2")) {
-            st.setText("FILEPATH2", folder_.file("copy.fdb"));
+            st.setText("FILEPATH2", (folder_ / "copy.fdb").string());
         }
         st.execute();
         ASSERT_TRUE(st.hasRow());

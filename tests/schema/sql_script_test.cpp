@@ -3,7 +3,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "schema/sql_script.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(SqlScriptTest, SplitsAtTheCurrentTerminator) {
 TEST(SqlScriptTest, RunsEachStatementAndNamesTheOneThatFails) {
     test::TempFolder folder;
     Attachment db;
-    db.create(folder.file("script.fdb"), ConnectParams{"SYSDBA", "masterkey"});
+    db.create((folder / "script.fdb").string(), ConnectParams{"SYSDBA", "masterkey"});
     RunSqlScript(db, "SET SQL DIALECT 3;\n"
                      "CREATE TABLE A (X INTEGER, T VARCHAR(10));\n"
                      "INSERT INTO A (X, T) VALUES (1, '元入金');\n"
