@@ -775,4 +775,94 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
     return result;
 }
 
+ServiceTarget TDM::serviceTarget() const {
+    const ConnectionSettings& s = context_.connectionSettings;
+    ServiceTarget target;
+    if (!s.host.empty() && s.host != "127.0.0.1") {
+        target.protocol = ServiceProtocol::Network;
+        target.host = s.host;
+    }
+    target.user = s.user;
+    target.password = s.password;
+    return target;
+}
+
+bool TDM::AccDatInConnection(const std::string& folder) {
+    const ConnectionSettings& s = context_.connectionSettings;
+    try {
+        Attachment probe;
+        probe.attach(DatabaseName(s.kind, s.host, resolvedFolder(folder), dataSetFile()),
+                     connectParams());
+        Transaction tr(probe, TransactionKind::ReadCommitted);
+        tr.start();
+        // Our own data-set connection counts as another user as well: the
+        // rebuild needs the file to itself.
+        Statement st(tr, "SELECT COUNT(*) AS RECCNT FROM MON$ATTACHMENTS "
+                         "WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SYSTEM_FLAG=0");
+        st.open();
+        const bool others = st.fetch() && st.getInt("RECCNT") > 0;
+        st.close();
+        tr.commit();
+        return others;
+    } catch (const DbError& e) {
+        ReportDbError(e, "TDM.AccDatInConnection", "");
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool TDM::BackupFDB(const std::string& databaseFile, const std::string& backupFile,
+                    const ServiceOutput& onLine) {
+    const char* message = "データベースのバックアップに失敗しました。";
+    try {
+        DatabaseService service(serviceTarget());
+        service.backup(
+            databaseFile, backupFile, onLine ? onLine : [](const std::string&) {});
+        service.detach();
+        return true;
+    } catch (const DbError& e) {
+        ReportDbError(e, "TDM.BackupFDB", message);
+    } catch (const std::exception& e) {
+        ShowErrorDetail(message, e.what());
+    }
+    return false;
+}
+
+bool TDM::RestoreFDB(const std::string& backupFile, const std::string& databaseFile,
+                     const ServiceOutput& onLine) {
+    const char* message = "データベースのリストアに失敗しました。";
+    const bool datWasConnected = databaseDAT_.connected();
+    const std::string datName = databaseDAT_.databaseName();
+    try {
+        {
+            DatabaseService service(serviceTarget());
+            service.restore(
+                backupFile, databaseFile, onLine ? onLine : [](const std::string&) {});
+            service.detach();
+        }
+        const ConnectionSettings& s = context_.connectionSettings;
+        std::string name = ToNativePath(databaseFile);
+        if (s.kind != kLocalConnection && !s.host.empty() && s.host != "127.0.0.1") {
+            name = s.host + ":" + name;
+        }
+        databaseDAT_.attach(name, connectParams());
+        {
+            TransactionGuard guard(transactionDAT_);
+            Statement st(transactionDAT_, "DELETE FROM OPINF");
+            st.execute();
+            guard.commit();
+        }
+        databaseDAT_.detach();
+        if (datWasConnected) {
+            databaseDAT_.attach(datName, connectParams());
+        }
+        return true;
+    } catch (const DbError& e) {
+        ReportDbError(e, "TDM.RestoreFDB", message);
+    } catch (const std::exception& e) {
+        ShowErrorDetail(message, e.what());
+    }
+    return false;
+}
+
 } // namespace verda

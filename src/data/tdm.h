@@ -7,6 +7,7 @@
 #include "data/gengo_table.h"
 #include "data/tdata_infomation_rec.h"
 #include "db/attachment.h"
+#include "db/database_service.h"
 #include "db/db_error.h"
 #include "db/transaction.h"
 
@@ -141,6 +142,25 @@ public:
     bool ServerFileOperation(const std::string& mode, const std::string& path1,
                              const std::string& path2 = {});
 
+    /// Whether users other than this program are attached to the data set's
+    /// database in the folder (empty: the current folder). False on failure
+    /// (logged without a message).
+    bool AccDatInConnection(const std::string& folder = {});
+
+    /// Backs a database file up with the services manager (ignoring limbo
+    /// transactions, without garbage collection, non-transportable), over the
+    /// network when the settings' host is set and not "127.0.0.1". onLine
+    /// receives the verbose output between reads (a window may serve its
+    /// events there). Failures are reported ("TDM.BackupFDB"); false then.
+    bool BackupFDB(const std::string& databaseFile, const std::string& backupFile,
+                   const ServiceOutput& onLine = {});
+    /// Restores a backup into a data set's database file (replacing it; page
+    /// size 16384, 4096 buffers), then empties its OPINF table through the
+    /// data-set connection, which is left as it was found. Failures are
+    /// reported ("TDM.RestoreFDB"); false then.
+    bool RestoreFDB(const std::string& backupFile, const std::string& databaseFile,
+                    const ServiceOutput& onLine = {});
+
     /// SYSTEMINI's RESERVE1 of a record; 0 when missing or on failure.
     std::int32_t GetSysIni(std::int32_t rec);
 
@@ -173,6 +193,7 @@ public:
 
 private:
     ConnectParams connectParams() const;
+    ServiceTarget serviceTarget() const;
     std::string resolvedHost(const std::string& host) const;
     std::string resolvedFolder(const std::string& folder) const;
     bool attachDataSet(const std::string& host, const std::string& folder);

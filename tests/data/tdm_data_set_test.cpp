@@ -354,3 +354,68 @@ TEST_F(TdmDataSetTest, DataInformationOfAFolder) {
 
 } // namespace
 } // namespace verda
+
+namespace verda {
+namespace {
+
+class TdmRebuildTest : public test::AccountingFixture {};
+
+TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
+    const std::string folder = makeDataSet("12", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPINF (OPCODE,PCNAME) VALUES (10001,'PC01')");
+    });
+    const std::string database = folder + "/ztacc.fdb";
+    const std::string backup = (temp / "ztacc.fb_").string();
+    int lines = 0;
+    ASSERT_TRUE(dm->BackupFDB(database, backup, [&](const std::string&) { ++lines; }));
+    EXPECT_GT(lines, 0);
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    ASSERT_TRUE(dm->RestoreFDB(backup, database));
+    EXPECT_FALSE(dm->IBDatabaseDAT().connected());
+
+    Attachment db;
+    db.attach(database, params());
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement opinf(tr, "SELECT COUNT(*) AS RECCNT FROM OPINF");
+    opinf.open();
+    ASSERT_TRUE(opinf.fetch());
+    EXPECT_EQ(opinf.getInt("RECCNT"), 0);
+    opinf.close();
+    Statement accdef(tr, "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1");
+    accdef.open();
+    ASSERT_TRUE(accdef.fetch());
+    EXPECT_EQ(accdef.getText("SHOUGOU"), "山田商店");
+    accdef.close();
+    tr.commit();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
+    const std::string backup = (temp / "none.fb_").string();
+    EXPECT_FALSE(dm->BackupFDB((temp / "none.fdb").string(), backup));
+    EXPECT_FALSE(dm->RestoreFDB(backup, (temp / "restored.fdb").string()));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("データベースのバックアップに失敗しました。\r\r[詳細情報]", 0),
+        0u);
+    EXPECT_EQ(ui.messages[1].text.rfind("データベースのリストアに失敗しました。\r\r[詳細情報]", 0),
+              0u);
+    const std::string log = logText("ErrFbAccess.log");
+    EXPECT_NE(log.find("Error=TDM.BackupFDB ["), std::string::npos);
+    EXPECT_NE(log.find("Error=TDM.RestoreFDB ["), std::string::npos);
+}
+
+TEST_F(TdmRebuildTest, OtherUsersOfTheDataSet) {
+    const std::string folder = makeDataSet("12");
+    EXPECT_FALSE(dm->AccDatInConnection(folder));
+    Attachment other;
+    other.attach(folder + "/ztacc.fdb", params());
+    EXPECT_TRUE(dm->AccDatInConnection(folder));
+    other.detach();
+    EXPECT_FALSE(dm->AccDatInConnection(folder));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
+} // namespace verda
