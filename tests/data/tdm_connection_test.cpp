@@ -88,8 +88,13 @@ TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     EXPECT_EQ(open.readString("DATAINFO", "VERSION1"), "9.1.0");
     EXPECT_EQ(open.readString("DATAINFO", "GASSANKBN"), "0");
 
-    ASSERT_TRUE(dm->AccDatDisconnect("", true, false));
+    std::vector<std::string> refreshed;
+    dm->setDataListUpdateHook([&](const std::string& f, const TDataInfomationRec& info) {
+        refreshed.push_back(f + ":" + std::to_string(info.status) + ":" + info.shougou);
+    });
+    ASSERT_TRUE(dm->AccDatDisconnect("", true, true));
     EXPECT_FALSE(dm->IBDatabaseDAT().connected());
+    EXPECT_EQ(refreshed, std::vector<std::string>{folder + ":1:山田商店"});
     IniFile closed(folder + "/ztacc.ini");
     EXPECT_EQ(closed.readString("DATASTS", "STATUS"), "1");
     EXPECT_FALSE(closed.valueExists("DATASTS", "OPCODE"));
