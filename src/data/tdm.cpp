@@ -166,10 +166,9 @@ bool TDM::fnFileManConnected(const std::string& host) {
     }
 }
 
-bool TDM::attachDataSet(const std::string& host, const std::string& folder) {
+void TDM::attachDataSet(const std::string& host, const std::string& folder) {
     const ConnectionSettings& s = context_.connectionSettings;
     databaseDAT_.attach(DatabaseName(s.kind, host, folder, dataSetFile()), connectParams());
-    return true;
 }
 
 bool TDM::fnAccDatConnected(const std::string& host, const std::string& folder, bool markInUse) {

@@ -196,7 +196,7 @@ private:
     ServiceTarget serviceTarget() const;
     std::string resolvedHost(const std::string& host) const;
     std::string resolvedFolder(const std::string& folder) const;
-    bool attachDataSet(const std::string& host, const std::string& folder);
+    void attachDataSet(const std::string& host, const std::string& folder);
 
     AppContext& context_;
     UserInteraction& ui_;

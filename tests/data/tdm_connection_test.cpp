@@ -103,6 +103,28 @@ TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(TdmConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
+    const std::string folder = makeDataSet("12");
+    ASSERT_TRUE(dm->fnAccDatConnected("", folder, true));
+    ASSERT_TRUE(dm->AccDatDisconnect(folder, true, false));
+    run(folder + "/ztacc.fdb",
+        [](Transaction& tr) { tr.executeImmediate("DROP TABLE ACCVERSION"); });
+
+    // The data set still opens; its state is marked, its facts stay as they were.
+    ASSERT_TRUE(dm->fnAccDatConnected("", folder, true));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("基本情報の取得に失敗しました。\r(iniファイル)\r\r[詳細情報]", 0),
+        0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDataInfomation.GetDataInfoRec ["),
+              std::string::npos);
+    IniFile marked(folder + "/ztacc.ini");
+    EXPECT_EQ(marked.readString("DATASTS", "STATUS"), "2");
+    EXPECT_EQ(marked.readString("DATASTS", "OPCODE"), "10001");
+    EXPECT_EQ(marked.readString("DATAINFO", "VERSION1"), "9.1.0");
+    EXPECT_EQ(marked.readString("DATAINFO", "SHOUGOU"), "山田商店");
+}
+
 TEST_F(TdmConnectionTest, ServerKindsLeaveTheStateFileAlone) {
     const std::string folder = makeDataSet("12");
     context.connectionSettings.kind = kServerConnection;

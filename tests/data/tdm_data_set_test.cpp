@@ -226,6 +226,13 @@ TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(TdmDataSetTest, OperatorRightsFailureIsLoggedAndRefuses) {
+    EXPECT_FALSE(dm->fnGetExistsOpeDefSisetu()); // no data set connected
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetExistsOpeDefSisetu ["),
+              std::string::npos);
+}
+
 TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
     makeSystemDatabase([](Transaction& tr) {
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10001,1)");
@@ -312,6 +319,14 @@ TEST_F(TdmDataSetTest, SystemVariables) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "システム共通変数の取得に失敗しました。\r\r[詳細情報]\rData Type Error");
+
+    dm->IBDatabaseDEF().detach();
+    EXPECT_EQ(dm->funcGetSysReg("テスト変数", "文字", "d", 10001), "d");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(
+        ui.messages[1].text.rfind("システム共通変数の取得に失敗しました。\r\r[詳細情報]\rIBX", 0),
+        0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.funcGetSysReg ["), std::string::npos);
 }
 
 TEST_F(TdmDataSetTest, Validation) {
