@@ -410,46 +410,58 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
         }
     }
 
-    // Every fact of the row goes into the record before anything is computed,
-    // so that a hand-entered rate, base or depreciation never leaves the life,
-    // the cost or the method unset for the figures that are still computed
-    // (the guarantee amount and the revised rate need all three).
     rec.Transitional250 = row.TEIRITU250;
     rec.Transitional200 = row.TEIRITU200;
     rec.AcquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
     rec.Life200 = row.TAIYONENSU200;
-    rec.InPeriod = inPeriod;
-    rec.AcquisitionDate = acquired;
-    rec.Method = row.GSHOUHOU;
+
+    // The life, the cost and the opening book value are on the record before
+    // anything is computed, so that a hand-entered rate or base never leaves
+    // them unset for the figures that are still computed (the guarantee
+    // amount and the revised rate need them).
     rec.UsefulLife = row.TAIYOUYY;
     rec.AcquisitionCost = row.SYUTOKIN;
     rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
-    rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
-    rec.DisposalKind = row.JYOBAI;
-    rec.DisposalDate = disposal;
-    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
-    rec.DepreciationEndMonth = row.SYOUKIKANEND;
-    SelectRateKind(rec, period);
+
+    // The method, the acquisition date and the disposal facts go in only
+    // where a computation needs them, and in any case once the ordinary
+    // depreciation is settled. With rate, base and depreciation all entered
+    // by hand, the guarantee amount below therefore meets no method yet, and
+    // the rate kind stays the initial one until the status computation.
+    const auto takeAssetFacts = [&] {
+        rec.InPeriod = inPeriod;
+        rec.AcquisitionDate = acquired;
+        rec.Method = row.GSHOUHOU;
+        rec.DisposalKind = row.JYOBAI;
+        rec.DisposalDate = disposal;
+    };
 
     if (row.ISINPSYOURITU != 0) {
         rec.Rate = row.SYOURITU;
     } else {
+        takeAssetFacts();
         ComputeRate(rec, period);
     }
     if (row.ISINPKISOKIN != 0) {
         rec.DepreciationBase = row.KISOKIN;
     } else {
+        takeAssetFacts();
+        rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
         ComputeBase(rec, period);
     }
+    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
+    rec.DepreciationEndMonth = row.SYOUKIKANEND;
     if (row.ISINPFUTUSYOUKIN != 0) {
         rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
     } else {
+        takeAssetFacts();
         ComputeOrdinaryDepreciation(rec, period);
     }
     ComputeGuaranteeAmount(rec, period);
 
     rec.RevisedAcquisitionCost =
         row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT : row.KAITEISYUTOKUKAGAKU;
+    takeAssetFacts();
     rec.ExtraDepreciation = row.WARISYOUKIN;
     rec.TotalDepreciation = row.SYOUKINKEI;
     rec.ClosingBookValue = row.MATUMISYOUKIN;

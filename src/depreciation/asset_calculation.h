@@ -112,6 +112,13 @@ Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::in
 /// closing book value are the stored ones; the expense amount is computed
 /// from the stored total and rounded with SDAI_HASUU3.
 ///
+/// The life, cost and opening book value are always taken first; the method,
+/// acquisition date and disposal facts only by the computations that run and
+/// after the ordinary depreciation. So with rate, base and ordinary
+/// depreciation all entered by hand, an asset acquired in the period keeps
+/// rate kind 2 and gets no guarantee amount (one acquired earlier gets both
+/// from the status computation).
+///
 /// Throws DepreciationError when the period is not 1 to 12 accounting months.
 TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period);
 

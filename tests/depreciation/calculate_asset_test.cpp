@@ -616,70 +616,116 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
     }
 }
 
-TEST(CalculateAssetTest, HandEnteredValuesTakePrecedence) {
-    // Straight-line, 1,000,000 yen, life 10 (rate 0.100), acquired before the period.
-    RegisterRow base = Later(Asset(kStraightLine, Date::ymd(2012, 1, 1), 1000000, 10), 700000);
-    base.MATUMISYOUKIN = Yen(600000);
-
-    RegisterRow rate = base;
-    rate.ISINPSYOURITU = 1;
-    rate.SYOURITU = Money::fromUnits(1500);
-    TSisanCalcRec rec = CalculateAsset(rate, CalendarYear(2015));
-    EXPECT_EQ(rec.Rate, Money::fromUnits(1500));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
-
-    RegisterRow stored = base;
-    stored.ISINPKISOKIN = 1;
-    stored.KISOKIN = Yen(800000);
-    rec = CalculateAsset(stored, CalendarYear(2015));
-    EXPECT_EQ(rec.DepreciationBase, Yen(800000));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(80000));
-
-    // The status computation works the depreciation out again; the stored
-    // amount still comes back.
-    RegisterRow ordinary = base;
-    ordinary.ISINPFUTUSYOUKIN = 1;
-    ordinary.FUTUSYOUKIN = Yen(12345);
-    rec = CalculateAsset(ordinary, CalendarYear(2015));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(12345));
-    EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::Depreciating));
-
-    // Flags off: the stored columns are ignored.
-    RegisterRow ignored = base;
-    ignored.SYOURITU = Money::fromUnits(1500);
-    ignored.KISOKIN = Yen(800000);
-    ignored.FUTUSYOUKIN = Yen(12345);
-    rec = CalculateAsset(ignored, CalendarYear(2015));
-    EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
-    EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
+// Rate, base and ordinary depreciation entered by hand, in every combination.
+// Declining balance, 1,000,000 yen, life 10; the hand-entered figures are rate
+// 0.250, base 900,000 and depreciation 150,000 (the stored columns are filled
+// in every case and must be ignored while their flag is off).
+//
+// The life, the cost and the opening book value are read before anything is
+// computed; the method, the acquisition date and the disposal facts only where
+// a computation needs them and finally after the ordinary depreciation. So an
+// asset with all three entered by hand that was acquired in the period meets
+// the guarantee amount with no method yet (0), and its rate kind is never
+// chosen (it keeps the initial 2, table B). An asset acquired before the
+// period has its ordinary depreciation worked out again for the status, which
+// chooses the rate kind and computes the guarantee amount.
+TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
+    struct Case {
+        const char* name;
+        Date acquired;
+        int year;
+        std::int64_t opening;
+        std::int32_t rateByHand, baseByHand, depreciationByHand;
+        std::uint8_t rateKind;
+        std::int64_t rateUnits;
+        std::int64_t base;
+        std::int64_t depreciation;
+        double guaranteeRate;
+        double guaranteeAmount;
+        double revisedRate;
+        std::int32_t status;
+    };
+    const Date jan2015 = Date::ymd(2015, 1, 1);
+    const Date jan2010 = Date::ymd(2010, 1, 1);
+    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    // 200% generation: rate 0.200, guarantee 1,000,000 × 0.06552, revised 0.250.
+    // Base 900,000 × 0.2 = 180,000 stays above 65,520: never revised here.
+    const Case cases[] = {
+        {"nothing by hand", jan2015, 2015, 0, 0, 0, 0, 2, 2000, 1000000, 200000, 0.06552, 65520,
+         0.250, fresh},
+        {"rate", jan2015, 2015, 0, 1, 0, 0, 2, 2500, 1000000, 250000, 0.06552, 65520, 0.250, fresh},
+        {"base", jan2015, 2015, 0, 0, 1, 0, 2, 2000, 900000, 180000, 0.06552, 65520, 0.250, fresh},
+        {"depreciation", jan2015, 2015, 0, 0, 0, 1, 2, 2000, 1000000, 150000, 0.06552, 65520, 0.250,
+         fresh},
+        // 900,000 × 0.25.
+        {"rate and base", jan2015, 2015, 0, 1, 1, 0, 2, 2500, 900000, 225000, 0.06552, 65520, 0.250,
+         fresh},
+        {"rate and depreciation", jan2015, 2015, 0, 1, 0, 1, 2, 2500, 1000000, 150000, 0.06552,
+         65520, 0.250, fresh},
+        {"base and depreciation", jan2015, 2015, 0, 0, 1, 1, 2, 2000, 900000, 150000, 0.06552,
+         65520, 0.250, fresh},
+        {"all three, acquired in the period", jan2015, 2015, 0, 1, 1, 1, 2, 2500, 900000, 150000,
+         0.0, 0, 0.250, fresh},
+        // Worked out again for the status: 900,000 × 0.25 = 225,000, but the
+        // hand-entered 150,000 comes back.
+        {"all three, acquired before", jan2015, 2016, 800000, 1, 1, 1, 2, 2500, 900000, 150000,
+         0.06552, 65520, 0.250, running},
+        // 250% generation (table A): guarantee 1,000,000 × 0.04448, revised 0.334.
+        {"250%, rate and base", jan2010, 2010, 0, 1, 1, 0, 1, 2500, 900000, 225000, 0.04448, 44480,
+         0.334, fresh},
+        // Nothing computed before the revised rate: kind 2 and table B's 0.250.
+        {"250%, all three, acquired in the period", jan2010, 2010, 0, 1, 1, 1, 2, 2500, 900000,
+         150000, 0.0, 0, 0.250, fresh},
+        {"250%, all three, acquired before", jan2010, 2011, 800000, 1, 1, 1, 1, 2500, 900000,
+         150000, 0.04448, 44480, 0.334, running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Asset(kDecliningBalance, c.acquired, 1000000, 10);
+        if (c.opening != 0) {
+            row = Later(row, c.opening);
+        }
+        row.ISINPSYOURITU = c.rateByHand;
+        row.SYOURITU = Money::fromUnits(2500);
+        row.ISINPKISOKIN = c.baseByHand;
+        row.KISOKIN = Yen(900000);
+        row.ISINPFUTUSYOUKIN = c.depreciationByHand;
+        row.FUTUSYOUKIN = Yen(150000);
+        row.MATUMISYOUKIN = Yen(650000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(c.year));
+        EXPECT_EQ(rec.Method, kDecliningBalance);
+        EXPECT_EQ(rec.UsefulLife, 10);
+        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
+        EXPECT_EQ(rec.RateKind, c.rateKind);
+        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_DOUBLE_EQ(rec.GuaranteeRate, c.guaranteeRate);
+        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_DOUBLE_EQ(rec.RevisedRate, c.revisedRate);
+        EXPECT_FALSE(rec.RevisedFlag);
+        EXPECT_EQ(rec.AssetStatus, c.status);
+    }
 }
 
-// With rate, base and depreciation all entered by hand, the life, cost and
-// method are still read, so that a declining-balance asset keeps its guarantee
-// amount and revised rate.
-TEST(CalculateAssetTest, EverythingEnteredByHandKeepsGuaranteeAmountAndRevisedRate) {
-    for (bool inPeriod : {true, false}) {
-        SCOPED_TRACE(inPeriod ? "acquired in the period" : "acquired before");
-        RegisterRow row = Asset200();
-        if (!inPeriod) {
-            row = Later(row, 800000);
-        }
-        row.ISINPSYOURITU = 1;
-        row.SYOURITU = Money::fromUnits(2000);
-        row.ISINPKISOKIN = 1;
-        row.KISOKIN = Yen(1000000);
-        row.ISINPFUTUSYOUKIN = 1;
-        row.FUTUSYOUKIN = Yen(150000);
-        row.MATUMISYOUKIN = Yen(850000);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(inPeriod ? 2015 : 2016));
-        EXPECT_EQ(rec.UsefulLife, 10);
-        EXPECT_EQ(rec.Method, kDecliningBalance);
-        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
-        EXPECT_EQ(rec.RateKind, 2);
-        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
-        EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
+// The residual value guarantee of a lease is taken only to work out the base.
+TEST(CalculateAssetTest, ResidualGuaranteeComesWithTheComputedBaseOnly) {
+    struct Case {
+        std::int32_t baseByHand;
+        std::int64_t residual;
+        std::int64_t base;
+    };
+    const Case cases[] = {{0, 100000, 500000}, {1, 0, 450000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base by hand " << c.baseByHand);
+        RegisterRow row = Later(Asset(kLeasePeriod, Date::ymd(2014, 1, 1), 600000, 60), 400000);
+        row.ZANKAHOSYOUGAKU = Yen(100000);
+        row.ISINPKISOKIN = c.baseByHand;
+        row.KISOKIN = Yen(450000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2016));
+        EXPECT_EQ(rec.ResidualGuarantee, Yen(c.residual));
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
     }
 }
 
