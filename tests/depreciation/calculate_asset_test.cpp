@@ -729,6 +729,67 @@ TEST(CalculateAssetTest, ResidualGuaranteeComesWithTheComputedBaseOnly) {
     }
 }
 
+// The status from the starting value W (cost in the period of acquisition,
+// else the opening book value), the stored closing book value and the floor:
+// the 5% amount in a period starting before April 2007 for an old asset, else
+// 1 yen.
+TEST(CalculateAssetTest, StatusFromStartingValueClosingValueAndFloor) {
+    struct Case {
+        const char* name;
+        std::int32_t method;
+        Date acquired;
+        int year;
+        std::int64_t cost;
+        std::int64_t opening;
+        std::int64_t closing;
+        std::int32_t disposal;
+        std::int32_t status;
+    };
+    const Date jan2012 = Date::ymd(2012, 1, 1);
+    const Date jan1996 = Date::ymd(1996, 1, 1);
+    const Date may2015 = Date::ymd(2015, 5, 1);
+    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    const std::int32_t done = Status(AssetStatus::FullyDepreciated);
+    const Case cases[] = {
+        {"straight-line running", kStraightLine, jan2012, 2015, 1000000, 400000, 300000, 0,
+         running},
+        // Closing 1 is not above the 1-yen floor, but W = 2 is above it.
+        {"straight-line, closing at the floor", kStraightLine, jan2012, 2015, 1000000, 2, 1, 0,
+         running},
+        {"straight-line, starting at the floor", kStraightLine, jan2012, 2015, 1000000, 1, 1, 0,
+         done},
+        {"straight-line, 1 yen bought in the period", kStraightLine, may2015, 2015, 1, 0, 1, 0,
+         done},
+        // 1996 asset in 2006: the floor is 5% of 1,000,000 = 50,000.
+        {"old straight-line above 5%", kStraightLine, jan1996, 2006, 1000000, 150000, 60000, 0,
+         running},
+        {"old straight-line at 5%", kStraightLine, jan1996, 2006, 1000000, 50000, 50000, 0, done},
+        // Methods 3 to 6: a closing value of 0 or more keeps status 1, even
+        // when nothing was left at the start.
+        {"equal instalments, nothing left", kEqualInstalments, jan2012, 2015, 1000000, 0, 0, 0,
+         running},
+        {"equal instalments, negative closing", kEqualInstalments, jan2012, 2015, 1000000, 0, -1, 0,
+         done},
+        {"equal instalments, negative closing, value left", kEqualInstalments, jan2012, 2015,
+         1000000, 10, -1, 0, running},
+        {"lump sum of 0 bought in the period", kThreeYearLumpSum, may2015, 2015, 0, 0, 0, 0, done},
+        {"lease running", kLeasePeriod, jan2012, 2015, 600000, 240000, 120000, 0, running},
+        {"small amount in the period", kSmallAmount, may2015, 2015, 250000, 0, 0, 0, fresh},
+        {"small amount before the period", kSmallAmount, jan2012, 2015, 250000, 0, 0, 0, done},
+        // Disposal wins over everything but an unknown method.
+        {"lease sold", kLeasePeriod, jan2012, 2015, 600000, 0, 0, 2, Status(AssetStatus::Sold)},
+        {"unknown method disposed of", 7, jan2012, 2015, 600000, 0, 0, 1, fresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset(c.method, c.acquired, c.cost, 5), c.opening);
+        row.MATUMISYOUKIN = Yen(c.closing);
+        row.JYOBAI = c.disposal;
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(c.year)).AssetStatus, c.status);
+    }
+}
+
 TEST(CalculateAssetTest, StoredTotalsAndExpenseAmount) {
     // The period's totals are taken as stored; the expense amount is the
     // business share of the stored total: 100,001 × 75.5% = 75,500.755.
