@@ -415,37 +415,34 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
     rec.AcquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
     rec.Life200 = row.TAIYONENSU200;
 
-    // The life, the cost and the opening book value are on the record before
-    // anything is computed, so that a hand-entered rate or base never leaves
-    // them unset for the figures that are still computed (the guarantee
-    // amount and the revised rate need them).
+    // Every fact of the asset itself is on the record before anything is
+    // computed, and the generation of rules is chosen once from them. A value
+    // entered by hand skips only its own computation; the figures that are
+    // still computed must not lose what that computation would have set. With
+    // rate, base and ordinary depreciation all entered by hand, nothing runs
+    // before the guarantee amount, which would otherwise meet a life and cost
+    // of 0, no method and the initial rate kind (table B): a new 200% asset
+    // would lose its guarantee amount and a 250% asset would get the 200%
+    // revised rate.
+    rec.InPeriod = inPeriod;
+    rec.AcquisitionDate = acquired;
+    rec.Method = row.GSHOUHOU;
     rec.UsefulLife = row.TAIYOUYY;
     rec.AcquisitionCost = row.SYUTOKIN;
     rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
-
-    // The method, the acquisition date and the disposal facts go in only
-    // where a computation needs them, and in any case once the ordinary
-    // depreciation is settled. With rate, base and depreciation all entered
-    // by hand, the guarantee amount below therefore meets no method yet, and
-    // the rate kind stays the initial one until the status computation.
-    const auto takeAssetFacts = [&] {
-        rec.InPeriod = inPeriod;
-        rec.AcquisitionDate = acquired;
-        rec.Method = row.GSHOUHOU;
-        rec.DisposalKind = row.JYOBAI;
-        rec.DisposalDate = disposal;
-    };
+    rec.DisposalKind = row.JYOBAI;
+    rec.DisposalDate = disposal;
+    SelectRateKind(rec, period);
 
     if (row.ISINPSYOURITU != 0) {
         rec.Rate = row.SYOURITU;
     } else {
-        takeAssetFacts();
         ComputeRate(rec, period);
     }
     if (row.ISINPKISOKIN != 0) {
         rec.DepreciationBase = row.KISOKIN;
     } else {
-        takeAssetFacts();
+        // The residual value guarantee matters only to a computed base.
         rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
         ComputeBase(rec, period);
     }
@@ -454,14 +451,12 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
     if (row.ISINPFUTUSYOUKIN != 0) {
         rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
     } else {
-        takeAssetFacts();
         ComputeOrdinaryDepreciation(rec, period);
     }
     ComputeGuaranteeAmount(rec, period);
 
     rec.RevisedAcquisitionCost =
         row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT : row.KAITEISYUTOKUKAGAKU;
-    takeAssetFacts();
     rec.ExtraDepreciation = row.WARISYOUKIN;
     rec.TotalDepreciation = row.SYOUKINKEI;
     rec.ClosingBookValue = row.MATUMISYOUKIN;

@@ -621,14 +621,11 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
 // 0.250, base 900,000 and depreciation 150,000 (the stored columns are filled
 // in every case and must be ignored while their flag is off).
 //
-// The life, the cost and the opening book value are read before anything is
-// computed; the method, the acquisition date and the disposal facts only where
-// a computation needs them and finally after the ordinary depreciation. So an
-// asset with all three entered by hand that was acquired in the period meets
-// the guarantee amount with no method yet (0), and its rate kind is never
-// chosen (it keeps the initial 2, table B). An asset acquired before the
-// period has its ordinary depreciation worked out again for the status, which
-// chooses the rate kind and computes the guarantee amount.
+// The asset's own facts and its rate kind are settled before any figure, so
+// the guarantee amount and the revised rate come from the asset's generation
+// whatever was entered by hand, also for an asset with all three entered by
+// hand that was acquired in the period (where nothing else chooses the rate
+// kind before the guarantee amount).
 TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
     struct Case {
         const char* name;
@@ -647,6 +644,7 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
     };
     const Date jan2015 = Date::ymd(2015, 1, 1);
     const Date jan2010 = Date::ymd(2010, 1, 1);
+    const Date jan2006 = Date::ymd(2006, 1, 1);
     const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
     const std::int32_t running = Status(AssetStatus::Depreciating);
     // 200% generation: rate 0.200, guarantee 1,000,000 × 0.06552, revised 0.250.
@@ -666,7 +664,7 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         {"base and depreciation", jan2015, 2015, 0, 0, 1, 1, 2, 2000, 900000, 150000, 0.06552,
          65520, 0.250, fresh},
         {"all three, acquired in the period", jan2015, 2015, 0, 1, 1, 1, 2, 2500, 900000, 150000,
-         0.0, 0, 0.250, fresh},
+         0.06552, 65520, 0.250, fresh},
         // Worked out again for the status: 900,000 × 0.25 = 225,000, but the
         // hand-entered 150,000 comes back.
         {"all three, acquired before", jan2015, 2016, 800000, 1, 1, 1, 2, 2500, 900000, 150000,
@@ -674,11 +672,16 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         // 250% generation (table A): guarantee 1,000,000 × 0.04448, revised 0.334.
         {"250%, rate and base", jan2010, 2010, 0, 1, 1, 0, 1, 2500, 900000, 225000, 0.04448, 44480,
          0.334, fresh},
-        // Nothing computed before the revised rate: kind 2 and table B's 0.250.
-        {"250%, all three, acquired in the period", jan2010, 2010, 0, 1, 1, 1, 2, 2500, 900000,
-         150000, 0.0, 0, 0.250, fresh},
+        // Kind 1 although nothing is computed: table A's 0.04448 and 0.334,
+        // not table B's 0.06552 and 0.250.
+        {"250%, all three, acquired in the period", jan2010, 2010, 0, 1, 1, 1, 1, 2500, 900000,
+         150000, 0.04448, 44480, 0.334, fresh},
         {"250%, all three, acquired before", jan2010, 2011, 800000, 1, 1, 1, 1, 2500, 900000,
          150000, 0.04448, 44480, 0.334, running},
+        // Old declining balance: kind 0 has no guarantee amount and no
+        // revised rate, however the figures were entered.
+        {"old, all three, acquired in the period", jan2006, 2006, 0, 1, 1, 1, 0, 2500, 900000,
+         150000, 0.0, 0, 0.0, fresh},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
