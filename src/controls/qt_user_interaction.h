@@ -5,8 +5,7 @@
 
 #include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace verda {
 

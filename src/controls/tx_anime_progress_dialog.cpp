@@ -49,6 +49,17 @@ void CentreOver(QWidget& window, const QRect& area, const QScreen* screen) {
     window.move(frame.topLeft());
 }
 
+/// Centres the window over its parent, or on the screen without one.
+void Place(QWidget& window, const QWidget* parent) {
+    if (parent != nullptr) {
+        CentreOver(window, parent->frameGeometry(), ScreenOf(parent));
+        return;
+    }
+    if (const QScreen* screen = ScreenOf(nullptr)) {
+        CentreOver(window, screen->availableGeometry(), screen);
+    }
+}
+
 } // namespace
 
 TxAnimeProgressDialog::TxAnimeProgressDialog(QObject* parent) : QObject(parent) {}
@@ -123,9 +134,7 @@ void TxAnimeProgressDialog::show(QWidget* ownerForm) {
     form_->setAnimating(true);
 
     if (onShow_) {
-        if (parent != nullptr) {
-            CentreOver(*form_, parent->frameGeometry(), ScreenOf(parent));
-        }
+        Place(*form_, parent);
         const std::exception_ptr error = form_->runModal(onShow_);
         close();
         if (error) {
@@ -134,28 +143,19 @@ void TxAnimeProgressDialog::show(QWidget* ownerForm) {
         return;
     }
 
+    Place(*form_, parent);
     if (parent != nullptr) {
-        CentreOver(*form_, parent->frameGeometry(), ScreenOf(parent));
         parent->setEnabled(false);
         // A disabled parent disables its child windows too; the progress
         // window must stay live for its cancel button.
         form_->setEnabled(true);
-    } else {
-        const QScreen* screen = ScreenOf(nullptr);
-        if (screen != nullptr) {
-            CentreOver(*form_, screen->availableGeometry(), screen);
-        }
     }
     const QSize frameBeforeShow = form_->frameGeometry().size();
     form_->show();
     form_->raise();
     // The frame is known only once the window is up; centre again with it.
     if (form_->frameGeometry().size() != frameBeforeShow) {
-        if (parent != nullptr) {
-            CentreOver(*form_, parent->frameGeometry(), ScreenOf(parent));
-        } else if (const QScreen* screen = ScreenOf(nullptr)) {
-            CentreOver(*form_, screen->availableGeometry(), screen);
-        }
+        Place(*form_, parent);
     }
     LetWindowPaint(50);
 }

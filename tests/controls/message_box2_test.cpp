@@ -172,3 +172,29 @@ TEST(TMessageBox2, PredefinedMessageFillsTheBox) {
 
 } // namespace
 } // namespace verda
+
+namespace verda {
+namespace {
+
+TEST(TMessageBox2, TakesClicksOverADisabledOwner) {
+    // The shared-data transfer shows its notices while the progress window
+    // keeps the main form disabled.
+    QWidget mainForm;
+    mainForm.show();
+    mainForm.setEnabled(false);
+    TMessage2InfoRec message = InitMessage2Info(kMessage2Information);
+    message.lines[0].text = "共有サーバーが起動していない、接続が切断されている または "
+                            "共有サーバー上のデータ領域が削除された可能性があります。";
+    message.lines[1].text = "共有データパス: //server/share/data";
+    bool enabled = false;
+    test::WhenModal<TMessageBox2>([&enabled](TMessageBox2* box) {
+        enabled = box->isEnabled() && box->button(0)->isEnabled();
+        SaveScreenshot(*box, QStringLiteral("message_box2_shared"));
+        box->button(0)->click();
+    });
+    EXPECT_EQ(TMessageBox2::showMessage(message, &mainForm), 1);
+    EXPECT_TRUE(enabled);
+}
+
+} // namespace
+} // namespace verda
