@@ -1,6 +1,6 @@
 #include "controls/message_box2.h"
 #include "controls/screenshot.h"
-#include "when_modal.h"
+#include "support/when_modal.h"
 
 #include <QCheckBox>
 #include <QClipboard>

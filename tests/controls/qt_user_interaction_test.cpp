@@ -2,7 +2,7 @@
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
 #include "controls/tx_progress_form.h"
-#include "when_modal.h"
+#include "support/when_modal.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -19,7 +19,7 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[14] = "controls_test";
+    char name_[11] = "verda_test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };
