@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/gengo_table.h"
+#include "data/tacc_inf.h"
+#include "wizard/logon_box_model.h"
+#include "wizard/wizard_summary.h"
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class UserInteraction;
+
+/// What the wizard window asks of the program behind it: the exporter's
+/// names, the sign-on, the data selection and the open data set, the
+/// hand-over to the exporter, the export run and the release when the
+/// window closes. The window itself holds only what it shows.
+class WizardRoad {
+public:
+    virtual ~WizardRoad() = default;
+
+    /// "所得税のヴェルダ from <product>（減価償却）".
+    virtual std::string windowCaption() const = 0;
+    /// Product name of the accounting system the data come from.
+    virtual std::string sourceName() const = 0;
+    /// The program that reads the intermediate file.
+    virtual std::string targetName() const = 0;
+    /// The linkage kind ("ST_G"), which decides the pages kept.
+    virtual std::string linkageKind() const = 0;
+    /// The output file the exporter starts with (series settings or host).
+    virtual std::string defaultOutputFile() const = 0;
+
+    /// What the sign-on dialog is made from.
+    virtual LogonBoxSetup logonSetup() = 0;
+    /// After a sign-on: reads the operator's settings and the era table.
+    /// False (the operator's sign-on record is removed then) ends the program.
+    virtual bool afterSignOn() = 0;
+    /// No sign-on: disconnects the system database.
+    virtual void signOnFailed() = 0;
+
+    /// The data selection button: closes the data set that is open (usage
+    /// status, shared data back), then has one chosen and opened. 1 when a
+    /// new data set was chosen and opened.
+    virtual std::int32_t selectDataSet() = 0;
+    virtual const CurrentDataSet& currentDataSet() const = 0;
+    /// The operator shows dates in the Japanese era.
+    virtual bool warekiDisplay() const = 0;
+    virtual const GengoTable& gengo() const = 0;
+
+    /// Leaving the data page: copies the open data set's facts into the
+    /// exporter's linkage conditions. Returns the warning to show when the
+    /// data set cannot be linked, else empty.
+    virtual std::string handOverDataSet() = 0;
+    /// The linkage conditions as the summary lists them (no output path).
+    virtual SummaryFacts summaryFacts() const = 0;
+    virtual void setOutputFile(const std::string& path) = 0;
+    /// The export run: 1 written, 3 ended with a notice, 4 failed; the run
+    /// shows its own messages through ui. Other failures throw.
+    virtual std::int32_t runExport(UserInteraction& ui) = 0;
+
+    /// The window closes: the open data set and the sign-on are released.
+    virtual void releaseAtClose() = 0;
+};
+
+} // namespace verda
