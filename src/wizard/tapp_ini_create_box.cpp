@@ -120,10 +120,13 @@ void TAppIniCreateBox::showEvent(QShowEvent* event) {
     }
     txtHostName_->setText(QString::fromStdString(settings_.host));
     const QString folder = QString::fromStdString(settings_.systemFolder);
-    const QString drive = folder.left(2).toUpper();
-    const int index =
-        drive.size() == 2 && drive[1] == QLatin1Char(':') ? cmbDrive_->findText(drive) : 0;
-    cmbDrive_->setCurrentIndex(index >= 0 ? index : cmbDrive_->findText(QStringLiteral("C:")));
+    int index = cmbDrive_->findText(folder.left(2).toUpper());
+    if (folder.startsWith(QLatin1Char('/'))) {
+        index = 0;
+    } else if (index <= 0) {
+        index = cmbDrive_->findText(QStringLiteral("C:"));
+    }
+    cmbDrive_->setCurrentIndex(index);
     txtUserName_->setText(QString::fromStdString(settings_.user));
     txtPassWord_->setText(QString::fromStdString(settings_.password));
 }

@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <exception>
 
 namespace verda {
@@ -272,8 +271,9 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     }
     firstShown_ = true;
-    // After the form has painted.
-    QTimer::singleShot(0, this, &TForm1::signOn);
+    // After the form has painted. Queued, not timed: the sign-on dialog's
+    // own timers must run while it is open.
+    QMetaObject::invokeMethod(this, &TForm1::signOn, Qt::QueuedConnection);
 }
 
 void TForm1::signOn() {

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "common/user_interaction.h"
+#include "data/local_settings_file.h"
+#include "wizard/wizard_road.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace verda::test {
+
+/// The program behind the wizard window as the window tests need it: the
+/// data selection hands over a prepared data set, the export run gives a
+/// chosen result, and every call the window makes is counted. The sign-on
+/// uses a real local settings file.
+class ScriptedRoad : public WizardRoad {
+public:
+    explicit ScriptedRoad(const std::string& settingsPath)
+        : settingsFile(settingsPath, connection, DbAccount{"SYSDBA", "pw"}) {}
+
+    std::string windowCaption() const override {
+        return "所得税のヴェルダ from Korvan財務（減価償却）";
+    }
+    std::string sourceName() const override { return "Korvan財務"; }
+    std::string targetName() const override { return "所得税のヴェルダ（減価償却）"; }
+    std::string linkageKind() const override { return "ST_G"; }
+    std::string defaultOutputFile() const override { return defaultOutput; }
+
+    LogonBoxSetup logonSetup() override {
+        return {"ヴェルダ連動コンポーネント", &connection, &settingsFile, "zaltozaimu/data",
+                [this](const LogonAttempt& attempt) {
+                    attempts.push_back(attempt);
+                    return logonCheck ? logonCheck(attempt) : LogonReaction::SignedOn;
+                }};
+    }
+    bool afterSignOn() override {
+        ++afterSignOnCalls;
+        return operatorSettingsRead;
+    }
+    void signOnFailed() override { ++signOnFailedCalls; }
+
+    std::int32_t selectDataSet() override {
+        ++selections;
+        if (!nextChoice) {
+            return 0;
+        }
+        current = *nextChoice;
+        return 1;
+    }
+    const CurrentDataSet& currentDataSet() const override { return current; }
+    bool warekiDisplay() const override { return wareki; }
+    const GengoTable& gengo() const override { return gengoTable; }
+
+    std::string handOverDataSet() override {
+        ++handOvers;
+        handedOver = current;
+        return handOverWarning;
+    }
+    SummaryFacts summaryFacts() const override {
+        SummaryFacts facts;
+        facts.clientName = handedOver.accInf.shougou;
+        facts.fiscalYear = handedOver.accInf.nendo;
+        facts.periodStart = handedOver.accInf.kishu;
+        facts.periodEnd = handedOver.accInf.kimatu;
+        facts.warekiDisplay = wareki;
+        return facts;
+    }
+    void setOutputFile(const std::string& path) override { outputFile = path; }
+    std::int32_t runExport(UserInteraction& ui) override {
+        ++exports;
+        if (exportThrows) {
+            throw std::runtime_error("ディスクの空き容量が足りません。");
+        }
+        if (!exportNotice.empty()) {
+            ui.inform(exportNotice);
+        }
+        return exportResult;
+    }
+    void releaseAtClose() override { ++releases; }
+
+    /// An individual's data set of the general form.
+    static CurrentDataSet IndividualDataSet() {
+        CurrentDataSet data;
+        data.dataFolder = "/var/lib/verda/zaltozaimu/data/1/0";
+        data.accInf.dataType = 2;
+        data.accInf.dataTypeName = "個人";
+        data.accInf.codeType = 1;
+        data.accInf.codeTypeName = "一般";
+        data.accInf.shougou = "山田商店";
+        data.accInf.nendo = 6;
+        data.accInf.kishu = Date::ymd(2024, 1, 1);
+        data.accInf.kimatu = Date::ymd(2024, 12, 31);
+        return data;
+    }
+
+    ConnectionSettings connection;
+    LocalSettingsFile settingsFile;
+    std::function<LogonReaction(const LogonAttempt&)> logonCheck;
+    std::vector<LogonAttempt> attempts;
+    bool operatorSettingsRead = true;
+    std::string defaultOutput = "/home/kei/Documents/Verda/st.xml";
+    std::optional<CurrentDataSet> nextChoice;
+    CurrentDataSet current;
+    CurrentDataSet handedOver;
+    bool wareki = false;
+    GengoTable gengoTable = GengoTable::builtIn();
+    std::string handOverWarning;
+    std::string outputFile;
+    std::int32_t exportResult = 1;
+    std::string exportNotice;
+    bool exportThrows = false;
+
+    int afterSignOnCalls = 0;
+    int signOnFailedCalls = 0;
+    int selections = 0;
+    int handOvers = 0;
+    int exports = 0;
+    int releases = 0;
+};
+
+} // namespace verda::test
