@@ -58,7 +58,8 @@ std::string OutputFileProblem(std::string_view text, std::string_view systemDriv
     if (text.empty() || FileNamePart(text).empty()) {
         return "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
     }
-    if (WithTrailingSeparator(ParentFolder(text)) == WithTrailingSeparator(systemDrive)) {
+    const std::string folder = ParentFolder(text);
+    if (!folder.empty() && WithTrailingSeparator(folder) == WithTrailingSeparator(systemDrive)) {
         return "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + std::string(systemDrive) +
                ")直下にﾌｧｲﾙは指定できません。\r"
                "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
