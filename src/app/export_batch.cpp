@@ -144,8 +144,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
         } else if (!folderCheck.reported) {
             // The data selection shows such a row in red; here the state is named.
             ui_.error(FirstSentence(
-                DataStateMessage(folderCheck.result == -2 ? kDataStatusUnknown : folderCheck.state,
-                                 context_.currentDataSet.dataFolder, 0, 0, {})));
+                DataStateMessage(folderCheck.state, context_.currentDataSet.dataFolder, 0, 0, {})));
         }
         return kExitRefused;
     }
