@@ -7,12 +7,34 @@
 #include "data/tdm.h"
 #include "platform/ini_file.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace verda {
 namespace {
 
 using test::StartupFixture;
+
+/// Overwrites the line index of the last data page (page type 5) of a
+/// database file with 16384-byte pages, so that its records point outside
+/// the page.
+void DamageLastDataPage(const std::string& path) {
+    constexpr std::streamoff kPageSize = 16384;
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff page = size - kPageSize; page > 0; page -= kPageSize) {
+        f.seekg(page);
+        char type = 0;
+        f.read(&type, 1);
+        if (type != 5) {
+            continue;
+        }
+        f.seekp(page + 24);
+        f.write("\xDE\xAD\xBE\xEF\xDE\xAD\xBE\xEF", 8);
+        return;
+    }
+    FAIL() << "no data page found";
+}
 
 class AppStartupTest : public StartupFixture {
 protected:
@@ -278,6 +300,45 @@ TEST_F(AppStartupTest, DataFolderStates) {
     }
     EXPECT_EQ(stateOf(sound), 1);
     EXPECT_EQ(stateOf(inUse), 2);
+}
+
+} // namespace
+} // namespace verda
+
+namespace verda {
+namespace {
+
+TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
+    makeSystemDatabase();
+    const std::string sound = makeDataSet(1);
+    const std::string damaged = makeDataSet(2);
+    DamageLastDataPage(damaged + "/ztacc.fdb");
+    startSignedOn();
+    const std::string host = context.connectionSettings.host;
+    EXPECT_EQ(context.dataCheckHook(host, sound, false), 1);
+    EXPECT_EQ(context.dataCheckFlag, 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_EQ(context.dataCheckHook(host, damaged, false), 0);
+    EXPECT_EQ(context.dataCheckFlag, 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("データ検証の結果、このデータは破損している恐れがあります。", 0),
+        0u);
+    EXPECT_EQ(stateOf(damaged), 10);
+    int listStatus = -1;
+    run(systemFolder() + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement st(tr, "SELECT DATA_STATUS FROM DATALIST WHERE REC=2");
+        st.open();
+        st.fetch();
+        listStatus = st.getInt("DATA_STATUS");
+        st.close();
+    });
+    EXPECT_EQ(listStatus, 1);
+
+    // A silent check of a sound data set clears the flag again.
+    EXPECT_EQ(context.dataCheckHook(host, sound, true), 1);
+    EXPECT_EQ(context.dataCheckFlag, 0);
 }
 
 } // namespace
