@@ -1,0 +1,36 @@
+#include "export/installed_product.h"
+
+#include <cstdio>
+
+namespace verda {
+namespace {
+
+// Registry names are compared the way the accounting system's own code does:
+// only ASCII letters change case.
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> FindProductSubkey(const std::vector<std::string>& subkeys,
+                                             std::string_view zaimuRegKey,
+                                             std::int32_t majorVersion) {
+    char major[16];
+    std::snprintf(major, sizeof major, "%.2d", majorVersion);
+    const std::string wanted = AsciiLower(zaimuRegKey) + major;
+    for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it) {
+        if (AsciiLower(*it).find(wanted) != std::string::npos) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace verda
