@@ -1,0 +1,138 @@
+#include "platform/registry_store.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace verda {
+namespace {
+
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// Upper-cased (ASCII) key path with "\" separators, no empty components.
+std::string CanonicalKey(std::string_view path) {
+    std::string key;
+    for (const char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!key.empty() && key.back() != '\\') {
+                key += '\\';
+            }
+            continue;
+        }
+        key += FoldAscii(c);
+    }
+    if (!key.empty() && key.back() == '\\') {
+        key.pop_back();
+    }
+    return key;
+}
+
+/// The key path as written, with "\" separators and no empty components.
+std::string TidyKey(std::string_view path) {
+    std::string key;
+    for (const char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!key.empty() && key.back() != '\\') {
+                key += '\\';
+            }
+            continue;
+        }
+        key += c;
+    }
+    if (!key.empty() && key.back() == '\\') {
+        key.pop_back();
+    }
+    return key;
+}
+
+IniFile OpenStore(const std::filesystem::path& file, std::string& error) {
+    try {
+        return IniFile(file);
+    } catch (const IniFileError& e) {
+        // An unreadable store reads as empty and cannot be written.
+        error = e.what();
+        return IniFile(std::filesystem::path());
+    }
+}
+
+} // namespace
+
+std::filesystem::path RegistryStore::DefaultPath() {
+    const char* own = std::getenv("VERDA_REGISTRY");
+    return own && *own ? std::filesystem::path(own) : "/etc/verda/registry.ini";
+}
+
+RegistryStore::RegistryStore(std::filesystem::path file) : file_(OpenStore(file, error_)) {}
+
+bool RegistryStore::keyExists(std::string_view keyPath) const {
+    const std::string key = CanonicalKey(keyPath);
+    if (key.empty()) {
+        return true; // the root itself
+    }
+    for (const auto& section : file_.sections()) {
+        const std::string name = CanonicalKey(section);
+        if (name == key || name.rfind(key + "\\", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> RegistryStore::subKeys(std::string_view keyPath) const {
+    const std::string key = CanonicalKey(keyPath);
+    const std::string prefix = key.empty() ? std::string() : key + "\\";
+    std::vector<std::string> names;
+    for (const auto& section : file_.sections()) {
+        const std::string tidy = TidyKey(section);
+        const std::string name = CanonicalKey(section);
+        if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const auto end = tidy.find('\\', prefix.size());
+        const std::string child = tidy.substr(prefix.size(), end - prefix.size());
+        const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return CanonicalKey(n) == CanonicalKey(child);
+        });
+        if (!seen) {
+            names.push_back(child);
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CanonicalKey(a) < CanonicalKey(b);
+    });
+    return names;
+}
+
+std::optional<std::string> RegistryStore::readString(std::string_view keyPath,
+                                                     std::string_view valueName) const {
+    const std::string key = CanonicalKey(keyPath);
+    for (const auto& section : file_.sections()) {
+        if (CanonicalKey(section) != key) {
+            continue;
+        }
+        // Sections spelt differently ("A/B" and "a\b") are the same key.
+        if (file_.valueExists(section, valueName)) {
+            return file_.readString(section, valueName);
+        }
+    }
+    return std::nullopt;
+}
+
+void RegistryStore::writeString(std::string_view keyPath, std::string_view valueName,
+                                std::string_view value) {
+    const std::string key = CanonicalKey(keyPath);
+    for (const auto& section : file_.sections()) {
+        if (CanonicalKey(section) == key) {
+            file_.writeString(section, valueName, value);
+            return;
+        }
+    }
+    file_.writeString(TidyKey(keyPath), valueName, value);
+}
+
+void RegistryStore::flush() {
+    file_.flush();
+}
+
+} // namespace verda
