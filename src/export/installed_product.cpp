@@ -1,5 +1,8 @@
 #include "export/installed_product.h"
 
+#include "export/com_data_export.h"
+#include "platform/registry_store.h"
+
 #include <cstdio>
 
 namespace verda {
@@ -31,6 +34,21 @@ std::optional<std::string> FindProductSubkey(const std::vector<std::string>& sub
         }
     }
     return std::nullopt;
+}
+
+std::string ReadInstalledProductValue(const RegistryStore& registry,
+                                      std::string_view applicationRegKey,
+                                      std::string_view zaimuRegKey, std::string_view valueName) {
+    if (!registry.keyExists(applicationRegKey)) {
+        return {};
+    }
+    const auto subkey = FindProductSubkey(registry.subKeys(applicationRegKey), zaimuRegKey,
+                                          TComDataExport::kDataVersionMajor);
+    if (!subkey) {
+        return {};
+    }
+    const std::string path = std::string(applicationRegKey) + "\\" + *subkey;
+    return registry.readString(path, valueName).value_or(std::string());
 }
 
 } // namespace verda

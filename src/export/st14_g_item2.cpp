@@ -3,7 +3,7 @@
 #include "export/data_export_error.h"
 #include "export/export_text_format.h"
 #include "export/japanese_era.h"
-#include "export/sjis_bridge.h"
+#include "platform/sjis.h"
 
 namespace verda {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using Item = TST14_G_ITEM2;
 
 std::string RateText(double rate) {
-    return exportsjis::Fix5(FormatFixed(rate, 3));
+    return Fix5(FormatFixed(rate, 3));
 }
 
 std::string PositiveNumber(std::int32_t value) {

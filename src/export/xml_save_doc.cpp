@@ -1,6 +1,6 @@
 #include "export/xml_save_doc.h"
 
-#include "export/sjis_bridge.h"
+#include "platform/sjis.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,13 +73,13 @@ std::string EncodeForFile(std::string_view utf8) {
     std::size_t pos = 0;
     const auto flush = [&](std::size_t end) {
         if (end > runStart) {
-            out += exportsjis::ToSjis(utf8.substr(runStart, end - runStart));
+            out += Utf8ToSjis(utf8.substr(runStart, end - runStart));
         }
     };
     while (pos < utf8.size()) {
         const std::size_t start = pos;
         const char32_t c = NextCodePoint(utf8, pos);
-        if (c < 0x80 || exportsjis::IsEncodable(c)) {
+        if (c < 0x80 || IsSjisEncodable(c)) {
             continue;
         }
         flush(start);
@@ -96,7 +96,7 @@ void CheckName(const std::string& name) {
     }
     std::size_t pos = 0;
     while (pos < name.size()) {
-        if (!exportsjis::IsEncodable(NextCodePoint(name, pos))) {
+        if (!IsSjisEncodable(NextCodePoint(name, pos))) {
             throw std::invalid_argument("xml: name has no Shift_JIS form: " + name);
         }
     }

@@ -1,4 +1,5 @@
 #include "export/xml_save_doc.h"
+#include "platform/temp_folder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -18,32 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempFolder {
+// A fresh folder and the number of entries in it.
+class TempFolder : public test::TempFolder {
 public:
-    TempFolder() {
-        path_ = fs::temp_directory_path() /
-                ("xml_save_doc_test_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
     int entries() const {
-        return static_cast<int>(std::distance(fs::directory_iterator(path_), {}));
+        return static_cast<int>(std::distance(fs::directory_iterator(path()), {}));
     }
-
-private:
-    fs::path path_;
 };
 
 using XmlDocPtr = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
