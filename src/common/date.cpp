@@ -94,14 +94,14 @@ Date Date::addMonths(int n) const {
 
 std::string Date::toSlashText() const {
     const Civil c = civil(days_);
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", c.year, c.month, c.day);
     return buffer;
 }
 
 std::string Date::toCompactText() const {
     const Civil c = civil(days_);
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", c.year, c.month, c.day);
     return buffer;
 }

@@ -1,0 +1,471 @@
+#include "depreciation/asset_calculation.h"
+
+#include "depreciation/depreciation_error.h"
+#include "depreciation/rate_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace verda {
+namespace {
+
+// Assets acquired (or periods ending) before this day follow the old methods.
+Date April2007() {
+    static const Date day = Date::ymd(2007, 4, 1);
+    return day;
+}
+
+// Assets acquired from this day on get the 200% declining-balance rates.
+Date April2012() {
+    static const Date day = Date::ymd(2012, 4, 1);
+    return day;
+}
+
+Money Yen(std::int64_t yen) {
+    return Money::fromYen(yen);
+}
+
+// A rate in the money domain (2000 units) as a fraction (0.2).
+long double Fraction(Money rate) {
+    return rate.toYen();
+}
+
+bool IsRateMethod(std::int32_t method) {
+    return method == 1 || method == 2;
+}
+
+RateTableRow ActiveRow(const TSisanCalcRec& rec, std::int64_t life) {
+    if (life < 0 || life > 100) {
+        return RateTableRow{};
+    }
+    return RateTable::Row(RateTable::ForRateKind(rec.RateKind), static_cast<std::int32_t>(life));
+}
+
+// Months of the period in which this asset depreciates.
+std::int32_t AssetMonths(const TSisanCalcRec& rec, std::int32_t periodMonths) {
+    const std::int32_t registered = rec.DepreciationEndMonth - rec.DepreciationStartMonth + 1;
+    return std::min(periodMonths, registered);
+}
+
+// The 5% of the acquisition cost that the pre-2007 methods leave standing.
+Money FivePercentAmount(const TSisanCalcRec& rec, const PeriodFacts& period) {
+    return RoundYen(period.SDAI_HASUU2, ToMoney(rec.AcquisitionCost.toYen() * 0.05L));
+}
+
+// Accounting month of a date as a running month number (year × 12 + month).
+std::int64_t AccountingMonth(Date date, std::int32_t closingDay) {
+    std::int64_t month = static_cast<std::int64_t>(date.year()) * 12 + (date.month() - 1);
+    if (closingDay >= 1 && closingDay <= 28 && date.day() > closingDay) {
+        ++month;
+    }
+    return month;
+}
+
+Money DepreciationFromApril2007(TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
+                                std::int32_t m) {
+    const long double r = Fraction(rec.Rate);
+    if (r == 0) {
+        return Money{};
+    }
+    const int h1 = period.SDAI_HASUU1;
+    const Money base = rec.DepreciationBase;
+    const Money opening = rec.OpeningBookValue;
+    Money d = RoundYen(h1, ToMoney(base.toYen() * r * m / b));
+    if (rec.Method == 2) {
+        // The guarantee amount is compared with a full year's depreciation at
+        // the table rate, whatever the length of the period.
+        const long double tableRate = ActiveRow(rec, rec.UsefulLife).DecliningBalance;
+        const Money beforeAdjustment = ToMoney(base.toYen() * tableRate);
+        const Money guarantee = ComputeGuaranteeAmount(rec, period);
+        if (guarantee > beforeAdjustment) {
+            if (rec.RevisedAcquisitionCost.isZero()) {
+                rec.RevisedAcquisitionCost = opening;
+            }
+            rec.RevisedFlag = true;
+            const long double revisedRate = ComputeRevisedRate(rec, period);
+            d = RoundYen(h1, ToMoney(rec.RevisedAcquisitionCost.toYen() * revisedRate * m / b));
+        } else {
+            rec.RevisedAcquisitionCost = Money{};
+        }
+    }
+    if (opening <= Yen(1)) {
+        return Money{};
+    }
+    if (d >= opening) {
+        d = opening - Yen(1); // the 1-yen memorandum value stays on the books
+    }
+    return d;
+}
+
+Money DepreciationBeforeApril2007(TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
+                                  std::int32_t m) {
+    const Money fivePercent = FivePercentAmount(rec, period);
+    rec.LongLifeFlag = rec.Method == 2 && b != 12 &&
+                       RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
+    const long double k = static_cast<long double>(m) / (rec.LongLifeFlag ? 12 : b);
+    const long double r = Fraction(rec.Rate);
+    if (r == 0) {
+        return Money{};
+    }
+    const Money opening = rec.OpeningBookValue;
+    Money d = RoundYen(period.SDAI_HASUU1, ToMoney(rec.DepreciationBase.toYen() * r * k));
+    if (opening > fivePercent) {
+        if (opening - d < fivePercent) {
+            d = opening - fivePercent; // ordinary depreciation stops at 95% of cost
+        }
+        return d;
+    }
+    // The last 5% is written down over five years, but only in periods that
+    // start on or after 1 April 2007.
+    if (period.KISHU < April2007() || period.KIMATU < April2007()) {
+        return Money{};
+    }
+    rec.RedepreciationFlag = true;
+    if (opening <= Yen(1)) {
+        return Money{};
+    }
+    const int mode = period.DATATYPE == 1 ? 0 : period.SDAI_HASUU1;
+    d = RoundYen(mode, ToMoney((fivePercent - Yen(1)).toYen() * m / 60));
+    if (d >= opening) {
+        d = opening - Yen(1);
+    }
+    return d;
+}
+
+Money EqualInstalments(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t m) {
+    if (rec.UsefulLife == 0) {
+        return Money{};
+    }
+    Money d = RoundYen(period.SDAI_HASUU1,
+                       ToMoney(rec.DepreciationBase.toYen() / rec.UsefulLife * m / 12));
+    return std::min(d, rec.OpeningBookValue);
+}
+
+Money ThreeYearLumpSum(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b) {
+    // An individual takes a third every year, however long the period.
+    const std::int32_t n = period.DATATYPE == 2 ? 12 : b;
+    Money d;
+    if (n > 0) {
+        d = RoundYen(period.SDAI_HASUU1, ToMoney(rec.DepreciationBase.toYen() * n / 36));
+    }
+    if (rec.OpeningBookValue - d < Yen(3)) {
+        d = rec.OpeningBookValue; // the last year takes the rounding remainder
+    }
+    return d;
+}
+
+Money LeasePeriod(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
+                  std::int32_t m) {
+    const int h1 = period.SDAI_HASUU1;
+    const long double q = b > 0 ? static_cast<long double>(m) / b : 0.0L;
+    const std::int32_t leaseMonths = rec.UsefulLife;
+    Money oneMonth;
+    Money d;
+    if (leaseMonths > 0) {
+        const long double base = rec.DepreciationBase.toYen();
+        oneMonth = RoundYen(h1, ToMoney(base * 1 / leaseMonths));
+        d = RoundYen(h1, ToMoney(base * (static_cast<long double>(b) / leaseMonths) * q));
+    }
+    if (rec.OpeningBookValue - d < oneMonth) {
+        d = rec.OpeningBookValue; // less than a month's amount would remain
+    }
+    return d;
+}
+
+} // namespace
+
+std::int32_t PeriodMonths(const PeriodFacts& period) {
+    const std::int64_t e =
+        AccountingMonth(period.KIMATU, period.SIME) - AccountingMonth(period.KISHU, period.SIME);
+    if (e < 0 || e > 11) {
+        return -1;
+    }
+    return static_cast<std::int32_t>(e + 1);
+}
+
+double RoundUp3(double x) {
+    double s = x * 1000.0;
+    if (s > 0) {
+        s = std::trunc(s - 0.000001) + 1;
+    } else if (s < 0) {
+        s = std::trunc(s - 0.000001);
+    }
+    return s / 1000.0;
+}
+
+std::int64_t RoundDownTol(double x) {
+    if (x > 0) {
+        return static_cast<std::int64_t>(std::trunc(x + 0.000001));
+    }
+    if (x < 0) {
+        return static_cast<std::int64_t>(std::trunc(x + 0.000001)) - 1;
+    }
+    return 0;
+}
+
+void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period) {
+    const Date acquired = rec.AcquisitionDate;
+    if (period.KIMATU < April2007() || acquired < April2007()) {
+        rec.RateKind = 0;
+        return;
+    }
+    if (acquired < April2012()) {
+        rec.RateKind = rec.Transitional200 == 1 ? 2 : 1;
+        return;
+    }
+    rec.RateKind = 2;
+    if (rec.Transitional250 == 1) {
+        rec.RateKind = 1;
+    }
+    if (rec.Transitional200 == 1) {
+        rec.RateKind = 2;
+    }
+}
+
+void ComputeRate(TSisanCalcRec& rec, const PeriodFacts& period) {
+    SelectRateKind(rec, period);
+    const bool old = rec.RateKind == 0;
+    const RateTableRow row = ActiveRow(rec, rec.UsefulLife);
+    double r = 0.0;
+    if (rec.Method == 1) {
+        r = old ? row.OldStraightLine : row.StraightLine;
+    } else if (rec.Method == 2) {
+        r = old ? row.OldDecliningBalance : row.DecliningBalance;
+    }
+    r = static_cast<double>(ToMoney(r).toYen());
+
+    rec.LongLifeFlag = false;
+    const std::int32_t b = PeriodMonths(period);
+    if (b != 12 && IsRateMethod(rec.Method)) {
+        if (old && rec.Method == 2) {
+            // The old declining balance converts the life to the short period
+            // and takes that life's rate instead of scaling the rate.
+            std::int64_t converted = RoundDownTol(rec.UsefulLife * 12.0 / b);
+            rec.LongLifeFlag = converted > 100;
+            if (rec.LongLifeFlag) {
+                converted = rec.UsefulLife;
+            }
+            r = ActiveRow(rec, converted).OldDecliningBalance;
+        } else {
+            r = RoundUp3(b / 12.0 * r);
+        }
+    }
+    rec.Rate = ToMoney(r);
+}
+
+void ComputeBase(TSisanCalcRec& rec, const PeriodFacts& period) {
+    SelectRateKind(rec, period);
+    switch (rec.Method) {
+    case 1:
+        rec.DepreciationBase = rec.RateKind == 0
+                                   ? RoundYen(0, ToMoney(rec.AcquisitionCost.toYen() * 0.9L))
+                                   : rec.AcquisitionCost;
+        return;
+    case 2:
+        rec.DepreciationBase = rec.OpeningBookValue;
+        return;
+    case 3:
+    case 4:
+    case 5:
+        rec.DepreciationBase = rec.AcquisitionCost;
+        return;
+    case 6:
+        rec.DepreciationBase = std::max(rec.AcquisitionCost - rec.ResidualGuarantee, Money{});
+        return;
+    default:
+        rec.DepreciationBase = Money{};
+        return;
+    }
+}
+
+Money ComputeGuaranteeAmount(TSisanCalcRec& rec, const PeriodFacts& period) {
+    rec.GuaranteeAmount = 0.0;
+    if (rec.Method != 2 || rec.RateKind == 0) {
+        return Money{};
+    }
+    rec.GuaranteeRate = ActiveRow(rec, rec.UsefulLife).GuaranteeRate;
+    const int mode = period.DATATYPE == 2 ? period.SDAI_HASUU1 : 0;
+    const Money cost =
+        rec.Transitional200 == 1 ? rec.AcquisitionCostAdjustment : rec.AcquisitionCost;
+    const Money amount = RoundYen(mode, ToMoney(cost.toYen() * rec.GuaranteeRate));
+    rec.GuaranteeAmount = static_cast<double>(amount.truncatedYen());
+    return amount;
+}
+
+double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period) {
+    double rate = 0.0;
+    if (rec.RateKind != 0 && rec.Method == 2) {
+        rate = ActiveRow(rec, rec.UsefulLife).RevisedRate;
+        const std::int32_t b = PeriodMonths(period);
+        if (b != 12) {
+            rate = RoundUp3(b / 12.0 * rate);
+        }
+    }
+    rec.RevisedRate = rate;
+    return rate;
+}
+
+void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period) {
+    SelectRateKind(rec, period);
+    const std::int32_t b = PeriodMonths(period);
+    const std::int32_t m = AssetMonths(rec, b);
+    Money d;
+    switch (rec.Method) {
+    case 1:
+    case 2:
+        d = rec.RateKind == 0 ? DepreciationBeforeApril2007(rec, period, b, m)
+                              : DepreciationFromApril2007(rec, period, b, m);
+        break;
+    case 3:
+        d = EqualInstalments(rec, period, m);
+        break;
+    case 4:
+        d = ThreeYearLumpSum(rec, period, b);
+        break;
+    case 5:
+        d = rec.InPeriod ? rec.AcquisitionCost : Money{};
+        break;
+    case 6:
+        d = LeasePeriod(rec, period, b, m);
+        break;
+    default:
+        break;
+    }
+    rec.OrdinaryDepreciation = RoundYen(period.SDAI_HASUU1, d);
+}
+
+std::int32_t ComputeStatus(TSisanCalcRec& rec, const PeriodFacts& period) {
+    const Date acquired = rec.AcquisitionDate;
+    const bool oldPeriod =
+        period.KISHU < April2007() && (period.KIMATU < April2007() || acquired < April2007());
+    const Money floor = oldPeriod ? FivePercentAmount(rec, period) : Yen(1);
+
+    if (rec.Method < 1 || rec.Method > 6) {
+        return 0;
+    }
+    std::int32_t status = 0;
+    Money startingValue;
+    if (period.KISHU <= acquired && acquired <= period.KIMATU) {
+        startingValue = rec.AcquisitionCost;
+    } else if (acquired < period.KISHU) {
+        status = 1;
+        startingValue = rec.OpeningBookValue;
+        ComputeOrdinaryDepreciation(rec, period);
+        if (rec.RevisedFlag) {
+            status = 5;
+        }
+        if (rec.RedepreciationFlag) {
+            status = 6;
+        }
+    } else {
+        startingValue = rec.OpeningBookValue;
+    }
+
+    if (rec.DisposalKind == 1) {
+        return 3;
+    }
+    if (rec.DisposalKind == 2) {
+        return 4;
+    }
+    if (IsRateMethod(rec.Method)) {
+        if (status == 1 && rec.ClosingBookValue > floor) {
+            return status;
+        }
+        if (startingValue <= floor) {
+            status = 2;
+        }
+    } else if (!(status == 1 && rec.ClosingBookValue >= Money{}) && startingValue.isZero()) {
+        status = 2;
+    }
+    if (rec.Method == 5 && !rec.InPeriod) {
+        status = 2;
+    }
+    return status;
+}
+
+Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::int32_t mode) {
+    return RoundYen(mode, ToMoney(businessRatio.toYen() / 100 * totalDepreciation.toYen()));
+}
+
+TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) {
+    if (PeriodMonths(period) < 0) {
+        throw DepreciationError("会計期間(" + period.KISHU.toSlashText() + "～" +
+                                period.KIMATU.toSlashText() +
+                                ")が1～12か月ではないため、減価償却費を計算できません。");
+    }
+    TSisanCalcRec rec;
+
+    // An acquisition date after the period end counts as the period start.
+    Date acquired = row.SYUTODATE;
+    if (acquired > period.KIMATU) {
+        acquired = period.KISHU;
+    }
+    const bool inPeriod = period.KISHU <= acquired && acquired <= period.KIMATU;
+    Date disposal;
+    if (row.JYOBAI != 0) {
+        disposal = row.GENSYODATE;
+        if (disposal < period.KISHU || disposal > period.KIMATU) {
+            disposal = period.KIMATU;
+        }
+    }
+
+    // Every fact of the row goes into the record before anything is computed,
+    // so that a hand-entered rate, base or depreciation never leaves the life,
+    // the cost or the method unset for the figures that are still computed
+    // (the guarantee amount and the revised rate need all three).
+    rec.Transitional250 = row.TEIRITU250;
+    rec.Transitional200 = row.TEIRITU200;
+    rec.AcquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
+    rec.Life200 = row.TAIYONENSU200;
+    rec.InPeriod = inPeriod;
+    rec.AcquisitionDate = acquired;
+    rec.Method = row.GSHOUHOU;
+    rec.UsefulLife = row.TAIYOUYY;
+    rec.AcquisitionCost = row.SYUTOKIN;
+    rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
+    rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
+    rec.DisposalKind = row.JYOBAI;
+    rec.DisposalDate = disposal;
+    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
+    rec.DepreciationEndMonth = row.SYOUKIKANEND;
+    SelectRateKind(rec, period);
+
+    if (row.ISINPSYOURITU != 0) {
+        rec.Rate = row.SYOURITU;
+    } else {
+        ComputeRate(rec, period);
+    }
+    if (row.ISINPKISOKIN != 0) {
+        rec.DepreciationBase = row.KISOKIN;
+    } else {
+        ComputeBase(rec, period);
+    }
+    if (row.ISINPFUTUSYOUKIN != 0) {
+        rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
+    } else {
+        ComputeOrdinaryDepreciation(rec, period);
+    }
+    ComputeGuaranteeAmount(rec, period);
+
+    rec.RevisedAcquisitionCost =
+        row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT : row.KAITEISYUTOKUKAGAKU;
+    rec.ExtraDepreciation = row.WARISYOUKIN;
+    rec.TotalDepreciation = row.SYOUKINKEI;
+    rec.ClosingBookValue = row.MATUMISYOUKIN;
+
+    // For an asset acquired before the period this computes the ordinary
+    // depreciation once more, now with the stored revised acquisition cost.
+    rec.AssetStatus = ComputeStatus(rec, period);
+    ComputeRevisedRate(rec, period);
+    if (row.ISINPFUTUSYOUKIN != 0) {
+        rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
+    }
+
+    rec.BusinessRatio = row.JIGYOUWARIAI;
+    rec.ExpenseAmount =
+        ComputeExpenseAmount(rec.BusinessRatio, rec.TotalDepreciation, period.SDAI_HASUU3);
+    return rec;
+}
+
+} // namespace verda

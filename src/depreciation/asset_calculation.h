@@ -1,0 +1,118 @@
+#pragma once
+
+// Depreciation of one register asset for the fiscal period of the open data
+// set. Everything here is arithmetic on values: no database, no shared state.
+//
+// Amounts are Money (1/10000 yen). A product of money and a real factor is
+// formed in long double and turned back into money with ToMoney (nearest
+// 1/10000, ties to even); whole yen come only from RoundYen with one of the
+// data set's rounding modes. The step functions below work on a record in the
+// making, like the calculator does: each reads the record fields it names and
+// writes its results back into the record.
+
+#include "common/money.h"
+#include "depreciation/period_facts.h"
+#include "depreciation/register_row.h"
+#include "depreciation/sisan_calc_rec.h"
+
+#include <cstdint>
+
+namespace verda {
+
+/// Number of accounting months of the fiscal period, 1 to 12; -1 when the
+/// period spans more than 12 accounting months or ends before it starts.
+/// With SIME 1 to 28 a date whose day is past SIME belongs to the following
+/// month; with SIME 99 (or any other value) dates belong to their calendar
+/// month.
+std::int32_t PeriodMonths(const PeriodFacts& period);
+
+/// Raises a rate to three decimals (小数点以下3位未満切上げ) and leaves a value
+/// that already has three decimals unchanged (with a tolerance of 1e-6 per
+/// mille for binary noise): 0.0835 gives 0.084, 0.084 stays 0.084.
+double RoundUp3(double x);
+
+/// Truncates toward minus infinity with a tolerance of 1e-6, so that 19.9999999
+/// (a quotient that should have been 20) gives 20: trunc(x + 0.000001) for
+/// positive x, one less for negative x, 0 for 0.
+std::int64_t RoundDownTol(double x);
+
+/// Decides the generation of rules (`RateKind`) from the acquisition date, the
+/// period end and the transitional switches: 0 when the period ends or the
+/// asset was acquired before 1 April 2007; else 1 when acquired before
+/// 1 April 2012 (2 with Transitional200); else 2 (1 with Transitional250, and
+/// Transitional200 wins over Transitional250). The active rate table follows:
+/// B for kind 2, A otherwise.
+void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Sets `Rate` from the table row of `UsefulLife` (0 outside 0 to 100):
+/// straight-line column for method 1, declining-balance column for method 2
+/// (the pre-2007 columns for rate kind 0), 0 for any other method. In a period
+/// of other than 12 months the rate is scaled by months / 12 and raised to
+/// three decimals; the pre-2007 declining balance instead takes the rate of the
+/// life converted to the period (life × 12 / months), or the unconverted rate
+/// with `LongLifeFlag` when the converted life exceeds 100.
+void ComputeRate(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Sets `DepreciationBase`: the acquisition cost (pre-2007 straight-line: 90%
+/// of it, truncated to yen), the opening book value for the declining balance,
+/// cost less residual guarantee (not below 0) for the lease method, 0 for an
+/// unknown method.
+void ComputeBase(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Guarantee amount (償却保証額) of a declining-balance asset of rate kind 1 or
+/// 2: acquisition cost (or `AcquisitionCostAdjustment` with Transitional200)
+/// times the guarantee rate of the active table, rounded with SDAI_HASUU1 for an
+/// individual and truncated otherwise. Sets `GuaranteeRate` and
+/// `GuaranteeAmount` and returns the amount; 0 for every other asset.
+Money ComputeGuaranteeAmount(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Revised rate (改定償却率) of a declining-balance asset of rate kind 1 or 2:
+/// the active table's revised column for `UsefulLife`, in a period of other
+/// than 12 months scaled by months / 12 and raised to three decimals; 0 for
+/// every other asset. Sets `RevisedRate` and returns it.
+double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Sets `OrdinaryDepreciation`, whole yen by SDAI_HASUU1, for the months
+/// min(period months, DepreciationEndMonth - DepreciationStartMonth + 1):
+/// - methods 1 and 2 from April 2007: base × rate × months / period months;
+///   the declining balance switches to revised cost × revised rate once the
+///   guarantee amount exceeds base × table rate (setting `RevisedFlag` and,
+///   when none is stored, `RevisedAcquisitionCost` = opening book value);
+///   a 1-yen memorandum value always remains;
+/// - methods 1 and 2 before April 2007: stop at the 5% amount (rounded with
+///   SDAI_HASUU2); from periods starting on or after 1 April 2007 the 5% less
+///   1 yen is written down over 60 months (`RedepreciationFlag`);
+/// - method 3: base / life × months / 12, at most the book value;
+/// - method 4: base × 12 / 36 for an individual (period months / 36 otherwise);
+///   a remainder below 3 yen goes into the last period;
+/// - method 5: the acquisition cost in the period of acquisition, else 0;
+/// - method 6: base × months / lease months; when less than one month's amount
+///   would remain, the whole book value.
+void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Status code of the asset (see AssetStatus). For an asset acquired before
+/// the period this computes the ordinary depreciation again (with the record's
+/// revised acquisition cost) and reports 5 (revised) or 6 (five-year
+/// write-down) from that computation. Disposal wins over everything else; an
+/// asset whose starting value is at its floor (1 yen, or the 5% amount for
+/// pre-2007 periods) is fully depreciated.
+std::int32_t ComputeStatus(TSisanCalcRec& rec, const PeriodFacts& period);
+
+/// Part of the total depreciation counted as necessary expense: total ×
+/// business ratio (percent, money domain) / 100, whole yen by `mode`.
+Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::int32_t mode);
+
+/// The depreciation figures of one register row for the period.
+///
+/// Values entered by hand take precedence: ISINPSYOURITU keeps SYOURITU as the
+/// rate, ISINPKISOKIN keeps KISOKIN as the base, ISINPFUTUSYOUKIN keeps
+/// FUTUSYOUKIN (and the stored months) as the ordinary depreciation, and
+/// ISINPKAITEISYUTOKUKAGAKU takes the revised acquisition cost from
+/// KAITEISYUTOKUKAGAKU_INPUT. Total depreciation, extra depreciation and the
+/// closing book value are the stored ones; the expense amount is computed
+/// from the stored total and rounded with SDAI_HASUU3.
+///
+/// Throws DepreciationError when the period is not 1 to 12 accounting months.
+TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period);
+
+} // namespace verda

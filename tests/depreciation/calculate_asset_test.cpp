@@ -1,0 +1,729 @@
+// Figures of the per-asset calculation, each worked out by hand from the
+// depreciation rules and the published rate tables.
+
+#include "depreciation/asset_calculation.h"
+#include "depreciation/asset_status.h"
+#include "depreciation/depreciation_error.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace verda {
+namespace {
+
+Money Yen(std::int64_t yen) {
+    return Money::fromYen(yen);
+}
+
+constexpr std::int32_t kStraightLine = 1;
+constexpr std::int32_t kDecliningBalance = 2;
+constexpr std::int32_t kEqualInstalments = 3;
+constexpr std::int32_t kThreeYearLumpSum = 4;
+constexpr std::int32_t kSmallAmount = 5;
+constexpr std::int32_t kLeasePeriod = 6;
+
+std::int32_t Status(AssetStatus status) {
+    return static_cast<std::int32_t>(status);
+}
+
+// An individual's calendar year, truncating every amount.
+PeriodFacts CalendarYear(int year) {
+    PeriodFacts period;
+    period.KISHU = Date::ymd(year, 1, 1);
+    period.KIMATU = Date::ymd(year, 12, 31);
+    period.SIME = 99;
+    period.DATATYPE = 2;
+    return period;
+}
+
+PeriodFacts Months(Date start, Date end) {
+    PeriodFacts period = CalendarYear(start.year());
+    period.KISHU = start;
+    period.KIMATU = end;
+    return period;
+}
+
+// A register row in use for the whole period, wholly business use.
+RegisterRow Asset(std::int32_t method, Date acquired, std::int64_t costYen, std::int32_t life) {
+    RegisterRow row;
+    row.REC = 1;
+    row.GSHOUHOU = method;
+    row.SYUTODATE = acquired;
+    row.SYUTOKIN = Yen(costYen);
+    row.KISYUMISYOUKIN = Yen(costYen);
+    row.TAIYOUYY = life;
+    row.SYOUKIKANSTR = 1;
+    row.SYOUKIKANEND = 12;
+    row.JIGYOUWARIAI = Money::fromUnits(1000000);
+    return row;
+}
+
+// The same asset as the register holds it at the start of a later period.
+RegisterRow Later(RegisterRow row, std::int64_t openingYen) {
+    row.KISYUMISYOUKIN = Yen(openingYen);
+    return row;
+}
+
+// --- The 200% declining balance -------------------------------------------
+
+// 1,000,000 yen, life 10, acquired 1 January 2015: rate 0.200, revised rate
+// 0.250, guarantee rate 0.06552 (guarantee amount 65,520).
+RegisterRow Asset200() {
+    return Asset(kDecliningBalance, Date::ymd(2015, 1, 1), 1000000, 10);
+}
+
+TEST(CalculateAssetTest, DecliningBalance200FirstYear) {
+    const TSisanCalcRec rec = CalculateAsset(Asset200(), CalendarYear(2015));
+    EXPECT_EQ(rec.RateKind, 2);
+    EXPECT_TRUE(rec.InPeriod);
+    EXPECT_EQ(rec.Rate, Money::fromUnits(2000));
+    EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
+    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(200000));
+    EXPECT_DOUBLE_EQ(rec.GuaranteeRate, 0.06552);
+    EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
+    // 200,000 before the month factor is above 65,520: no revision.
+    EXPECT_FALSE(rec.RevisedFlag);
+    EXPECT_EQ(rec.RevisedAcquisitionCost, Money{});
+    EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
+    EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::NewlyAcquired));
+}
+
+TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
+    // Seventh year: 262,144 × 0.200 = 52,428.8 is below the guarantee amount
+    // 65,520, so the revised rate runs on the revised acquisition cost.
+    struct Case {
+        const char* name;
+        std::int64_t storedRevisedCost;
+        std::int32_t enteredByHand;
+        std::int64_t revisedCostInput;
+        std::int64_t revisedCost;
+        std::int64_t depreciation;
+    };
+    const Case cases[] = {
+        // None stored: the opening book value becomes the revised cost.
+        {"none stored", 0, 0, 0, 262144, 65536},
+        {"stored", 262144, 0, 0, 262144, 65536},
+        // A hand-entered revised cost wins over the stored one: 300,000 × 0.25.
+        {"entered by hand", 262144, 1, 300000, 300000, 75000},
+        {"hand flag off ignores the input", 262144, 0, 300000, 262144, 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset200(), 262144);
+        row.KAITEISYUTOKUKAGAKU = Yen(c.storedRevisedCost);
+        row.ISINPKAITEISYUTOKUKAGAKU = c.enteredByHand;
+        row.KAITEISYUTOKUKAGAKU_INPUT = Yen(c.revisedCostInput);
+        row.MATUMISYOUKIN = Yen(262144 - c.depreciation);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2021));
+        EXPECT_FALSE(rec.InPeriod);
+        EXPECT_EQ(rec.DepreciationBase, Yen(262144));
+        EXPECT_TRUE(rec.RevisedFlag);
+        EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(c.revisedCost));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
+        EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
+        EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::Revised));
+    }
+}
+
+// The published schedule of the 200% method for 1,000,000 yen and life 10,
+// driven year by year as the register would hold the asset: each year's
+// opening book value is the last year's closing one, and the revised
+// acquisition cost is on the books from the year after the revision.
+TEST(CalculateAssetTest, DecliningBalance200FullSchedule) {
+    struct Year {
+        std::int64_t depreciation;
+        std::int32_t status;
+        bool revised;
+    };
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    const std::int32_t revised = Status(AssetStatus::Revised);
+    const Year years[] = {
+        {200000, Status(AssetStatus::NewlyAcquired), false}, // 2015
+        {160000, running, false},
+        {128000, running, false},
+        {102400, running, false},
+        {81920, running, false},
+        {65536, running, false}, // 327,680 × 0.2 = 65,536 is still above 65,520
+        {65536, revised, true},  // 2021: revision from 262,144 at 0.250
+        {65536, revised, true},
+        {65536, revised, true},
+        {65535, revised, true},                           // 2024: 1 yen stays
+        {0, Status(AssetStatus::FullyDepreciated), true}, // 2025: only the memorandum yen
+    };
+    std::int64_t opening = 1000000;
+    std::int64_t revisedCost = 0;
+    std::int64_t total = 0;
+    int year = 2015;
+    for (const Year& y : years) {
+        SCOPED_TRACE(testing::Message() << year << " opening " << opening);
+        RegisterRow row = Later(Asset200(), opening);
+        row.KAITEISYUTOKUKAGAKU = Yen(revisedCost);
+        row.SYOUKINKEI = Yen(y.depreciation);
+        row.MATUMISYOUKIN = Yen(opening - y.depreciation);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(year));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(y.depreciation));
+        EXPECT_EQ(rec.AssetStatus, y.status);
+        EXPECT_EQ(rec.RevisedFlag, y.revised);
+        if (y.revised) {
+            EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(262144));
+            revisedCost = rec.RevisedAcquisitionCost.truncatedYen();
+        }
+        total += y.depreciation;
+        opening -= y.depreciation;
+        ++year;
+    }
+    EXPECT_EQ(total, 999999);
+    EXPECT_EQ(opening, 1);
+}
+
+// --- Rates in short periods --------------------------------------------------
+
+TEST(CalculateAssetTest, RatesAndDepreciationInShortPeriods) {
+    struct Case {
+        const char* name;
+        std::int32_t method;
+        Date acquired;
+        std::int32_t life;
+        std::int64_t opening;
+        Date periodStart;
+        Date periodEnd;
+        std::int32_t firstMonth;
+        std::int32_t lastMonth;
+        std::int64_t rateUnits;
+        bool longLife;
+        std::int64_t depreciation;
+    };
+    const Date jul2015 = Date::ymd(2015, 7, 1);
+    const Date dec2015 = Date::ymd(2015, 12, 31);
+    const Date jul2005 = Date::ymd(2005, 7, 1);
+    const Date jun2005 = Date::ymd(2005, 6, 1);
+    const Date dec2005 = Date::ymd(2005, 12, 31);
+    const Date acquiredOld = Date::ymd(2000, 4, 1);
+    const Case cases[] = {
+        // 0.167 × 6/12 = 0.0835, raised to 0.084; 600,000 × 0.084.
+        {"straight-line life 6, 6 months", kStraightLine, jul2015, 6, 600000, jul2015, dec2015, 7,
+         12, 840, false, 50400},
+        // Acquired in the tenth month: 3 of the 6 months.
+        {"straight-line life 6, 3 of 6 months", kStraightLine, Date::ymd(2015, 10, 1), 6, 600000,
+         jul2015, dec2015, 10, 12, 840, false, 25200},
+        // 200%: 0.200 × 6/12 = 0.100; 1,000,000 × 0.1.
+        {"200% life 10, 6 months", kDecliningBalance, jul2015, 10, 1000000, jul2015, dec2015, 7, 12,
+         1000, false, 100000},
+        // Old declining balance: life 10 × 12/6 = 20, rate of life 20 is 0.109;
+        // 400,000 × 0.109 = 43,600.
+        {"old declining life 10, 6 months", kDecliningBalance, acquiredOld, 10, 400000, jul2005,
+         dec2005, 7, 12, 1090, false, 43600},
+        // 10 × 12/7 = 17.14 -> life 17, rate 0.127; 400,000 × 0.127 = 50,800.
+        {"old declining life 10, 7 months", kDecliningBalance, acquiredOld, 10, 400000, jun2005,
+         dec2005, 6, 12, 1270, false, 50800},
+        // 60 × 12/6 = 120 is above 100: rate of life 60 (0.038) for 6/12 of a
+        // year; 400,000 × 0.038 × 0.5 = 7,600.
+        {"old declining life 60, 6 months", kDecliningBalance, acquiredOld, 60, 400000, jul2005,
+         dec2005, 7, 12, 380, true, 7600},
+        // Old straight-line: 0.100 × 6/12 = 0.050 on 90% of 1,000,000.
+        {"old straight-line life 10, 6 months", kStraightLine, acquiredOld, 10, 400000, jul2005,
+         dec2005, 7, 12, 500, false, 45000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Asset(c.method, c.acquired, 1000000, c.life);
+        if (c.method == kStraightLine && c.acquired >= c.periodStart) {
+            row.SYUTOKIN = Yen(c.opening);
+        }
+        row.KISYUMISYOUKIN = Yen(c.opening);
+        row.SYOUKIKANSTR = c.firstMonth;
+        row.SYOUKIKANEND = c.lastMonth;
+        const TSisanCalcRec rec = CalculateAsset(row, Months(c.periodStart, c.periodEnd));
+        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.LongLifeFlag, c.longLife);
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+    }
+}
+
+// --- The pre-2007 methods -----------------------------------------------------
+
+// Old straight-line, 1,000,000 yen, life 10, acquired 1996: base 900,000 and
+// 90,000 a year until 5% (50,000) remain; from the first period starting on or
+// after 1 April 2007 the remaining 49,999 yen are written down over 60 months.
+TEST(CalculateAssetTest, OldStraightLineStopsAtFivePercentThenWritesDownToOneYen) {
+    struct Case {
+        int year;
+        int roundingMode;
+        std::int64_t opening;
+        std::int64_t depreciation;
+        std::int32_t status;
+        bool redepreciation;
+    };
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    const std::int32_t done = Status(AssetStatus::FullyDepreciated);
+    const std::int32_t again = Status(AssetStatus::Redepreciated);
+    const Case cases[] = {
+        {2005, 1, 190000, 90000, running, false},
+        // 100,000 - 90,000 would fall below 50,000: only 50,000 is taken.
+        {2006, 1, 100000, 50000, running, false},
+        // The 2007 period starts before 1 April 2007: nothing, fully depreciated.
+        {2007, 1, 50000, 0, done, false},
+        // 49,999 × 12/60 = 9,999.8, rounded half up to 10,000: five years.
+        {2008, 1, 50000, 10000, again, true},
+        {2009, 1, 40000, 10000, again, true},
+        {2010, 1, 30000, 10000, again, true},
+        {2011, 1, 20000, 10000, again, true},
+        {2012, 1, 10000, 9999, again, true}, // leaves the 1-yen memorandum value
+        {2013, 1, 1, 0, done, true},
+        // Truncating, 9,999 a year leaves 5 yen after five years and the
+        // write-down runs into a sixth year.
+        {2008, 0, 50000, 9999, again, true},
+        {2012, 0, 10004, 9999, again, true},
+        {2013, 0, 5, 4, again, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " mode " << c.roundingMode);
+        RegisterRow row =
+            Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1000000, 10), c.opening);
+        row.MATUMISYOUKIN = Yen(c.opening - c.depreciation);
+        PeriodFacts period = CalendarYear(c.year);
+        period.SDAI_HASUU1 = c.roundingMode;
+        const TSisanCalcRec rec = CalculateAsset(row, period);
+        EXPECT_EQ(rec.RateKind, 0);
+        EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
+        EXPECT_EQ(rec.DepreciationBase, Yen(900000));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.AssetStatus, c.status);
+        EXPECT_EQ(rec.RedepreciationFlag, c.redepreciation);
+    }
+}
+
+TEST(CalculateAssetTest, FivePercentAmountAndWriteDownRounding) {
+    // 1,234,567 yen: 5% is 61,728.35. Mode 2 for the 5% amount makes it
+    // 61,729, so the stop comes 1 yen later than with truncation.
+    struct Case {
+        int fivePercentMode;
+        int datatype;
+        int roundingMode;
+        std::int64_t opening;
+        std::int64_t depreciation;
+    };
+    const Case cases[] = {
+        // Base 1,111,110 (90%, truncated); rate 0.100 gives 111,111.
+        {0, 2, 0, 150000, 150000 - 61728},
+        {2, 2, 0, 150000, 150000 - 61729},
+        // Write-down of (61,728 - 1) × 12/60 = 12,345.4: an individual rounds
+        // with its mode, a corporation always truncates.
+        {0, 2, 1, 61728, 12345},
+        {0, 2, 2, 61728, 12346},
+        {0, 1, 2, 61728, 12345},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "H2 " << c.fivePercentMode << " type " << c.datatype
+                                        << " H1 " << c.roundingMode);
+        const RegisterRow row =
+            Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1234567, 10), c.opening);
+        PeriodFacts period = CalendarYear(2010);
+        period.DATATYPE = c.datatype;
+        period.SDAI_HASUU1 = c.roundingMode;
+        period.SDAI_HASUU2 = c.fivePercentMode;
+        EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
+    }
+}
+
+// --- Straight-line and declining balance from April 2007 ------------------------
+
+TEST(CalculateAssetTest, OneYenMemorandumValueStays) {
+    // Straight-line, 100,000 yen, life 5: 20,000 a year.
+    struct Case {
+        std::int64_t opening;
+        std::int64_t depreciation;
+    };
+    const Case cases[] = {{40000, 20000}, {20000, 19999}, {15000, 14999}, {2, 1}, {1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opening " << c.opening);
+        const RegisterRow row =
+            Later(Asset(kStraightLine, Date::ymd(2011, 1, 1), 100000, 5), c.opening);
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(2015)).OrdinaryDepreciation,
+                  Yen(c.depreciation));
+    }
+}
+
+TEST(CalculateAssetTest, DecliningBalance250AndTransitionalSwitches) {
+    struct Case {
+        const char* name;
+        Date acquired;
+        std::int32_t transitional250;
+        std::int32_t transitional200;
+        std::int64_t costAdjustment;
+        std::int64_t opening;
+        std::uint8_t rateKind;
+        std::int64_t rateUnits;
+        double guaranteeAmount;
+        std::int64_t depreciation;
+        bool revised;
+    };
+    const Date acquired2010 = Date::ymd(2010, 1, 1);
+    const Date acquired2013 = Date::ymd(2013, 1, 1);
+    const Case cases[] = {
+        // 250%, life 10: rate 0.250, guarantee 1,000,000 × 0.04448 = 44,480.
+        // 177,980 × 0.25 = 44,495 is still above it.
+        {"250% seventh year", acquired2010, 0, 0, 0, 177980, 1, 2500, 44480, 44495, false},
+        // 133,485 × 0.25 = 33,371.25 is below: 133,485 × 0.334 = 44,583.99.
+        {"250% revision", acquired2010, 0, 0, 0, 133485, 1, 2500, 44480, 44583, true},
+        // A 2010 asset switched to 200%: table B, and the guarantee amount on
+        // the adjusted cost: 800,000 × 0.06552 = 52,416.
+        {"200% switch", acquired2010, 0, 1, 800000, 300000, 2, 2000, 52416, 60000, false},
+        // 250,000 × 0.2 = 50,000 is below 52,416: 250,000 × 0.250.
+        {"200% switch, revision", acquired2010, 0, 1, 800000, 250000, 2, 2000, 52416, 62500, true},
+        // A 2013 asset switched back to 250%: table A.
+        {"250% switch", acquired2013, 1, 0, 0, 500000, 1, 2500, 44480, 125000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset(kDecliningBalance, c.acquired, 1000000, 10), c.opening);
+        row.TEIRITU250 = c.transitional250;
+        row.TEIRITU200 = c.transitional200;
+        row.SYUTOKUKAGAKUCHOSEI = Yen(c.costAdjustment);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2016));
+        EXPECT_EQ(rec.RateKind, c.rateKind);
+        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
+        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.RevisedFlag, c.revised);
+        EXPECT_EQ(rec.Transitional250, c.transitional250);
+        EXPECT_EQ(rec.Transitional200, c.transitional200);
+    }
+}
+
+TEST(CalculateAssetTest, GuaranteeAmountRoundsWithTheModeOnlyForIndividuals) {
+    // 1,000,005 × 0.06552 = 65,520.3276.
+    struct Case {
+        std::int32_t datatype;
+        std::int32_t mode;
+        double amount;
+    };
+    const Case cases[] = {{2, 0, 65520}, {2, 1, 65520}, {2, 2, 65521}, {1, 2, 65520}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.datatype << " mode " << c.mode);
+        PeriodFacts period = CalendarYear(2015);
+        period.DATATYPE = c.datatype;
+        period.SDAI_HASUU1 = c.mode;
+        const RegisterRow row = Asset(kDecliningBalance, Date::ymd(2015, 1, 1), 1000005, 10);
+        EXPECT_DOUBLE_EQ(CalculateAsset(row, period).GuaranteeAmount, c.amount);
+    }
+}
+
+TEST(CalculateAssetTest, RoundingModeOfDepreciation) {
+    // 1,000.001 yen straight-line at 0.100 is 100.0001 yen.
+    struct Case {
+        std::int32_t mode;
+        std::int64_t depreciation;
+    };
+    const Case cases[] = {{0, 100}, {1, 100}, {2, 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        RegisterRow row = Asset(kStraightLine, Date::ymd(2015, 1, 1), 0, 10);
+        row.SYUTOKIN = Money::fromUnits(10000010);
+        PeriodFacts period = CalendarYear(2015);
+        period.SDAI_HASUU1 = c.mode;
+        EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
+    }
+}
+
+TEST(CalculateAssetTest, LivesWithoutTableRowGiveNoRateAndNoDepreciation) {
+    for (std::int32_t life : {0, 1, 101}) {
+        for (std::int32_t method : {kStraightLine, kDecliningBalance}) {
+            SCOPED_TRACE(testing::Message() << "life " << life << " method " << method);
+            const TSisanCalcRec rec = CalculateAsset(
+                Asset(method, Date::ymd(2015, 1, 1), 1000000, life), CalendarYear(2015));
+            EXPECT_EQ(rec.Rate, Money{});
+            EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
+            EXPECT_EQ(rec.GuaranteeRate, 0.0);
+            EXPECT_EQ(rec.GuaranteeAmount, 0.0);
+            EXPECT_EQ(rec.RevisedRate, 0.0);
+            EXPECT_EQ(rec.UsefulLife, life);
+        }
+    }
+}
+
+// --- Methods 3 to 6 ----------------------------------------------------------
+
+TEST(CalculateAssetTest, ThreeYearLumpSum) {
+    struct Case {
+        const char* name;
+        std::int32_t datatype;
+        Date periodStart;
+        std::int64_t opening;
+        std::int64_t depreciation;
+    };
+    const Date jun2015 = Date::ymd(2015, 6, 1);
+    const Date jan2016 = Date::ymd(2016, 1, 1);
+    const Date jan2017 = Date::ymd(2017, 1, 1);
+    const Case cases[] = {
+        // An individual takes 12/36 even in a 7-month first period.
+        {"individual, 7-month period", 2, jun2015, 100000, 33333},
+        {"individual, second year", 2, jan2016, 66667, 33333},
+        // 33,334 - 33,333 = 1 yen is below 3: the last year takes all.
+        {"individual, last year", 2, jan2017, 33334, 33334},
+        // A corporation prorates by the period: 100,000 × 7/36 = 19,444.44.
+        {"corporation, 7-month period", 1, jun2015, 100000, 19444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row =
+            Later(Asset(kThreeYearLumpSum, Date::ymd(2015, 6, 10), 100000, 3), c.opening);
+        row.SYOUKIKANSTR = 6;
+        PeriodFacts period = Months(c.periodStart, Date::ymd(c.periodStart.year(), 12, 31));
+        period.DATATYPE = c.datatype;
+        const TSisanCalcRec rec = CalculateAsset(row, period);
+        EXPECT_EQ(rec.DepreciationBase, Yen(100000));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+    }
+}
+
+TEST(CalculateAssetTest, LeasePeriodStraightLine) {
+    // Lease of 60 months on 600,000 yen: 120,000 a year, 10,000 a month.
+    struct Case {
+        const char* name;
+        std::int64_t residual;
+        std::int64_t opening;
+        Date periodStart;
+        std::int64_t base;
+        std::int64_t depreciation;
+    };
+    const Date jan2016 = Date::ymd(2016, 1, 1);
+    const Case cases[] = {
+        {"a full year", 0, 480000, jan2016, 600000, 120000},
+        {"just a month's amount remains", 0, 130000, jan2016, 600000, 120000},
+        // 125,000 - 120,000 = 5,000 is below one month: the last period takes all.
+        {"last period", 0, 125000, jan2016, 600000, 125000},
+        {"less than a year remains", 0, 60000, jan2016, 600000, 60000},
+        // Residual guarantee 100,000: base 500,000, 100,000 a year.
+        {"residual guarantee", 100000, 400000, jan2016, 500000, 100000},
+        {"residual above cost", 700000, 400000, jan2016, 0, 0},
+        // A 7-month period: 600,000 × 7/60.
+        {"7-month period", 0, 480000, Date::ymd(2016, 6, 1), 600000, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset(kLeasePeriod, Date::ymd(2014, 1, 1), 600000, 60), c.opening);
+        row.ZANKAHOSYOUGAKU = Yen(c.residual);
+        row.SYOUKIKANSTR = c.periodStart.month();
+        const TSisanCalcRec rec =
+            CalculateAsset(row, Months(c.periodStart, Date::ymd(2016, 12, 31)));
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+    }
+}
+
+TEST(CalculateAssetTest, EqualInstalmentsOverTheLife) {
+    struct Case {
+        std::int32_t life;
+        std::int32_t firstMonth;
+        std::int64_t opening;
+        std::int64_t depreciation;
+    };
+    const Case cases[] = {
+        {4, 1, 900000, 250000}, // 1,000,000 / 4
+        {4, 6, 900000, 145833}, // × 7/12 = 145,833.33
+        {4, 1, 100000, 100000}, // never more than the book value, no 1 yen kept
+        {0, 1, 900000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << " from month " << c.firstMonth);
+        RegisterRow row =
+            Later(Asset(kEqualInstalments, Date::ymd(2014, 1, 1), 1000000, c.life), c.opening);
+        row.SYOUKIKANSTR = c.firstMonth;
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(2016)).OrdinaryDepreciation,
+                  Yen(c.depreciation));
+    }
+}
+
+TEST(CalculateAssetTest, SmallAmountAssetIsWrittenOffInItsPeriodOnly) {
+    struct Case {
+        const char* name;
+        Date acquired;
+        bool inPeriod;
+        Date acquisitionDate;
+        std::int64_t depreciation;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"in the period", Date::ymd(2015, 5, 10), true, Date::ymd(2015, 5, 10), 250000,
+         Status(AssetStatus::NewlyAcquired)},
+        {"before the period", Date::ymd(2014, 5, 10), false, Date::ymd(2014, 5, 10), 0,
+         Status(AssetStatus::FullyDepreciated)},
+        // A date after the period end counts as acquired on the period start.
+        {"after the period", Date::ymd(2016, 2, 1), true, Date::ymd(2015, 1, 1), 250000,
+         Status(AssetStatus::NewlyAcquired)},
+        {"null date", Date(), false, Date(), 0, Status(AssetStatus::FullyDepreciated)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset(kSmallAmount, c.acquired, 250000, 0), 0);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2015));
+        EXPECT_EQ(rec.InPeriod, c.inPeriod);
+        EXPECT_EQ(rec.AcquisitionDate, c.acquisitionDate);
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.AssetStatus, c.status);
+    }
+}
+
+TEST(CalculateAssetTest, UnknownMethodGivesNothing) {
+    const TSisanCalcRec rec =
+        CalculateAsset(Asset(7, Date::ymd(2015, 1, 1), 1000000, 10), CalendarYear(2015));
+    EXPECT_EQ(rec.Rate, Money{});
+    EXPECT_EQ(rec.DepreciationBase, Money{});
+    EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
+    EXPECT_EQ(rec.AssetStatus, 0);
+}
+
+// --- Disposal, status and stored values -----------------------------------------
+
+TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        Date disposed;
+        std::int64_t opening;
+        Date disposalDate;
+        std::int32_t status;
+    };
+    const Date jun2015 = Date::ymd(2015, 6, 30);
+    const Date end2015 = Date::ymd(2015, 12, 31);
+    const Case cases[] = {
+        {"disposed of in the period", 1, jun2015, 500000, jun2015, Status(AssetStatus::DisposedOf)},
+        {"sold in the period", 2, jun2015, 500000, jun2015, Status(AssetStatus::Sold)},
+        // A date outside the period counts as the period end.
+        {"sold, date before the period", 2, Date::ymd(2014, 3, 1), 500000, end2015,
+         Status(AssetStatus::Sold)},
+        {"disposed of, no date", 1, Date(), 500000, end2015, Status(AssetStatus::DisposedOf)},
+        // Disposal wins even over a book value at its floor.
+        {"disposed of when written down", 1, jun2015, 1, jun2015, Status(AssetStatus::DisposedOf)},
+        // In use: the date is ignored whatever it holds.
+        {"in use", 0, jun2015, 500000, Date(), Status(AssetStatus::Depreciating)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row =
+            Later(Asset(kStraightLine, Date::ymd(2012, 1, 1), 1000000, 10), c.opening);
+        row.JYOBAI = c.kind;
+        row.GENSYODATE = c.disposed;
+        row.MATUMISYOUKIN = Yen(400000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2015));
+        EXPECT_EQ(rec.DisposalKind, c.kind);
+        EXPECT_EQ(rec.DisposalDate, c.disposalDate);
+        EXPECT_EQ(rec.AssetStatus, c.status);
+    }
+}
+
+TEST(CalculateAssetTest, HandEnteredValuesTakePrecedence) {
+    // Straight-line, 1,000,000 yen, life 10 (rate 0.100), acquired before the period.
+    RegisterRow base = Later(Asset(kStraightLine, Date::ymd(2012, 1, 1), 1000000, 10), 700000);
+    base.MATUMISYOUKIN = Yen(600000);
+
+    RegisterRow rate = base;
+    rate.ISINPSYOURITU = 1;
+    rate.SYOURITU = Money::fromUnits(1500);
+    TSisanCalcRec rec = CalculateAsset(rate, CalendarYear(2015));
+    EXPECT_EQ(rec.Rate, Money::fromUnits(1500));
+    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
+
+    RegisterRow stored = base;
+    stored.ISINPKISOKIN = 1;
+    stored.KISOKIN = Yen(800000);
+    rec = CalculateAsset(stored, CalendarYear(2015));
+    EXPECT_EQ(rec.DepreciationBase, Yen(800000));
+    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(80000));
+
+    // The status computation works the depreciation out again; the stored
+    // amount still comes back.
+    RegisterRow ordinary = base;
+    ordinary.ISINPFUTUSYOUKIN = 1;
+    ordinary.FUTUSYOUKIN = Yen(12345);
+    rec = CalculateAsset(ordinary, CalendarYear(2015));
+    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(12345));
+    EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::Depreciating));
+
+    // Flags off: the stored columns are ignored.
+    RegisterRow ignored = base;
+    ignored.SYOURITU = Money::fromUnits(1500);
+    ignored.KISOKIN = Yen(800000);
+    ignored.FUTUSYOUKIN = Yen(12345);
+    rec = CalculateAsset(ignored, CalendarYear(2015));
+    EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
+    EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
+    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
+}
+
+// With rate, base and depreciation all entered by hand, the life, cost and
+// method are still read, so that a declining-balance asset keeps its guarantee
+// amount and revised rate.
+TEST(CalculateAssetTest, EverythingEnteredByHandKeepsGuaranteeAmountAndRevisedRate) {
+    for (bool inPeriod : {true, false}) {
+        SCOPED_TRACE(inPeriod ? "acquired in the period" : "acquired before");
+        RegisterRow row = Asset200();
+        if (!inPeriod) {
+            row = Later(row, 800000);
+        }
+        row.ISINPSYOURITU = 1;
+        row.SYOURITU = Money::fromUnits(2000);
+        row.ISINPKISOKIN = 1;
+        row.KISOKIN = Yen(1000000);
+        row.ISINPFUTUSYOUKIN = 1;
+        row.FUTUSYOUKIN = Yen(150000);
+        row.MATUMISYOUKIN = Yen(850000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(inPeriod ? 2015 : 2016));
+        EXPECT_EQ(rec.UsefulLife, 10);
+        EXPECT_EQ(rec.Method, kDecliningBalance);
+        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
+        EXPECT_EQ(rec.RateKind, 2);
+        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
+        EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
+    }
+}
+
+TEST(CalculateAssetTest, StoredTotalsAndExpenseAmount) {
+    // The period's totals are taken as stored; the expense amount is the
+    // business share of the stored total: 100,001 × 75.5% = 75,500.755.
+    struct Case {
+        std::int32_t mode;
+        std::int64_t expense;
+    };
+    const Case cases[] = {{0, 75500}, {1, 75501}, {2, 75501}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        RegisterRow row = Later(Asset(kStraightLine, Date::ymd(2012, 1, 1), 1000000, 10), 700000);
+        row.WARISYOUKIN = Yen(1);
+        row.SYOUKINKEI = Yen(100001);
+        row.MATUMISYOUKIN = Yen(599999);
+        row.JIGYOUWARIAI = Money::fromUnits(755000);
+        PeriodFacts period = CalendarYear(2015);
+        period.SDAI_HASUU3 = c.mode;
+        const TSisanCalcRec rec = CalculateAsset(row, period);
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
+        EXPECT_EQ(rec.ExtraDepreciation, Yen(1));
+        EXPECT_EQ(rec.TotalDepreciation, Yen(100001));
+        EXPECT_EQ(rec.ClosingBookValue, Yen(599999));
+        EXPECT_EQ(rec.BusinessRatio, Money::fromUnits(755000));
+        EXPECT_EQ(rec.ExpenseAmount, Yen(c.expense));
+    }
+}
+
+TEST(CalculateAssetTest, PeriodLongerThanTwelveMonthsIsRefused) {
+    const PeriodFacts period = Months(Date::ymd(2015, 1, 1), Date::ymd(2016, 1, 31));
+    EXPECT_THROW(CalculateAsset(Asset200(), period), DepreciationError);
+    const PeriodFacts reversed = Months(Date::ymd(2015, 7, 1), Date::ymd(2015, 6, 30));
+    EXPECT_THROW(CalculateAsset(Asset200(), reversed), DepreciationError);
+}
+
+TEST(AssetStatusTest, Names) {
+    EXPECT_STREQ(AssetStatusName(0), "新規取得");
+    EXPECT_STREQ(AssetStatusName(2), "償却済");
+    EXPECT_STREQ(AssetStatusName(6), "再償却");
+    EXPECT_STREQ(AssetStatusName(7), "");
+    EXPECT_STREQ(AssetStatusName(-1), "");
+}
+
+} // namespace
+} // namespace verda
