@@ -100,6 +100,17 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
     if (in.bad()) {
         throw IniFileError("cannot read " + path_.string());
     }
+    parse(content);
+}
+
+IniFile IniFile::FromContent(std::filesystem::path path, std::string_view bytes) {
+    IniFile ini;
+    ini.path_ = std::move(path);
+    ini.parse(bytes);
+    return ini;
+}
+
+void IniFile::parse(std::string_view content) {
     std::string_view rest = content;
     if (rest.substr(0, kBom.size()) == kBom) {
         utf8_ = true;
@@ -333,21 +344,25 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
     }
 }
 
+std::string IniFile::content() const {
+    const std::string_view eol = crlf_ ? "\r\n" : "\n";
+    std::string bytes;
+    if (utf8_) {
+        bytes += kBom;
+    }
+    for (const auto& line : lines_) {
+        bytes += line.raw;
+        bytes += eol;
+    }
+    return bytes;
+}
+
 void IniFile::flush() {
     if (!modified_) {
         return;
     }
-    const std::string_view eol = crlf_ ? "\r\n" : "\n";
-    std::string content;
-    if (utf8_) {
-        content += kBom;
-    }
-    for (const auto& line : lines_) {
-        content += line.raw;
-        content += eol;
-    }
     try {
-        WriteFileAtomically(path_, content);
+        WriteFileAtomically(path_, content());
     } catch (const std::system_error& e) {
         throw IniFileError(std::string("cannot write ") + path_.string() + ": " + e.what());
     }

@@ -37,7 +37,14 @@ public:
     /// Throws IniFileError when the file exists but cannot be read.
     explicit IniFile(std::filesystem::path path);
 
+    /// An object for path that holds the given bytes as if read from the
+    /// file (nothing is read from disk). For tests and fuzzing.
+    static IniFile FromContent(std::filesystem::path path, std::string_view bytes);
+
     const std::filesystem::path& path() const { return path_; }
+
+    /// The bytes flush() would write.
+    std::string content() const;
 
     /// The value of the key, or defaultValue when the section or key is
     /// absent. A key that is present with an empty value gives "".
@@ -102,6 +109,8 @@ private:
         std::size_t end;
     };
 
+    IniFile() = default;
+    void parse(std::string_view content);
     Line parseLine(std::string raw) const;
     std::string encodeLine(std::string_view utf8) const;
     bool findSection(std::string_view section, Range& range) const;

@@ -1,6 +1,6 @@
 #include "app/app_info.h"
 #include "platform/sjis.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -18,9 +18,9 @@ TEST(TMojiBunkatuTest, SplitsWithCommaTextRules) {
         {',', "a,b,c", {"a", "b", "c"}},
         {',', "a,,c", {"a", "", "c"}},
         {',', "a,b,", {"a", "b", ""}},
-        {',', "a b,c", {"a", "b", "c"}},      // a blank also separates
+        {',', "a b,c", {"a", "b", "c"}}, // a blank also separates
         {',', "  a , b ", {"a", "b"}},
-        {',', "\"a b\",c", {"a b", "c"}},      // quoted items keep blanks
+        {',', "\"a b\",c", {"a b", "c"}}, // quoted items keep blanks
         {',', "\"a,\"\"b\"\"\",c", {"a,\"b\"", "c"}},
         {',', "123,456,0,c:\\tmp\\x.xml", {"123", "456", "0", "c:\\tmp\\x.xml"}},
         {'.', "9.1.2", {"9", "1", "2"}},

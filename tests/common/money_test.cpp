@@ -1,15 +1,16 @@
 #include "common/money.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
 
 namespace verda {
 namespace {
 
-Money units(std::int64_t u) { return Money::fromUnits(u); }
+Money units(std::int64_t u) {
+    return Money::fromUnits(u);
+}
 
 TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
     struct Case {
@@ -25,7 +26,7 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
         // 2: any fraction gives truncation plus one yen, also below zero
         {2, 1000001, 1010000}, // 100.0001 yen -> 101
         {2, 1000000, 1000000},
-        {2, -15000, 0},        // -1.5 yen -> -1 + 1
+        {2, -15000, 0}, // -1.5 yen -> -1 + 1
         {2, -25000, -10000},
         {2, -20000, -20000},
         // 1 (and any other value): half away from zero
@@ -43,8 +44,8 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
 }
 
 TEST(ToMoneyTest, RoundsToNearestUnitTiesToEven) {
-    EXPECT_EQ(ToMoney(0.00005L).units(), 0);   // tie -> even 0
-    EXPECT_EQ(ToMoney(0.00015L).units(), 2);   // tie -> even 2
+    EXPECT_EQ(ToMoney(0.00005L).units(), 0); // tie -> even 0
+    EXPECT_EQ(ToMoney(0.00015L).units(), 2); // tie -> even 2
     EXPECT_EQ(ToMoney(-0.00015L).units(), -2);
     EXPECT_EQ(ToMoney(1.23456L).units(), 12346);
     EXPECT_EQ(ToMoney(1000000.0L * 0.9L).units(), 9000000000);
@@ -62,7 +63,8 @@ TEST(MoneyTest, OverflowEdgesThrow) {
     EXPECT_THROW(max + units(1), std::overflow_error);
     EXPECT_THROW(min - units(1), std::overflow_error);
     EXPECT_THROW(-min, std::overflow_error);
-    EXPECT_THROW(Money::fromYen(std::numeric_limits<std::int64_t>::max() / 1000), std::overflow_error);
+    EXPECT_THROW(Money::fromYen(std::numeric_limits<std::int64_t>::max() / 1000),
+                 std::overflow_error);
     EXPECT_THROW(ToMoney(1e16L), std::overflow_error);
     EXPECT_THROW(ToMoney(std::numeric_limits<long double>::quiet_NaN()), std::domain_error);
     EXPECT_EQ((max - max).units(), 0);

@@ -1,6 +1,5 @@
-#include "common/version_check.h"
-
 #include "common/text_number.h"
+#include "common/version_check.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +13,9 @@ TEST(CheckVersionTest, NumbersAndVerdicts) {
         bool passes; // against "9.0.0"
     };
     const Case cases[] = {
-        {"9.1.2", 90102, true}, {"10.0", 100000, true}, {"8.9.9", 80909, false},
-        {"9", 90000, true},     {"9.0.0", 90000, true}, {"", 0, false},
-        {"9.0.0.1", 0, false},  {"9.x.1", 90001, true}, {"abc", 0, false},
+        {"9.1.2", 90102, true},  {"10.0", 100000, true},    {"8.9.9", 80909, false},
+        {"9", 90000, true},      {"9.0.0", 90000, true},    {"", 0, false},
+        {"9.0.0.1", 0, false},   {"9.x.1", 90001, true},    {"abc", 0, false},
         {"9.12.3", 91203, true}, {"8.99.99", 89999, false},
     };
     for (const Case& c : cases) {

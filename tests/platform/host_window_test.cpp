@@ -1,7 +1,7 @@
 #include "platform/host_endpoint.h"
 #include "platform/host_window.h"
-#include "platform/runtime_env.h"
-#include "platform/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <csignal>
 #include <cstdio>

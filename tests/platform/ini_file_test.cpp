@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,6 +39,7 @@ TEST(IniFileTest, FirstSectionAndFirstKeyWin) {
     WriteBytes(folder / "a.ini", "[A]\nk=1\nK=2\n[B]\nk=3\n[a]\nk=4\nother=5\n");
     const IniFile ini(folder / "a.ini");
     EXPECT_EQ(ini.readString("a", "K"), "1");
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(ini.readString("a", "other", "absent"), "absent");
     EXPECT_EQ(ini.readSection("A"), (std::vector<std::string>{"k"}));
     EXPECT_EQ(ini.readSectionValues("A"), (std::vector<std::string>{"k=1", "K=2"}));
@@ -179,6 +180,20 @@ TEST(IniFileTest, Utf8FileWithByteOrderMarkStaysUtf8) {
     ini.writeString("S", "other", "会社");
     ini.flush();
     EXPECT_EQ(ReadBytes(folder / "a.ini"), "\xEF\xBB\xBF[S]\nname=株式\nother=会社\n");
+}
+
+TEST(IniFileTest, TrailBytesThatLookLikeAsciiAreNotSyntax) {
+    // 0x5C, 0x5B, 0x5D and letters occur as trail bytes: ソ 835C, 表 955C, ゾ 835D, 院 8940.
+    TempFolder folder;
+    const std::string section = "表ゾ";
+    test::WriteBytes(folder / "a.ini", Utf8ToSjis("[" + section + "]\r\nソ院=表]\r\n"));
+    IniFile ini(folder / "a.ini");
+    EXPECT_EQ(ini.readString(section, "ソ院"), "表]");
+    ini.writeString(section, "値", "ソ");
+    ini.flush();
+    EXPECT_EQ(IniFile(folder / "a.ini").readString(section, "値"), "ソ");
+    EXPECT_EQ(SjisToUtf8(ReadBytes(folder / "a.ini")),
+              "[" + section + "]\r\nソ院=表]\r\n値=ソ\r\n");
 }
 
 TEST(IniFileTest, OverlongLinesAreReadWhole) {

@@ -1,6 +1,6 @@
 #include "platform/named_mutex.h"
-#include "platform/runtime_env.h"
-#include "platform/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

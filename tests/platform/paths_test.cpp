@@ -1,5 +1,5 @@
 #include "platform/paths.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

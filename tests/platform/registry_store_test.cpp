@@ -1,7 +1,7 @@
 #include "platform/registry_store.h"
-#include "platform/runtime_env.h"
 #include "platform/sjis.h"
-#include "platform/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

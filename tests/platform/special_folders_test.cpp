@@ -1,6 +1,6 @@
-#include "platform/runtime_env.h"
 #include "platform/special_folders.h"
-#include "platform/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
