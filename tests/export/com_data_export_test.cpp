@@ -4,8 +4,8 @@
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
 #include "platform/sjis.h"
-#include "platform/temp_folder.h"
 #include "support/recording_interaction.h"
+#include "support/temp_folder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

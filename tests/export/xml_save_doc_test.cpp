@@ -1,5 +1,5 @@
 #include "export/xml_save_doc.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <csignal>
 #include <filesystem>
