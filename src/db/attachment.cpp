@@ -1,0 +1,155 @@
+#include "db/attachment.h"
+
+#include "db/connection_state_p.h"
+#include "db/db_error.h"
+#include "db/fb_api_p.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "db/transaction_guard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ibase.h>
+
+namespace verda {
+
+using db_detail::CallFb;
+using db_detail::FbRef;
+
+namespace {
+
+FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
+                                     const ConnectParams& params) {
+    FbRef<Firebird::IXpbBuilder> dpb(
+        db_detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    if (!params.user.empty()) {
+        dpb->insertString(status, isc_dpb_user_name, params.user.c_str());
+        dpb->insertString(status, isc_dpb_password, params.password.c_str());
+    }
+    if (!params.charset.empty()) {
+        dpb->insertString(status, isc_dpb_lc_ctype, params.charset.c_str());
+    }
+    dpb->insertInt(status, isc_dpb_sql_dialect, params.dialect);
+    return dpb;
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+} // namespace
+
+Attachment::Attachment() : state_(std::make_shared<db_detail::ConnectionState>()) {}
+
+Attachment::~Attachment() {
+    detach();
+}
+
+Attachment::Attachment(Attachment&& other) noexcept : state_(std::move(other.state_)) {}
+
+Attachment& Attachment::operator=(Attachment&& other) noexcept {
+    if (this != &other) {
+        detach();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void Attachment::attach(const std::string& databaseName, const ConnectParams& params) {
+    if (!state_) {
+        state_ = std::make_shared<db_detail::ConnectionState>();
+    }
+    detach();
+    state_->databaseName = databaseName;
+    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+        FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
+        FbRef<Firebird::IProvider> provider(db_detail::Master()->getDispatcher());
+        return provider->attachDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
+                                        dpb->getBuffer(status));
+    });
+    state_->dialect = params.dialect;
+    ++state_->generation;
+}
+
+void Attachment::create(const std::string& databaseName, const ConnectParams& params,
+                        int pageSize) {
+    if (!state_) {
+        state_ = std::make_shared<db_detail::ConnectionState>();
+    }
+    detach();
+    state_->databaseName = databaseName;
+    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+        FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
+        dpb->insertString(status, isc_dpb_set_db_charset, "SJIS_0208");
+        dpb->insertInt(status, isc_dpb_page_size, pageSize);
+        FbRef<Firebird::IProvider> provider(db_detail::Master()->getDispatcher());
+        return provider->createDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
+                                        dpb->getBuffer(status));
+    });
+    state_->dialect = params.dialect;
+    ++state_->generation;
+}
+
+void Attachment::detach() noexcept {
+    if (!state_ || state_->handle == nullptr) {
+        return;
+    }
+    Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
+    for (db_detail::TransactionState* tr : state_->transactions) {
+        if (tr->handle == nullptr) {
+            continue;
+        }
+        tr->handle->rollback(&status);
+        if (status.getState() & Firebird::IStatus::STATE_ERRORS) {
+            tr->handle->release();
+        }
+        status.init();
+        tr->handle = nullptr;
+    }
+    state_->handle->detach(&status);
+    if (status.getState() & Firebird::IStatus::STATE_ERRORS) {
+        state_->handle->release();
+    }
+    status.dispose();
+    state_->handle = nullptr;
+}
+
+bool Attachment::connected() const {
+    return state_ && state_->handle != nullptr;
+}
+
+const std::string& Attachment::databaseName() const {
+    static const std::string empty;
+    return state_ ? state_->databaseName : empty;
+}
+
+bool Attachment::tableExists(std::string_view table) const {
+    Transaction tr(*this, TransactionKind::ReadCommitted);
+    TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+    Statement st(tr, "SELECT 1 AS FOUND FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME");
+    st.setText("NAME", Upper(table));
+    st.open();
+    bool found = st.fetch();
+    st.close();
+    guard.commit();
+    return found;
+}
+
+bool Attachment::columnExists(std::string_view table, std::string_view column) const {
+    Transaction tr(*this, TransactionKind::ReadCommitted);
+    TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+    Statement st(tr, "SELECT 1 AS FOUND FROM RDB$RELATION_FIELDS "
+                     "WHERE RDB$RELATION_NAME=:TABLENAME AND RDB$FIELD_NAME=:FIELDNAME");
+    st.setText("TABLENAME", Upper(table));
+    st.setText("FIELDNAME", Upper(column));
+    st.open();
+    bool found = st.fetch();
+    st.close();
+    guard.commit();
+    return found;
+}
+
+} // namespace verda

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace verda {
+
+/// What a connection sends with its attach request. The defaults are the
+/// accounting system's: client character set SJIS_0208, SQL dialect 3.
+struct ConnectParams {
+    /// Database user; empty sends neither user name nor password (the
+    /// embedded engine then uses the operating system's user).
+    std::string user;
+    std::string password;
+    /// Client character set ("lc_ctype"); empty sends none.
+    std::string charset = "SJIS_0208";
+    int dialect = 3;
+};
+
+} // namespace verda

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace verda {
+
+/// A failure reported by the database client or engine.
+///
+/// `statusCode()` is the first status code of the engine's status vector (the
+/// "GDS code", e.g. 335544344 for an I/O error such as a missing database
+/// file, 335544721 for a lost network connection); 0 for failures found by
+/// this layer itself (unknown parameter or column name, text that has no
+/// Shift-JIS form, a call on a closed connection). `sqlCode()` is the SQL code
+/// derived from the status vector (e.g. -902), 0 when there is none. `what()`
+/// is the engine's message text in UTF-8, one line per status item.
+class DbError : public std::runtime_error {
+public:
+    DbError(std::int64_t statusCode, int sqlCode, const std::string& message)
+        : std::runtime_error(message), statusCode_(statusCode), sqlCode_(sqlCode) {}
+    /// A failure found by this layer (status code 0, SQL code 0).
+    explicit DbError(const std::string& message) : DbError(0, 0, message) {}
+
+    std::int64_t statusCode() const { return statusCode_; }
+    int sqlCode() const { return sqlCode_; }
+
+private:
+    std::int64_t statusCode_ = 0;
+    int sqlCode_ = 0;
+};
+
+} // namespace verda

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace verda::db_detail {
+
+// The connection's character set is SJIS_0208, the program's texts are UTF-8.
+// Every text that crosses the connection (SQL, parameters, column values,
+// engine messages) passes through this one pair. Both throw DbError when a
+// text has no form in the other encoding.
+std::string DbTextToUtf8(std::string_view sjis);
+std::string Utf8ToDbText(std::string_view utf8);
+
+// For engine messages and service output, which may carry bytes of any
+// origin (file names): bytes that do not decode become U+FFFD.
+std::string DbTextToUtf8Lenient(std::string_view sjis);
+
+} // namespace verda::db_detail

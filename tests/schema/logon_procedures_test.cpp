@@ -1,0 +1,155 @@
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "db/transaction_guard.h"
+#include "schema/accounting_schema.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+const ConnectParams kParams{"SYSDBA", "masterkey"};
+constexpr int kGroup = 10000;
+
+class LogonProceduresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateSystemDatabase(path_, kParams);
+        db_.attach(path_, kParams);
+        TransactionGuard guard(tr_);
+        Statement insert(tr_, "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, PASWORD, JOBLEVEL) "
+                              "VALUES (:GROUPID, :OPCODE, :OPNAME, :PASWORD, :JOBLEVEL)");
+        insert.setInt("GROUPID", kGroup);
+        insert.setInt("OPCODE", 10);
+        insert.setText("OPNAME", "経理担当");
+        insert.setText("PASWORD", "secret");
+        insert.setInt("JOBLEVEL", 9);
+        insert.execute();
+        insert.setInt("OPCODE", 11);
+        insert.setText("PASWORD", "");
+        insert.setInt("JOBLEVEL", 1);
+        insert.execute();
+        guard.commit();
+    }
+
+    struct Result {
+        int num;
+        int loginCode;
+        int jobLevel;
+    };
+
+    // The sign-on call as the sign-on dialog makes it.
+    Result logon(const std::string& pc, int code, const std::string& password) {
+        TransactionGuard guard(tr_);
+        Statement st(tr_, "SELECT NUM,LOGINCODE,JOBLEVEL FROM "
+                          "LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+        st.setText("PCNAME", pc);
+        st.setInt("GROUPID", kGroup);
+        st.setInt("OPCODE", code);
+        st.setInt("APPVERSION", 2);
+        st.setText("PASWORD", password);
+        st.open();
+        EXPECT_TRUE(st.fetch());
+        Result r{st.getInt("NUM"), st.getInt("LOGINCODE"), st.getInt("JOBLEVEL")};
+        EXPECT_FALSE(st.fetch());
+        guard.commit();
+        return r;
+    }
+
+    int signedOn() {
+        TransactionGuard guard(tr_);
+        Statement st(tr_, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        st.execute();
+        int n = st.getInt("N");
+        guard.commit();
+        return n;
+    }
+
+    void signOff(int operatorCode) {
+        TransactionGuard guard(tr_);
+        Statement st(tr_, "DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
+        st.setInt("OPCODE", operatorCode);
+        st.execute();
+        guard.commit();
+    }
+
+    test::TempFolder folder_;
+    std::string path_ = (folder_ / "ztaccdef.fdb").string();
+    Attachment db_;
+    Transaction tr_{db_, TransactionKind::ReadCommitted};
+};
+
+TEST_F(LogonProceduresTest, RefusesWrongCodeOrPasswordAndSignsOnOnce) {
+    struct Step {
+        const char* what;
+        const char* pc;
+        int code;
+        const char* password;
+        int num;
+        int loginCode;
+        int jobLevel;
+        int signedOn;
+    };
+    const Step steps[] = {
+        {"wrong password", "PC1", 10, "Secret", -1, 0, 0, 0},
+        {"unknown code", "PC1", 12, "secret", -1, 0, 0, 0},
+        {"signed on", "PC1", 10, "secret", 0, 10, 9, 1},
+        {"already on at another computer", "PC2", 10, "secret", -3, 0, 0, 1},
+        {"again from the same computer", "PC1", 10, "secret", 1, 10, 9, 1},
+        {"empty password", "PC2", 11, "", 0, 11, 1, 2},
+        {"empty password refused when set", "PC2", 10, "", -1, 0, 0, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Result r = logon(s.pc, s.code, s.password);
+        EXPECT_EQ(r.num, s.num);
+        EXPECT_EQ(r.loginCode, s.loginCode);
+        EXPECT_EQ(r.jobLevel, s.jobLevel);
+        EXPECT_EQ(signedOn(), s.signedOn);
+    }
+
+    // The record is kept under group number x 10000 + operator number, which
+    // the program deletes when it ends; then another computer may sign on.
+    signOff(kGroup * 10000 + 10);
+    EXPECT_EQ(signedOn(), 1);
+    EXPECT_EQ(logon("PC2", 10, "secret").num, 0);
+}
+
+TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) {
+    std::string data = (folder_ / "ztfileman.fdb").string();
+    CreateFileManagerDatabase(data, kParams);
+
+    struct Case {
+        const char* sql;
+        std::string mode;
+        std::string path1;
+        int wbool;
+    };
+    const Case cases[] = {
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FExist", data, 1},
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST",
+         (folder_ / "missing.fdb").string(), 0},
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST", "", 0},
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FCOPY", data, 0},
+        {"SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)", "DEXIST", folder_.path().string(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + " " + c.path1);
+        TransactionGuard guard(tr_);
+        Statement st(tr_, c.sql);
+        st.setText("MODE", c.mode);
+        st.setText("FILEPATH1", c.path1);
+        if (st.hasParam("FILEPATH2")) {
+            st.setText("FILEPATH2", (folder_ / "copy.fdb").string());
+        }
+        st.execute();
+        ASSERT_TRUE(st.hasRow());
+        EXPECT_EQ(st.getInt("WBOOL"), c.wbool);
+        guard.commit();
+    }
+}
+
+} // namespace
+} // namespace verda
