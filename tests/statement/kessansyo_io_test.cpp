@@ -1,13 +1,11 @@
 #include "statement/fudosan_kessansyo_io.h"
 #include "statement/ippan_kessansyo_io.h"
 #include "statement/nougyou_kessansyo_io.h"
-
 #include "statement/register_fixture.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace verda {
@@ -85,8 +83,7 @@ TEST_F(KessansyoIOTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOv
     EXPECT_EQ(summary.Remarks, "措法28の2");
     ASSERT_EQ(overflowing.SmallAssetRows().size(), 1u);
     EXPECT_EQ(full.Totals().OrdinaryDepreciation, Money::fromYen(660000));
-    EXPECT_EQ(full.Totals().ExpenseAmount,
-              area.Totals().ExpenseAmount + Money::fromYen(150000));
+    EXPECT_EQ(full.Totals().ExpenseAmount, area.Totals().ExpenseAmount + Money::fromYen(150000));
 }
 
 TEST_F(KessansyoIOTest, DetailRowsPerForm) {
@@ -208,8 +205,7 @@ TEST_F(KessansyoIOTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         EXPECT_EQ(row.RateKind, 2);
         EXPECT_EQ(row.Transitional200, codeType == 1 ? 1 : 0);
         EXPECT_EQ(row.Transitional250, codeType == 1 ? 1 : 0);
-        EXPECT_EQ(row.AcquisitionCostAdjustment,
-                  codeType == 1 ? Money::fromYen(900000) : Money());
+        EXPECT_EQ(row.AcquisitionCostAdjustment, codeType == 1 ? Money::fromYen(900000) : Money());
     }
 }
 

@@ -83,6 +83,9 @@ public:
 
     /// Writes the rows in one transaction.
     void Insert(const std::vector<AssetSpec>& assets) const {
+        if (assets.empty()) {
+            return;
+        }
         Attachment db;
         db.attach(path_.string(), FixtureConnectParams());
         Transaction tr(db, TransactionKind::ReadCommitted);
