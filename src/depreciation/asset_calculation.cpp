@@ -410,25 +410,28 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
         }
     }
 
-    // Every fact of the row goes into the record before anything is computed,
-    // so that a hand-entered rate, base or depreciation never leaves the life,
-    // the cost or the method unset for the figures that are still computed
-    // (the guarantee amount and the revised rate need all three).
     rec.Transitional250 = row.TEIRITU250;
     rec.Transitional200 = row.TEIRITU200;
     rec.AcquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
     rec.Life200 = row.TAIYONENSU200;
+
+    // Every fact of the asset itself is on the record before anything is
+    // computed, and the generation of rules is chosen once from them. A value
+    // entered by hand skips only its own computation; the figures that are
+    // still computed must not lose what that computation would have set. With
+    // rate, base and ordinary depreciation all entered by hand, nothing runs
+    // before the guarantee amount, which would otherwise meet a life and cost
+    // of 0, no method and the initial rate kind (table B): a new 200% asset
+    // would lose its guarantee amount and a 250% asset would get the 200%
+    // revised rate.
     rec.InPeriod = inPeriod;
     rec.AcquisitionDate = acquired;
     rec.Method = row.GSHOUHOU;
     rec.UsefulLife = row.TAIYOUYY;
     rec.AcquisitionCost = row.SYUTOKIN;
     rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
-    rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
     rec.DisposalKind = row.JYOBAI;
     rec.DisposalDate = disposal;
-    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
-    rec.DepreciationEndMonth = row.SYOUKIKANEND;
     SelectRateKind(rec, period);
 
     if (row.ISINPSYOURITU != 0) {
@@ -439,8 +442,12 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
     if (row.ISINPKISOKIN != 0) {
         rec.DepreciationBase = row.KISOKIN;
     } else {
+        // The residual value guarantee matters only to a computed base.
+        rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
         ComputeBase(rec, period);
     }
+    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
+    rec.DepreciationEndMonth = row.SYOUKIKANEND;
     if (row.ISINPFUTUSYOUKIN != 0) {
         rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
     } else {

@@ -112,6 +112,14 @@ Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::in
 /// closing book value are the stored ones; the expense amount is computed
 /// from the stored total and rounded with SDAI_HASUU3.
 ///
+/// The asset's own facts (acquisition date, method, life, cost, opening book
+/// value, disposal) and the rate kind are settled before any figure is
+/// computed, so a figure entered by hand never takes them away from the
+/// figures still computed: with rate, base and ordinary depreciation all
+/// entered by hand, a declining-balance asset still gets the guarantee amount
+/// and revised rate of its own generation. The residual value guarantee of a
+/// lease is taken only when the base is computed.
+///
 /// Throws DepreciationError when the period is not 1 to 12 accounting months.
 TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period);
 

@@ -616,70 +616,180 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
     }
 }
 
-TEST(CalculateAssetTest, HandEnteredValuesTakePrecedence) {
-    // Straight-line, 1,000,000 yen, life 10 (rate 0.100), acquired before the period.
-    RegisterRow base = Later(Asset(kStraightLine, Date::ymd(2012, 1, 1), 1000000, 10), 700000);
-    base.MATUMISYOUKIN = Yen(600000);
-
-    RegisterRow rate = base;
-    rate.ISINPSYOURITU = 1;
-    rate.SYOURITU = Money::fromUnits(1500);
-    TSisanCalcRec rec = CalculateAsset(rate, CalendarYear(2015));
-    EXPECT_EQ(rec.Rate, Money::fromUnits(1500));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
-
-    RegisterRow stored = base;
-    stored.ISINPKISOKIN = 1;
-    stored.KISOKIN = Yen(800000);
-    rec = CalculateAsset(stored, CalendarYear(2015));
-    EXPECT_EQ(rec.DepreciationBase, Yen(800000));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(80000));
-
-    // The status computation works the depreciation out again; the stored
-    // amount still comes back.
-    RegisterRow ordinary = base;
-    ordinary.ISINPFUTUSYOUKIN = 1;
-    ordinary.FUTUSYOUKIN = Yen(12345);
-    rec = CalculateAsset(ordinary, CalendarYear(2015));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(12345));
-    EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::Depreciating));
-
-    // Flags off: the stored columns are ignored.
-    RegisterRow ignored = base;
-    ignored.SYOURITU = Money::fromUnits(1500);
-    ignored.KISOKIN = Yen(800000);
-    ignored.FUTUSYOUKIN = Yen(12345);
-    rec = CalculateAsset(ignored, CalendarYear(2015));
-    EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
-    EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
+// Rate, base and ordinary depreciation entered by hand, in every combination.
+// Declining balance, 1,000,000 yen, life 10; the hand-entered figures are rate
+// 0.250, base 900,000 and depreciation 150,000 (the stored columns are filled
+// in every case and must be ignored while their flag is off).
+//
+// The asset's own facts and its rate kind are settled before any figure, so
+// the guarantee amount and the revised rate come from the asset's generation
+// whatever was entered by hand, also for an asset with all three entered by
+// hand that was acquired in the period (where nothing else chooses the rate
+// kind before the guarantee amount).
+TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
+    struct Case {
+        const char* name;
+        Date acquired;
+        int year;
+        std::int64_t opening;
+        std::int32_t rateByHand, baseByHand, depreciationByHand;
+        std::uint8_t rateKind;
+        std::int64_t rateUnits;
+        std::int64_t base;
+        std::int64_t depreciation;
+        double guaranteeRate;
+        double guaranteeAmount;
+        double revisedRate;
+        std::int32_t status;
+    };
+    const Date jan2015 = Date::ymd(2015, 1, 1);
+    const Date jan2010 = Date::ymd(2010, 1, 1);
+    const Date jan2006 = Date::ymd(2006, 1, 1);
+    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    // 200% generation: rate 0.200, guarantee 1,000,000 × 0.06552, revised 0.250.
+    // Base 900,000 × 0.2 = 180,000 stays above 65,520: never revised here.
+    const Case cases[] = {
+        {"nothing by hand", jan2015, 2015, 0, 0, 0, 0, 2, 2000, 1000000, 200000, 0.06552, 65520,
+         0.250, fresh},
+        {"rate", jan2015, 2015, 0, 1, 0, 0, 2, 2500, 1000000, 250000, 0.06552, 65520, 0.250, fresh},
+        {"base", jan2015, 2015, 0, 0, 1, 0, 2, 2000, 900000, 180000, 0.06552, 65520, 0.250, fresh},
+        {"depreciation", jan2015, 2015, 0, 0, 0, 1, 2, 2000, 1000000, 150000, 0.06552, 65520, 0.250,
+         fresh},
+        // 900,000 × 0.25.
+        {"rate and base", jan2015, 2015, 0, 1, 1, 0, 2, 2500, 900000, 225000, 0.06552, 65520, 0.250,
+         fresh},
+        {"rate and depreciation", jan2015, 2015, 0, 1, 0, 1, 2, 2500, 1000000, 150000, 0.06552,
+         65520, 0.250, fresh},
+        {"base and depreciation", jan2015, 2015, 0, 0, 1, 1, 2, 2000, 900000, 150000, 0.06552,
+         65520, 0.250, fresh},
+        {"all three, acquired in the period", jan2015, 2015, 0, 1, 1, 1, 2, 2500, 900000, 150000,
+         0.06552, 65520, 0.250, fresh},
+        // Worked out again for the status: 900,000 × 0.25 = 225,000, but the
+        // hand-entered 150,000 comes back.
+        {"all three, acquired before", jan2015, 2016, 800000, 1, 1, 1, 2, 2500, 900000, 150000,
+         0.06552, 65520, 0.250, running},
+        // 250% generation (table A): guarantee 1,000,000 × 0.04448, revised 0.334.
+        {"250%, rate and base", jan2010, 2010, 0, 1, 1, 0, 1, 2500, 900000, 225000, 0.04448, 44480,
+         0.334, fresh},
+        // Kind 1 although nothing is computed: table A's 0.04448 and 0.334,
+        // not table B's 0.06552 and 0.250.
+        {"250%, all three, acquired in the period", jan2010, 2010, 0, 1, 1, 1, 1, 2500, 900000,
+         150000, 0.04448, 44480, 0.334, fresh},
+        {"250%, all three, acquired before", jan2010, 2011, 800000, 1, 1, 1, 1, 2500, 900000,
+         150000, 0.04448, 44480, 0.334, running},
+        // Old declining balance: kind 0 has no guarantee amount and no
+        // revised rate, however the figures were entered.
+        {"old, all three, acquired in the period", jan2006, 2006, 0, 1, 1, 1, 0, 2500, 900000,
+         150000, 0.0, 0, 0.0, fresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Asset(kDecliningBalance, c.acquired, 1000000, 10);
+        if (c.opening != 0) {
+            row = Later(row, c.opening);
+        }
+        row.ISINPSYOURITU = c.rateByHand;
+        row.SYOURITU = Money::fromUnits(2500);
+        row.ISINPKISOKIN = c.baseByHand;
+        row.KISOKIN = Yen(900000);
+        row.ISINPFUTUSYOUKIN = c.depreciationByHand;
+        row.FUTUSYOUKIN = Yen(150000);
+        row.MATUMISYOUKIN = Yen(650000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(c.year));
+        EXPECT_EQ(rec.Method, kDecliningBalance);
+        EXPECT_EQ(rec.UsefulLife, 10);
+        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
+        EXPECT_EQ(rec.RateKind, c.rateKind);
+        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_DOUBLE_EQ(rec.GuaranteeRate, c.guaranteeRate);
+        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_DOUBLE_EQ(rec.RevisedRate, c.revisedRate);
+        EXPECT_FALSE(rec.RevisedFlag);
+        EXPECT_EQ(rec.AssetStatus, c.status);
+    }
 }
 
-// With rate, base and depreciation all entered by hand, the life, cost and
-// method are still read, so that a declining-balance asset keeps its guarantee
-// amount and revised rate.
-TEST(CalculateAssetTest, EverythingEnteredByHandKeepsGuaranteeAmountAndRevisedRate) {
-    for (bool inPeriod : {true, false}) {
-        SCOPED_TRACE(inPeriod ? "acquired in the period" : "acquired before");
-        RegisterRow row = Asset200();
-        if (!inPeriod) {
-            row = Later(row, 800000);
-        }
-        row.ISINPSYOURITU = 1;
-        row.SYOURITU = Money::fromUnits(2000);
-        row.ISINPKISOKIN = 1;
-        row.KISOKIN = Yen(1000000);
-        row.ISINPFUTUSYOUKIN = 1;
-        row.FUTUSYOUKIN = Yen(150000);
-        row.MATUMISYOUKIN = Yen(850000);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(inPeriod ? 2015 : 2016));
-        EXPECT_EQ(rec.UsefulLife, 10);
-        EXPECT_EQ(rec.Method, kDecliningBalance);
-        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
-        EXPECT_EQ(rec.RateKind, 2);
-        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
-        EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(150000));
+// The residual value guarantee of a lease is taken only to work out the base.
+TEST(CalculateAssetTest, ResidualGuaranteeComesWithTheComputedBaseOnly) {
+    struct Case {
+        std::int32_t baseByHand;
+        std::int64_t residual;
+        std::int64_t base;
+    };
+    const Case cases[] = {{0, 100000, 500000}, {1, 0, 450000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base by hand " << c.baseByHand);
+        RegisterRow row = Later(Asset(kLeasePeriod, Date::ymd(2014, 1, 1), 600000, 60), 400000);
+        row.ZANKAHOSYOUGAKU = Yen(100000);
+        row.ISINPKISOKIN = c.baseByHand;
+        row.KISOKIN = Yen(450000);
+        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2016));
+        EXPECT_EQ(rec.ResidualGuarantee, Yen(c.residual));
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
+    }
+}
+
+// The status from the starting value W (cost in the period of acquisition,
+// else the opening book value), the stored closing book value and the floor:
+// the 5% amount in a period starting before April 2007 for an old asset, else
+// 1 yen.
+TEST(CalculateAssetTest, StatusFromStartingValueClosingValueAndFloor) {
+    struct Case {
+        const char* name;
+        std::int32_t method;
+        Date acquired;
+        int year;
+        std::int64_t cost;
+        std::int64_t opening;
+        std::int64_t closing;
+        std::int32_t disposal;
+        std::int32_t status;
+    };
+    const Date jan2012 = Date::ymd(2012, 1, 1);
+    const Date jan1996 = Date::ymd(1996, 1, 1);
+    const Date may2015 = Date::ymd(2015, 5, 1);
+    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
+    const std::int32_t running = Status(AssetStatus::Depreciating);
+    const std::int32_t done = Status(AssetStatus::FullyDepreciated);
+    const Case cases[] = {
+        {"straight-line running", kStraightLine, jan2012, 2015, 1000000, 400000, 300000, 0,
+         running},
+        // Closing 1 is not above the 1-yen floor, but W = 2 is above it.
+        {"straight-line, closing at the floor", kStraightLine, jan2012, 2015, 1000000, 2, 1, 0,
+         running},
+        {"straight-line, starting at the floor", kStraightLine, jan2012, 2015, 1000000, 1, 1, 0,
+         done},
+        {"straight-line, 1 yen bought in the period", kStraightLine, may2015, 2015, 1, 0, 1, 0,
+         done},
+        // 1996 asset in 2006: the floor is 5% of 1,000,000 = 50,000.
+        {"old straight-line above 5%", kStraightLine, jan1996, 2006, 1000000, 150000, 60000, 0,
+         running},
+        {"old straight-line at 5%", kStraightLine, jan1996, 2006, 1000000, 50000, 50000, 0, done},
+        // Methods 3 to 6: a closing value of 0 or more keeps status 1, even
+        // when nothing was left at the start.
+        {"equal instalments, nothing left", kEqualInstalments, jan2012, 2015, 1000000, 0, 0, 0,
+         running},
+        {"equal instalments, negative closing", kEqualInstalments, jan2012, 2015, 1000000, 0, -1, 0,
+         done},
+        {"equal instalments, negative closing, value left", kEqualInstalments, jan2012, 2015,
+         1000000, 10, -1, 0, running},
+        {"lump sum of 0 bought in the period", kThreeYearLumpSum, may2015, 2015, 0, 0, 0, 0, done},
+        {"lease running", kLeasePeriod, jan2012, 2015, 600000, 240000, 120000, 0, running},
+        {"small amount in the period", kSmallAmount, may2015, 2015, 250000, 0, 0, 0, fresh},
+        {"small amount before the period", kSmallAmount, jan2012, 2015, 250000, 0, 0, 0, done},
+        // Disposal wins over everything but an unknown method.
+        {"lease sold", kLeasePeriod, jan2012, 2015, 600000, 0, 0, 2, Status(AssetStatus::Sold)},
+        {"unknown method disposed of", 7, jan2012, 2015, 600000, 0, 0, 1, fresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterRow row = Later(Asset(c.method, c.acquired, c.cost, 5), c.opening);
+        row.MATUMISYOUKIN = Yen(c.closing);
+        row.JYOBAI = c.disposal;
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(c.year)).AssetStatus, c.status);
     }
 }
 
