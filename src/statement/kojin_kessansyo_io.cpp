@@ -5,9 +5,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "depreciation/genka_syokyaku_sisan_calc.h"
-#include "depreciation/register_query.h"
 #include "statement/depreciation_schedule.h"
-#include "statement/register_row_reader.h"
 #include "statement/schedule_row.h"
 
 #include <ctime>
@@ -128,9 +126,9 @@ void TKojinKessansyoIO::BuildDepreciationSchedule() {
         area.ScheduleOverflow = 1;
     }
 
-    RegisterRowReader reader(transaction);
-    TGenkaSyokyakuSisanCalc calculator([&reader](std::int32_t rec) { return reader.Read(rec); },
-                                       PeriodFactsOf(accInf));
+    // One calculator for the whole build; it prepares its per-asset read once.
+    TGenkaSyokyakuSisanCalc calculator(transaction, PeriodFactsOf(accInf));
+    calculator.SetTransaction(transaction);
     calculator.SetPeriodFacts(PeriodFactsOf(dm_.context().currentDataSet.accInf));
 
     const bool general = form_ == StatementForm::General;
