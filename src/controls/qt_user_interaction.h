@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/user_interaction.h"
+#include "controls/tx_anime_progress_dialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace verda {
+
+/// The user interaction of the windowed program: the platform's message boxes
+/// (Japanese button captions, "\r" line breaks shown as line breaks) and the
+/// animated progress window over the main window.
+class QtUserInteraction : public UserInteraction {
+public:
+    /// mainWindow owns the boxes and is disabled while the progress window
+    /// shows; without it the active window owns the boxes. animationFile is
+    /// the progress animation (`DefaultAnimationFile` when empty).
+    explicit QtUserInteraction(QWidget* mainWindow = nullptr, QString animationFile = {});
+
+    /// "progress.gif" in the program's folder.
+    static QString DefaultAnimationFile();
+
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    TxAnimeProgressDialog& progressDialog() { return progress_; }
+
+    /// A modal message box. Closing the box (Esc, close box) answers Cancel
+    /// where the box has a cancel button; a Yes/No box answers No.
+    Answer ask(const Message& message) override;
+    void showProgress(std::string_view caption, std::string_view text, bool cancelButton) override;
+    void setProgressText(std::string_view text) override;
+    /// Serves pending events first, so that a click on the cancel button is
+    /// seen.
+    bool progressCancelled() override;
+    void processEvents() override;
+    void closeProgress() override;
+
+private:
+    QWidget* owner() const;
+
+    QPointer<QWidget> mainWindow_;
+    QString animationFile_;
+    TxAnimeProgressDialog progress_;
+};
+
+} // namespace verda

@@ -1,0 +1,185 @@
+#include "controls/tx_anime_progress_dialog.h"
+
+#include "controls/japanese_font.h"
+#include "controls/tx_progress_form.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+namespace verda {
+
+namespace {
+
+/// Font of the window when it has no parent to copy one from.
+constexpr int kDesignFontPixels = 12;
+
+/// Lets the window paint before the caller's work blocks the thread.
+void LetWindowPaint(int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    } while (!deadline.hasExpired());
+}
+
+QScreen* ScreenOf(const QWidget* window) {
+    if (window != nullptr && window->screen() != nullptr) {
+        return window->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+/// Centres the window over area, kept inside the screen's available area.
+void CentreOver(QWidget& window, const QRect& area, const QScreen* screen) {
+    QRect frame(QPoint(0, 0), window.frameGeometry().size());
+    frame.moveCenter(area.center());
+    if (screen != nullptr) {
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(std::max(available.left(),
+                                std::min(frame.left(), available.right() - frame.width() + 1)));
+        frame.moveTop(std::max(available.top(),
+                               std::min(frame.top(), available.bottom() - frame.height() + 1)));
+    }
+    window.move(frame.topLeft());
+}
+
+/// Centres the window over its parent, or on the screen without one.
+void Place(QWidget& window, const QWidget* parent) {
+    if (parent != nullptr) {
+        CentreOver(window, parent->frameGeometry(), ScreenOf(parent));
+        return;
+    }
+    if (const QScreen* screen = ScreenOf(nullptr)) {
+        CentreOver(window, screen->availableGeometry(), screen);
+    }
+}
+
+} // namespace
+
+TxAnimeProgressDialog::TxAnimeProgressDialog(QObject* parent) : QObject(parent) {}
+
+TxAnimeProgressDialog::~TxAnimeProgressDialog() {
+    if (parentHandle_ != nullptr) {
+        parentHandle_->setEnabled(true);
+    }
+    destroyForm();
+}
+
+QWidget* TxAnimeProgressDialog::handle() const {
+    return form_;
+}
+
+void TxAnimeProgressDialog::setCaption(const QString& caption) {
+    caption_ = caption;
+    if (form_ != nullptr) {
+        form_->setWindowTitle(caption);
+    }
+}
+
+void TxAnimeProgressDialog::setInfoLabel(const QString& text) {
+    infoLabel_ = text;
+    if (form_ == nullptr) {
+        return;
+    }
+    form_->setText(text);
+    form_->textLabel()->repaint();
+    QThread::msleep(1);
+}
+
+bool TxAnimeProgressDialog::animeActive() const {
+    return form_ != nullptr && form_->animating();
+}
+
+void TxAnimeProgressDialog::setAnimeActive(bool active) {
+    if (form_ != nullptr) {
+        form_->setAnimating(active);
+    }
+}
+
+void TxAnimeProgressDialog::show(QWidget* ownerForm) {
+    ownerForm_ = ownerForm;
+    if (ownerForm != nullptr) {
+        parentHandle_ = ownerForm->window();
+    }
+    QWidget* parent = parentHandle_;
+
+    if (form_ == nullptr) {
+        form_ = new TxProgressForm(parent);
+        connect(form_, &TxProgressForm::cancelClicked, this, [this] { cancelPressed_ = true; });
+    }
+    if (parent == nullptr) {
+        form_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        form_->setFont(PGothicFont(kDesignFontPixels));
+    } else {
+        form_->setFont(parent->font());
+    }
+
+    aviFile_ =
+        QString::fromStdString(ProgressFormLayout::CheckedAnimationFile(aviFile_.toStdString()));
+    const int lineHeight = QFontMetrics(form_->font()).boundingRect(QStringLiteral("Wq")).height();
+    // The window takes over its parent's font, so its design and actual font
+    // heights agree and the layout keeps its design size.
+    const ProgressFormLayout layout =
+        ProgressFormLayout::Compute(labelPosition_, cancelBtnShow_, lineHeight);
+    form_->build(layout, caption_, infoLabel_, aviFile_);
+
+    shown_ = true;
+    cancelPressed_ = false;
+    form_->setAnimating(true);
+
+    if (onShow_) {
+        Place(*form_, parent);
+        const std::exception_ptr error = form_->runModal(onShow_);
+        close();
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        return;
+    }
+
+    Place(*form_, parent);
+    if (parent != nullptr) {
+        parent->setEnabled(false);
+        // A disabled parent disables its child windows too; the progress
+        // window must stay live for its cancel button.
+        form_->setEnabled(true);
+    }
+    const QSize frameBeforeShow = form_->frameGeometry().size();
+    form_->show();
+    form_->raise();
+    // The frame is known only once the window is up; centre again with it.
+    if (form_->frameGeometry().size() != frameBeforeShow) {
+        Place(*form_, parent);
+    }
+    LetWindowPaint(50);
+}
+
+void TxAnimeProgressDialog::close() {
+    if (parentHandle_ != nullptr) {
+        parentHandle_->setEnabled(true);
+    }
+    shown_ = false;
+    if (form_ == nullptr) {
+        return;
+    }
+    destroyForm();
+    emit closed();
+}
+
+void TxAnimeProgressDialog::destroyForm() {
+    if (form_ == nullptr) {
+        return;
+    }
+    TxProgressForm* form = form_;
+    form_ = nullptr;
+    form->hide();
+    delete form;
+}
+
+} // namespace verda

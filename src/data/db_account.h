@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace verda {
+
+/// The database user and password used when the accounting system's local
+/// settings name none. They are installation settings, not program
+/// constants: the environment variables VERDA_DB_USER and VERDA_DB_PASSWORD
+/// win, else section "Database", keys "User" and "Password" of the file
+/// "DbAccount.ini" in the program folder (installed with the accounting
+/// system's factory values). Whatever is found in neither stays empty.
+struct DbAccount {
+    std::string user;
+    std::string password;
+
+    /// Reads the account as described above; programFolder is the folder of
+    /// "DbAccount.ini". Never throws: an unreadable file counts as absent.
+    static DbAccount load(const std::string& programFolder);
+};
+
+} // namespace verda

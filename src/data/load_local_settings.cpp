@@ -1,0 +1,143 @@
+#include "data/load_local_settings.h"
+
+#include "data/local_settings_file.h"
+#include "data/startup_error.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+#include "platform/special_folders.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+std::string AsciiUpper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return text;
+}
+
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
+
+std::string Replace(std::string text, const std::string& placeholder, const std::string& value) {
+    const auto at = text.find(placeholder);
+    if (at != std::string::npos) {
+        text.replace(at, placeholder.size(), value);
+    }
+    return text;
+}
+
+/// The value of a key among "key=value" lines; empty when absent.
+std::string ValueOf(const std::vector<std::string>& lines, std::string_view key) {
+    for (const auto& line : lines) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        if (AsciiUpper(line.substr(0, eq)) == AsciiUpper(std::string(key))) {
+            return line.substr(eq + 1);
+        }
+    }
+    return {};
+}
+
+bool AllBlank(const std::vector<std::string>& lines) {
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return TrimBlanks(line).empty(); });
+}
+
+void WriteDefaultFile(LocalSettingsFile& file, const std::string& componentTitle) {
+    try {
+        file.writeSettings(1);
+    } catch (const std::exception&) {
+        throw StartupError(Replace("アプリケーションの初期設定がおこなわれていないため\r%s"
+                                   "を終了します。",
+                                   "%s", componentTitle));
+    }
+}
+
+} // namespace
+
+void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
+    context.componentTitle.clear();
+    AppFolders& folders = context.appFolders;
+    ConnectionSettings& settings = context.connectionSettings;
+
+    folders.windowsUserName = UserName();
+    folders.machineName = ComputerName();
+
+    folders.programFolder = WithoutTrailingSeparator(source.programFolder);
+    folders.installationFolder = ParentFolder(folders.programFolder);
+    folders.printFolder = JoinPath(folders.installationFolder, "print");
+    folders.helpFolder = JoinPath(folders.installationFolder, "help");
+    folders.sqlFolder = JoinPath(folders.installationFolder, "sql");
+
+    std::string commonData = CommonAppDataFolder();
+    if (commonData.empty()) {
+        commonData = folders.programFolder;
+    }
+    if (commonData.empty()) {
+        throw StartupError(Replace("アプリケーションの初期化に失敗しました。\r%sを終了します。\r"
+                                   "データフォルダの取得に失敗しました。",
+                                   "%s", context.componentTitle));
+    }
+    folders.dataFolder = JoinPath(commonData, source.homeDir);
+
+    folders.iniFolder = JoinPath(folders.dataFolder, "ini");
+    folders.logFolder = JoinPath(folders.dataFolder, "log");
+    folders.workFolder = JoinPath(folders.dataFolder, "temp");
+    folders.systemTempFolder = TempFolder();
+    folders.windowsSystemFolder = SystemFolder();
+    std::string documents = DocumentsFolder();
+    if (documents.empty()) {
+        documents = folders.programFolder;
+    }
+    folders.userDocumentsFolder = JoinPath(documents, source.homeDir);
+    folders.eChoboWorkFolder = JoinPath(folders.systemTempFolder, source.eChoboDataDir);
+    settings.systemFolder = ToNativePath(JoinPath(folders.dataFolder, "data"));
+    context.currentDataSet.dataFolder.clear();
+    settings.host = folders.machineName;
+    settings.user = source.account.user;
+    settings.password = source.account.password;
+    settings.goGlobal = false;
+    settings.group = false;
+
+    for (const std::string* folder : {&folders.iniFolder, &folders.logFolder, &folders.workFolder,
+                                      &folders.userDocumentsFolder}) {
+        CreateFolders(*folder);
+    }
+
+    folders.settingsFile = JoinPath(folders.dataFolder, source.appName + ".ini");
+    LocalSettingsFile file(folders.settingsFile, settings, source.account);
+    if (!FileExists(folders.settingsFile)) {
+        WriteDefaultFile(file, context.componentTitle);
+    }
+
+    std::vector<std::string> local = IniFile(folders.settingsFile).readSectionValues("LOCAL");
+    if (local.empty() || AllBlank(local)) {
+        WriteDefaultFile(file, context.componentTitle);
+        local = IniFile(folders.settingsFile).readSectionValues("LOCAL");
+    }
+
+    settings.host = ValueOf(local, "HOSTNAME");
+    settings.goGlobal = AsciiUpper(ValueOf(local, "GOGLOBAL")) == "YES";
+    settings.group = AsciiUpper(ValueOf(local, "GROUP")) == "YES";
+    settings.systemFolder = ToNativePath(ValueOf(local, "SYSDIR"));
+    settings.user = AsciiUpper(ValueOf(local, "USER"));
+    settings.password = AsciiLower(ValueOf(local, "PASSWORD"));
+
+    // The connection kind is chosen only at sign-on; until then it is local.
+    settings.kind = kLocalConnection;
+    settings.host.clear();
+    settings.goGlobal = false;
+    settings.groupNumber = 10000;
+}
+
+} // namespace verda

@@ -1,0 +1,327 @@
+#include "data/tdata_infomation.h"
+
+#include "common/text_number.h"
+#include "data/tdm.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return out;
+}
+
+std::string DateText(Date date) {
+    return date.isNull() ? std::string() : date.toSlashText();
+}
+
+/// The product version named by a data version: "Ver.<major>.<minor1>".
+std::string ProductVersion(std::int32_t major, std::int32_t minor1) {
+    return "Ver." + std::to_string(major) + "." + std::to_string(minor1);
+}
+
+std::int32_t CountRows(Transaction& tr, const char* sql) {
+    Statement st(tr, sql);
+    st.open();
+    const std::int32_t count = st.fetch() ? st.getInt("RECCNT") : 0;
+    st.close();
+    return count;
+}
+
+} // namespace
+
+TDataInfomationRec TDataInfomation::Clear() {
+    return TDataInfomationRec{};
+}
+
+std::string TDataInfomation::iniPath(const std::string& folder) const {
+    return JoinPath(folder, dm_.dataInfoFile());
+}
+
+bool TDataInfomation::GetDataInfoRec(const std::string& folder, TDataInfomationRec& rec) {
+    const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
+    Attachment& dat = dm_.IBDatabaseDAT();
+    const bool connectedHere = !dat.connected();
+    try {
+        if (connectedHere) {
+            const ConnectionSettings& s = dm_.context().connectionSettings;
+            ConnectParams params;
+            params.user = s.user;
+            params.password = s.password;
+            dat.attach(TDM::DatabaseName(s.kind, s.host, folder, dm_.dataSetFile()), params);
+        }
+        Transaction& tr = dm_.IBTransactionDAT();
+        {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            {
+                Statement st(tr, "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
+                                 "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
+                                 "WHERE REC=1");
+                st.open();
+                if (st.fetch()) {
+                    rec.dataListName = st.getText("ENTTEXT");
+                    rec.dataKbn = st.getInt("DATATYPE");
+                    rec.codeKbn = st.getInt("CODETYPE");
+                    rec.code = st.getText("SCODE1");
+                    rec.kana = st.getText("SKANA");
+                    rec.shougou = st.getText("SHOUGOU");
+                    rec.tanto = st.getInt("TANTOU");
+                    rec.nendo = st.getInt("NENDO");
+                    rec.kishu = DateText(st.getDate("KISHU"));
+                    rec.kimatu = DateText(st.getDate("KIMATU"));
+                    rec.siten = st.getInt("SITEN");
+                    rec.bumon = st.getInt("BUMON");
+                    rec.updateLock = st.getInt("DATALOCK");
+                }
+                st.close();
+            }
+            rec.sitenCnt = rec.siten > 0 ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
+                                                         "SISETUMST WHERE SCODE<>''")
+                                         : 0;
+            rec.bumonCnt = rec.bumon > 0 ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
+                                                         "BUMONMST WHERE BCODE<>''")
+                                         : 0;
+            {
+                Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
+                                 "ORDER BY MAJOR,MINOR1,MINOR2");
+                st.open();
+                if (st.fetch()) {
+                    rec.versionMajor = st.getInt("MAJOR");
+                    rec.versionMinor1 = st.getInt("MINOR1");
+                    rec.versionMinor2 = st.getInt("MINOR2");
+                    rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                }
+                st.close();
+            }
+            rec.gassanKbn = static_cast<std::uint8_t>(
+                StrToIntDef(dm_.GetAccReg("基本設定", "合算データ区分", "整数", "0"), 0));
+            rec.useMyNumber = static_cast<std::uint8_t>(
+                StrToIntDef(dm_.GetAccReg("基本設定", "＃USE", "整数", "0"), 0));
+            guard.commit();
+        }
+        if (rec.dataListName.empty()) {
+            rec.dataListName = rec.shougou;
+        }
+        if (connectedHere) {
+            dat.detach();
+        }
+        return true;
+    } catch (const DbError& e) {
+        dm_.ReportDbError(e, "TDataInfomation.GetDataInfoRec", message);
+    } catch (const std::exception& e) {
+        dm_.ShowErrorDetail(message, e.what());
+    }
+    if (connectedHere) {
+        dat.detach();
+    }
+    return false;
+}
+
+TDataInfomationRec TDataInfomation::ReadFile(const std::string& folder) const {
+    TDataInfomationRec rec = Clear();
+    try {
+        const IniFile ini(iniPath(folder));
+        rec.status = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "STATUS", 1));
+        rec.opCode = ini.readInteger("DATASTS", "OPCODE", 0);
+        rec.operatorName = ini.readString("DATASTS", "OPERATOR", "");
+        rec.shareStatus = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "SHARE_STATUS", 1));
+        rec.shareOpCode = ini.readInteger("DATASTS", "SHARE_OPCODE", 0);
+        rec.shareOperator = ini.readString("DATASTS", "SHARE_OPERATOR", "");
+        rec.updateLock = ini.readInteger("DATASTS", "UPDATE_LOCK", 0);
+
+        rec.dataListName = ini.readString("DATAINFO", "DATALISTNAME", "");
+        rec.code = ini.readString("DATAINFO", "CODE", "");
+        rec.dataKbn = ini.readInteger("DATAINFO", "DATAKBN", 0);
+        rec.codeKbn = ini.readInteger("DATAINFO", "CODEKBN", 0);
+        rec.shougou = ini.readString("DATAINFO", "SHOUGOU", "");
+        rec.kana = ini.readString("DATAINFO", "KANA", "");
+        rec.nendo = ini.readInteger("DATAINFO", "NENDO", 0);
+        rec.kishu = ini.readString("DATAINFO", "KISHU", "");
+        rec.kimatu = ini.readString("DATAINFO", "KIMATU", "");
+        rec.tanto = ini.readInteger("DATAINFO", "TANTO", 0);
+        rec.siten = ini.readInteger("DATAINFO", "SITEN", 0);
+        rec.sitenCnt = ini.readInteger("DATAINFO", "SITENCNT", 0);
+        rec.bumon = ini.readInteger("DATAINFO", "BUMON", 0);
+        rec.bumonCnt = ini.readInteger("DATAINFO", "BUMONCNT", 0);
+        rec.siwake = ini.readInteger("DATAINFO", "SIWAKE", 0);
+        rec.totalSiwake = ini.readInteger("DATAINFO", "TOTALSIWAKE", 0);
+        const std::string version = ini.readString("DATAINFO", "VERSION1", "");
+        std::int32_t* parts[] = {&rec.versionMajor, &rec.versionMinor1, &rec.versionMinor2};
+        std::size_t start = 0;
+        for (std::int32_t* part : parts) {
+            if (start > version.size()) {
+                break;
+            }
+            const std::size_t dot = std::min(version.find('.', start), version.size());
+            *part = StrToIntDef(version.substr(start, dot - start), 0);
+            start = dot + 1;
+        }
+        rec.version2 = ini.readString("DATAINFO", "VERSION2", "");
+        rec.gassanKbn = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "GASSANKBN", 0));
+        rec.useMyNumber = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "USEMYNUMBER", 0));
+    } catch (const std::exception&) {
+        return Clear();
+    }
+    if (rec.dataListName.empty()) {
+        rec.dataListName = rec.shougou;
+    }
+    return rec;
+}
+
+TDataInfomationRec TDataInfomation::ReadIniFile(const std::string& folder) {
+    TDataInfomationRec rec = Clear();
+    if (TrimBlanks(folder).empty()) {
+        return rec;
+    }
+    const ConnectionSettings& s = dm_.context().connectionSettings;
+    if (s.kind == kLocalConnection) {
+        const bool database = FileExists(JoinPath(folder, dm_.dataSetFile()));
+        const bool info = FileExists(iniPath(folder));
+        if (!database && !info) {
+            return rec;
+        }
+        if (database && !info) {
+            // Opening and closing the data set writes its state file.
+            if (!dm_.fnAccDatConnected(s.host, folder, true)) {
+                rec.status = kDataStatusUnknown;
+                return rec;
+            }
+            dm_.AccDatDisconnect(folder, true, false);
+        }
+        return ReadFile(folder);
+    }
+
+    const std::string upper = AsciiUpper(ToNativePath(folder));
+    const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
+    const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
+    try {
+        if (!dm_.IBDatabaseDEF().connected()) {
+            dm_.fnAccDefConnected();
+        }
+        Transaction& tr = dm_.IBTransactionDEF();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        // The table name is one of two constants; every value is a parameter.
+        Statement st(tr, std::string("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,"
+                                     "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,"
+                                     "D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT "
+                                     "FROM ") +
+                             table +
+                             " D LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND "
+                             "D.DATALOCK=O.OPCODE) WHERE (D.DATALOCK<>0)AND"
+                             "(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
+        st.setText("PASNAME", AsciiUpper(folder));
+        st.setInt("GROUPID", s.groupNumber);
+        st.open();
+        if (st.fetch()) {
+            rec.status = kDataStatusLocked;
+            rec.opCode = s.groupNumber * 10000 + st.getInt("OPCODE");
+            rec.operatorName = st.getText("OPNAME");
+            rec.dataListName = st.getText("ENTTEXT");
+            rec.code = st.getText("DATACODE");
+            rec.dataKbn = st.getInt("DATATYPE");
+            rec.codeKbn = st.getInt("CODETYPE");
+            rec.shougou = st.getText("SHOUGOU");
+            rec.nendo = st.getInt("NENDO");
+            rec.kishu = DateText(st.getDate("KISHU"));
+            rec.kimatu = DateText(st.getDate("KIMATU"));
+            rec.tanto = st.getInt("TANTOU");
+            rec.updateLock = st.getInt("UPDATE_LOCK");
+            rec.version2 = st.getText("VER_TEXT");
+            st.close();
+            guard.commit();
+            if (rec.dataListName.empty()) {
+                rec.dataListName = rec.shougou;
+            }
+            return rec;
+        }
+        st.close();
+        guard.commit();
+    } catch (const DbError& e) {
+        dm_.ReportDbError(e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。");
+        return Clear();
+    } catch (const std::exception& e) {
+        dm_.ShowErrorDetail("ロック情報の取得に失敗しました。", e.what());
+        return Clear();
+    }
+
+    if (!dm_.fnAccDatConnected(s.host, folder, false)) {
+        rec.status = kDataStatusUnknown;
+        return rec;
+    }
+    GetDataInfoRec(folder, rec);
+    dm_.AccDatDisconnect(folder, false, false);
+    return rec;
+}
+
+void TDataInfomation::WriteIniFile(const std::string& folder, const TDataInfomationRec& rec,
+                                   Section section) const {
+    IniFile ini(iniPath(folder));
+    if (section != Section::DataInfo) {
+        ini.eraseSection("DATASTS");
+        ini.writeInteger("DATASTS", "STATUS", rec.status);
+        if (rec.opCode != 0) {
+            ini.writeInteger("DATASTS", "OPCODE", rec.opCode);
+            ini.writeString("DATASTS", "OPERATOR", rec.operatorName);
+        }
+        ini.writeInteger("DATASTS", "SHARE_STATUS", rec.shareStatus);
+        if (rec.shareOpCode != 0) {
+            ini.writeInteger("DATASTS", "SHARE_OPCODE", rec.shareOpCode);
+        }
+        ini.writeString("DATASTS", "SHARE_OPERATOR", rec.shareOperator);
+        ini.writeInteger("DATASTS", "UPDATE_LOCK", rec.updateLock);
+    }
+    if (section != Section::DataSts) {
+        ini.eraseSection("DATAINFO");
+        ini.writeString("DATAINFO", "DATALISTNAME", rec.dataListName);
+        ini.writeString("DATAINFO", "CODE", rec.code);
+        ini.writeInteger("DATAINFO", "DATAKBN", rec.dataKbn);
+        ini.writeInteger("DATAINFO", "CODEKBN", rec.codeKbn);
+        ini.writeString("DATAINFO", "SHOUGOU", rec.shougou);
+        ini.writeString("DATAINFO", "KANA", rec.kana);
+        ini.writeInteger("DATAINFO", "NENDO", rec.nendo);
+        ini.writeString("DATAINFO", "KISHU", rec.kishu);
+        ini.writeString("DATAINFO", "KIMATU", rec.kimatu);
+        ini.writeInteger("DATAINFO", "TANTO", rec.tanto);
+        ini.writeInteger("DATAINFO", "SITEN", rec.siten);
+        ini.writeInteger("DATAINFO", "SITENCNT", rec.sitenCnt);
+        ini.writeInteger("DATAINFO", "BUMON", rec.bumon);
+        ini.writeInteger("DATAINFO", "BUMONCNT", rec.bumonCnt);
+        ini.writeInteger("DATAINFO", "SIWAKE", rec.siwake);
+        ini.writeInteger("DATAINFO", "TOTALSIWAKE", rec.totalSiwake);
+        ini.writeString("DATAINFO", "VERSION1",
+                        std::to_string(rec.versionMajor) + "." + std::to_string(rec.versionMinor1) +
+                            "." + std::to_string(rec.versionMinor2));
+        ini.writeString("DATAINFO", "VERSION2", rec.version2);
+        ini.writeInteger("DATAINFO", "GASSANKBN", rec.gassanKbn);
+        ini.writeInteger("DATAINFO", "USEMYNUMBER", rec.useMyNumber);
+    }
+    ini.flush();
+}
+
+void TDataInfomation::SetStatus(const std::string& folder, std::uint8_t status, bool withOperator) {
+    if (dm_.context().connectionSettings.kind != kLocalConnection) {
+        return;
+    }
+    try {
+        TDataInfomationRec rec = ReadFile(folder);
+        rec.status = status;
+        rec.opCode = withOperator ? dm_.context().logonOperator.code : 0;
+        rec.operatorName = withOperator ? dm_.context().logonOperator.name : std::string();
+        WriteIniFile(folder, rec, Section::DataSts);
+    } catch (const std::exception&) {
+        // The state file is bookkeeping; a folder that refuses it is left alone.
+    }
+}
+
+} // namespace verda

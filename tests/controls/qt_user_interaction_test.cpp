@@ -1,0 +1,203 @@
+#include "controls/japanese_font.h"
+#include "controls/qt_user_interaction.h"
+#include "controls/screenshot.h"
+#include "controls/tx_progress_form.h"
+#include "support/when_modal.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verda {
+namespace {
+
+class QtInteraction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mainForm = std::make_unique<QWidget>();
+        mainForm->setWindowTitle(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+        mainForm->setFont(PGothicFont(13));
+        mainForm->resize(677, 439);
+        mainForm->show();
+        ui =
+            std::make_unique<QtUserInteraction>(mainForm.get(), QStringLiteral(VERDA_PROGRESS_GIF));
+    }
+
+    std::unique_ptr<QWidget> mainForm;
+    std::unique_ptr<QtUserInteraction> ui;
+};
+
+/// Presses the button with the caption in the next message box and records
+/// what the box showed.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QStringList captions;
+    QString defaultCaption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool enabled = false;
+};
+
+void PressInNextBox(const QString& caption, BoxSeen& seen, const QString& screenshot = {}) {
+    test::WhenModal<QMessageBox>([caption, &seen, screenshot](QMessageBox* box) {
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.enabled = box->isEnabled();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.captions.append(button->text());
+        }
+        if (box->defaultButton() != nullptr) {
+            seen.defaultCaption = box->defaultButton()->text();
+        }
+        if (!screenshot.isEmpty()) {
+            SaveScreenshot(*box, screenshot);
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        box->close();
+    });
+}
+
+TEST_F(QtInteraction, QuestionAnsweredByAClick) {
+    BoxSeen seen;
+    PressInNextBox(QStringLiteral("いいえ(&N)"), seen,
+                   QStringLiteral("qt_user_interaction_question"));
+    const bool yes = ui->question("データリストの更新をおこないます。\rよろしいですか？");
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(seen.text, QStringLiteral("データリストの更新をおこないます。\nよろしいですか？"));
+    EXPECT_EQ(seen.title, QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.defaultCaption, QStringLiteral("はい(&Y)"));
+}
+
+TEST_F(QtInteraction, EveryButtonSetAnswersByTheButtonPressed) {
+    struct Case {
+        Buttons buttons;
+        QString press;
+        Answer answer;
+    };
+    const QString ok = QStringLiteral("OK");
+    const QString cancel = QStringLiteral("キャンセル");
+    const QString yes = QStringLiteral("はい(&Y)");
+    const QString no = QStringLiteral("いいえ(&N)");
+    const QString retry = QStringLiteral("再試行(&R)");
+    const std::vector<Case> cases = {
+        {Buttons::Ok, ok, Answer::Ok},
+        {Buttons::OkCancel, ok, Answer::Ok},
+        {Buttons::OkCancel, cancel, Answer::Cancel},
+        {Buttons::Yes, yes, Answer::Yes},
+        {Buttons::YesNo, yes, Answer::Yes},
+        {Buttons::YesNoCancel, no, Answer::No},
+        {Buttons::YesNoCancel, cancel, Answer::Cancel},
+        {Buttons::RetryCancel, retry, Answer::Retry},
+        {Buttons::RetryCancel, cancel, Answer::Cancel},
+        // Closed without a button: Cancel where there is one.
+        {Buttons::OkCancel, QString(), Answer::Cancel},
+        {Buttons::YesNoCancel, QString(), Answer::Cancel},
+        {Buttons::YesNo, QString(), Answer::No},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        BoxSeen seen;
+        PressInNextBox(cases[i].press, seen);
+        const Answer answer =
+            ui->ask({MessageKind::Warning, "確認", cases[i].buttons, "警告", Answer::Ok});
+        EXPECT_EQ(answer, cases[i].answer);
+        EXPECT_EQ(seen.title, QStringLiteral("警告"));
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    }
+}
+
+TEST_F(QtInteraction, DefaultAnswerPicksTheEnterButton) {
+    struct Case {
+        Buttons buttons;
+        Answer wanted;
+        QString defaultCaption;
+    };
+    const std::vector<Case> cases = {
+        {Buttons::YesNo, Answer::No, QStringLiteral("いいえ(&N)")},
+        {Buttons::YesNoCancel, Answer::Ok, QStringLiteral("はい(&Y)")},
+        {Buttons::OkCancel, Answer::Cancel, QStringLiteral("キャンセル")},
+        {Buttons::RetryCancel, Answer::Ok, QStringLiteral("再試行(&R)")},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        BoxSeen seen;
+        PressInNextBox(cases[i].defaultCaption, seen);
+        ui->ask({MessageKind::Confirmation, "?", cases[i].buttons, {}, cases[i].wanted});
+        EXPECT_EQ(seen.defaultCaption, cases[i].defaultCaption);
+    }
+}
+
+TEST_F(QtInteraction, KindsMapToIcons) {
+    struct Case {
+        MessageKind kind;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {MessageKind::Information, QMessageBox::Information},
+        {MessageKind::Warning, QMessageBox::Warning},
+        {MessageKind::Error, QMessageBox::Critical},
+        {MessageKind::Question, QMessageBox::Question},
+        {MessageKind::Confirmation, QMessageBox::Question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        BoxSeen seen;
+        PressInNextBox(QStringLiteral("OK"), seen,
+                       c.kind == MessageKind::Error ? QStringLiteral("qt_user_interaction_error")
+                                                    : QString());
+        ui->ask({c.kind,
+                 "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して"
+                 "下さい。",
+                 Buttons::Ok,
+                 {},
+                 Answer::Ok});
+        EXPECT_EQ(seen.icon, c.icon);
+    }
+}
+
+TEST_F(QtInteraction, ProgressWindowFollowsTheCore) {
+    ui->showProgress("更新中", "データリストの更新中…", true);
+    auto* form = qobject_cast<TxProgressForm*>(ui->progressDialog().handle());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(mainForm->isEnabled());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("更新中"));
+    EXPECT_TRUE(form->hasAnimation());
+
+    ui->setProgressText("データリスト（1行目）の更新中…");
+    EXPECT_EQ(form->text(), QStringLiteral("データリスト（1行目）の更新中…"));
+    // A second show only changes the texts.
+    ui->showProgress("更新中", "データリスト（2行目）の更新中…", false);
+    EXPECT_EQ(ui->progressDialog().handle(), form);
+    ASSERT_NE(form->cancelButton(), nullptr);
+    SaveScreenshot(*form, QStringLiteral("qt_user_interaction_progress"));
+
+    EXPECT_FALSE(ui->progressCancelled());
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(ui->progressCancelled());
+
+    // A message during the work can still be answered over the disabled form.
+    BoxSeen seen;
+    PressInNextBox(QStringLiteral("OK"), seen);
+    ui->warn("共有データから受信できませんでした。");
+    EXPECT_TRUE(seen.enabled);
+
+    ui->closeProgress();
+    EXPECT_EQ(ui->progressDialog().handle(), nullptr);
+    EXPECT_TRUE(mainForm->isEnabled());
+    ui->closeProgress();
+}
+
+} // namespace
+} // namespace verda

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "data/app_context.h"
+#include "data/tdm.h"
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "db/transaction_guard.h"
+#include "platform/ini_file.h"
+#include "platform/sjis.h"
+#include "schema/accounting_schema.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace verda::test {
+
+/// An installation for data module tests: a system database in <temp>/sys,
+/// data folders below <temp>/DATA, a log folder, a signed-on operator and a
+/// TDM over a recording interaction.
+class AccountingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context.appInfo.zaimuDataDefFile = "ztaccdef.fdb";
+        context.appInfo.zaimuDataFile = "ztacc.fdb";
+        context.appFolders.logFolder = (temp / "log").string();
+        context.appFolders.installationFolder = (temp / "inst").string();
+        context.appFolders.machineName = "PC01";
+        std::filesystem::create_directories(context.appFolders.logFolder);
+        std::filesystem::create_directories(context.appFolders.installationFolder);
+        systemFolder = (temp / "sys").string();
+        std::filesystem::create_directories(systemFolder);
+        ConnectionSettings& s = context.connectionSettings;
+        s.kind = kLocalConnection;
+        s.systemFolder = systemFolder;
+        s.user = "VERDA_TEST";
+        s.password = "test";
+        s.groupNumber = 1;
+        context.logonOperator = {10001, "山田太郎", 1, false, 1};
+        context.programVersion = "1.0.0";
+        context.installationSerial = "S-1";
+        dm = std::make_unique<TDM>(context, ui);
+    }
+    void TearDown() override { dm.reset(); }
+
+    ConnectParams params() const {
+        return {context.connectionSettings.user, context.connectionSettings.password, "SJIS_0208",
+                3};
+    }
+
+    /// Creates the system database and runs fill on it in one transaction.
+    void makeSystemDatabase(const std::function<void(Transaction&)>& fill = {}) {
+        const std::string path = systemFolder + "/ztaccdef.fdb";
+        CreateSystemDatabase(path, params());
+        run(path, fill);
+    }
+
+    /// Creates a data folder <temp>/DATA/<rec> with a data set of an individual
+    /// (data type 2, code type 1), version 9.1.0; fill may change its rows.
+    std::string makeDataSet(const std::string& rec,
+                            const std::function<void(Transaction&)>& fill = {}) {
+        const std::string folder = (temp / ("DATA/" + rec)).string();
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/ztacc.fdb";
+        CreateDataSetDatabase(path, params());
+        run(path, [&](Transaction& tr) {
+            tr.executeImmediate("INSERT INTO ACCDEF1 (REC,ENTTEXT,DATATYPE,CODETYPE,SHOUGOU,"
+                                "NENDO,KISHU,KIMATU,SIME,SDAI_HASUU1,SCODE1,SKANA,TANTOU) "
+                                "VALUES (1,'',2,1,'山田商店',2024,'2024-01-01',"
+                                "'2024-12-31',99,1,'A01','ヤマダ',3)");
+            tr.executeImmediate("INSERT INTO ACCVERSION (REC,MAJOR,MINOR1,MINOR2) "
+                                "VALUES (1,9,1,0)");
+            if (fill) {
+                fill(tr);
+            }
+        });
+        return folder;
+    }
+
+    /// Runs statements on a database in one committed transaction.
+    void run(const std::string& path, const std::function<void(Transaction&)>& fill) {
+        if (!fill) {
+            return;
+        }
+        Attachment db;
+        db.attach(path, params());
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        fill(tr);
+        tr.commit();
+    }
+
+    /// "ATYPE:ATEXT" of one ACCREG row of a data folder's database; "<none>" when missing.
+    std::string accReg(const std::string& folder, const std::string& group,
+                       const std::string& code) {
+        Attachment db;
+        db.attach(folder + "/ztacc.fdb", params());
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:G AND ACODE=:C");
+        st.setText("G", group);
+        st.setText("C", code);
+        st.open();
+        std::string value = st.fetch() ? st.getText("ATYPE") + ":" + st.getText("ATEXT") : "<none>";
+        st.close();
+        tr.commit();
+        return value;
+    }
+
+    std::string logText(const std::string& name) const {
+        return SjisToUtf8(ReadBytes(std::filesystem::path(context.appFolders.logFolder) / name));
+    }
+
+    TempFolder temp;
+    AppContext context;
+    RecordingInteraction ui;
+    std::unique_ptr<TDM> dm;
+    std::string systemFolder;
+};
+
+} // namespace verda::test

@@ -1,0 +1,114 @@
+#include "data/local_settings_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    test::WriteBytes(path, bytes);
+}
+std::string ReadFile(const std::string& path) {
+    return test::ReadBytes(path);
+}
+
+class LocalSettingsFileTest : public ::testing::Test {
+protected:
+    test::TempFolder temp;
+    std::string path = (temp / "KZaimu.ini").string();
+    ConnectionSettings settings;
+    LocalSettingsFile file{path, settings, DbAccount{"ZALTO", "qelbat"}};
+};
+
+TEST_F(LocalSettingsFileTest, ReadsOneKindsSection) {
+    WriteFile(path, "[SERVER]\r\nHOSTNAME=srv01\r\nGOGLOBAL=yes\r\nGROUP=YES\r\n"
+                    "SYSDIR=D:\\acc\\data\r\nUSER=zalto\r\nPASSWORD=SECRET\r\n"
+                    "[SBC]\r\nGOGLOBAL=YES\r\n");
+    settings.group = true;
+    file.readSettings(kServerConnection);
+    EXPECT_EQ(settings.host, "srv01");
+    EXPECT_FALSE(settings.goGlobal); // only the exact "YES" counts here
+    EXPECT_FALSE(settings.group);
+    EXPECT_EQ(settings.systemFolder, "D:/acc/data");
+    EXPECT_EQ(settings.user, "ZALTO");
+    EXPECT_EQ(settings.password, "secret");
+
+    // Absent keys give the defaults, the account from DbAccount.
+    file.readSettings(kTerminalServerConnection);
+    EXPECT_EQ(settings.host, "");
+    EXPECT_TRUE(settings.goGlobal);
+    EXPECT_EQ(settings.systemFolder, "");
+    EXPECT_EQ(settings.user, "ZALTO");
+    EXPECT_EQ(settings.password, "qelbat");
+}
+
+TEST_F(LocalSettingsFileTest, LastKind) {
+    EXPECT_EQ(file.readLastKind(), 0);
+    WriteFile(path, "[APPLICATION]\r\nCONNECT=x\r\n");
+    EXPECT_EQ(file.readLastKind(), 0);
+    file.storeLastKind(2);
+    EXPECT_EQ(file.readLastKind(), 2);
+    file.storeLastKind(3);
+    EXPECT_EQ(file.readLastKind(), 2);
+    EXPECT_EQ(ReadFile(path), "[APPLICATION]\r\nCONNECT=2\r\n");
+}
+
+TEST_F(LocalSettingsFileTest, ModeZeroWritesTheCurrentKindsSection) {
+    WriteFile(path, "[APPLICATION]\r\nCONNECT=1\r\n[LOCAL]\r\nSYSDIR=/keep\r\n");
+    settings.kind = kServerConnection;
+    settings.host = "srv";
+    settings.systemFolder = "/srv/data";
+    settings.user = "U";
+    settings.password = "p";
+    settings.goGlobal = true;
+    file.writeSettings(0);
+    EXPECT_EQ(ReadFile(path), "[APPLICATION]\r\nCONNECT=1\r\n[LOCAL]\r\nSYSDIR=/keep\r\n"
+                              "[SERVER]\r\nHOSTNAME=srv\r\nGOGLOBAL=YES\r\nGROUP=NO\r\n"
+                              "SYSDIR=/srv/data\r\nUSER=U\r\nPASSWORD=p\r\n");
+}
+
+TEST_F(LocalSettingsFileTest, ServerDialogChecksItsFields) {
+    struct Case {
+        std::uint8_t kind;
+        std::string host;
+        std::string user;
+        std::string password;
+        std::string error;
+    };
+    const Case cases[] = {
+        {kServerConnection, " ", "u", "p",
+         "コンピュータ名が指定されていません。\r入力してください。"},
+        {kTerminalServerConnection, "", "u", "p", "コンピュータ名が指定されていません。\r"},
+        {kServerConnection, "srv", "", "p",
+         "データベースのユーザーが指定されていません。\r入力してください。"},
+        {kServerConnection, "srv", "u", "",
+         "データベースのパスワードが指定されていません。\r入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        settings = ConnectionSettings{};
+        settings.kind = c.kind;
+        EXPECT_EQ(file.acceptServerDialog(c.host, "/srv/data", c.user, c.password), c.error);
+        EXPECT_EQ(settings.host, ""); // nothing taken
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+
+    settings = ConnectionSettings{};
+    settings.kind = kTerminalServerConnection;
+    EXPECT_EQ(file.acceptServerDialog("SRV01", "/Srv/Data", "zalto", "QELBAT"), "");
+    EXPECT_EQ(settings.host, "srv01");
+    EXPECT_TRUE(settings.goGlobal);
+    EXPECT_EQ(settings.user, "ZALTO");
+    EXPECT_EQ(settings.password, "qelbat");
+    EXPECT_EQ(ReadFile(path), "[SBC]\r\nHOSTNAME=srv01\r\nGOGLOBAL=YES\r\nGROUP=NO\r\n"
+                              "SYSDIR=/Srv/Data\r\nUSER=ZALTO\r\nPASSWORD=qelbat\r\n");
+
+    settings.kind = kLocalConnection;
+    EXPECT_EQ(file.acceptServerDialog("srv", "/d", "u", "p"), "");
+    EXPECT_EQ(settings.host, "");
+    EXPECT_FALSE(settings.goGlobal);
+}
+
+} // namespace
+} // namespace verda
