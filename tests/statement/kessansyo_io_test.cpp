@@ -34,8 +34,10 @@ protected:
     static std::vector<AssetSpec> Assets(int count, int firstRec = 1) {
         std::vector<AssetSpec> assets;
         for (int i = 0; i < count; ++i) {
-            assets.push_back(StraightLineAsset(firstRec + i, "資産" + std::to_string(firstRec + i),
-                                               100000 * (i + 1), 80000 * (i + 1), 10));
+            AssetSpec a = StraightLineAsset(firstRec + i, "資産" + std::to_string(firstRec + i),
+                                            100000 * (i + 1), 80000 * (i + 1), 10);
+            a.KANRI = std::string(i < 9 ? "A0" : "A") + std::to_string(i + 1); // sorts as text
+            assets.push_back(a);
         }
         return assets;
     }
