@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace verda {
@@ -95,11 +96,20 @@ void TComDataExport::ReadSeriesSettings() {
     if (section.empty()) {
         return;
     }
-    const IniFile ini(std::filesystem::path(iniFolder_) / kSeriesSettingsFile);
-    dataName_ = ini.readString(section, "DATA");
-    conditions_.clientName = ini.readString(section, "KOMONSAKI");
+    std::optional<IniFile> ini;
+    try {
+        ini.emplace(std::filesystem::path(iniFolder_) / kSeriesSettingsFile);
+    } catch (const IniFileError&) {
+        // The settings only remember the last choices: an unreadable file
+        // reads as an empty one, as a missing one does.
+    }
+    const auto read = [&](std::string_view key) {
+        return ini ? ini->readString(section, key) : std::string();
+    };
+    dataName_ = read("DATA");
+    conditions_.clientName = read("KOMONSAKI");
     if (hostParameter_ == 0) {
-        outputFile_ = ini.readString(section, "EXPORTFILE");
+        outputFile_ = read("EXPORTFILE");
     }
 }
 

@@ -108,6 +108,14 @@ TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated
     EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from （減価償却）");
 }
 
+TEST_F(ComDataExportTest, UnreadableSeriesSettingsReadAsEmpty) {
+    fs::create_directories(IniPath()); // a folder where the file should be
+    TestExporter exporter(Setup(), 0, "/host/ignored.xml");
+    EXPECT_EQ(exporter.outputFile(), "");
+    EXPECT_EQ(exporter.clientName(), "");
+    EXPECT_THROW(exporter.SaveSeriesSettings(), std::exception);
+}
+
 TEST_F(ComDataExportTest, WritesTheWholeHeaderInOrder) {
     TestExporter exporter(Setup(), 0, "");
     exporter.setConditions(Conditions2012());
