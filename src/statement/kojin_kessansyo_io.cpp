@@ -43,9 +43,7 @@ std::int64_t CountRows(Transaction& transaction, std::string_view sql, const TAC
 } // namespace
 
 TKojinKessansyoIO::TKojinKessansyoIO(TDM& dm, StatementForm form)
-    : dm_(dm), form_(form), transaction_(&dm.IBTransactionDAT()) {
-    taxDefault_ = dm.context().currentDataSet.accInf.taxDefaultExclusive;
-}
+    : dm_(dm), form_(form), transaction_(&dm.IBTransactionDAT()) {}
 
 TKojinKessansyoIO::~TKojinKessansyoIO() = default;
 

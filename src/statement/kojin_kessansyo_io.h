@@ -80,10 +80,6 @@ private:
     TDM& dm_;
     StatementForm form_;
     Transaction* transaction_;
-    /// Business division of the operator's default branch and the data set's
-    /// TAXDEFUH, for sections this system does not build.
-    std::int32_t businessDivision_ = 0;
-    std::int32_t taxDefault_ = 0;
     TGenkaSyokyakuRecArray mainRows_;
     TGenkaSyokyakuRecArray smallAssetRows_;
     bool loadFailed_ = false;
