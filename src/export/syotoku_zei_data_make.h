@@ -21,6 +21,9 @@ public:
     static constexpr std::int32_t kStatusDone = 1;
     /// Status when the statement could not be loaded completely.
     static constexpr std::int32_t kStatusLoadFailed = 5;
+    /// Status of the family's account makers for a statement item without a
+    /// printed name; the depreciation maker never ends with it.
+    static constexpr std::int32_t kStatusEmptyPrintName = 6;
 
     /// `statementForm` is the data set's CODETYPE.
     explicit TSyotokuZeiDataMake(std::int32_t statementForm);

@@ -14,10 +14,10 @@ void TSyotokuzeiGenkaDataExport::SetDataNode(TXmlSaveDoc& doc) {
     }
     TSyotokuZeiDataMake maker(conditions().codeType);
     maker.Load(*dm_);
-    if (maker.status() == 5) {
+    if (maker.status() == TSyotokuZeiDataMake::kStatusLoadFailed) {
         throw EDataExportError("科目の集計処理に失敗しました。", 1);
     }
-    if (maker.status() == 6) {
+    if (maker.status() == TSyotokuZeiDataMake::kStatusEmptyPrintName) {
         throw EDataExportError("決算書項目で空の印刷名称が存在します。", 2);
     }
     WriteSt14GData(doc, maker.items());
