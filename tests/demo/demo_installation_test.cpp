@@ -185,6 +185,8 @@ TEST_F(DemoInstallationTest, SecondBuildGivesTheSameFilesAndRows) {
     EXPECT_TRUE(std::any_of(system.begin(), system.end(), [](const std::string& row) {
         return row.find("DATALIST|1|10000|<ROOT>/common/KorvanZaimu/data/1|") == 0;
     }));
+    EXPECT_TRUE(std::count(system.begin(), system.end(), "GENGO|令和|R|2019/05/01|2019"));
+    EXPECT_TRUE(std::count(system.begin(), system.end(), "SYSTEMINI|20|0|0|0|0|0|"));
 }
 
 TEST_F(DemoInstallationTest, BuildRefusesAFolderThatIsNotEmpty) {
