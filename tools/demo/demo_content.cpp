@@ -1276,7 +1276,7 @@ constexpr DemoAccount kAccounts[] = {
     {"1810", "181", "繰延資産"},
 };
 
-constexpr DemoOperatorSpec kOperators[] = {
+constexpr DemoOperatorDef kOperators[] = {
     // The administrator: authority level 9 passes every rights check.
     {10, "管理者", "kanri", 9, 0, 1},
     // An ordinary operator: no rights on the clinic's data set, and only a
@@ -1287,7 +1287,7 @@ constexpr DemoOperatorSpec kOperators[] = {
     {30, "事務所　佐々木", "sasaki", 1, 1, 0},
 };
 
-constexpr DemoDataSetSpec kDataSets[] = {
+constexpr DemoDataSetDef kDataSets[] = {
     {.kind = DemoDataSetKind::General,
      .REC = 1,
      .DATACODE = "0001",
@@ -1602,7 +1602,7 @@ const DemoNames& Names() {
     return kNames;
 }
 
-std::span<const DemoOperatorSpec> Operators() {
+std::span<const DemoOperatorDef> Operators() {
     return kOperators;
 }
 
@@ -1610,7 +1610,7 @@ std::span<const DemoAccount> Accounts() {
     return kAccounts;
 }
 
-std::span<const DemoDataSetSpec> DataSets() {
+std::span<const DemoDataSetDef> DataSets() {
     return kDataSets;
 }
 

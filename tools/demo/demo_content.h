@@ -82,7 +82,7 @@ enum class OperatorRights {
 
 /// One data set: its data list row, its basic settings (ACCDEF1), data-set
 /// variables, version, rights and register.
-struct DemoDataSetSpec {
+struct DemoDataSetDef {
     DemoDataSetKind kind;
     /// Data list number; for a member of a merged data set the parent's.
     std::int32_t REC = 0;
@@ -132,7 +132,7 @@ struct DemoDataSetSpec {
 
 /// An operator of the demo group (OPERATOR row; OPCODE is the number within
 /// the group).
-struct DemoOperatorSpec {
+struct DemoOperatorDef {
     std::int32_t OPCODE;
     const char* OPNAME;
     const char* PASWORD;
@@ -158,9 +158,9 @@ struct DemoNames {
 };
 
 const DemoNames& Names();
-std::span<const DemoOperatorSpec> Operators();
+std::span<const DemoOperatorDef> Operators();
 std::span<const DemoAccount> Accounts();
-std::span<const DemoDataSetSpec> DataSets();
+std::span<const DemoDataSetDef> DataSets();
 
 /// "AppInfo.ini" as section, key, value triples in file order.
 struct IniEntry {

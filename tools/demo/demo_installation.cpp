@@ -67,14 +67,14 @@ int ConsumptionTaxPercent(Date day) {
     return 10;
 }
 
-std::string VersionText(const DemoDataSetSpec& spec) {
-    return std::to_string(spec.versionMajor) + "." + std::to_string(spec.versionMinor1) + "." +
-           std::to_string(spec.versionMinor2);
+std::string VersionText(const DemoDataSetDef& def) {
+    return std::to_string(def.versionMajor) + "." + std::to_string(def.versionMinor1) + "." +
+           std::to_string(def.versionMinor2);
 }
 
 // The product version shown beside the data version: major and minor.
-std::string ProductVersionText(const DemoDataSetSpec& spec) {
-    return std::to_string(spec.versionMajor) + "." + std::to_string(spec.versionMinor1);
+std::string ProductVersionText(const DemoDataSetDef& def) {
+    return std::to_string(def.versionMajor) + "." + std::to_string(def.versionMinor1);
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -179,8 +179,8 @@ void WriteEnvFile(const DemoInstallation& inst) {
     WriteFileAtomically(inst.envFile, text);
 }
 
-const DemoOperatorSpec& OperatorSpec(std::int32_t number) {
-    for (const DemoOperatorSpec& op : Operators()) {
+const DemoOperatorDef& OperatorDef(std::int32_t number) {
+    for (const DemoOperatorDef& op : Operators()) {
         if (op.OPCODE == number) {
             return op;
         }
@@ -193,33 +193,33 @@ std::int32_t OperatorCode(std::int32_t number) {
 }
 
 // Data list columns shared by DATALIST and CHILD_DATALIST.
-void BindDataListRow(Statement& st, const DemoDataSetSpec& spec, const std::string& folder) {
-    st.setInt("REC", spec.REC);
+void BindDataListRow(Statement& st, const DemoDataSetDef& def, const std::string& folder) {
+    st.setInt("REC", def.REC);
     st.setInt("GROUPID", Names().groupId);
     st.setText("PASNAME", folder);
-    st.setText("ENTTEXT", spec.ENTTEXT);
-    st.setText("SHOUGOU", spec.SHOUGOU);
+    st.setText("ENTTEXT", def.ENTTEXT);
+    st.setText("SHOUGOU", def.SHOUGOU);
     st.setInt("NETDRIVE", 0);
-    st.setInt("DATATYPE", spec.DATATYPE);
-    st.setInt("CODETYPE", spec.CODETYPE);
-    st.setInt("NENDO", spec.NENDO);
-    SetDateOrNull(st, "KISHU", spec.KISHU);
-    SetDateOrNull(st, "KIMATU", spec.KIMATU);
+    st.setInt("DATATYPE", def.DATATYPE);
+    st.setInt("CODETYPE", def.CODETYPE);
+    st.setInt("NENDO", def.NENDO);
+    SetDateOrNull(st, "KISHU", def.KISHU);
+    SetDateOrNull(st, "KIMATU", def.KIMATU);
     st.setInt("DATALOCK", 0);
     st.setInt("KYOYULOCK", 0);
-    st.setInt("TANTOU", spec.TANTOU);
-    bool area = spec.emptyArea;
-    st.setInt("VER_MAJOR", area ? 0 : spec.versionMajor);
-    st.setInt("VER_MINOR1", area ? 0 : spec.versionMinor1);
-    st.setInt("VER_MINOR2", area ? 0 : spec.versionMinor2);
-    st.setText("VER_TEXT", area ? "" : VersionText(spec));
-    st.setInt("GASSAN", spec.GASSAN);
-    st.setText("DATACODE", spec.DATACODE);
-    st.setInt("DATA_STATUS", spec.damaged ? 1 : 0);
+    st.setInt("TANTOU", def.TANTOU);
+    bool area = def.emptyArea;
+    st.setInt("VER_MAJOR", area ? 0 : def.versionMajor);
+    st.setInt("VER_MINOR1", area ? 0 : def.versionMinor1);
+    st.setInt("VER_MINOR2", area ? 0 : def.versionMinor2);
+    st.setText("VER_TEXT", area ? "" : VersionText(def));
+    st.setInt("GASSAN", def.GASSAN);
+    st.setText("DATACODE", def.DATACODE);
+    st.setInt("DATA_STATUS", def.damaged ? 1 : 0);
     st.setText("YOBI1", "");
     st.setText("YOBI2", "");
     st.setText("YOBI3", "");
-    st.setInt("UPDATE_LOCK", spec.UPDATE_LOCK);
+    st.setInt("UPDATE_LOCK", def.UPDATE_LOCK);
 }
 
 void FillSystemDatabase(const DemoInstallation& inst) {
@@ -231,7 +231,7 @@ void FillSystemDatabase(const DemoInstallation& inst) {
     Statement op(tr, "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, PASWORD, JOBLEVEL, JIMUSHO, "
                      "OKINIIRI, MYNUMBER_ADM) VALUES (:GROUPID, :OPCODE, :OPNAME, :PASWORD, "
                      ":JOBLEVEL, :JIMUSHO, '', :MYNUMBER_ADM)");
-    for (const DemoOperatorSpec& o : Operators()) {
+    for (const DemoOperatorDef& o : Operators()) {
         op.setInt("GROUPID", Names().groupId);
         op.setInt("OPCODE", o.OPCODE);
         op.setText("OPNAME", o.OPNAME);
@@ -259,20 +259,20 @@ void FillSystemDatabase(const DemoInstallation& inst) {
                             ") VALUES (:ROWNO, " + values + ")");
     const std::vector<DemoDataSet>& sets = inst.dataSets;
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        const DemoDataSetSpec& spec = DataSets()[i];
-        if (spec.ROWNO == 0) {
-            BindDataListRow(top, spec, sets[i].folder);
+        const DemoDataSetDef& def = DataSets()[i];
+        if (def.ROWNO == 0) {
+            BindDataListRow(top, def, sets[i].folder);
             top.execute();
             continue;
         }
-        BindDataListRow(child, spec, sets[i].folder);
-        child.setInt("ROWNO", spec.ROWNO);
+        BindDataListRow(child, def, sets[i].folder);
+        child.setInt("ROWNO", def.ROWNO);
         child.execute();
     }
     tr.commit();
 }
 
-void InsertBasicSettings(Transaction& tr, const DemoDataSetSpec& spec) {
+void InsertBasicSettings(Transaction& tr, const DemoDataSetDef& def) {
     Statement st(tr, "INSERT INTO ACCDEF1 (REC, GROUPID, ENTTEXT, DATATYPE, CODETYPE, SHOUGOU, "
                      "NENDO, KISHU, KIMATU, SIME, KAISINO, TAXDEFUH, SDAI_HASUU1, SDAI_HASUU2, "
                      "SDAI_HASUU3, TANTOU, GYOUSHU, SCODE1, SKANA, POST, ADD1, TEL, AO_ADD1, "
@@ -281,48 +281,48 @@ void InsertBasicSettings(Transaction& tr, const DemoDataSetSpec& spec) {
                      ":KIMATU, 99, :KAISINO, :TAXDEFUH, :SDAI_HASUU1, :SDAI_HASUU2, :SDAI_HASUU3, "
                      ":TANTOU, :GYOUSHU, :SCODE1, :SKANA, :POST, :ADD1, :TEL, :AO_ADD1, :AO_KANA, "
                      ":AO_SIMEI, :AO_GYOUSHU, :AO_YAGO, :AO_TEL, :ZKISHU, :KAISI)");
-    Date kishu = DateOf(spec.KISHU);
-    bool individual = spec.DATATYPE == 2;
+    Date kishu = DateOf(def.KISHU);
+    bool individual = def.DATATYPE == 2;
     st.setInt("GROUPID", Names().groupId);
-    st.setText("ENTTEXT", spec.ENTTEXT);
-    st.setInt("DATATYPE", spec.DATATYPE);
-    st.setInt("CODETYPE", spec.CODETYPE);
-    st.setText("SHOUGOU", spec.SHOUGOU);
-    st.setInt("NENDO", spec.NENDO);
+    st.setText("ENTTEXT", def.ENTTEXT);
+    st.setInt("DATATYPE", def.DATATYPE);
+    st.setInt("CODETYPE", def.CODETYPE);
+    st.setText("SHOUGOU", def.SHOUGOU);
+    st.setInt("NENDO", def.NENDO);
     st.setDate("KISHU", kishu);
-    st.setDate("KIMATU", DateOf(spec.KIMATU));
+    st.setDate("KIMATU", DateOf(def.KIMATU));
     st.setInt("KAISINO", kishu.month());
-    st.setInt("TAXDEFUH", spec.TAXDEFUH);
-    st.setInt("SDAI_HASUU1", spec.SDAI_HASUU1);
-    st.setInt("SDAI_HASUU2", spec.SDAI_HASUU2);
-    st.setInt("SDAI_HASUU3", spec.SDAI_HASUU3);
-    st.setInt("TANTOU", spec.TANTOU);
-    st.setText("GYOUSHU", spec.GYOUSHU);
-    st.setText("SCODE1", spec.DATACODE);
-    st.setText("SKANA", spec.SKANA);
-    st.setText("POST", spec.POST);
-    st.setText("ADD1", spec.ADD1);
-    st.setText("TEL", spec.TEL);
-    st.setText("AO_ADD1", individual ? spec.ADD1 : "");
-    st.setText("AO_KANA", spec.AO_KANA);
-    st.setText("AO_SIMEI", spec.AO_SIMEI);
-    st.setText("AO_GYOUSHU", individual ? spec.GYOUSHU : "");
-    st.setText("AO_YAGO", individual ? spec.SHOUGOU : "");
-    st.setText("AO_TEL", individual ? spec.TEL : "");
+    st.setInt("TAXDEFUH", def.TAXDEFUH);
+    st.setInt("SDAI_HASUU1", def.SDAI_HASUU1);
+    st.setInt("SDAI_HASUU2", def.SDAI_HASUU2);
+    st.setInt("SDAI_HASUU3", def.SDAI_HASUU3);
+    st.setInt("TANTOU", def.TANTOU);
+    st.setText("GYOUSHU", def.GYOUSHU);
+    st.setText("SCODE1", def.DATACODE);
+    st.setText("SKANA", def.SKANA);
+    st.setText("POST", def.POST);
+    st.setText("ADD1", def.ADD1);
+    st.setText("TEL", def.TEL);
+    st.setText("AO_ADD1", individual ? def.ADD1 : "");
+    st.setText("AO_KANA", def.AO_KANA);
+    st.setText("AO_SIMEI", def.AO_SIMEI);
+    st.setText("AO_GYOUSHU", individual ? def.GYOUSHU : "");
+    st.setText("AO_YAGO", individual ? def.SHOUGOU : "");
+    st.setText("AO_TEL", individual ? def.TEL : "");
     // The first year of a business has no previous period.
-    if (spec.NENDO > 1) {
+    if (def.NENDO > 1) {
         st.setDate("ZKISHU", kishu.addMonths(-12));
     }
     st.setDate("KAISI", kishu);
     st.execute();
 }
 
-void InsertAccounts(Transaction& tr, const DemoDataSetSpec& spec) {
+void InsertAccounts(Transaction& tr, const DemoDataSetDef& def) {
     Statement master(tr, "INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME) VALUES (:KCODE, "
                          ":USERCODE, :KNAME)");
     Statement system(tr, "INSERT INTO ACCDEF2 (KNAME, KCODE) VALUES (:KNAME, :KCODE)");
     for (const DemoAccount& a : Accounts()) {
-        if (a.dataType != 0 && a.dataType != spec.DATATYPE) {
+        if (a.dataType != 0 && a.dataType != def.DATATYPE) {
             continue;
         }
         master.setText("KCODE", a.KCODE);
@@ -340,7 +340,7 @@ void InsertAccounts(Transaction& tr, const DemoDataSetSpec& spec) {
     tr.executeImmediate("INSERT INTO BUMONMST (BCODE, BNAME) VALUES ('', '共通')");
 }
 
-void InsertVariables(Transaction& tr, const DemoDataSetSpec& spec) {
+void InsertVariables(Transaction& tr, const DemoDataSetDef& def) {
     Statement st(tr, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES (:AGROUP, :ACODE, "
                      "'整数', :ATEXT)");
     auto put = [&st](const char* group, const char* code, std::int32_t value) {
@@ -349,34 +349,34 @@ void InsertVariables(Transaction& tr, const DemoDataSetSpec& spec) {
         st.setText("ATEXT", std::to_string(value));
         st.execute();
     };
-    if (spec.withGassanVariable) {
-        put("基本設定", "合算データ区分", spec.GASSAN == 1 ? 1 : 0);
+    if (def.withGassanVariable) {
+        put("基本設定", "合算データ区分", def.GASSAN == 1 ? 1 : 0);
     }
-    if (spec.GASSAN == 1) {
-        put("基本設定", "合算データ数", spec.mergedMemberCount);
+    if (def.GASSAN == 1) {
+        put("基本設定", "合算データ数", def.mergedMemberCount);
     }
-    put("減価償却設定", "250%定率法で償却する経過措置", spec.switch250);
-    put("減価償却設定", "200%定率法で償却する経過措置", spec.switch200);
+    put("減価償却設定", "250%定率法で償却する経過措置", def.switch250);
+    put("減価償却設定", "200%定率法で償却する経過措置", def.switch200);
 
     Statement version(tr, "INSERT INTO ACCVERSION (REC, MAJOR, MINOR1, MINOR2) VALUES (1, "
                           ":MAJOR, :MINOR1, :MINOR2)");
-    version.setInt("MAJOR", spec.versionMajor);
-    version.setInt("MINOR1", spec.versionMinor1);
-    version.setInt("MINOR2", spec.versionMinor2);
+    version.setInt("MAJOR", def.versionMajor);
+    version.setInt("MINOR1", def.versionMinor1);
+    version.setInt("MINOR2", def.versionMinor2);
     version.execute();
 }
 
-void InsertRights(Transaction& tr, const DemoDataSetSpec& spec) {
+void InsertRights(Transaction& tr, const DemoDataSetDef& def) {
     Statement licence(tr, "INSERT INTO OPLICENSE (OPCODE) VALUES (:OPCODE)");
     Statement branch(tr, "INSERT INTO OPDEFSISETU (OPCODE, SCODE) VALUES (:OPCODE, '')");
-    for (const DemoOperatorSpec& op : Operators()) {
+    for (const DemoOperatorDef& op : Operators()) {
         // The office flag passes the check without any row.
         if (op.JIMUSHO != 0) {
             continue;
         }
         std::int32_t code = OperatorCode(op.OPCODE);
         OperatorRights rights =
-            op.JOBLEVEL == 9 ? OperatorRights::Licensed : spec.ordinaryOperatorRights;
+            op.JOBLEVEL == 9 ? OperatorRights::Licensed : def.ordinaryOperatorRights;
         if (rights == OperatorRights::None) {
             continue;
         }
@@ -389,7 +389,7 @@ void InsertRights(Transaction& tr, const DemoDataSetSpec& spec) {
     }
 }
 
-void InsertRegister(Transaction& tr, const DemoDataSetSpec& spec) {
+void InsertRegister(Transaction& tr, const DemoDataSetDef& def) {
     Statement st(
         tr,
         "INSERT INTO KS_SISAN (REC, SCODE, KANRI, KCODE, BCODE, MEISYOU, SURYO, GSHOUHOU, "
@@ -407,7 +407,7 @@ void InsertRegister(Transaction& tr, const DemoDataSetSpec& spec) {
         ":ISINPKAITEISYUTOKUKAGAKU, :JIGYOUWARIAI, :ZANKAHOSYOUGAKU, :JIGYOUWARIAI_NEW, "
         ":TEIRITU250, :TEIRITU200, :TAIYONENSU200, :SYUTOKUKAGAKUCHOSEI)");
     std::int32_t rec = 0;
-    for (const DemoAsset& a : spec.assets) {
+    for (const DemoAsset& a : def.assets) {
         Date acquired = DateOf(a.SYUTODATE);
         st.setInt("REC", ++rec);
         st.setText("KANRI", a.KANRI);
@@ -455,76 +455,76 @@ void InsertRegister(Transaction& tr, const DemoDataSetSpec& spec) {
 // Every data-set database starts as a copy of one freshly created empty
 // database: creating each from its script would cost a second or two apiece.
 void BuildDataSetDatabase(const DemoInstallation& inst, const std::string& emptyDatabase,
-                          const DemoDataSet& set, const DemoDataSetSpec& spec) {
+                          const DemoDataSet& set, const DemoDataSetDef& def) {
     fs::copy_file(emptyDatabase, set.database);
     Attachment db;
     db.attach(set.database, inst.connectParams);
     Transaction tr(db, TransactionKind::ReadCommitted);
     tr.start();
-    InsertBasicSettings(tr, spec);
-    InsertAccounts(tr, spec);
-    InsertVariables(tr, spec);
-    InsertRights(tr, spec);
-    InsertRegister(tr, spec);
+    InsertBasicSettings(tr, def);
+    InsertAccounts(tr, def);
+    InsertVariables(tr, def);
+    InsertRights(tr, def);
+    InsertRegister(tr, def);
     tr.commit();
 }
 
 // The data folder's state file as the data module leaves it after closing
 // the data set (STATUS 1), or after a data check found it damaged (STATUS 10
 // with the operator who ran the check).
-void WriteStateFile(const DemoDataSet& set, const DemoDataSetSpec& spec) {
+void WriteStateFile(const DemoDataSet& set, const DemoDataSetDef& def) {
     IniFile ini(set.stateFile);
-    ini.writeInteger("DATASTS", "STATUS", spec.damaged ? 10 : 1);
-    if (spec.damaged) {
-        const DemoOperatorSpec& checker = OperatorSpec(10);
+    ini.writeInteger("DATASTS", "STATUS", def.damaged ? 10 : 1);
+    if (def.damaged) {
+        const DemoOperatorDef& checker = OperatorDef(10);
         ini.writeInteger("DATASTS", "OPCODE", OperatorCode(checker.OPCODE));
         ini.writeString("DATASTS", "OPERATOR", checker.OPNAME);
     }
     ini.writeInteger("DATASTS", "SHARE_STATUS", 1);
     ini.writeInteger("DATASTS", "UPDATE_LOCK", 0);
-    ini.writeString("DATAINFO", "DATALISTNAME", spec.ENTTEXT);
-    ini.writeString("DATAINFO", "CODE", spec.DATACODE);
-    ini.writeInteger("DATAINFO", "DATAKBN", spec.DATATYPE);
-    ini.writeInteger("DATAINFO", "CODEKBN", spec.CODETYPE);
-    ini.writeString("DATAINFO", "SHOUGOU", spec.SHOUGOU);
-    ini.writeString("DATAINFO", "KANA", spec.SKANA);
-    ini.writeInteger("DATAINFO", "NENDO", spec.NENDO);
-    ini.writeString("DATAINFO", "KISHU", DateOf(spec.KISHU).toSlashText());
-    ini.writeString("DATAINFO", "KIMATU", DateOf(spec.KIMATU).toSlashText());
-    ini.writeInteger("DATAINFO", "TANTO", spec.TANTOU);
+    ini.writeString("DATAINFO", "DATALISTNAME", def.ENTTEXT);
+    ini.writeString("DATAINFO", "CODE", def.DATACODE);
+    ini.writeInteger("DATAINFO", "DATAKBN", def.DATATYPE);
+    ini.writeInteger("DATAINFO", "CODEKBN", def.CODETYPE);
+    ini.writeString("DATAINFO", "SHOUGOU", def.SHOUGOU);
+    ini.writeString("DATAINFO", "KANA", def.SKANA);
+    ini.writeInteger("DATAINFO", "NENDO", def.NENDO);
+    ini.writeString("DATAINFO", "KISHU", DateOf(def.KISHU).toSlashText());
+    ini.writeString("DATAINFO", "KIMATU", DateOf(def.KIMATU).toSlashText());
+    ini.writeInteger("DATAINFO", "TANTO", def.TANTOU);
     ini.writeInteger("DATAINFO", "SITEN", 0);
     ini.writeInteger("DATAINFO", "SITENCNT", 0);
     ini.writeInteger("DATAINFO", "BUMON", 0);
     ini.writeInteger("DATAINFO", "BUMONCNT", 0);
     ini.writeInteger("DATAINFO", "SIWAKE", 0);
     ini.writeInteger("DATAINFO", "TOTALSIWAKE", 0);
-    ini.writeString("DATAINFO", "VERSION1", VersionText(spec));
-    ini.writeString("DATAINFO", "VERSION2", ProductVersionText(spec));
-    ini.writeInteger("DATAINFO", "GASSANKBN", spec.GASSAN == 1 ? 1 : 0);
+    ini.writeString("DATAINFO", "VERSION1", VersionText(def));
+    ini.writeString("DATAINFO", "VERSION2", ProductVersionText(def));
+    ini.writeInteger("DATAINFO", "GASSANKBN", def.GASSAN == 1 ? 1 : 0);
     ini.writeInteger("DATAINFO", "USEMYNUMBER", 0);
     ini.flush();
 }
 
-DemoDataSet DescribeDataSet(const DemoInstallation& inst, const DemoDataSetSpec& spec) {
+DemoDataSet DescribeDataSet(const DemoInstallation& inst, const DemoDataSetDef& def) {
     DemoDataSet set;
-    set.kind = spec.kind;
-    set.rec = spec.REC;
-    set.rowNo = spec.ROWNO;
-    set.name = spec.ENTTEXT;
-    set.folder = JoinPath(inst.systemFolder, std::to_string(spec.REC));
-    if (spec.ROWNO > 0) {
-        set.folder = JoinPath(set.folder, std::to_string(spec.ROWNO));
+    set.kind = def.kind;
+    set.rec = def.REC;
+    set.rowNo = def.ROWNO;
+    set.name = def.ENTTEXT;
+    set.folder = JoinPath(inst.systemFolder, std::to_string(def.REC));
+    if (def.ROWNO > 0) {
+        set.folder = JoinPath(set.folder, std::to_string(def.ROWNO));
     }
-    if (!spec.emptyArea) {
+    if (!def.emptyArea) {
         set.database = JoinPath(set.folder, inst.appInfo.zaimuDataFile);
         set.stateFile = JoinPath(set.folder, inst.appInfo.zaimuDataIniFile);
-        set.assetCount = static_cast<int>(spec.assets.size());
+        set.assetCount = static_cast<int>(def.assets.size());
     }
-    set.dataType = spec.DATATYPE;
-    set.codeType = spec.CODETYPE;
-    set.kishu = DateOf(spec.KISHU);
-    set.kimatu = DateOf(spec.KIMATU);
-    set.ordinaryOperatorLicensed = spec.ordinaryOperatorRights == OperatorRights::Licensed;
+    set.dataType = def.DATATYPE;
+    set.codeType = def.CODETYPE;
+    set.kishu = DateOf(def.KISHU);
+    set.kimatu = DateOf(def.KIMATU);
+    set.ordinaryOperatorLicensed = def.ordinaryOperatorRights == OperatorRights::Licensed;
     return set;
 }
 
@@ -544,7 +544,7 @@ DemoInstallation Describe(const std::string& root) {
     inst.groupId = names.groupId;
     inst.connectParams.user = names.dbUser;
     inst.connectParams.password = names.dbPassword;
-    for (const DemoOperatorSpec& op : Operators()) {
+    for (const DemoOperatorDef& op : Operators()) {
         inst.operators.push_back({op.OPCODE, OperatorCode(op.OPCODE), op.OPNAME, op.PASWORD,
                                   op.JOBLEVEL, op.JIMUSHO != 0});
     }
@@ -563,8 +563,8 @@ void DescribeFolders(DemoInstallation& inst) {
     inst.systemFolder = JoinPath(inst.dataFolder, "data");
     inst.systemDatabase = JoinPath(inst.systemFolder, info.zaimuDataDefFile);
     inst.fileManagerDatabase = JoinPath(inst.systemFolder, "ztfileman.fdb");
-    for (const DemoDataSetSpec& spec : DataSets()) {
-        inst.dataSets.push_back(DescribeDataSet(inst, spec));
+    for (const DemoDataSetDef& def : DataSets()) {
+        inst.dataSets.push_back(DescribeDataSet(inst, def));
     }
 }
 
@@ -642,13 +642,13 @@ DemoInstallation BuildDemoInstallation(const std::string& folder) {
     CreateDataSetDatabase(emptyDatabase, inst.connectParams);
     for (std::size_t i = 0; i < inst.dataSets.size(); ++i) {
         const DemoDataSet& set = inst.dataSets[i];
-        const DemoDataSetSpec& spec = DataSets()[i];
+        const DemoDataSetDef& def = DataSets()[i];
         MakeFolder(set.folder);
-        if (spec.emptyArea) {
+        if (def.emptyArea) {
             continue;
         }
-        BuildDataSetDatabase(inst, emptyDatabase, set, spec);
-        WriteStateFile(set, spec);
+        BuildDataSetDatabase(inst, emptyDatabase, set, def);
+        WriteStateFile(set, def);
     }
     fs::remove(emptyDatabase);
     return inst;
