@@ -1,4 +1,5 @@
 #include "app/startup_fixture.h"
+#include "demo/demo_installation.h"
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
 
@@ -243,6 +244,145 @@ TEST_F(VerdaExportTest, StoppedBySigtermLeavesNoHalfFileAndNoSignOn) {
         }
     }
     EXPECT_GT(stopped, 0);
+}
+
+/// verda-export on the demo installation: the data sets of every statement
+/// form against golden files, and the demo's data sets that must be refused.
+class DemoExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = demo::BuildDemoInstallation((temp / "demo").string());
+        program = inst.programFolder + "/verda-export";
+        std::filesystem::copy_file(VERDA_EXPORT_PROGRAM, program);
+        for (const auto& [name, value] : inst.environment()) {
+            env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
+        }
+        std::filesystem::create_directories(temp / "out");
+    }
+
+    RunResult run(const std::string& folder, const demo::DemoOperator& op,
+                  const std::string& password, const std::string& output) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("VERDA_PASSWORD", password.c_str(), 1);
+            const int out = ::open((temp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            const std::string number = std::to_string(op.number);
+            ::execl(program.c_str(), program.c_str(), "--data-folder", folder.c_str(), "--operator",
+                    number.c_str(), "--output", output.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                test::ReadBytes(temp / "stdout"), test::ReadBytes(temp / "stderr")};
+    }
+
+    int signOnRecords() {
+        Attachment db;
+        db.attach(inst.systemDatabase, inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        st.open();
+        st.fetch();
+        const int n = st.getInt("N");
+        st.close();
+        tr.commit();
+        return n;
+    }
+
+    static int stateOf(const demo::DemoDataSet& set) {
+        return IniFile(set.stateFile).readInteger("DATASTS", "STATUS", -1);
+    }
+
+    test::TempFolder temp;
+    demo::DemoInstallation inst;
+    std::string program;
+    std::vector<std::unique_ptr<test::ScopedEnv>> env;
+};
+
+// The golden files hold the expected Shift-JIS bytes. With VERDA_UPDATE_GOLDEN
+// set the test writes them instead (for review before they are committed).
+TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
+    struct Case {
+        demo::DemoDataSetKind kind;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {demo::DemoDataSetKind::General, "general.xml"},
+        {demo::DemoDataSetKind::RealEstate, "real_estate.xml"},
+        {demo::DemoDataSetKind::Clinic, "clinic.xml"},
+        {demo::DemoDataSetKind::Agriculture, "agricultural.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const demo::DemoDataSet& set = inst.dataSet(c.kind);
+        const std::string output = (temp / "out" / c.golden).string();
+        const RunResult r =
+            run(set.folder, inst.administrator(), inst.administrator().password, output);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, output + "\n");
+        const std::string bytes = test::ReadBytes(output);
+        const std::filesystem::path golden =
+            std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / c.golden;
+        if (std::getenv("VERDA_UPDATE_GOLDEN") != nullptr) {
+            test::WriteBytes(golden, bytes);
+            continue;
+        }
+        EXPECT_EQ(bytes, test::ReadBytes(golden)) << SjisToUtf8Lenient(bytes);
+        EXPECT_EQ(stateOf(set), 1);
+    }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
+    using Kind = demo::DemoDataSetKind;
+    const demo::DemoOperator& admin = inst.administrator();
+    const demo::DemoOperator& ordinary = inst.ordinaryOperator();
+    const std::string output = (temp / "out/refused.xml").string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        const demo::DemoOperator* op;
+        std::string password;
+        std::string message;
+        int stateAfter;
+    };
+    const demo::DemoDataSet& inUse = inst.dataSet(Kind::ShortPeriod);
+    test::WriteBytes(inUse.stateFile, Utf8ToSjis("[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000030\r\n"
+                                                 "OPERATOR=事務所　佐々木\r\n"));
+    const Case cases[] = {
+        {"wrong password", inst.dataSet(Kind::General).folder, &admin, "wrong",
+         "コードまたはパスワードが違います。", 1},
+        {"no rights", inst.dataSet(Kind::Clinic).folder, &ordinary, ordinary.password,
+         "このデータを扱う権限がありません。", 1},
+        {"version 8", inst.dataSet(Kind::Version8).folder, &admin, admin.password,
+         "このプログラムで処理できるデータバージョンに達していません。", 1},
+        {"corporation", inst.dataSet(Kind::Corporation).folder, &admin, admin.password,
+         "指定された会計データは個人データではありません。", 1},
+        {"missing folder", inst.systemFolder + "/99", &admin, admin.password,
+         "このフォルダには財務データがありません。", -1},
+        {"in use by another operator", inUse.folder, &admin, admin.password,
+         "このデータは、使用中のため処理が行えません。", 2},
+        {"damaged", inst.dataSet(Kind::Damaged).folder, &admin, admin.password,
+         "このデータは、破損のため処理が行えません。", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run(c.folder, *c.op, c.password, output);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        const std::string ini = c.folder + "/ztacc.ini";
+        EXPECT_EQ(std::filesystem::exists(ini) ? IniFile(ini).readInteger("DATASTS", "STATUS", -1)
+                                               : -1,
+                  c.stateAfter);
+        EXPECT_EQ(signOnRecords(), 0);
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 } // namespace
