@@ -1,12 +1,12 @@
 #include "selection/data_sentaku_model.h"
 
+#include "app/data_folder_check.h"
 #include "common/user_interaction.h"
 #include "data/tdata_infomation.h"
 #include "data/tdm.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "selection/selection_error.h"
-#include "selection/state_name.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,6 @@
 namespace verda {
 
 namespace {
-
-constexpr const char* kNoDataFile = "このフォルダには財務データがありません。\r";
 
 std::string AsciiLower(std::string_view text) {
     std::string out(text);
@@ -60,13 +58,6 @@ DataSentakuModel::DataSentakuModel(TDM& dm, UserInteraction& ui)
     : dm_(dm), ui_(ui), table_(dm, 0), list_(dm) {
     list_.setConnectionKind(dm.context().connectionSettings.kind);
     forced_ = table_.ClearRecord();
-    stateBox_ = [this](const StateBoxText& box) {
-        std::string text = box.message + "\r";
-        for (const std::string& line : box.detail) {
-            text += "\r" + line;
-        }
-        ui_.ask({MessageKind::Warning, text, Buttons::Ok, box.caption, Answer::Ok});
-    };
 }
 
 bool DataSentakuModel::standalone() const {
@@ -261,13 +252,6 @@ int DataSentakuModel::PreviousFolderRow(const std::vector<DataSentakuGridRow>& r
     return -1;
 }
 
-bool DataSentakuModel::allowedState(std::uint8_t state) const {
-    if (standalone()) {
-        return state == kDataStatusClosed;
-    }
-    return state == kDataStatusClosed || state == kDataStatusInUse;
-}
-
 bool DataSentakuModel::fileExists(const std::string& folder) const {
     const std::string file = JoinPath(folder, dm_.dataSetFile());
     if (standalone()) {
@@ -277,42 +261,7 @@ bool DataSentakuModel::fileExists(const std::string& folder) const {
 }
 
 std::uint8_t DataSentakuModel::CheckDataState(const std::string& folder, bool messages) {
-    if (!fileExists(folder)) {
-        if (!messages) {
-            return 1;
-        }
-        ui_.warn(kNoDataFile);
-        return 0;
-    }
-    info_ = TDataInfomation(dm_).ReadIniFile(folder);
-    const std::uint8_t state = info_.status;
-    if (state == kDataStatusUnknown || state == kDataStatusDamaged || allowedState(state) ||
-        !messages) {
-        return state;
-    }
-    stateBox_(StateBox(folder, state));
-    return state;
-}
-
-StateBoxText DataSentakuModel::StateBox(const std::string& folder, std::uint8_t state) const {
-    StateBoxText box;
-    box.caption = "選択データの状態";
-    box.message = "このデータは、" + StateName(state) + "のため処理が行えません。";
-    if (state == kDataStatusInUse) {
-        box.message +=
-            "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
-    }
-    const std::int32_t groupBase = dm_.context().connectionSettings.groupNumber * 10000;
-    const std::int32_t op = groupBase > 0 ? info_.opCode % groupBase : info_.opCode;
-    box.detail = {"【データフォルダ】",
-                  "　" + folder,
-                  "",
-                  "【オペレータ】",
-                  "　" + std::to_string(op),
-                  "",
-                  "【オペレータ名】",
-                  "　" + info_.operatorName};
-    return box;
+    return verda::CheckDataState(dm_, folder, messages);
 }
 
 std::int8_t DataSentakuModel::CheckDataFolder(const std::string& folder) {
@@ -322,27 +271,11 @@ std::int8_t DataSentakuModel::CheckDataFolder(const std::string& folder) {
         }
         throw SelectionError("データフォルダパスが不正です。\r処理を中止します。");
     }
-    const bool targetPlace = syoriType_ == 2 || syoriType_ == 4;
-    if (standalone()) {
-        const std::uint8_t state = CheckDataState(folder, !targetPlace);
-        if (!targetPlace && !allowedState(state)) {
-            return dm_.context().dataCheckFlag == 1 ? -3 : -1;
-        }
-        return FileExists(JoinPath(folder, dm_.dataSetFile())) ? 1 : 0;
+    // Choosing an empty target place tests the folder the other way round.
+    if (syoriType_ == 2 || syoriType_ == 4) {
+        return fileExists(folder) ? 1 : 0;
     }
-    const std::string file = JoinPath(folder, dm_.dataSetFile());
-    if (targetPlace) {
-        return dm_.ServerFileOperation("FEXIST", file) ? 1 : 0;
-    }
-    const std::uint8_t state = CheckDataState(folder, true);
-    if (!allowedState(state)) {
-        return dm_.context().dataCheckFlag == 1 ? -3 : -1;
-    }
-    if (dm_.ServerFileOperation("FEXIST", file)) {
-        return 1;
-    }
-    ui_.warn(kNoDataFile);
-    return -1;
+    return verda::CheckDataFolder(dm_, folder).result;
 }
 
 int DataSentakuModel::Select(const DataSentakuGridRow& grid) {

@@ -32,13 +32,6 @@ struct DataSentakuGridRow {
     std::int32_t child = -1;
 };
 
-/// What the state box shows when a data set's state forbids choosing it.
-struct StateBoxText {
-    std::string caption; ///< "選択データの状態"
-    std::string message; ///< "このデータは、%sのため処理が行えません。" ...
-    std::vector<std::string> detail; ///< folder and locking operator lines
-};
-
 /// The rules of the data selection dialog without its window: parameters,
 /// the conditions, the list and its filter, the grid's rows and cell texts,
 /// the checks of a chosen folder, cancel and close. The dialog shows what
@@ -91,14 +84,14 @@ public:
     std::vector<std::string> FunctionCaptions(const DataSentakuGridRow* focused,
                                               bool gridEnabled) const;
 
-    /// Checks a folder before it becomes the data set: -2 empty folder, -1
-    /// refused, -3 refused as damaged, 0 no data file, 1 usable.
+    /// Checks a folder before it becomes the data set (the shared check of
+    /// the start-up): -2 empty folder, -1 refused, -3 refused as damaged, 0
+    /// no data file, 1 usable. An empty folder in the maintenance types
+    /// throws SelectionError.
     std::int8_t CheckDataFolder(const std::string& folder);
     /// The state of a folder's data set (0 when the data file is missing);
     /// with messages, a state that forbids choosing shows the state box.
     std::uint8_t CheckDataState(const std::string& folder, bool messages);
-    /// The state box for the record last read by CheckDataState.
-    StateBoxText StateBox(const std::string& folder, std::uint8_t state) const;
 
     /// Closing with a result other than 1 falls back to the previous folder
     /// (processing type 3): a usable previous data set becomes current again;
@@ -125,18 +118,12 @@ public:
     KensakuJyokenTable& conditions() { return table_; }
     bool standalone() const;
 
-    /// Shows the state box (default: a warning through the user interaction
-    /// with the detail lines below the message). The dialog installs its own.
-    void setStateBoxPresenter(std::function<void(const StateBoxText&)> presenter) {
-        stateBox_ = std::move(presenter);
-    }
     /// The program's launcher slot, used by the new-data procedure.
     void setModuleLauncher(ModuleLauncher launcher) { launcher_ = std::move(launcher); }
     /// Replaces the active condition (the search dialog's OK).
     void setActiveCondition(const TDataKensakuRec& condition) { active_ = condition; }
 
 private:
-    bool allowedState(std::uint8_t state) const;
     bool fileExists(const std::string& folder) const;
     void newData(const TDataListRec& row);
 
@@ -158,8 +145,6 @@ private:
     std::string candidatePath_;
     TDataSentakuListCtl list_;
     TDataSentakuRecDispArray display_;
-    TDataInfomationRec info_;
-    std::function<void(const StateBoxText&)> stateBox_;
     ModuleLauncher launcher_;
 };
 

@@ -1,5 +1,6 @@
 #include "selection/tdata_sentaku_list_ctl.h"
 
+#include "app/shared_data.h"
 #include "common/text_number.h"
 #include "data/tdm.h"
 #include "db/db_error.h"
@@ -8,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "platform/universal_name.h"
+#include "selection/period_text.h"
 
 #include <cstdio>
 #include <exception>
@@ -117,17 +119,7 @@ void TDataSentakuListCtl::SetDataPlace(std::int32_t dataPlaceRec) {
 }
 
 std::string TDataSentakuListCtl::PeriodText(Date kishu, Date kimatu) const {
-    const bool wareki = dm_.sysDef().warekiDisplay();
-    auto one = [&](Date date) {
-        if (!wareki) {
-            return date.toSlashText();
-        }
-        const TWarekiRec w = dm_.gengo().toWareki(date);
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, " %.2d/%.2d/%.2d", w.year, w.month, w.day);
-        return w.name + buffer;
-    };
-    return one(kishu) + " ～ " + one(kimatu);
+    return FormatPeriod(kishu, kimatu, dm_.gengo(), dm_.sysDef().warekiDisplay());
 }
 
 std::string TDataSentakuListCtl::RowPath(TDataListRec& row) const {
@@ -734,64 +726,16 @@ std::int32_t TDataSentakuListCtl::FindRecByPath(const std::string& folder) {
 bool TDataSentakuListCtl::ConvLocalPathToSharePath(const std::string& folder,
                                                    std::string& sharePath, std::int32_t& kyoyuLock,
                                                    std::int32_t& netDrive) {
-    sharePath = folder;
-    kyoyuLock = 0;
-    netDrive = 0;
-    if (TrimBlanks(folder).empty()) {
-        return false;
-    }
-    if (!standalone()) {
-        return true;
-    }
-    Transaction& tr = dm_.IBTransactionDEF();
-    try {
-        TransactionGuard guard(tr);
-        Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM DATALIST "
-                            "WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1) "
-                            "UNION "
-                            "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                            "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
-        count.setInt("GROUPID1", groupId());
-        count.setInt("GROUPID2", groupId());
-        count.setText("PASNAME1", AsciiUpper(folder));
-        count.setText("PASNAME2", AsciiUpper(folder));
-        count.open();
-        std::int64_t registered = 0;
-        while (count.fetch()) {
-            registered += count.getInt64("RECCNT");
-        }
-        if (registered == 0 && UniversalName(folder) == folder) {
-            // <root>/DATA/<REC>[/<member>]: the working folder of a shared row.
-            const std::vector<std::string> parts = Components(folder);
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                const std::string upper = AsciiUpper(parts[i]);
-                if (upper != "DATA" && upper != "CB_DATA") {
-                    continue;
-                }
-                const std::int32_t rec = i + 1 < parts.size() ? StrToIntDef(parts[i + 1], 0) : 0;
-                const std::string next = i + 2 < parts.size() ? parts[i + 2] : std::string();
-                Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
-                                 "WHERE REC=:REC");
-                st.setInt("REC", rec);
-                st.open();
-                if (st.fetch()) {
-                    const std::string pas = ToNativePath(st.getText("PASNAME"));
-                    sharePath = next.empty() ? pas : JoinPath(pas, next);
-                    netDrive = st.getInt("NETDRIVE");
-                    kyoyuLock = st.getInt("KYOYULOCK");
-                }
-                st.close();
-                break;
-            }
-        }
-        guard.commit();
-        return true;
-    } catch (const DbError& e) {
-        dm_.ReportDbError(e, "TDataSentakuListCtl.ConvLocalPathToSharePath", "");
-    } catch (const std::exception& e) {
-        dm_.ShowErrorDetail("", e.what());
-    }
-    return false;
+    // The start-up's conversion, told this list's connection kind.
+    ConnectionSettings& settings = dm_.context().connectionSettings;
+    const std::uint8_t kind = settings.kind;
+    settings.kind = connectionKind_;
+    const SharePathInfo info = verda::ConvLocalPathToSharePath(dm_, folder);
+    settings.kind = kind;
+    sharePath = info.sharePath;
+    kyoyuLock = info.kyoyuLock;
+    netDrive = info.netDrive;
+    return info.ok;
 }
 
 } // namespace verda
