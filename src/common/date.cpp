@@ -40,7 +40,9 @@ constexpr Civil civilFromDays(std::int64_t z) {
 // 1899-12-30 counted from 1970-01-01.
 constexpr std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
-Civil civil(std::int32_t days) { return civilFromDays(days + kEpochOffset); }
+Civil civil(std::int32_t days) {
+    return civilFromDays(days + kEpochOffset);
+}
 
 std::optional<int> number(std::string_view text) {
     int value = 0;
@@ -79,9 +81,15 @@ Date Date::ymd(int year, int month, int day) {
     throw std::invalid_argument("not a calendar date");
 }
 
-int Date::year() const { return civil(days_).year; }
-int Date::month() const { return civil(days_).month; }
-int Date::day() const { return civil(days_).day; }
+int Date::year() const {
+    return civil(days_).year;
+}
+int Date::month() const {
+    return civil(days_).month;
+}
+int Date::day() const {
+    return civil(days_).day;
+}
 
 Date Date::addMonths(int n) const {
     const Civil c = civil(days_);

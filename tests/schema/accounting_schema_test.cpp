@@ -4,262 +4,23 @@
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
 #include "schema/accounting_schema.h"
+#include "schema/named_schema_objects.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <map>
-#include <set>
 
 namespace verda {
 namespace {
 
 const ConnectParams kParams{"SYSDBA", "masterkey"};
 
-using ColumnList = std::vector<std::string>;
-
-struct TableColumns {
-    const char* table;
-    ColumnList columns;
-};
-
-ColumnList With(ColumnList base, std::initializer_list<std::string> more) {
-    base.insert(base.end(), more);
-    return base;
-}
-
-const ColumnList kDataListColumns = {
-    "REC",       "GROUPID",    "PASNAME",    "ENTTEXT",    "SHOUGOU",  "NETDRIVE",  "DATATYPE",
-    "CODETYPE",  "NENDO",      "KISHU",      "KIMATU",     "DATALOCK", "KYOYULOCK", "TANTOU",
-    "VER_MAJOR", "VER_MINOR1", "VER_MINOR2", "VER_TEXT",   "GASSAN",   "DATACODE",  "DATA_STATUS",
-    "YOBI1",     "YOBI2",      "YOBI3",      "UPDATE_LOCK"};
-const ColumnList kChildDataListColumns = With(kDataListColumns, {"ROWNO"});
-
-// Every table and column of the system database that the programs name.
-const std::vector<TableColumns> kSystemTables = {
-    {"DATALIST", kDataListColumns},
-    {"DATALIST_EX", With(kDataListColumns, {"DATAPLACEREC"})},
-    {"CHILD_DATALIST", kChildDataListColumns},
-    {"SERVERDATALIST", With(kDataListColumns, {"DRIVELETTER"})},
-    {"CHILD_SERVERDATALIST", With(kChildDataListColumns, {"DRIVELETTER"})},
-    {"KENSAKUJYOKEN",
-     {"OPCODE", "LISTTYPE", "JYOKENUSE", "DATATYPE", "CODETYPE", "DATACODE", "DATANAME", "TANTO",
-      "DATAVER", "SEIHINNAME", "SORTCOL", "SORTTYPE"}},
-    {"DATAPLACEMAN", {"REC", "ORDERKBN", "NAME", "PATH"}},
-    {"OPERATOR",
-     {"GROUPID", "OPCODE", "OPNAME", "JOBLEVEL", "JIMUSHO", "OKINIIRI", "MYNUMBER_ADM"}},
-    {"LOGONUSERLIST", {"OPCODE"}},
-    {"SYSDEF", {"OPCODE", "DATADIR", "RESERVE4"}},
-    {"SYSREG", {"OPCODE", "SCODE", "STYPE", "STEXT"}},
-    {"SYSTEMINI", {"RESERVE1"}},
-    {"GENGO", {"GNAME", "GSIGN", "STARTDATE", "YEAROFFSET"}},
-};
-
-ColumnList Numbered(const std::string& stem, int from, int to) {
-    ColumnList out;
-    for (int i = from; i <= to; ++i) {
-        out.push_back(stem + std::to_string(i));
-    }
-    return out;
-}
-
-ColumnList Accdef1Columns() {
-    ColumnList c = {"REC",
-                    "GROUPID",
-                    "ENTTEXT",
-                    "DATATYPE",
-                    "CODETYPE",
-                    "SHOUGOU",
-                    "NENDO",
-                    "KISHU",
-                    "KIMATU",
-                    "SIME",
-                    "KAISINO",
-                    "TAXDEFUH",
-                    "TAXKANNI",
-                    "TAXJIGYOU",
-                    "SDAI_HASUU1",
-                    "SDAI_HASUU2",
-                    "SDAI_HASUU3",
-                    "SERIAL",
-                    "TANTOU",
-                    "GYOUSHU",
-                    "SCODE1",
-                    "SCODE2",
-                    "SKANA",
-                    "POST",
-                    "ADD1",
-                    "ADD2",
-                    "TEL",
-                    "AO_ADD1",
-                    "AO_ADD2",
-                    "AO_KANA",
-                    "AO_SIMEI",
-                    "AO_GYOUSHU",
-                    "AO_YAGO",
-                    "AO_KANYU",
-                    "AO_TEL",
-                    "AO_SHOKUGYO1",
-                    "AO_SHOKUGYO2",
-                    "MAIL",
-                    "ZZKISHU",
-                    "ZKISHU",
-                    "KAISI",
-                    "GENGOU_FLG",
-                    "GENGOU_HOSEI",
-                    "GENGOU_NAME",
-                    "KANSA_FIXDATE",
-                    "KANSA_DATE",
-                    "CALCU",
-                    "TAXU_HASUU",
-                    "TAXH_HASUU",
-                    "GENKAPRINT",
-                    "KANSA_LOCK",
-                    "TEGATADICSW",
-                    "KESSAN_KIKAN",
-                    "CASHFLOW_KIKAN1",
-                    "CASHFLOW_KIKAN2",
-                    "CASHFLOWSW",
-                    "CONVERT",
-                    "SHOUHYOU",
-                    "SITEN",
-                    "BUMON",
-                    "DATALOCK",
-                    "FUMEI_KCODE",
-                    "GENKA_USE",
-                    "PASWORD",
-                    "WEB_HOLDER",
-                    "KURIKOSI1",
-                    "KURIKOSI2"};
-    for (const ColumnList& more :
-         {Numbered("YAKUMEI", 1, 3), Numbered("OLD_TAX_RATE", 1, 5), Numbered("NEW_TAX_RATE", 1, 5),
-          Numbered("CHG_DAYS", 1, 5), Numbered("GENKA_HWORD", 1, 6)}) {
-        c.insert(c.end(), more.begin(), more.end());
-    }
-    return c;
-}
-
-// KS_SISAN in table order with its type ("money", "longint", "branch",
-// "integer", "date", "ascii N", "sjis N"), whether it is NOT NULL, and the
-// value a row inserted with REC alone reads back ("null" for none).
-struct RegisterColumn {
-    const char* name;
-    const char* type;
-    const char* fresh;
-};
-
-const RegisterColumn kRegisterColumns[] = {
-    {"REC", "integer", "1"},
-    {"SCODE", "branch", "null"},
-    {"KANRI", "ascii 10", ""},
-    {"KCODE", "ascii 6", ""},
-    {"HCODE", "ascii 6", " "},
-    {"BCODE", "ascii 6", ""},
-    {"MEISYOU", "sjis 20", ""},
-    {"SURYO", "money", "null"},
-    {"JYOKYO", "integer", "1"},
-    {"GSKAHI", "integer", "0"},
-    {"GSHOUHOU", "integer", "1"},
-    {"GSSISANZEI", "integer", "0"},
-    {"SYUTODATE", "date", "null"},
-    {"SYUTOSWK", "integer", "0"},
-    {"SIHAKCODE", "ascii 6", "null"},
-    {"SIHAHCODE", "ascii 6", "null"},
-    {"KOUNYUTAXCODE", "longint", "null"},
-    {"KOUNYUKIN", "money", "null"},
-    {"KOUNYUTAX", "money", "null"},
-    {"KOUNYUTAXCALCU", "longint", "null"},
-    {"ISINPKOUNYUTAX", "integer", "0"},
-    {"SYUTOKIN", "money", "null"},
-    {"ISINPSYUTOKIN", "integer", "0"},
-    {"KISYUMISYOUKIN", "money", "null"},
-    {"KISOKIN", "money", "null"},
-    {"ISINPKISOKIN", "integer", "0"},
-    {"TAIYOUYY", "integer", "null"},
-    {"SYOURITU", "money", "null"},
-    {"ISINPSYOURITU", "integer", "0"},
-    {"JYOBAI", "integer", "0"},
-    {"GENSYODATE", "date", "null"},
-    {"GENSYOSWK", "integer", "0"},
-    {"SYUNYUKCODE", "ascii 6", "null"},
-    {"SYUNYUHCODE", "ascii 6", "null"},
-    {"BAIKYAKUTAXCODE", "longint", "null"},
-    {"BAIKYAKUKIN", "money", "null"},
-    {"BAIKYAKUTAX", "money", "null"},
-    {"BAIKYAKUTAXCALCU", "longint", "null"},
-    {"ISINPBAIKYAKUTAX", "integer", "0"},
-    {"SYOUKIKANSTR", "integer", "null"},
-    {"SYOUKIKANEND", "integer", "null"},
-    {"ISINPSYOUKIKAN", "integer", "0"},
-    {"FUTUSYOUKIN", "money", "null"},
-    {"ISINPFUTUSYOUKIN", "integer", "0"},
-    {"WARISYOUKIN", "money", "null"},
-    {"SYOUKINKEI", "money", "null"},
-    {"MATUMISYOUKIN", "money", "null"},
-    {"TEKIYO", "sjis 50", ""},
-    {"TRANSKBN", "integer", "null"},
-    {"KAITEISYUTOKUKAGAKU", "money", "0.0000"},
-    {"KAITEISYUTOKUKAGAKU_INPUT", "money", "0.0000"},
-    {"ISINPKAITEISYUTOKUKAGAKU", "integer", "0"},
-    {"HANBAIHIWARIAI", "integer", "100"},
-    {"JIGYOUWARIAI", "integer", "100"},
-    {"ZANKAHOSYOUGAKU", "money", "0.0000"},
-    {"DUMMY", "ascii 128", ""},
-    {"JIGYOUWARIAI_NEW", "money", "100.0000"},
-    {"TEIRITU250", "integer", "0"},
-    {"TEIRITU200", "integer", "0"},
-    {"TAIYONENSU200", "integer", "0"},
-    {"SYUTOKUKAGAKUCHOSEI", "money", "0.0000"},
-};
-
-const std::vector<TableColumns> kDataSetTables = {
-    {"ACCDEF1", Accdef1Columns()},
-    {"ACCDEF2", {"KCODE", "KNAME"}},
-    {"KAMOKUMST", {"KCODE", "USERCODE"}},
-    {"HOJOMST", {}},
-    {"ACCREG", {"AGROUP", "ACODE", "ATYPE", "ATEXT"}},
-    {"BUMONMST", {"BCODE"}},
-    {"SISETUMST", {"SCODE"}},
-    {"ACCVERSION", {"REC", "MAJOR", "MINOR1", "MINOR2"}},
-    {"OPDEFSISETU", {"OPCODE", "SCODE"}},
-    {"OPLICENSE", {"OPCODE"}},
-    {"OPINF", {}},
-    {"GENKADIV", {"CODE", "GDNAM"}},
-    {"KS_SISAN",
-     [] {
-         ColumnList c;
-         for (const RegisterColumn& r : kRegisterColumns) {
-             c.push_back(r.name);
-         }
-         return c;
-     }()},
-};
-
-std::map<std::string, std::set<std::string>> ReadColumns(Attachment& db) {
-    Transaction tr(db, TransactionKind::ReadCommitted);
-    TransactionGuard guard(tr);
-    Statement st(tr, "SELECT TRIM(RDB$RELATION_NAME) AS TABLENAME, TRIM(RDB$FIELD_NAME) AS "
-                     "COLUMNNAME FROM RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-    std::map<std::string, std::set<std::string>> columns;
-    st.open();
-    while (st.fetch()) {
-        columns[st.getText("TABLENAME")].insert(st.getText("COLUMNNAME"));
-    }
-    guard.commit();
-    return columns;
-}
-
-void ExpectTables(Attachment& db, const std::vector<TableColumns>& tables) {
-    std::map<std::string, std::set<std::string>> columns = ReadColumns(db);
-    for (const TableColumns& t : tables) {
-        SCOPED_TRACE(t.table);
-        ASSERT_TRUE(columns.count(t.table)) << "table missing";
-        EXPECT_TRUE(db.tableExists(t.table));
-        for (const std::string& c : t.columns) {
-            EXPECT_TRUE(columns[t.table].count(c)) << "column missing: " << c;
-        }
-    }
-}
+using test::MissingNamedObjects;
+using test::NamedTables;
+using test::RegisterColumn;
+using test::RegisterColumns;
+using ::testing::IsEmpty;
 
 class AccountingSchemaTest : public ::testing::Test {
 protected:
@@ -271,29 +32,13 @@ TEST_F(AccountingSchemaTest, SystemDatabaseHasEveryNamedTableAndColumn) {
     CreateSystemDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
-    ExpectTables(db, kSystemTables);
+    EXPECT_THAT(MissingNamedObjects(db, AccountingDatabase::System), IsEmpty());
+    for (const test::TableColumns& t : NamedTables(AccountingDatabase::System)) {
+        EXPECT_TRUE(db.tableExists(t.table)) << t.table;
+    }
 
     Transaction tr(db, TransactionKind::ReadCommitted);
     TransactionGuard guard(tr);
-    Statement st(tr, "SELECT TRIM(P.RDB$PROCEDURE_NAME) AS PROC, TRIM(P.RDB$PARAMETER_NAME) AS "
-                     "PARAM, P.RDB$PARAMETER_TYPE AS DIR FROM RDB$PROCEDURE_PARAMETERS P");
-    std::set<std::string> params;
-    st.open();
-    while (st.fetch()) {
-        params.insert(st.getText("PROC") + "." + st.getText("PARAM") +
-                      (st.getInt("DIR") == 0 ? " in" : " out"));
-    }
-    const char* expected[] = {
-        "LOGONUSERTEST.PCNAME in",     "LOGONUSERTEST.GROUPID in",   "LOGONUSERTEST.OPCODE in",
-        "LOGONUSERTEST.APPVERSION in", "LOGONUSERTEST.PASWORD in",   "LOGONUSERTEST.NUM out",
-        "LOGONUSERTEST.LOGINCODE out", "LOGONUSERTEST.JOBLEVEL out", "FILEOPERATION.MODE in",
-        "FILEOPERATION.FILEPATH1 in",  "FILEOPERATION.FILEPATH2 in", "FILEOPERATION.WBOOL out",
-        "DIRECTORYTEST.MODE in",       "DIRECTORYTEST.FILEPATH1 in", "DIRECTORYTEST.WBOOL out",
-    };
-    for (const char* p : expected) {
-        EXPECT_TRUE(params.count(p)) << p;
-    }
-
     // The era table is filled, newest first by YEAROFFSET.
     Statement eras(tr, "SELECT GNAME, GSIGN, STARTDATE FROM GENGO ORDER BY YEAROFFSET DESC");
     eras.open();
@@ -310,7 +55,10 @@ TEST_F(AccountingSchemaTest, DataSetDatabaseHasEveryNamedTableAndColumn) {
     CreateDataSetDatabase(path, kParams);
     Attachment db;
     db.attach(path, kParams);
-    ExpectTables(db, kDataSetTables);
+    EXPECT_THAT(MissingNamedObjects(db, AccountingDatabase::DataSet), IsEmpty());
+    for (const test::TableColumns& t : NamedTables(AccountingDatabase::DataSet)) {
+        EXPECT_TRUE(db.tableExists(t.table)) << t.table;
+    }
 
     Transaction tr(db, TransactionKind::ReadCommitted);
     TransactionGuard guard(tr);
@@ -337,7 +85,7 @@ TEST_F(AccountingSchemaTest, RegisterColumnsHaveTheirTypesOrderAndDefaults) {
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = 'KS_SISAN' ORDER BY RF.RDB$FIELD_POSITION");
     meta.open();
-    for (const RegisterColumn& c : kRegisterColumns) {
+    for (const RegisterColumn& c : RegisterColumns()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(meta.fetch());
         EXPECT_EQ(meta.getText("NAME"), c.name);
@@ -372,7 +120,7 @@ TEST_F(AccountingSchemaTest, RegisterColumnsHaveTheirTypesOrderAndDefaults) {
     Statement row(tr, "SELECT * FROM KS_SISAN");
     row.execute();
     ASSERT_TRUE(row.hasRow());
-    for (const RegisterColumn& c : kRegisterColumns) {
+    for (const RegisterColumn& c : RegisterColumns()) {
         SCOPED_TRACE(c.name);
         if (std::string(c.fresh) == "null") {
             EXPECT_TRUE(row.isNull(c.name));
@@ -420,6 +168,8 @@ TEST_F(AccountingSchemaTest, OptionalColumnIsDetected) {
     tr.commit();
     EXPECT_FALSE(db.columnExists("ACCDEF1", "SDAI_HASUU3"));
     EXPECT_TRUE(db.columnExists("ACCDEF1", "SDAI_HASUU2"));
+    EXPECT_THAT(MissingNamedObjects(db, AccountingDatabase::DataSet),
+                ::testing::ElementsAre("ACCDEF1.SDAI_HASUU3"));
 }
 
 TEST_F(AccountingSchemaTest, FileManagerDatabaseAndExistingFiles) {

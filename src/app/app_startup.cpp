@@ -1,0 +1,153 @@
+#include "app/app_startup.h"
+
+#include "app/app_info.h"
+#include "app/check_data_integrity.h"
+#include "app/shared_data.h"
+#include "app/startup_messages.h"
+#include "common/user_interaction.h"
+#include "common/version_check.h"
+#include "data/db_account.h"
+#include "data/load_local_settings.h"
+#include "data/startup_error.h"
+#include "data/tdm.h"
+#include "platform/paths.h"
+#include "platform/special_folders.h"
+
+#include <exception>
+
+namespace verda {
+
+AppStartup::AppStartup(AppContext& context, UserInteraction& ui, std::string programPath)
+    : context_(context), ui_(ui), programPath_(std::move(programPath)) {}
+
+AppStartup::~AppStartup() {
+    // The hook refers to this object's data module.
+    RemoveHooks();
+}
+
+std::string AppStartup::programFolder() const {
+    return ParentFolder(programPath_);
+}
+
+void AppStartup::InstallHooks() {
+    context_.dataCheckHook = [this](const std::string& host, const std::string& folder,
+                                    bool silent) -> std::int32_t {
+        if (!dm_) {
+            return 1;
+        }
+        return CheckDataIntegrity(*dm_, host, folder, silent);
+    };
+}
+
+void AppStartup::RemoveHooks() {
+    context_.dataCheckHook = nullptr;
+}
+
+bool AppStartup::LoadApplicationInfo() {
+    systemDrive_ = SystemDrive();
+    const std::int32_t result = LoadAppInfo(programPath_, context_.appInfo);
+    if (result != kAppInfoRead) {
+        ui_.error(AppInfoFailureMessage(result));
+        return false;
+    }
+    framework_ = ApplyAppInfo(context_.appInfo);
+    documentsFolder_ = WithoutTrailingSeparator(DocumentsFolder());
+    if (documentsFolder_.empty()) {
+        documentsFolder_ = programFolder();
+    }
+    return true;
+}
+
+bool AppStartup::CheckExporterCreated(std::string_view targetProgramName) {
+    if (!targetProgramName.empty()) {
+        return true;
+    }
+    ui_.error(ExporterFailureMessage());
+    return false;
+}
+
+bool AppStartup::CheckInstalledVersion(std::string_view installedVersion,
+                                       std::string_view requiredVersion) {
+    if (CheckVersion(installedVersion, requiredVersion)) {
+        return true;
+    }
+    ui_.error(VersionMismatchMessage(context_.appInfo.zaimuAppTitle, requiredVersion));
+    return false;
+}
+
+bool AppStartup::StartupInitialize() {
+    std::string failure = InitializationFailureMessage("");
+    try {
+        LocalSettingsSource source;
+        source.programFolder = programFolder();
+        source.homeDir = context_.appInfo.zaimuHomeDir;
+        source.appName = context_.appInfo.zaimuAppName;
+        source.eChoboDataDir = context_.appInfo.eChoboDataDir;
+        source.account = DbAccount::load(source.programFolder);
+        LoadLocalSettings(source, context_);
+        dm_ = std::make_unique<TDM>(context_, ui_);
+        return true;
+    } catch (const StartupError& e) {
+        failure = e.what();
+    } catch (const std::exception&) {
+        // The prepared general message stands.
+    }
+    ui_.ask({MessageKind::Error, failure, Buttons::Yes, {}, Answer::Yes});
+    return false;
+}
+
+void AppStartup::BeginSignOn() {
+    context_.componentTitle = std::string(kComponentTitle);
+}
+
+bool AppStartup::FinishSignOn(bool signedOn) {
+    signedOn_ = signedOn;
+    if (!signedOn) {
+        if (dm_) {
+            dm_->IBDatabaseDEF().detach();
+        }
+        return false;
+    }
+    if (!dm_->fnGetSysDef()) {
+        dm_->DeleteLogonInfo();
+        return false;
+    }
+    dm_->fnGetGengo();
+    return true;
+}
+
+void AppStartup::CloseQuery() {
+    if (!dm_) {
+        return;
+    }
+    const ConnectionSettings& settings = context_.connectionSettings;
+    if (dataSetOpen_) {
+        const std::string& folder = context_.currentDataSet.dataFolder;
+        if (!dm_->IBDatabaseDAT().connected()) {
+            dm_->fnAccDatConnected(settings.host, folder, false);
+        }
+        dm_->AccDatDisconnect(folder, true, false);
+        dataSetOpen_ = false;
+    }
+    if (signedOn_) {
+        // Without the system database the sign-on record cannot be removed;
+        // the connect reports its own failure.
+        if (dm_->IBDatabaseDEF().connected() || dm_->fnAccDefConnected(settings.host)) {
+            dm_->DeleteLogonInfo();
+        }
+        SendSharedData(*dm_, context_.kyoyuAutoFlag);
+        dm_->IBDatabaseDEF().detach();
+        signedOn_ = false;
+    }
+}
+
+TDM& AppStartup::dm() {
+    return *dm_;
+}
+
+LocalSettingsFile AppStartup::localSettingsFile() {
+    return LocalSettingsFile(context_.appFolders.settingsFile, context_.connectionSettings,
+                             DbAccount::load(programFolder()));
+}
+
+} // namespace verda

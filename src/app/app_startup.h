@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/framework_settings.h"
+#include "data/app_context.h"
+#include "data/local_settings_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace verda {
+
+class TDM;
+class UserInteraction;
+
+/// The start-up and shut-down of the linkage program without its windows,
+/// shared by the wizard (verda-rendo) and the batch program (verda-export).
+/// The main form, or the batch program's main, owns one object for the
+/// process's life and calls it in this order:
+///
+///     InstanceGuard guard = InstanceGuard::Acquire();  // before anything else
+///     AppStartup startup(context, ui, ProgramPath());
+///     startup.InstallHooks();                          // FormCreate 1
+///     startup.LoadApplicationInfo();                   // FormCreate 4, 5
+///     ... create the exporter ...
+///     startup.CheckExporterCreated(targetName);        // FormCreate 6
+///     startup.CheckInstalledVersion(installed, "9.0.0");  // FormCreate 7
+///     startup.StartupInitialize();                     // after the form exists
+///     startup.BeginSignOn();  ...sign on...  startup.FinishSignOn(ok);  // first display
+///     ... the wizard's road ...
+///     startup.CloseQuery();                            // the form closes
+///     startup.RemoveHooks();                           // FormDestroy
+///
+/// A step that returns false has already shown its message (through the
+/// UserInteraction); the caller ends the process then (FormCreate's fatal
+/// messages end it at once, StartupInitialize's failure without showing the
+/// wizard, a failed sign-on quietly after CloseQuery).
+class AppStartup {
+public:
+    /// context and ui outlive the object; programPath is the program file's
+    /// full path ("AppInfo.ini" and "DbAccount.ini" lie beside it).
+    AppStartup(AppContext& context, UserInteraction& ui, std::string programPath);
+    ~AppStartup();
+    AppStartup(const AppStartup&) = delete;
+    AppStartup& operator=(const AppStartup&) = delete;
+
+    /// Installs the data check (CheckDataIntegrity over this object's data
+    /// module) as the context's DataCheckHook. RemoveHooks takes it away.
+    void InstallHooks();
+    void RemoveHooks();
+
+    /// Reads "AppInfo.ini" beside the program into the context, sets the OEM
+    /// flag and the framework settings (ApplyAppInfo), and remembers the
+    /// system drive and the documents folder. False after the fatal error
+    /// box: file missing, "OEM" missing or empty, or the file unreadable.
+    bool LoadApplicationInfo();
+
+    /// The exporter was created: its target program name must not be empty,
+    /// else the fatal box "起動情報の初期化に失敗しました。..." and false.
+    bool CheckExporterCreated(std::string_view targetProgramName);
+
+    /// The installed accounting system's version against the required one
+    /// (CheckVersion); false after the fatal version box, which names the
+    /// accounting system's title and the required version.
+    bool CheckInstalledVersion(std::string_view installedVersion, std::string_view requiredVersion);
+
+    /// The second start-up stage: folders and local settings
+    /// (LoadLocalSettings with the database account of "DbAccount.ini" or the
+    /// environment), then the data module. False after the initialisation
+    /// failure box (single Yes button): the text LoadLocalSettings gave, or
+    /// "アプリケーションの初期化に失敗しました。\rを終了します。".
+    bool StartupInitialize();
+
+    /// Before the sign-on at the first display: sets the component title
+    /// "ヴェルダ連動コンポーネント".
+    void BeginSignOn();
+
+    /// After the sign-on: signed on, it reads the operator's settings
+    /// (fnGetSysDef) and the era table (fnGetGengo) and returns true; when
+    /// the settings cannot be read it removes the sign-on record and returns
+    /// false. Not signed on, it disconnects the system database and returns
+    /// false. False means the program ends (quietly; CloseQuery still runs).
+    /// Keeps signedOn for CloseQuery.
+    bool FinishSignOn(bool signedOn);
+
+    /// The close of the main form: an open data set gets its usage status
+    /// written and is disconnected (reconnected first when the connection
+    /// dropped); a signed-on operator's sign-on record is deleted (the system
+    /// database reconnected first when needed), the shared data are stored
+    /// back and the system database is disconnected. Safe to call more than
+    /// once and before StartupInitialize; every failure is passed over after
+    /// its own report, so the rest of the close still runs.
+    void CloseQuery();
+
+    /// The data module; valid after StartupInitialize returned true.
+    TDM& dm();
+    bool hasDataModule() const { return dm_ != nullptr; }
+
+    /// The accounting system's local settings file over the context's
+    /// connection settings (for the sign-on check and the server dialog).
+    /// Valid after StartupInitialize.
+    LocalSettingsFile localSettingsFile();
+
+    bool signedOn() const { return signedOn_; }
+    /// A data set is connected and marked in use by this program.
+    bool dataSetOpen() const { return dataSetOpen_; }
+    void setDataSetOpen(bool open) { dataSetOpen_ = open; }
+
+    const std::string& programPath() const { return programPath_; }
+    std::string programFolder() const;
+    std::uint8_t oemFlag() const { return framework_.oemFlag; }
+    const FrameworkSettings& frameworkSettings() const { return framework_; }
+    /// Drive of the system folder ("/" on this platform).
+    const std::string& systemDrive() const { return systemDrive_; }
+    /// The user's documents folder; the program folder when there is none.
+    const std::string& documentsFolder() const { return documentsFolder_; }
+
+    AppContext& context() { return context_; }
+    UserInteraction& ui() { return ui_; }
+
+    /// "ヴェルダ連動コンポーネント".
+    static constexpr std::string_view kComponentTitle = "ヴェルダ連動コンポーネント";
+
+private:
+    AppContext& context_;
+    UserInteraction& ui_;
+    std::string programPath_;
+    FrameworkSettings framework_;
+    std::string systemDrive_;
+    std::string documentsFolder_;
+    std::unique_ptr<TDM> dm_;
+    bool signedOn_ = false;
+    bool dataSetOpen_ = false;
+};
+
+} // namespace verda

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace verda {
+
+struct AppContext;
+class ConsoleInteraction;
+
+/// The command line of verda-export, already parsed.
+struct ExportBatchOptions {
+    /// The data folder to export (relative paths are taken from the working
+    /// folder).
+    std::string dataFolder;
+    /// The operator number as typed at sign-on.
+    std::string operatorCode;
+    std::string password;
+    /// The intermediate file; empty: the series settings' EXPORTFILE.
+    std::string outputFile;
+    /// Database server; empty: standalone (local databases).
+    std::string server;
+    /// The host application's function number; 0 when started alone.
+    std::int32_t functionNumber = 0;
+};
+
+/// Exit statuses of verda-export.
+enum ExportExitStatus : int {
+    kExitWritten = 0,
+    kExitRefused = 1,
+    kExitUsage = 2,
+    kExitNotice = 3,
+    kExitFailed = 4,
+};
+
+/// The wizard's road without windows: start-up, sign-on, the chosen data
+/// set's checks, the summary and the export run, then the close of the main
+/// form on every road. Messages go to the ConsoleInteraction (standard
+/// error); the written file's path alone goes to out (standard output).
+class ExportBatch {
+public:
+    ExportBatch(AppContext& context, ConsoleInteraction& ui, std::string programPath,
+                std::ostream& out);
+
+    /// Runs the road once (the caller holds the single-instance guard) and
+    /// returns the exit status: 0 written, 3 finished with a notice, 4 export
+    /// failed, 1 refused, 2 usage or start-up error, 128 + the signal number
+    /// when a stop was requested.
+    int Run(const ExportBatchOptions& options);
+
+    /// Asks the run to end after the step under way, releasing what it holds
+    /// as on any other road. Safe to call from another thread.
+    void RequestStop(int signalNumber) { stopSignal_.store(signalNumber); }
+
+private:
+    int RunSteps(const ExportBatchOptions& options, class AppStartup& startup);
+
+    AppContext& context_;
+    ConsoleInteraction& ui_;
+    std::string programPath_;
+    std::ostream& out_;
+    std::atomic<int> stopSignal_{0};
+    std::atomic<bool> fatalDbError_{false};
+};
+
+} // namespace verda

@@ -1,0 +1,64 @@
+#include "app/linkage_setup.h"
+
+#include "data/app_context.h"
+#include "data/tacc_inf.h"
+#include "export/export_setup.h"
+#include "export/installed_product.h"
+#include "platform/registry_store.h"
+#include "platform/special_folders.h"
+
+namespace verda {
+
+std::unique_ptr<TSyotokuzeiGenkaDataExport> CreateExporter(const AppContext& context,
+                                                           const std::string& programPath,
+                                                           std::int32_t hostParameter,
+                                                           const std::string& hostOutputFile) {
+    const TAppInfoRec& info = context.appInfo;
+    const RegistryStore registry;
+    TExportSetup setup;
+    setup.programPath = programPath;
+    setup.commonAppDataFolder = CommonAppDataFolder();
+    setup.homeDir = info.zaimuHomeDir;
+    setup.productName =
+        ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Product");
+    setup.productVersion =
+        ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Version");
+    return std::make_unique<TSyotokuzeiGenkaDataExport>(setup, hostParameter, hostOutputFile);
+}
+
+TExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
+    const TACCINF& a = dataSet.accInf;
+    TExportConditions c;
+    c.dataFolder = dataSet.dataFolder;
+    c.clientName = a.shougou;
+    c.fiscalYear = a.nendo;
+    c.periodStart = a.kishu;
+    c.periodEnd = a.kimatu;
+    c.closingDay = a.sime;
+    c.startSlot = a.periodStartSlot;
+    c.endSlot = a.periodEndSlot;
+    c.lastSlot = a.periodEndSlot;
+    c.taxExclusive = a.taxDefaultExclusive;
+    c.simplifiedTax = a.taxKanni;
+    c.businessKind = a.taxJigyou;
+    c.consumptionTaxFlag = 0;
+    c.dataType = a.dataType;
+    c.codeType = a.codeType;
+    c.incomeKind = 0;
+    if (a.dataType == 2) {
+        c.incomeKind = a.codeType == 2 ? 3 : a.codeType == 4 ? 4 : 1;
+    }
+    // Only individual data reach the export, so the rounding mode is always
+    // the data set's.
+    c.roundingMode = a.roundingMode;
+    return c;
+}
+
+std::string IndividualDataProblem(const TExportConditions& conditions) {
+    if (conditions.dataType == 2) {
+        return {};
+    }
+    return "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r";
+}
+
+} // namespace verda

@@ -1,0 +1,190 @@
+#include "app/sign_on.h"
+
+#include "common/text_number.h"
+#include "common/user_interaction.h"
+#include "data/local_settings_file.h"
+#include "data/tdm.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
+#include "platform/sjis.h"
+
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kTag = "TLogonBox.OKBtnClick";
+constexpr const char* kWrongCode =
+    "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
+constexpr const char* kServerSettingsHint =
+    "[サーバー設定]ボタンを押して正しい情報を入力して下さい。";
+constexpr std::int64_t kIoError = 335544344;
+constexpr std::int64_t kNetworkError = 335544721;
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty()) {
+            text += '\r';
+        }
+        text += line;
+    }
+    return text;
+}
+
+/// The framework's information box (type 2) with its lines.
+void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& lines) {
+    ui.ask({MessageKind::Information, JoinLines(lines), Buttons::Ok, "情報", Answer::Ok});
+}
+
+void ReportConnectFailure(TDM& dm, const DbError& e) {
+    const bool local = dm.context().connectionSettings.kind == 0;
+    if (e.statusCode() == kIoError || e.statusCode() == kNetworkError) {
+        std::vector<std::string> lines = {"ログイン処理に失敗しました。以下の理由が考えられます。"};
+        if (local) {
+            lines.emplace_back("１）データファイルが見つからない。");
+            lines.emplace_back("２）別のプロセスがデータファイルを使用中。");
+        } else {
+            lines.emplace_back("１）サーバー上でFireBirdサービスが起動しているか確認して下さい。");
+            lines.emplace_back("２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定"
+                               "されているか確認して下さい。");
+            lines.emplace_back("３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が"
+                               "有効の場合は、このアプリケーションがサーバーと通信できる状態か"
+                               "確認して下さい。");
+        }
+        ShowInformationLines(dm.ui(), lines);
+        return;
+    }
+    ShowInformationLines(dm.ui(),
+                         {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
+                          "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " + e.what()});
+}
+
+} // namespace
+
+SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnRequest& request) {
+    AppContext& context = dm.context();
+    ConnectionSettings& settings = context.connectionSettings;
+    UserInteraction& ui = dm.ui();
+
+    settings.kind = request.kind;
+    try {
+        settingsFile.readSettings(request.kind);
+    } catch (const std::exception&) {
+        ui.error("iniファイルよりデータベース情報の取得に失敗しました。");
+        return SignOnResult::Refused;
+    }
+    if (!request.host.empty()) {
+        settings.host = request.host;
+    }
+
+    const std::int32_t code = StrToIntDef(TrimBlanks(request.operatorCode), 0);
+    if (code <= 9) {
+        ui.error(kWrongCode);
+        return SignOnResult::WrongCode;
+    }
+
+    if (request.kind == 1) {
+        if (TrimBlanks(settings.host).empty()) {
+            ui.error(std::string("データサーバーのコンピュータ名が設定されていません。\r") +
+                     kServerSettingsHint);
+            return SignOnResult::Refused;
+        }
+        if (TrimBlanks(settings.systemFolder).empty()) {
+            ui.error(std::string("データサーバー上のデータパスが設定されていません。\r") +
+                     kServerSettingsHint);
+            return SignOnResult::Refused;
+        }
+    }
+
+    dm.IBDatabaseDEF().detach();
+    try {
+        dm.fnAccDefConnected(settings.host, 0);
+    } catch (const DbError& e) {
+        ReportConnectFailure(dm, e);
+        return SignOnResult::Refused;
+    } catch (const std::exception& e) {
+        ShowInformationLines(
+            ui, {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]", e.what()});
+        return SignOnResult::Refused;
+    }
+
+    Transaction& tr = dm.IBTransactionDEF();
+    LogonOperator& op = context.logonOperator;
+    bool recorded = false;
+    const std::string failure =
+        "ログイン処理に失敗しました。\r" + context.componentTitle + "を終了します。";
+    try {
+        op.code = 0;
+        std::int32_t num = -1;
+        std::int32_t loginCode = 0;
+        std::int32_t jobLevel = 0;
+        {
+            TransactionGuard guard(tr);
+            Statement st(tr, "SELECT NUM,LOGINCODE,JOBLEVEL FROM "
+                             "LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+            st.setText("PCNAME", context.appFolders.machineName);
+            st.setInt("GROUPID", settings.groupNumber);
+            st.setInt("OPCODE", code);
+            st.setInt("APPVERSION", 2);
+            st.setText("PASWORD", request.password);
+            st.open();
+            if (st.fetch()) {
+                num = st.getInt("NUM");
+                loginCode = st.getInt("LOGINCODE");
+                jobLevel = st.getInt("JOBLEVEL");
+            }
+            st.close();
+            guard.commit();
+        }
+        if (num == -3) {
+            ui.error(
+                "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
+            return SignOnResult::Refused;
+        }
+        if (num != 0 && num != 1) {
+            ui.error(kWrongCode);
+            return SignOnResult::WrongCode;
+        }
+        recorded = true;
+        op = LogonOperator{};
+        op.code = settings.groupNumber * 10000 + loginCode;
+        op.authorityLevel = jobLevel;
+        op.groupNumber = settings.groupNumber;
+        try {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            Statement st(tr, "SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR "
+                             "WHERE GROUPID=:GROUPID AND OPCODE=:OPCODE");
+            st.setInt("GROUPID", settings.groupNumber);
+            st.setInt("OPCODE", loginCode);
+            st.open();
+            if (st.fetch()) {
+                op.name = st.getText("OPNAME");
+                op.officeFlag = st.getInt("JIMUSHO") == 1;
+            }
+            st.close();
+            guard.commit();
+        } catch (const std::exception&) {
+            // Name and office flag are courtesies of the display.
+        }
+        settingsFile.storeLastKind(request.kind);
+        return SignOnResult::SignedOn;
+    } catch (const DbError& e) {
+        tr.rollbackQuietly();
+        dm.ReportDbError(e, kTag, "");
+    } catch (const std::exception& e) {
+        tr.rollbackQuietly();
+        dm.ShowErrorDetail(e.what(), "");
+    }
+    if (recorded) {
+        dm.DeleteLogonInfo();
+        op = LogonOperator{};
+    }
+    ui.error(failure);
+    return SignOnResult::Failed;
+}
+
+} // namespace verda

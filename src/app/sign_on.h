@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class LocalSettingsFile;
+class TDM;
+
+/// What the person entered in the sign-on dialog (or on the batch program's
+/// command line).
+struct SignOnRequest {
+    /// 0 standalone ("スタンドアロン"), 1 client/server ("クライアント(C/S)").
+    std::uint8_t kind = 0;
+    /// The operator number as typed (digits); the group comes from the
+    /// connection settings.
+    std::string operatorCode;
+    std::string password;
+    /// When not empty, replaces the host read from the kind's section of the
+    /// local settings (the batch program's --server).
+    std::string host;
+};
+
+/// How the sign-on check ended.
+enum class SignOnResult {
+    /// Signed on: LogonOperator is filled, the sign-on record exists and the
+    /// kind is stored as the last connection kind. The dialog closes with OK.
+    SignedOn,
+    /// Wrong code or password: the dialog stays open with the focus on the
+    /// code box.
+    WrongCode,
+    /// Refused with a message (settings unreadable, server facts missing,
+    /// system database unreachable, operator signed on elsewhere): the dialog
+    /// stays open.
+    Refused,
+    /// A failure during the check: reported, then "ログイン処理に失敗しました。
+    /// \r%sを終了します。"; the dialog closes with cancel and the program ends.
+    Failed,
+};
+
+/// The sign-on check behind the sign-on dialog's OK button, without the
+/// dialog: reads the connection settings of the chosen kind (the kind
+/// becomes the context's connection kind), checks the code (a number above
+/// 9) and, for client/server, the server's host and folder, connects the
+/// system database afresh and runs LOGONUSERTEST with the computer name, the
+/// group number, the code, application version 2 and the password.
+/// Every message goes through the data module's UserInteraction; the texts
+/// are those of the sign-on dialog.
+///
+/// A failure after LOGONUSERTEST recorded the sign-on removes that record
+/// again, so a failed sign-on never leaves the operator signed on.
+SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnRequest& request);
+
+} // namespace verda

@@ -1,0 +1,299 @@
+#include "export/xml_save_doc.h"
+
+#include "platform/sjis.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace verda {
+namespace {
+
+const xmlChar* Xml(const std::string& text) {
+    return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+bool SameEncodingName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decodes one UTF-8 sequence at text[pos]; advances pos. The document only
+// holds UTF-8 that libxml2 itself produced or accepted, so a broken sequence
+// is taken byte by byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    int extra = 0;
+    char32_t c = lead;
+    if (lead >= 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    }
+    if (pos + static_cast<std::size_t>(extra) >= text.size()) {
+        ++pos;
+        return lead;
+    }
+    ++pos;
+    for (int i = 0; i < extra; ++i) {
+        c = (c << 6) | (byte(pos) & 0x3F);
+        ++pos;
+    }
+    return c;
+}
+
+// The serialised document (UTF-8) as Shift-JIS bytes. A character without a
+// Shift-JIS form can only stand in a text or an attribute value (names are
+// checked when they enter the document), where a character reference keeps
+// it intact for the reader.
+std::string EncodeForFile(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t runStart = 0;
+    std::size_t pos = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end > runStart) {
+            out += Utf8ToSjis(utf8.substr(runStart, end - runStart));
+        }
+    };
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t c = NextCodePoint(utf8, pos);
+        if (c < 0x80 || IsSjisEncodable(c)) {
+            continue;
+        }
+        flush(start);
+        out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+        runStart = pos;
+    }
+    flush(utf8.size());
+    return out;
+}
+
+void CheckName(const std::string& name) {
+    if (xmlValidateName(Xml(name), 0) != 0) {
+        throw std::invalid_argument("xml: not an element or attribute name: " + name);
+    }
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        if (!IsSjisEncodable(NextCodePoint(name, pos))) {
+            throw std::invalid_argument("xml: name has no Shift_JIS form: " + name);
+        }
+    }
+}
+
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+[[noreturn]] void ThrowSaveError(int error, const std::string& fileName) {
+    throw std::system_error(error, std::generic_category(), "cannot write the file " + fileName);
+}
+
+} // namespace
+
+TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding,
+                         std::string_view standalone)
+    : version_(version), standalone_(standalone) {
+    if (!SameEncodingName(encoding, "Shift_JIS")) {
+        throw std::invalid_argument("xml: the file can only be written in Shift_JIS");
+    }
+    doc_ = xmlNewDoc(Xml(version_));
+    if (doc_ == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+TXmlSaveDoc::~TXmlSaveDoc() {
+    xmlFreeDoc(doc_);
+}
+
+std::string TXmlSaveDoc::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+TXmlSaveDoc::Node TXmlSaveDoc::CreateRoot(std::string_view name, std::string_view namespaceUri) {
+    const std::string escapedName = Escape(name);
+    CheckName(escapedName);
+    xmlNode* root = xmlNewDocNode(doc_, nullptr, Xml(escapedName), nullptr);
+    if (!namespaceUri.empty()) {
+        const std::string uri = Escape(namespaceUri);
+        xmlNs* ns = xmlNewNs(root, Xml(uri), nullptr);
+        xmlSetNs(root, ns);
+    }
+    xmlNode* old = xmlDocSetRootElement(doc_, root);
+    if (old != nullptr) {
+        xmlFreeNode(old);
+    }
+    return Node(root);
+}
+
+xmlNode* TXmlSaveDoc::MakeElement(xmlNode* parent, std::string_view name, std::string_view attrName,
+                                  std::string_view attrValue) {
+    const std::string escapedName = Escape(name);
+    CheckName(escapedName);
+    std::string escapedAttr;
+    if (!attrName.empty()) {
+        escapedAttr = Escape(attrName);
+        CheckName(escapedAttr);
+    }
+    xmlNode* node = xmlNewDocNode(doc_, nullptr, Xml(escapedName), nullptr);
+    xmlAddChild(parent, node);
+    if (!attrName.empty()) {
+        // xmlNewProp keeps the value as it is: no entity in it is resolved.
+        xmlNewProp(node, Xml(escapedAttr), Xml(Escape(attrValue)));
+    }
+    return node;
+}
+
+TXmlSaveDoc::Node TXmlSaveDoc::AddNode(Node parent, std::string_view name,
+                                       std::string_view attrName, std::string_view attrValue) {
+    xmlNode* target = parent.node_ != nullptr ? parent.node_ : xmlDocGetRootElement(doc_);
+    if (target == nullptr) {
+        throw std::logic_error("xml: AddNode before CreateRoot");
+    }
+    return Node(MakeElement(target, name, attrName, attrValue));
+}
+
+void TXmlSaveDoc::AddTextNode(Node parent, std::string_view name, std::string_view text,
+                              std::string_view attrName, std::string_view attrValue) {
+    if (parent.node_ == nullptr) {
+        throw std::logic_error("xml: AddTextNode needs a parent element");
+    }
+    xmlNode* node = MakeElement(parent.node_, name, attrName, attrValue);
+    if (text.empty()) {
+        return;
+    }
+    const std::string escaped = Escape(text);
+    // A text node takes its content verbatim, unlike xmlNodeSetContent, which
+    // would read the entities the escaping just produced.
+    xmlAddChild(node, xmlNewDocText(doc_, Xml(escaped)));
+}
+
+std::string TXmlSaveDoc::SaveToBytes() const {
+    std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
+    if (!buffer) {
+        throw std::bad_alloc();
+    }
+    xmlSaveCtxt* ctxt = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
+    if (ctxt == nullptr) {
+        throw std::runtime_error("xml: cannot serialise the document");
+    }
+    const long written = xmlSaveDoc(ctxt, doc_);
+    xmlSaveClose(ctxt);
+    if (written < 0) {
+        throw std::runtime_error("xml: cannot serialise the document");
+    }
+    std::string declaration = "<?xml version=\"" + version_ + "\" encoding=\"Shift_JIS\"";
+    if (!standalone_.empty()) {
+        declaration += " standalone=\"" + standalone_ + "\"";
+    }
+    declaration += "?>\n";
+    const std::string_view body(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                                static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+    return declaration + EncodeForFile(body);
+}
+
+void TXmlSaveDoc::SaveToFile(const std::string& fileName) const {
+    const std::string bytes = SaveToBytes();
+
+    const std::filesystem::path target(fileName);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string stem = (folder / ("." + target.filename().string() + ".")).string();
+
+    FdCloser file;
+    std::string tempName;
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        file.fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            ThrowSaveError(errno, fileName);
+        }
+    }
+
+    const auto fail = [&](int error) {
+        ::close(file.fd);
+        file.fd = -1;
+        ::unlink(tempName.c_str());
+        ThrowSaveError(error, fileName);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(file.fd) != 0) {
+        fail(errno);
+    }
+    if (::close(file.fd) != 0) {
+        file.fd = -1;
+        const int error = errno;
+        ::unlink(tempName.c_str());
+        ThrowSaveError(error, fileName);
+    }
+    file.fd = -1;
+    if (::rename(tempName.c_str(), fileName.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempName.c_str());
+        ThrowSaveError(error, fileName);
+    }
+}
+
+} // namespace verda

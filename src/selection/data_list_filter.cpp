@@ -1,0 +1,95 @@
+#include "selection/data_list_filter.h"
+
+#include "platform/sjis.h"
+
+#include <string>
+
+namespace verda {
+
+namespace {
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool RowMatchesCondition(const TDataListRec& row, const TDataKensakuRec& c) {
+    if (c.DATATYPE > 0) {
+        if (row.DATATYPE != c.DATATYPE) {
+            return false;
+        }
+        if (c.CODETYPE != 0 && row.CODETYPE != c.CODETYPE) {
+            return false;
+        }
+    } else if (c.DATATYPE == -13 && row.DATATYPE != 1 && row.DATATYPE != 3) {
+        return false;
+    }
+    if (!c.DATANAME.empty() && row.ENTTEXT.find(c.DATANAME) == std::string::npos) {
+        return false;
+    }
+    if (c.TANTO != 0 && c.TANTO != row.TANTOU) {
+        return false;
+    }
+    if (!c.DATAVER.empty()) {
+        const std::string majorMinor =
+            std::to_string(row.VER_MAJOR) + "." + std::to_string(row.VER_MINOR1);
+        switch (c.versionMatchMode) {
+        case kVersionMajor:
+            if (std::to_string(row.VER_MAJOR) != c.DATAVER) {
+                return false;
+            }
+            break;
+        case kVersionAtLeast:
+            // A text comparison: "10.0" sorts before "9.1".
+            if (c.DATAVER > majorMinor) {
+                return false;
+            }
+            break;
+        default:
+            if (majorMinor != c.DATAVER) {
+                return false;
+            }
+            break;
+        }
+    }
+    const std::string code = TrimBlanks(c.DATACODE);
+    if (!code.empty() && AsciiUpper(row.DATACODE).compare(0, code.size(), AsciiUpper(code)) != 0) {
+        return false;
+    }
+    return true;
+}
+
+TDataSentakuRecDispArray FilterRows(const TDataSentakuRecArray& rows,
+                                    const TDataKensakuRec& condition) {
+    TDataSentakuRecDispArray kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (RowMatchesCondition(rows[i].row, condition)) {
+            kept.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    return kept;
+}
+
+int SortKeyOfColumn(std::int32_t column) {
+    switch (column) {
+    case 1:
+        return 7;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return column;
+    default:
+        return 1;
+    }
+}
+
+} // namespace verda

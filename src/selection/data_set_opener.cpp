@@ -1,0 +1,85 @@
+#include "selection/data_set_opener.h"
+
+#include "app/app_startup.h"
+#include "app/open_data_set.h"
+#include "common/user_interaction.h"
+#include "platform/sjis.h"
+
+namespace verda {
+
+DataSetOpener::DataSetOpener(AppStartup& startup, ModuleLauncher launcher,
+                             std::int32_t selectionGroup, std::string minimumVersion,
+                             std::string majorVersion)
+    : startup_(startup), launcher_(std::move(launcher)), selectionGroup_(selectionGroup),
+      minimumVersion_(std::move(minimumVersion)), majorVersion_(std::move(majorVersion)) {}
+
+std::string DataSetOpener::SelectionParameterText(std::int32_t syoriType,
+                                                  std::int32_t selectionGroup,
+                                                  const std::string& majorVersion) {
+    std::string text = "SyoriType=" + std::to_string(syoriType) + "\rJyokenSet=1";
+    if (selectionGroup == 2) {
+        text += "\rDataType=2\rCodeType=0";
+    } else if (selectionGroup == 1) {
+        text += "\rDataType=-13\rCodeType=0";
+    }
+    return text + "\rDataVerMajor=" + majorVersion;
+}
+
+bool DataSetOpener::askAgain(const std::string& question) {
+    return startup_.ui().ask(
+               {MessageKind::Confirmation, question, Buttons::OkCancel, {}, Answer::Ok}) ==
+           Answer::Ok;
+}
+
+std::uint8_t DataSetOpener::OpenDataSet(std::int32_t syoriType, std::uint8_t launchFlag) {
+    CurrentDataSet& current = startup_.context().currentDataSet;
+    if (TrimBlanks(current.dataFolder).empty()) {
+        launchFlag = 1;
+    }
+    current.dataVersion.clear();
+    previousFolder_ = current.dataFolder;
+    std::uint8_t result = 0;
+    for (int pass = 1;; ++pass) {
+        if (launchFlag == 1) {
+            const std::int32_t chosen =
+                launcher_
+                    ? launcher_("QxDataSenkaku", 1,
+                                SelectionParameterText(syoriType, selectionGroup_, majorVersion_))
+                    : -1;
+            result = chosen == 1 ? 1 : 0;
+            if (chosen != 1 && pass > 1) {
+                current.dataFolder = previousFolder_;
+            }
+        } else {
+            // Reopen the current data set first; every later pass launches.
+            launchFlag = 1;
+            result = 1;
+        }
+        if (TrimBlanks(current.dataFolder).empty()) {
+            return result;
+        }
+        const OpenPassResult opened = OpenChosenDataSet(startup_, minimumVersion_);
+        switch (opened.step) {
+        case OpenStep::Opened:
+            return result;
+        case OpenStep::SharedNotReady:
+            current.dataFolder = previousFolder_;
+            continue;
+        case OpenStep::PathNotConverted:
+            if (!askAgain(opened.question)) {
+                current.dataFolder.clear();
+                return 0;
+            }
+            current.dataFolder = previousFolder_;
+            continue;
+        default:
+            if (!askAgain(opened.question)) {
+                current.dataFolder.clear();
+                return 0;
+            }
+            continue;
+        }
+    }
+}
+
+} // namespace verda

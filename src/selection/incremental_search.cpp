@@ -1,0 +1,83 @@
+#include "selection/incremental_search.h"
+
+#include <algorithm>
+
+namespace verda {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<char> IncrementalSearch::CharOfVirtualKey(int key) {
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+        return static_cast<char>(key);
+    }
+    if (key >= 96 && key <= 105) {
+        return static_cast<char>('0' + key - 96);
+    }
+    if (key >= 106 && key <= 111) {
+        return "*+,-./"[key - 106];
+    }
+    if (key == 186) {
+        return ':';
+    }
+    if (key == 187) {
+        return ';';
+    }
+    if (key >= 188 && key <= 191) {
+        return ",-./"[key - 188];
+    }
+    if (key >= 192 && key <= 224) {
+        return static_cast<char>(key - 128);
+    }
+    if (key == 225) {
+        return '[';
+    }
+    if (key == 226) {
+        return '\\';
+    }
+    return std::nullopt;
+}
+
+bool IncrementalSearch::Append(char c) {
+    text_ += c;
+    if (text_.size() > kMaxShown) {
+        return false;
+    }
+    interval_ = std::min(interval_ + 500, 1000);
+    return true;
+}
+
+int IncrementalSearch::Find(const std::vector<std::string>& codes, int focused) const {
+    if (text_.empty()) {
+        return -1;
+    }
+    const std::string wanted = Lower(text_);
+    const int count = static_cast<int>(codes.size());
+    for (int step = 1; step <= count; ++step) {
+        const int row = (focused + step) % count;
+        if (row < 0) {
+            continue;
+        }
+        if (Lower(codes[static_cast<std::size_t>(row)]).compare(0, wanted.size(), wanted) == 0) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void IncrementalSearch::Clear() {
+    text_.clear();
+    interval_ = 0;
+}
+
+} // namespace verda

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/date.h"
+
+#include <string>
+
+namespace verda {
+
+class GengoTable;
+
+/// "%s ～ %s" of a period's start and end, each "yyyy/mm/dd", or in the
+/// Japanese-era display "%s %.2d/%.2d/%.2d" (era name, era year, month, day).
+std::string FormatPeriod(Date start, Date end, const GengoTable& gengo, bool wareki);
+
+} // namespace verda

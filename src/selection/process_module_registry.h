@@ -1,0 +1,45 @@
+#pragma once
+
+#include "selection/process_module_object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace verda {
+
+/// The processing modules of the program: a module class and its program id
+/// at the same position. Filled once while the program starts.
+class ProcessModuleRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<ProcessModuleObject>()>;
+
+    /// Adds the pair unless the class is registered already (under any id).
+    void RegisterProcessModule(std::type_index moduleClass, std::string programId, Factory factory);
+    template <typename T>
+    void RegisterProcessModule(std::string programId, Factory factory) {
+        RegisterProcessModule(std::type_index(typeid(T)), std::move(programId), std::move(factory));
+    }
+
+    /// The factory of the first entry whose id equals programId ignoring
+    /// ASCII case; null when none.
+    const Factory* Find(std::string_view programId) const;
+    /// The id registered for a class; empty when none.
+    std::string ProgramIdOf(std::type_index moduleClass) const;
+
+    void Clear() { entries_.clear(); }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::type_index moduleClass;
+        std::string programId;
+        Factory factory;
+    };
+    std::vector<Entry> entries_;
+};
+
+} // namespace verda

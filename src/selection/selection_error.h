@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace verda {
+
+/// A failure of the data selection that ends the launch (a processing type
+/// out of range, an invalid data folder in the maintenance types). The
+/// message is the text shown to the person.
+class SelectionError : public std::runtime_error {
+public:
+    explicit SelectionError(const std::string& message) : std::runtime_error(message) {}
+};
+
+} // namespace verda

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace verda {
+
+class ProcessModuleRegistry;
+class TDM;
+class UserInteraction;
+
+/// Registers the data selection dialog as "QxDataSenkaku". The dialogs it
+/// creates work on dm and talk through ui; both outlive the registry.
+void RegisterSelectionModules(ProcessModuleRegistry& registry, TDM& dm, UserInteraction& ui);
+
+} // namespace verda

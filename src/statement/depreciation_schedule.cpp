@@ -1,0 +1,71 @@
+#include "statement/depreciation_schedule.h"
+
+namespace verda {
+
+TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
+                                           Date periodEnd) {
+    TGenkaSyokyakuRec row;
+    row.AssetName = smallAssetRows.empty() ? "(明細は別途保管)" : smallAssetRows.front().AssetName;
+    row.AcquisitionDate = periodEnd;
+    for (const TGenkaSyokyakuRec& small : smallAssetRows) {
+        row.AcquisitionCost += small.AcquisitionCost;
+        row.ExpenseAmount += small.ExpenseAmount;
+    }
+    row.Method = 5;
+    row.Remarks = kSmallAssetRemarks;
+    row.IsSummaryRow = 1;
+    return row;
+}
+
+void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
+                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
+    const std::size_t detailRows = area.DetailRowCount();
+    if (area.ScheduleOverflow == 1) {
+        if (detailRows > 0) {
+            area.Rows.front().AssetName = kSeeSeparateSheet;
+        }
+        if (area.HasSmallAssets == 1) {
+            mainRows.push_back(MakeSmallAssetSummaryRow(smallAssetRows, periodEnd));
+        }
+        return;
+    }
+    std::size_t next = 0;
+    for (const TGenkaSyokyakuRec& row : mainRows) {
+        if (next >= detailRows) {
+            break;
+        }
+        area.Rows[next++] = row;
+    }
+    if (area.HasSmallAssets == 1 && next < detailRows) {
+        area.Rows[next] = MakeSmallAssetSummaryRow(smallAssetRows, periodEnd);
+    }
+}
+
+void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
+                               const TGenkaSyokyakuRecArray& mainRows,
+                               const TGenkaSyokyakuRecArray& smallAssetRows) {
+    if (area.Rows.empty()) {
+        return;
+    }
+    TGenkaSyokyakuRec& totals = area.Totals();
+    totals.OrdinaryDepreciation = Money();
+    totals.ExtraDepreciation = Money();
+    totals.TotalDepreciation = Money();
+    totals.ClosingBookValue = Money();
+    totals.ExpenseAmount = Money();
+    for (const TGenkaSyokyakuRec& row : mainRows) {
+        if (row.Method == 5) {
+            continue;
+        }
+        totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
+        totals.ExtraDepreciation += row.ExtraDepreciation;
+        totals.TotalDepreciation += row.TotalDepreciation;
+        totals.ClosingBookValue += row.ClosingBookValue;
+        totals.ExpenseAmount += row.ExpenseAmount;
+    }
+    for (const TGenkaSyokyakuRec& row : smallAssetRows) {
+        totals.ExpenseAmount += row.ExpenseAmount;
+    }
+}
+
+} // namespace verda

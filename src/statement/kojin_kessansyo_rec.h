@@ -1,0 +1,16 @@
+#pragma once
+
+#include "statement/genka_syokyaku_print_area.h"
+#include "statement/kessansyo_header.h"
+
+namespace verda {
+
+/// The general (一般用) blue-return statement as far as this system builds it: the head
+/// and the printed depreciation schedule. The other sections of the form are
+/// not read by anything in this system.
+struct TKojinKessansyoRec {
+    TKessansyoHeader Header;
+    TGenkaSyokyakuPrintArea GenkaSyokyaku;
+};
+
+} // namespace verda

@@ -1,0 +1,345 @@
+#include "app/app_startup.h"
+#include "app/data_folder_check.h"
+#include "app/open_data_set.h"
+#include "app/sign_on.h"
+#include "app/startup_fixture.h"
+#include "app/startup_messages.h"
+#include "data/tdm.h"
+#include "platform/ini_file.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+using test::StartupFixture;
+
+/// Overwrites the line index of the last data page (page type 5) of a
+/// database file with 16384-byte pages, so that its records point outside
+/// the page.
+void DamageLastDataPage(const std::string& path) {
+    constexpr std::streamoff kPageSize = 16384;
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff page = size - kPageSize; page > 0; page -= kPageSize) {
+        f.seekg(page);
+        char type = 0;
+        f.read(&type, 1);
+        if (type != 5) {
+            continue;
+        }
+        f.seekp(page + 24);
+        f.write("\xDE\xAD\xBE\xEF\xDE\xAD\xBE\xEF", 8);
+        return;
+    }
+    FAIL() << "no data page found";
+}
+
+class AppStartupTest : public StartupFixture {
+protected:
+    SignOnResult signOn(const std::string& code, const std::string& password) {
+        LocalSettingsFile file = startup->localSettingsFile();
+        return SignOnCheck(startup->dm(), file, {0, code, password, {}});
+    }
+    /// Starts, signs operator 10 on and reads the operator's settings.
+    void startSignedOn() {
+        start();
+        startup->BeginSignOn();
+        ASSERT_EQ(signOn("10", "pw10"), SignOnResult::SignedOn);
+        ASSERT_TRUE(startup->FinishSignOn(true));
+    }
+};
+
+TEST_F(AppStartupTest, ApplicationInformationFailuresAreFatal) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::int32_t result;
+    };
+    const std::filesystem::path appInfo = temp / "prog/AppInfo.ini";
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(appInfo); }, 0},
+        {"without OEM", [&] { test::WriteBytes(appInfo, "[Application]\r\nOEM=\r\n"); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        ui.messages.clear();
+        AppStartup s(context, ui, programPath());
+        EXPECT_FALSE(s.LoadApplicationInfo());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(ui.messages[0].text, AppInfoFailureMessage(c.result));
+        std::filesystem::remove_all(appInfo);
+    }
+}
+
+TEST_F(AppStartupTest, InstalledVersionAgainstTheMinimum) {
+    AppStartup s(context, ui, programPath());
+    ASSERT_TRUE(s.LoadApplicationInfo());
+    struct Case {
+        const char* installed;
+        bool passes;
+    };
+    for (const Case& c : {Case{"9.1.2", true}, Case{"9", true}, Case{"10.0", true},
+                          Case{"8.9.9", false}, Case{"", false}, Case{"9.0.0.1", false}}) {
+        SCOPED_TRACE(c.installed);
+        ui.messages.clear();
+        EXPECT_EQ(s.CheckInstalledVersion(c.installed, "9.0.0"), c.passes);
+        EXPECT_EQ(ui.texts(), c.passes ? std::vector<std::string>{}
+                                       : std::vector<std::string>{
+                                             VersionMismatchMessage("Korvan財務", "9.0.0")});
+    }
+    ui.messages.clear();
+    EXPECT_FALSE(s.CheckExporterCreated(""));
+    EXPECT_TRUE(s.CheckExporterCreated("所得税のヴェルダ（減価償却）"));
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{ExporterFailureMessage()});
+}
+
+TEST_F(AppStartupTest, SecondStageWritesTheLocalSettingsAndCreatesTheDataModule) {
+    AppStartup& s = start();
+    EXPECT_TRUE(s.hasDataModule());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(context.appFolders.settingsFile, (dataRoot() / "KorvanZaimu.ini").string());
+    EXPECT_EQ(IniFile(context.appFolders.settingsFile).readString("LOCAL", "SYSDIR"),
+              systemFolder());
+    EXPECT_EQ(context.connectionSettings.kind, kLocalConnection);
+    EXPECT_EQ(context.connectionSettings.user, "VERDA_TEST");
+    EXPECT_EQ(context.componentTitle, "");
+    s.BeginSignOn();
+    EXPECT_EQ(context.componentTitle, "ヴェルダ連動コンポーネント");
+}
+
+TEST_F(AppStartupTest, SecondStageFailureShowsTheSettingsMessageWithAYesButton) {
+    // A folder where the settings file belongs cannot be written as a file.
+    std::filesystem::create_directories(dataRoot() / "KorvanZaimu.ini");
+    AppStartup s(context, ui, programPath());
+    ASSERT_TRUE(s.LoadApplicationInfo());
+    EXPECT_FALSE(s.StartupInitialize());
+    EXPECT_FALSE(s.hasDataModule());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "アプリケーションの初期設定がおこなわれていないため\rを終了します。");
+    EXPECT_EQ(ui.messages[0].buttons, Buttons::Yes);
+}
+
+TEST_F(AppStartupTest, SignOnCheckAnswers) {
+    start();
+    makeSystemDatabase();
+    startup->BeginSignOn();
+    const std::string wrong =
+        "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
+    struct Case {
+        const char* code;
+        const char* password;
+        SignOnResult result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"9", "pw10", SignOnResult::WrongCode, wrong},
+        {"abc", "pw10", SignOnResult::WrongCode, wrong},
+        {"10", "wrong", SignOnResult::WrongCode, wrong},
+        {"11", "pw10", SignOnResult::WrongCode, wrong},
+        {"10", "pw10", SignOnResult::SignedOn, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.password);
+        ui.messages.clear();
+        EXPECT_EQ(signOn(c.code, c.password), c.result);
+        EXPECT_EQ(ui.texts(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(context.logonOperator.code, 100000010);
+    EXPECT_EQ(context.logonOperator.name, "山田太郎");
+    EXPECT_EQ(context.logonOperator.authorityLevel, 1);
+    EXPECT_EQ(signOnRecords(), 1);
+    EXPECT_EQ(IniFile(context.appFolders.settingsFile).readString("APPLICATION", "CONNECT"), "0");
+}
+
+TEST_F(AppStartupTest, OperatorSignedOnAtAnotherComputerIsRefused) {
+    start();
+    makeSystemDatabase();
+    run(systemFolder() + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID,LOGINCODE,PCNAME) "
+                            "VALUES (100000010,10000,10,'OTHER-PC')");
+    });
+    startup->BeginSignOn();
+    EXPECT_EQ(signOn("10", "pw10"), SignOnResult::Refused);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"指定したユーザーは既にシステムへログインしてい"
+                                                   "るため、ログインできませんでした。"});
+    EXPECT_FALSE(startup->FinishSignOn(false));
+    EXPECT_FALSE(startup->dm().IBDatabaseDEF().connected());
+}
+
+TEST_F(AppStartupTest, MissingSystemDatabaseExplainsTheStandaloneReasons) {
+    start();
+    startup->BeginSignOn();
+    EXPECT_EQ(signOn("10", "pw10"), SignOnResult::Refused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "ログイン処理に失敗しました。以下の理由が考えられます。\r"
+                                   "１）データファイルが見つからない。\r"
+                                   "２）別のプロセスがデータファイルを使用中。");
+}
+
+TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
+    makeSystemDatabase();
+    const std::string folder = makeDataSet(1);
+    startSignedOn();
+    context.currentDataSet.dataFolder = folder;
+    ASSERT_TRUE(OpenChosenDataSet(*startup, "9.0.0").opened());
+    EXPECT_TRUE(startup->dataSetOpen());
+    EXPECT_EQ(stateOf(folder), 2);
+    EXPECT_EQ(signOnRecords(), 1);
+
+    startup->CloseQuery();
+    EXPECT_EQ(stateOf(folder), 1);
+    EXPECT_EQ(signOnRecords(), 0);
+    EXPECT_FALSE(startup->dataSetOpen());
+    EXPECT_FALSE(startup->signedOn());
+    EXPECT_FALSE(startup->dm().IBDatabaseDEF().connected());
+    EXPECT_FALSE(startup->dm().IBDatabaseDAT().connected());
+    startup->CloseQuery(); // a second close finds nothing left to release
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(AppStartupTest, CloseReconnectsWhatDropped) {
+    makeSystemDatabase();
+    const std::string folder = makeDataSet(1);
+    startSignedOn();
+    context.currentDataSet.dataFolder = folder;
+    ASSERT_TRUE(OpenChosenDataSet(*startup, "9.0.0").opened());
+    startup->dm().IBDatabaseDAT().detach();
+    startup->dm().IBDatabaseDEF().detach();
+    startup->CloseQuery();
+    EXPECT_EQ(stateOf(folder), 1);
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(AppStartupTest, OpeningPassRefusals) {
+    makeSystemDatabase();
+    struct Case {
+        const char* name;
+        std::function<std::string()> folder;
+        OpenStep step;
+        std::string question;
+        int stateAfter;
+    };
+    const std::string again = "\rデータ選択画面を開き、別のデータを選択しますか？\r";
+    const Case cases[] = {
+        {"sound", [&] { return makeDataSet(1); }, OpenStep::Opened, "", 2},
+        {"no rights", [&] { return makeDataSet(2, "9,1,2", false); }, OpenStep::NoRights,
+         "このデータを扱う権限がありません。" + again, 1},
+        {"version 8", [&] { return makeDataSet(3, "8,5,0"); }, OpenStep::OldDataVersion,
+         "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:9.0.0"
+         "以降のデータを選択して下さい。\r" +
+             again,
+         1},
+        {"no database",
+         [&] {
+             const auto folder = dataRoot() / "DATA/4";
+             std::filesystem::create_directories(folder);
+             return folder.string();
+         },
+         OpenStep::NotConnected, "データの接続に失敗しました。" + again, -1},
+    };
+    startSignedOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.currentDataSet.dataFolder = c.folder();
+        const OpenPassResult result = OpenChosenDataSet(*startup, "9.0.0");
+        EXPECT_EQ(result.step, c.step);
+        EXPECT_EQ(result.question, c.question);
+        EXPECT_EQ(startup->dataSetOpen(), c.step == OpenStep::Opened);
+        EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter);
+        if (startup->dataSetOpen()) {
+            EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
+            EXPECT_EQ(context.currentDataSet.accInf.shougou, "山田商店");
+        }
+        startup->CloseQuery();
+        EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter == -1 ? -1 : 1);
+        EXPECT_FALSE(ui.progressOpen);
+        startSignedOn();
+    }
+}
+
+TEST_F(AppStartupTest, DataFolderStates) {
+    makeSystemDatabase();
+    const std::string sound = makeDataSet(1);
+    const std::string inUse = makeDataSet(2);
+    test::WriteBytes(
+        std::filesystem::path(inUse) / "ztacc.ini",
+        Utf8ToSjis("[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000020\r\nOPERATOR=管理者\r\n"));
+    const std::string damaged = makeDataSet(3);
+    test::WriteBytes(std::filesystem::path(damaged) / "ztacc.ini", "[DATASTS]\r\nSTATUS=10\r\n");
+    startSignedOn();
+    struct Case {
+        std::string folder;
+        std::int8_t result;
+        bool reported;
+        std::string message;
+    };
+    const Case cases[] = {
+        {sound, 1, false, ""},
+        {(dataRoot() / "DATA/9").string(), -1, true, "このフォルダには財務データがありません。\r"},
+        {"  ", -2, false, ""},
+        {damaged, -1, false, ""},
+        {inUse, -1, true,
+         "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押して"
+         "データの状態をクリアして下さい。\r\r【データフォルダ】\r　" +
+             inUse + "\r\r【オペレータ】\r　20\r\r【オペレータ名】\r　管理者"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ui.messages.clear();
+        const DataFolderCheck check = CheckDataFolder(startup->dm(), c.folder);
+        EXPECT_EQ(check.result, c.result);
+        EXPECT_EQ(check.reported, c.reported);
+        EXPECT_EQ(ui.texts(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(stateOf(sound), 1);
+    EXPECT_EQ(stateOf(inUse), 2);
+}
+
+} // namespace
+} // namespace verda
+
+namespace verda {
+namespace {
+
+TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
+    makeSystemDatabase();
+    const std::string sound = makeDataSet(1);
+    const std::string damaged = makeDataSet(2);
+    DamageLastDataPage(damaged + "/ztacc.fdb");
+    startSignedOn();
+    const std::string host = context.connectionSettings.host;
+    EXPECT_EQ(context.dataCheckHook(host, sound, false), 1);
+    EXPECT_EQ(context.dataCheckFlag, 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_EQ(context.dataCheckHook(host, damaged, false), 0);
+    EXPECT_EQ(context.dataCheckFlag, 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("データ検証の結果、このデータは破損している恐れがあります。", 0),
+        0u);
+    EXPECT_EQ(stateOf(damaged), 10);
+    int listStatus = -1;
+    run(systemFolder() + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement st(tr, "SELECT DATA_STATUS FROM DATALIST WHERE REC=2");
+        st.open();
+        st.fetch();
+        listStatus = st.getInt("DATA_STATUS");
+        st.close();
+    });
+    EXPECT_EQ(listStatus, 1);
+
+    // A silent check of a sound data set clears the flag again.
+    EXPECT_EQ(context.dataCheckHook(host, sound, true), 1);
+    EXPECT_EQ(context.dataCheckFlag, 0);
+}
+
+} // namespace
+} // namespace verda

@@ -1,0 +1,163 @@
+#include "app/sign_on.h"
+#include "app/startup_fixture.h"
+#include "data/tdm.h"
+#include "selection/data_info_lines.h"
+#include "selection/data_set_opener.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace verda::test {
+namespace {
+
+const std::string kAgain = "\rデータ選択画面を開き、別のデータを選択しますか？\r";
+const std::string kConnectQuestion = "データの接続に失敗しました。" + kAgain;
+const std::string kRightsQuestion = "このデータを扱う権限がありません。" + kAgain;
+const std::string kVersionQuestion =
+    "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:9.0.0"
+    "以降のデータを選択して下さい。\r" +
+    kAgain;
+
+class OpenerTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        makeSystemDatabase();
+        start();
+        startup->BeginSignOn();
+        LocalSettingsFile file = startup->localSettingsFile();
+        ASSERT_EQ(SignOnCheck(startup->dm(), file, {0, "10", "pw10", {}}), SignOnResult::SignedOn);
+        ASSERT_TRUE(startup->FinishSignOn(true));
+    }
+    void TearDown() override { startup->CloseQuery(); }
+
+    /// The data selection as a script: each launch takes the next choice (a
+    /// folder chosen with result 1, or an empty text for a cancel, result 2).
+    ModuleLauncher scripted(std::deque<std::string> choices) {
+        return [this, choices = std::move(choices)](const std::string& id, std::int32_t kind,
+                                                    const std::string& text) mutable {
+            launches.push_back(text);
+            EXPECT_EQ(id, "QxDataSenkaku");
+            EXPECT_EQ(kind, 1);
+            if (choices.empty()) {
+                ADD_FAILURE() << "unexpected launch";
+                return 2;
+            }
+            const std::string next = choices.front();
+            choices.pop_front();
+            if (next.empty()) {
+                return 2;
+            }
+            context.currentDataSet.dataFolder = next;
+            return 1;
+        };
+    }
+
+    std::uint8_t open(std::deque<std::string> choices, std::uint8_t launchFlag = 1) {
+        DataSetOpener opener(*startup, scripted(std::move(choices)), 2, "9.0.0", "9");
+        return opener.OpenDataSet(3, launchFlag);
+    }
+
+    std::vector<std::string> launches;
+};
+
+TEST_F(OpenerTest, ParameterTextOfTheSelectionGroups) {
+    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 2, "9"),
+              "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9");
+    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 1, "9"),
+              "SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=9");
+    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 0, "9"),
+              "SyoriType=3\rJyokenSet=1\rDataVerMajor=9");
+}
+
+TEST_F(OpenerTest, ChosenDataSetIsOpenedAndListed) {
+    const std::string folder = makeDataSet(1);
+    EXPECT_EQ(open({folder}), 1);
+    EXPECT_TRUE(startup->dataSetOpen());
+    EXPECT_EQ(stateOf(folder), 2);
+    EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
+    EXPECT_EQ(launches, std::vector<std::string>{
+                            "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9"});
+    EXPECT_EQ(ui.progressLog.front(), "show:接続中:会計データに接続中です…");
+    EXPECT_FALSE(ui.progressOpen);
+    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().gengo(), false),
+              (std::vector<std::string>{"データ区分=個人／一般", "データ名=山田商店",
+                                        "会計年度=2025期", "会計期間=2025/01/01 ～ 2025/12/31"}));
+    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().gengo(), true).back(),
+              "会計期間=令和 07/01/01 ～ 令和 07/12/31");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(OpenerTest, EveryRefusalOffersTheSelectionAgain) {
+    const std::string noRights = makeDataSet(2, "9,1,2", false);
+    const std::string old = makeDataSet(3, "8,5,0");
+    const std::string broken = (dataRoot() / "DATA/4").string();
+    std::filesystem::create_directories(broken);
+    WriteBytes(broken + "/ztacc.fdb", std::string(40000, 'x'));
+    const std::string sound = makeDataSet(1);
+
+    ui.script({Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok});
+    EXPECT_EQ(open({noRights, old, broken, sound}), 1);
+    EXPECT_TRUE(startup->dataSetOpen());
+    EXPECT_EQ(context.currentDataSet.dataFolder, sound);
+    EXPECT_EQ(launches.size(), 4u);
+    std::vector<std::string> questions;
+    for (const Message& m : ui.messages) {
+        if (m.buttons == Buttons::OkCancel) {
+            questions.push_back(m.text);
+        }
+    }
+    EXPECT_EQ(questions,
+              (std::vector<std::string>{kRightsQuestion, kVersionQuestion, kConnectQuestion}));
+    // Refused data sets are closed again with their status written.
+    EXPECT_EQ(stateOf(noRights), 1);
+    EXPECT_EQ(stateOf(old), 1);
+}
+
+TEST_F(OpenerTest, CancelOnAQuestionGivesUpWithoutADataSet) {
+    const std::string old = makeDataSet(3, "8,5,0");
+    ui.script({Answer::Cancel});
+    EXPECT_EQ(open({old}), 0);
+    EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
+    EXPECT_FALSE(startup->dataSetOpen());
+    EXPECT_EQ(launches.size(), 1u);
+}
+
+TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
+    const std::string previous = makeDataSet(1);
+    const std::string old = makeDataSet(3, "8,5,0");
+    context.currentDataSet.dataFolder = previous;
+    // The first cancel keeps the previous data set; after a refused choice a
+    // cancel brings the previous one back.
+    EXPECT_EQ(open({""}), 0);
+    EXPECT_TRUE(startup->dataSetOpen());
+    EXPECT_EQ(context.currentDataSet.dataFolder, previous);
+    startup->dm().AccDatDisconnect(previous, true, false);
+    startup->setDataSetOpen(false);
+
+    launches.clear();
+    ui.script({Answer::Ok});
+    EXPECT_EQ(open({old, ""}), 0);
+    EXPECT_EQ(launches.size(), 2u);
+    EXPECT_TRUE(startup->dataSetOpen());
+    EXPECT_EQ(context.currentDataSet.dataFolder, previous);
+}
+
+TEST_F(OpenerTest, LaunchFlagZeroReopensTheCurrentDataSetFirst) {
+    const std::string folder = makeDataSet(1);
+    context.currentDataSet.dataFolder = folder;
+    EXPECT_EQ(open({}, 0), 1);
+    EXPECT_TRUE(launches.empty());
+    EXPECT_TRUE(startup->dataSetOpen());
+
+    // Without a current folder the selection opens all the same.
+    startup->dm().AccDatDisconnect(folder, true, false);
+    startup->setDataSetOpen(false);
+    context.currentDataSet.dataFolder.clear();
+    EXPECT_EQ(open({""}, 0), 0);
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_FALSE(startup->dataSetOpen());
+}
+
+} // namespace
+} // namespace verda::test

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/accounting_fixture.h"
+#include "db/statement.h"
+
+#include <cstdint>
+#include <string>
+
+namespace verda::test {
+
+/// One DATALIST or CHILD_DATALIST row written by a test.
+struct ListRow {
+    std::int32_t rec = 0;
+    std::string name;
+    std::string code;
+    std::int32_t dataType = 2;
+    std::int32_t codeType = 1;
+    std::int32_t nendo = 1;
+    std::int32_t major = 9;
+    std::int32_t minor1 = 1;
+    std::string pasName;
+    std::int32_t netDrive = 0;
+    std::int32_t kyoyuLock = 0;
+    std::int32_t gassan = 0;
+    std::int32_t rowNo = 0; ///< above 0: a CHILD_DATALIST row
+    std::string kishu = "2024/01/01";
+    std::string kimatu = "2024/12/31";
+};
+
+/// An installation with a system database whose data list the tests fill.
+class SelectionFixture : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        makeSystemDatabase();
+        ASSERT_TRUE(dm->fnAccDefConnected());
+        ASSERT_TRUE(dm->fnGetSysDef());
+    }
+
+    void addRows(std::initializer_list<ListRow> rows) {
+        run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
+            for (const ListRow& r : rows) {
+                const bool child = r.rowNo > 0;
+                Statement st(tr, std::string(child ? "INSERT INTO CHILD_DATALIST(REC,ROWNO,"
+                                                   : "INSERT INTO DATALIST(REC,") +
+                                     "GROUPID,ENTTEXT,SHOUGOU,DATACODE,DATATYPE,CODETYPE,NENDO,"
+                                     "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,PASNAME,NETDRIVE,"
+                                     "KYOYULOCK,GASSAN,KISHU,KIMATU) VALUES(:REC," +
+                                     (child ? ":ROWNO," : "") +
+                                     ":GROUPID,:ENTTEXT,:SHOUGOU,:DATACODE,:DATATYPE,:CODETYPE,"
+                                     ":NENDO,:MAJ,:MIN1,0,:VT,:PASNAME,:NETDRIVE,:KYOYULOCK,"
+                                     ":GASSAN,:KISHU,:KIMATU)");
+                st.setInt("REC", r.rec);
+                if (child) {
+                    st.setInt("ROWNO", r.rowNo);
+                }
+                st.setInt("GROUPID", context.connectionSettings.groupNumber);
+                st.setText("ENTTEXT", r.name);
+                st.setText("SHOUGOU", r.name.empty() ? "" : r.name + "商店");
+                st.setText("DATACODE", r.code);
+                st.setInt("DATATYPE", r.dataType);
+                st.setInt("CODETYPE", r.codeType);
+                st.setInt("NENDO", r.nendo);
+                st.setInt("MAJ", r.major);
+                st.setInt("MIN1", r.minor1);
+                st.setText("VT", std::to_string(r.major) + "." + std::to_string(r.minor1));
+                st.setText("PASNAME", r.pasName.empty() ? folderOf(r.rec) : r.pasName);
+                st.setInt("NETDRIVE", r.netDrive);
+                st.setInt("KYOYULOCK", r.kyoyuLock);
+                st.setInt("GASSAN", r.gassan);
+                if (r.name.empty()) {
+                    st.setNull("KISHU");
+                    st.setNull("KIMATU");
+                } else {
+                    st.setDate("KISHU", *Date::parse(r.kishu));
+                    st.setDate("KIMATU", *Date::parse(r.kimatu));
+                }
+                st.execute();
+            }
+        });
+    }
+
+    /// The registered folder of a row: <temp>/DATA/<rec>.
+    std::string folderOf(std::int32_t rec) const {
+        return (temp / ("DATA/" + std::to_string(rec))).string();
+    }
+
+    /// One integer of the system database.
+    std::int64_t queryInt(const std::string& sql) {
+        std::int64_t value = -1;
+        run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
+            Statement st(tr, sql);
+            st.open();
+            if (st.fetch()) {
+                value = st.getInt64(st.columnName(0));
+            }
+            st.close();
+        });
+        return value;
+    }
+};
+
+} // namespace verda::test

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "common/date.h"
+#include "common/money.h"
+#include "data/app_context.h"
+#include "data/tdm.h"
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "schema/accounting_schema.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace verda::test {
+
+/// One KS_SISAN row as a test writes it; columns not named keep the schema's
+/// defaults (or NULL).
+struct AssetSpec {
+    std::int32_t REC = 0;
+    std::string KANRI;
+    std::string MEISYOU;
+    Money SURYO = Money::fromYen(1);
+    /// Method code; nothing writes NULL.
+    std::optional<std::int32_t> GSHOUHOU = 1;
+    /// Day 0 writes NULL.
+    Date SYUTODATE;
+    Money SYUTOKIN;
+    Money KISYUMISYOUKIN;
+    std::int32_t TAIYOUYY = 0;
+    Money SYOURITU;
+    std::int32_t ISINPSYOURITU = 0;
+    std::int32_t JYOBAI = 0;
+    Date GENSYODATE;
+    std::int32_t SYOUKIKANSTR = 1;
+    std::int32_t SYOUKIKANEND = 12;
+    Money WARISYOUKIN;
+    Money SYOUKINKEI;
+    Money MATUMISYOUKIN;
+    std::string TEKIYO;
+    Money KAITEISYUTOKUKAGAKU;
+    Money ZANKAHOSYOUGAKU;
+    Money JIGYOUWARIAI_NEW = Money::fromYen(100);
+    std::int32_t TEIRITU250 = 0;
+    std::int32_t TEIRITU200 = 0;
+    Money SYUTOKUKAGAKUCHOSEI;
+};
+
+/// The facts of the data set the tests open: an individual's general-form
+/// data set for the calendar year 2024, rounding half away from zero.
+inline TACCINF DataSetFacts2024(std::int32_t codeType = 1) {
+    TACCINF facts;
+    facts.dataType = 2;
+    facts.codeType = codeType;
+    facts.shougou = "山田商店";
+    facts.nendo = 2024;
+    facts.kishu = Date::ymd(2024, 1, 1);
+    facts.kimatu = Date::ymd(2024, 12, 31);
+    facts.sime = 99;
+    facts.roundingMode = 1;
+    facts.residualRoundingMode = 1;
+    facts.expenseRoundingMode = 1;
+    return facts;
+}
+
+inline const ConnectParams& FixtureConnectParams() {
+    static const ConnectParams params{"VERDA_TEST", "test", "SJIS_0208", 3};
+    return params;
+}
+
+/// Creates a data-set database with the accounting system's schema at
+/// `path` and writes register rows into it.
+class RegisterFixture {
+public:
+    explicit RegisterFixture(std::filesystem::path path) : path_(std::move(path)) {
+        CreateDataSetDatabase(path_.string(), FixtureConnectParams());
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+    /// Writes the rows in one transaction.
+    void Insert(const std::vector<AssetSpec>& assets) const {
+        if (assets.empty()) {
+            return;
+        }
+        Attachment db;
+        db.attach(path_.string(), FixtureConnectParams());
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement insert(
+            tr, "INSERT INTO KS_SISAN (REC,KANRI,MEISYOU,SURYO,GSHOUHOU,SYUTODATE,SYUTOKIN,"
+                "KISYUMISYOUKIN,TAIYOUYY,SYOURITU,ISINPSYOURITU,JYOBAI,GENSYODATE,SYOUKIKANSTR,"
+                "SYOUKIKANEND,WARISYOUKIN,SYOUKINKEI,MATUMISYOUKIN,TEKIYO,KAITEISYUTOKUKAGAKU,"
+                "ZANKAHOSYOUGAKU,JIGYOUWARIAI_NEW,TEIRITU250,TEIRITU200,SYUTOKUKAGAKUCHOSEI) "
+                "VALUES (:REC,:KANRI,:MEISYOU,:SURYO,:GSHOUHOU,:SYUTODATE,:SYUTOKIN,"
+                ":KISYUMISYOUKIN,:TAIYOUYY,:SYOURITU,:ISINPSYOURITU,:JYOBAI,:GENSYODATE,"
+                ":SYOUKIKANSTR,:SYOUKIKANEND,:WARISYOUKIN,:SYOUKINKEI,:MATUMISYOUKIN,:TEKIYO,"
+                ":KAITEISYUTOKUKAGAKU,:ZANKAHOSYOUGAKU,:JIGYOUWARIAI_NEW,:TEIRITU250,:TEIRITU200,"
+                ":SYUTOKUKAGAKUCHOSEI)");
+        for (const AssetSpec& a : assets) {
+            insert.setInt("REC", a.REC);
+            insert.setText("KANRI", a.KANRI);
+            insert.setText("MEISYOU", a.MEISYOU);
+            insert.setMoney("SURYO", a.SURYO);
+            if (a.GSHOUHOU) {
+                insert.setInt("GSHOUHOU", *a.GSHOUHOU);
+            } else {
+                insert.setNull("GSHOUHOU");
+            }
+            SetDate(insert, "SYUTODATE", a.SYUTODATE);
+            insert.setMoney("SYUTOKIN", a.SYUTOKIN);
+            insert.setMoney("KISYUMISYOUKIN", a.KISYUMISYOUKIN);
+            insert.setInt("TAIYOUYY", a.TAIYOUYY);
+            insert.setMoney("SYOURITU", a.SYOURITU);
+            insert.setInt("ISINPSYOURITU", a.ISINPSYOURITU);
+            insert.setInt("JYOBAI", a.JYOBAI);
+            SetDate(insert, "GENSYODATE", a.GENSYODATE);
+            insert.setInt("SYOUKIKANSTR", a.SYOUKIKANSTR);
+            insert.setInt("SYOUKIKANEND", a.SYOUKIKANEND);
+            insert.setMoney("WARISYOUKIN", a.WARISYOUKIN);
+            insert.setMoney("SYOUKINKEI", a.SYOUKINKEI);
+            insert.setMoney("MATUMISYOUKIN", a.MATUMISYOUKIN);
+            insert.setText("TEKIYO", a.TEKIYO);
+            insert.setMoney("KAITEISYUTOKUKAGAKU", a.KAITEISYUTOKUKAGAKU);
+            insert.setMoney("ZANKAHOSYOUGAKU", a.ZANKAHOSYOUGAKU);
+            insert.setMoney("JIGYOUWARIAI_NEW", a.JIGYOUWARIAI_NEW);
+            insert.setInt("TEIRITU250", a.TEIRITU250);
+            insert.setInt("TEIRITU200", a.TEIRITU200);
+            insert.setMoney("SYUTOKUKAGAKUCHOSEI", a.SYUTOKUKAGAKUCHOSEI);
+            insert.execute();
+        }
+        tr.commit();
+    }
+
+    /// Connects the data module's data-set connection to this database and
+    /// makes it the open data set with `facts`.
+    void OpenIn(TDM& dm, const TACCINF& facts) const {
+        dm.IBDatabaseDAT().attach(path_.string(), FixtureConnectParams());
+        dm.context().currentDataSet.dataFolder = path_.parent_path().string();
+        dm.context().currentDataSet.accInf = facts;
+    }
+
+private:
+    static void SetDate(Statement& st, std::string_view name, Date date) {
+        if (date.isNull()) {
+            st.setNull(name);
+            return;
+        }
+        st.setDate(name, date);
+    }
+
+    std::filesystem::path path_;
+};
+
+/// A straight-line asset of the 2024 register: depreciation of the year
+/// `ordinary`, total = ordinary, closing value = opening - ordinary.
+inline AssetSpec StraightLineAsset(std::int32_t rec, std::string name, std::int64_t cost,
+                                   std::int64_t opening, std::int32_t life) {
+    AssetSpec a;
+    a.REC = rec;
+    a.KANRI = std::to_string(rec);
+    a.MEISYOU = std::move(name);
+    a.GSHOUHOU = 1;
+    a.SYUTODATE = Date::ymd(2020, 4, 1);
+    a.SYUTOKIN = Money::fromYen(cost);
+    a.KISYUMISYOUKIN = Money::fromYen(opening);
+    a.TAIYOUYY = life;
+    const std::int64_t ordinary = cost / life;
+    a.SYOUKINKEI = Money::fromYen(ordinary);
+    a.MATUMISYOUKIN = Money::fromYen(opening - ordinary);
+    return a;
+}
+
+/// A small asset (method 5) acquired on `acquired`.
+inline AssetSpec SmallAsset(std::int32_t rec, std::string name, std::int64_t cost, Date acquired,
+                            double businessPercent = 100) {
+    AssetSpec a;
+    a.REC = rec;
+    a.KANRI = std::to_string(rec);
+    a.MEISYOU = std::move(name);
+    a.GSHOUHOU = 5;
+    a.SYUTODATE = acquired;
+    a.SYUTOKIN = Money::fromYen(cost);
+    a.KISYUMISYOUKIN = Money::fromYen(cost);
+    a.SYOUKINKEI = Money::fromYen(cost);
+    a.JIGYOUWARIAI_NEW = ToMoney(static_cast<long double>(businessPercent));
+    return a;
+}
+
+} // namespace verda::test

@@ -1,0 +1,87 @@
+// verda-demo FOLDER [PROGRAM...]: builds the demo installation in FOLDER
+// (which must be empty or missing) and copies the given programs into its
+// program folder, beside "AppInfo.ini", where the programs look for it.
+
+#include "db/db_error.h"
+#include "demo/demo_installation.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* KindLabel(const verda::demo::DemoDataSet& set) {
+    using verda::demo::DemoDataSetKind;
+    switch (set.kind) {
+    case DemoDataSetKind::General:
+        return "individual, general";
+    case DemoDataSetKind::RealEstate:
+        return "individual, real estate";
+    case DemoDataSetKind::Clinic:
+        return "individual, clinic";
+    case DemoDataSetKind::Agriculture:
+        return "individual, agriculture";
+    case DemoDataSetKind::ShortPeriod:
+        return "individual, 7-month period";
+    case DemoDataSetKind::MissingAcquisitionDate:
+        return "individual, assets without acquisition date";
+    case DemoDataSetKind::Merged:
+        return "merged data";
+    case DemoDataSetKind::MergedHeadOffice:
+    case DemoDataSetKind::MergedBranch:
+        return "member of the merged data";
+    case DemoDataSetKind::Version8:
+        return "data version 8.5.0";
+    case DemoDataSetKind::Damaged:
+        return "marked damaged";
+    case DemoDataSetKind::Corporation:
+        return "corporation";
+    case DemoDataSetKind::EmptyArea:
+        return "area not in use";
+    }
+    return "";
+}
+
+void PrintSummary(const verda::demo::DemoInstallation& inst) {
+    std::printf("Demo installation in %s\n", inst.root.c_str());
+    std::printf("  program folder   %s\n", inst.programFolder.c_str());
+    std::printf("  data folder      %s\n", inst.dataFolder.c_str());
+    std::printf("  system database  %s\n", inst.systemDatabase.c_str());
+    std::printf("  environment      . %s\n", inst.envFile.c_str());
+    std::printf("Operators (group %d):\n", inst.groupId);
+    for (const auto& op : inst.operators) {
+        std::printf("  %d  %s  password \"%s\"  level %d%s\n", op.number, op.name.c_str(),
+                    op.password.c_str(), op.jobLevel, op.office ? "  office" : "");
+    }
+    std::printf("Data sets:\n");
+    for (const auto& set : inst.dataSets) {
+        std::printf("  %2d/%d  %-28s %s\n", set.rec, set.rowNo, set.name.c_str(), KindLabel(set));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [PROGRAM...]\n", argv[0]);
+        return 2;
+    }
+    try {
+        verda::demo::DemoInstallation inst = verda::demo::BuildDemoInstallation(argv[1]);
+        for (int i = 2; i < argc; ++i) {
+            std::filesystem::path program(argv[i]);
+            std::filesystem::copy_file(
+                program, std::filesystem::path(inst.programFolder) / program.filename(),
+                std::filesystem::copy_options::overwrite_existing);
+        }
+        PrintSummary(inst);
+        return 0;
+    } catch (const verda::DbError& e) {
+        std::fprintf(stderr, "verda-demo: database error: %s\n", e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "verda-demo: %s\n", e.what());
+    }
+    return 1;
+}
