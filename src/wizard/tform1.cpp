@@ -1,16 +1,15 @@
 #include "wizard/tform1.h"
 
+#include "app/export_summary.h"
 #include "controls/display_text.h"
 #include "controls/japanese_font.h"
 #include "controls/qt_user_interaction.h"
-#include "wizard/data_info_lines.h"
+#include "selection/data_info_lines.h"
 #include "wizard/host_window_link.h"
-#include "wizard/output_file_check.h"
 #include "wizard/tlogon_box.h"
 #include "wizard/wizard_completion.h"
 #include "wizard/wizard_page_texts.h"
 #include "wizard/wizard_road.h"
-#include "wizard/wizard_summary.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -336,7 +335,7 @@ bool TForm1::leaveOutputPage() {
         return true;
     }
     const std::string warning =
-        OutputFileWarning(edit4a_->text().toStdString(), setup_.systemDrive);
+        OutputFileProblem(edit4a_->text().toStdString(), setup_.systemDrive);
     if (!warning.empty()) {
         ui_.warn(warning);
         button2_->setText(QString::fromUtf8(kNextCaption));
@@ -406,14 +405,18 @@ void TForm1::btnDataSentakuClick() {
 }
 
 void TForm1::showDataInfo() {
-    const auto lines =
-        DataInfoLines(road_.currentDataSet().accInf, road_.warekiDisplay(), road_.gengo());
+    const std::vector<std::string> lines =
+        DataInfoLines(road_.currentDataSet(), road_.gengo(), road_.warekiDisplay());
     listDataInfo_->setRowCount(0);
-    for (const auto& [key, value] : lines) {
+    for (const std::string& line : lines) {
+        const std::size_t equals = line.find('=');
         const int row = listDataInfo_->rowCount();
         listDataInfo_->insertRow(row);
-        listDataInfo_->setItem(row, 0, new QTableWidgetItem(Q(key)));
-        listDataInfo_->setItem(row, 1, new QTableWidgetItem(Q(value)));
+        listDataInfo_->setItem(row, 0, new QTableWidgetItem(Q(line.substr(0, equals))));
+        listDataInfo_->setItem(row, 1,
+                               new QTableWidgetItem(equals == std::string::npos
+                                                        ? QString()
+                                                        : Q(line.substr(equals + 1))));
     }
 }
 

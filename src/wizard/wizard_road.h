@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/export_summary.h"
 #include "data/gengo_table.h"
 #include "data/tacc_inf.h"
 #include "wizard/logon_box_model.h"
-#include "wizard/wizard_summary.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,10 @@
-#include "wizard/data_info_lines.h"
-#include "wizard/output_file_check.h"
 #include "wizard/wizard_completion.h"
 #include "wizard/wizard_page_texts.h"
-#include "wizard/wizard_summary.h"
 
 #include <gtest/gtest.h>
 
 namespace verda {
 namespace {
-
-const std::string kNoFile =
-    "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
-const std::string kRootFile = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\r"
-                              "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
 
 TEST(WizardPages, TheDepreciationKindKeepsIntroductionDataOutputAndSummary) {
     EXPECT_EQ(RemovedWizardPages("ST_G", false),
@@ -46,80 +38,6 @@ TEST(WizardPages, TextsNameBothProgramsInEitherLaunchMode) {
             "『Korvan財務』から『所得税のヴェルダ（減価償却）』へデータの連動をおこないます。"}));
     EXPECT_EQ(hosted.memo1b, alone.memo1b);
     EXPECT_EQ(hosted.label4a, "");
-}
-
-TEST(OutputFile, RefusesNoFileNameAndFilesDirectlyInTheRoot) {
-    struct Case {
-        std::string text;
-        std::string warning;
-    };
-    const std::vector<Case> cases = {
-        {"", kNoFile},        {"/tmp/", kNoFile}, {"/", kNoFile},      {"/out.xml", kRootFile},
-        {"/tmp/out.xml", ""}, {"out.xml", ""},    {"sub/out.xml", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(OutputFileWarning(c.text, "/"), c.warning);
-    }
-}
-
-TEST(OutputFile, ABareFileNameGoesIntoTheDocumentsFolder) {
-    EXPECT_EQ(ResolveOutputPath("out.xml", "/home/kei/Documents"), "/home/kei/Documents/out.xml");
-    EXPECT_EQ(ResolveOutputPath("/srv/x/out.xml", "/home/kei/Documents"), "/srv/x/out.xml");
-    EXPECT_EQ(ResolveOutputPath("sub/out.xml", "/home/kei/Documents"), "sub/out.xml");
-}
-
-TEST(Summary, FiscalYearZeroShowsAHyphenAndTheHostHasNoFileBlock) {
-    SummaryFacts facts;
-    facts.clientName = "山田商店";
-    facts.fiscalYear = 0;
-    facts.periodStart = Date::ymd(2024, 1, 1);
-    facts.periodEnd = Date::ymd(2024, 12, 31);
-    EXPECT_EQ(BuildSummaryLines(facts, GengoTable::builtIn()),
-              (std::vector<std::string>{"【連動元情報】", " 会社名        : 山田商店",
-                                        " 会計年度      : - 期",
-                                        " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日"}));
-
-    facts.fiscalYear = 12;
-    facts.warekiDisplay = true;
-    facts.outputPath = "/home/kei/Documents/out.xml";
-    EXPECT_EQ(BuildSummaryLines(facts, GengoTable::builtIn()),
-              (std::vector<std::string>{"【連動元情報】", " 会社名        : 山田商店",
-                                        " 会計年度      : 12 期",
-                                        " 会計期間      : 令和  6年 1月 1日 ～ 令和  6年12月31日",
-                                        "", "【中間ﾌｧｲﾙ】", " /home/kei/Documents/out.xml"}));
-}
-
-TEST(DataInfo, LinesFollowTheDataAndCodeType) {
-    TACCINF individual;
-    individual.dataType = 2;
-    individual.dataTypeName = "個人";
-    individual.codeType = 2;
-    individual.codeTypeName = "不動産";
-    individual.shougou = "山田太郎";
-    individual.nendo = 5;
-    individual.kishu = Date::ymd(2024, 1, 1);
-    individual.kimatu = Date::ymd(2024, 12, 31);
-    using Lines = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(DataInfoLines(individual, false, GengoTable::builtIn()),
-              (Lines{{"データ区分", "個人／不動産"},
-                     {"データ名", "山田太郎"},
-                     {"会計年度", "5期"},
-                     {"会計期間", "2024/01/01 ～ 2024/12/31"}}));
-    EXPECT_EQ(DataInfoLines(individual, true, GengoTable::builtIn()).back().second,
-              "令和 06/01/01 ～ 令和 06/12/31");
-
-    TACCINF company = individual;
-    company.dataType = 1;
-    company.dataTypeName = "法人";
-    company.codeTypeName.clear();
-    const Lines lines = DataInfoLines(company, false, GengoTable::builtIn());
-    EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"データ区分", "法人"}));
-    EXPECT_EQ(lines[1].first, "会社名");
-
-    TACCINF medical = company;
-    medical.dataType = 3;
-    EXPECT_EQ(DataInfoLines(medical, false, GengoTable::builtIn()).size(), 3u);
 }
 
 TEST(CompletionStep, ResultsDecideMessageCloseCodeAndClosing) {

@@ -1,0 +1,158 @@
+#include "wizard/live_wizard_road.h"
+
+#include "app/app_startup.h"
+#include "app/linkage_setup.h"
+#include "app/shared_data.h"
+#include "app/sign_on.h"
+#include "data/tdm.h"
+#include "export/syotokuzei_genka_data_export.h"
+#include "selection/data_set_opener.h"
+#include "selection/process_module_launcher.h"
+#include "selection_ui/selection_modules.h"
+
+namespace verda {
+
+namespace {
+
+/// The processing type of the wizard's data selection.
+constexpr std::int32_t kSyoriType = 3;
+
+LogonReaction ReactionOf(SignOnResult result) {
+    switch (result) {
+    case SignOnResult::SignedOn:
+        return LogonReaction::SignedOn;
+    case SignOnResult::WrongCode:
+        return LogonReaction::StayFocusCode;
+    case SignOnResult::Refused:
+        return LogonReaction::Stay;
+    case SignOnResult::Failed:
+        return LogonReaction::Cancel;
+    }
+    return LogonReaction::Cancel;
+}
+
+} // namespace
+
+LiveWizardRoad::LiveWizardRoad(AppStartup& startup, TSyotokuzeiGenkaDataExport& exporter,
+                               UserInteraction& ui)
+    : startup_(startup), exporter_(exporter), ui_(ui) {}
+
+LiveWizardRoad::~LiveWizardRoad() = default;
+
+void LiveWizardRoad::attachDataModule() {
+    TDM& dm = startup_.dm();
+    exporter_.setDataModule(&dm);
+    RegisterSelectionModules(registry_, dm, ui_);
+    launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
+    opener_ = std::make_unique<DataSetOpener>(
+        startup_, launcher_->slot(), exporter_.selectionGroup(),
+        std::string(exporter_.minimumVersion()), exporter_.dataVersionMajor());
+}
+
+std::string LiveWizardRoad::windowCaption() const {
+    return exporter_.windowCaption();
+}
+
+std::string LiveWizardRoad::sourceName() const {
+    return exporter_.productName();
+}
+
+std::string LiveWizardRoad::targetName() const {
+    return std::string(exporter_.targetProgramName());
+}
+
+std::string LiveWizardRoad::linkageKind() const {
+    return std::string(exporter_.linkageKind());
+}
+
+std::string LiveWizardRoad::defaultOutputFile() const {
+    return exporter_.outputFile();
+}
+
+LogonBoxSetup LiveWizardRoad::logonSetup() {
+    startup_.BeginSignOn();
+    AppContext& context = startup_.context();
+    LogonBoxSetup setup;
+    setup.componentTitle = context.componentTitle;
+    setup.connectionSettings = &context.connectionSettings;
+    setup.serverDir = context.appInfo.zaimuServerDir;
+    if (!startup_.hasDataModule()) {
+        return setup;
+    }
+    settingsFile_.emplace(startup_.localSettingsFile());
+    setup.settingsFile = &*settingsFile_;
+    setup.check = [this](const LogonAttempt& attempt) {
+        SignOnRequest request;
+        request.kind = attempt.kind;
+        request.operatorCode = attempt.code;
+        request.password = attempt.password;
+        return ReactionOf(SignOnCheck(startup_.dm(), *settingsFile_, request));
+    };
+    return setup;
+}
+
+bool LiveWizardRoad::afterSignOn() {
+    return startup_.FinishSignOn(true);
+}
+
+void LiveWizardRoad::signOnFailed() {
+    startup_.FinishSignOn(false);
+}
+
+std::int32_t LiveWizardRoad::selectDataSet() {
+    if (!opener_) {
+        return 0;
+    }
+    AppContext& context = startup_.context();
+    if (startup_.dataSetOpen()) {
+        // The data set that is open is closed before another is chosen.
+        startup_.dm().AccDatDisconnect(context.currentDataSet.dataFolder, true, false);
+        startup_.setDataSetOpen(false);
+        SendSharedData(startup_.dm(), context.kyoyuAutoFlag);
+    }
+    return opener_->OpenDataSet(kSyoriType, 1);
+}
+
+const CurrentDataSet& LiveWizardRoad::currentDataSet() const {
+    return startup_.context().currentDataSet;
+}
+
+bool LiveWizardRoad::warekiDisplay() const {
+    return startup_.hasDataModule() && startup_.dm().sysDef().warekiDisplay();
+}
+
+const GengoTable& LiveWizardRoad::gengo() const {
+    static const GengoTable builtIn = GengoTable::builtIn();
+    return startup_.hasDataModule() ? startup_.dm().gengo() : builtIn;
+}
+
+std::string LiveWizardRoad::handOverDataSet() {
+    const TExportConditions conditions = MakeExportConditions(currentDataSet());
+    exporter_.setConditions(conditions);
+    return IndividualDataProblem(conditions);
+}
+
+SummaryFacts LiveWizardRoad::summaryFacts() const {
+    const TExportConditions& conditions = exporter_.conditions();
+    SummaryFacts facts;
+    facts.clientName = exporter_.clientName();
+    facts.fiscalYear = conditions.fiscalYear;
+    facts.periodStart = conditions.periodStart;
+    facts.periodEnd = conditions.periodEnd;
+    facts.warekiDisplay = warekiDisplay();
+    return facts;
+}
+
+void LiveWizardRoad::setOutputFile(const std::string& path) {
+    exporter_.setOutputFile(path);
+}
+
+std::int32_t LiveWizardRoad::runExport(UserInteraction& ui) {
+    return static_cast<std::int32_t>(exporter_.RunExport(ui));
+}
+
+void LiveWizardRoad::releaseAtClose() {
+    startup_.CloseQuery();
+}
+
+} // namespace verda

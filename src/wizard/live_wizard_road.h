@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/local_settings_file.h"
+#include "selection/process_module_registry.h"
+#include "selection_ui/qt_busy_cursor.h"
+#include "wizard/wizard_road.h"
+
+#include <memory>
+#include <optional>
+
+namespace verda {
+
+class AppStartup;
+class DataSetOpener;
+class ProcessModuleLauncher;
+class TSyotokuzeiGenkaDataExport;
+
+/// The program behind the wizard window: the shared start-up (sign-on,
+/// data module, close), the exporter of this linkage kind and the data
+/// selection started through the module launcher.
+class LiveWizardRoad : public WizardRoad {
+public:
+    /// startup, exporter and ui outlive the road.
+    LiveWizardRoad(AppStartup& startup, TSyotokuzeiGenkaDataExport& exporter, UserInteraction& ui);
+    ~LiveWizardRoad() override;
+
+    /// Once the data module exists (after StartupInitialize): hands it to
+    /// the exporter, registers the data selection module and prepares the
+    /// launcher and the data selection loop.
+    void attachDataModule();
+
+    std::string windowCaption() const override;
+    std::string sourceName() const override;
+    std::string targetName() const override;
+    std::string linkageKind() const override;
+    std::string defaultOutputFile() const override;
+
+    LogonBoxSetup logonSetup() override;
+    bool afterSignOn() override;
+    void signOnFailed() override;
+
+    std::int32_t selectDataSet() override;
+    const CurrentDataSet& currentDataSet() const override;
+    bool warekiDisplay() const override;
+    const GengoTable& gengo() const override;
+
+    std::string handOverDataSet() override;
+    SummaryFacts summaryFacts() const override;
+    void setOutputFile(const std::string& path) override;
+    std::int32_t runExport(UserInteraction& ui) override;
+    void releaseAtClose() override;
+
+private:
+    AppStartup& startup_;
+    TSyotokuzeiGenkaDataExport& exporter_;
+    UserInteraction& ui_;
+    std::optional<LocalSettingsFile> settingsFile_;
+    ProcessModuleRegistry registry_;
+    QtBusyCursor cursor_;
+    std::unique_ptr<ProcessModuleLauncher> launcher_;
+    std::unique_ptr<DataSetOpener> opener_;
+};
+
+} // namespace verda
