@@ -43,6 +43,10 @@ void InstallCloseRequests(QWidget& form) {
     QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(stopPipe[0], &byte, 1);
+        // A dialog that is up (the sign-on, a question) is cancelled first.
+        for (int open = 0; open < 8 && QApplication::activeModalWidget() != nullptr; ++open) {
+            QApplication::activeModalWidget()->close();
+        }
         form.close();
     });
     struct sigaction action {};
