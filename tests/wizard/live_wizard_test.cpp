@@ -1,12 +1,22 @@
 #include "app/app_startup.h"
 #include "app/linkage_setup.h"
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "demo/demo_installation.h"
 #include "export/syotokuzei_genka_data_export.h"
+#include "platform/ini_file.h"
+#include "platform/sjis.h"
+#include "selection_ui/tdata_sentaku_box.h"
+#include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard_window.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <vector>
 
 namespace verda {
@@ -15,8 +25,8 @@ namespace {
 using test::BoxSeen;
 using test::PressInNextBox;
 
-/// The wizard over the real start-up, exporter and databases of the demo
-/// installation.
+/// The wizard as verda-rendo assembles it, over the real start-up, exporter,
+/// databases and windows of a demo installation built for the test.
 class LiveWizard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,21 +35,128 @@ protected:
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }
         programPath = demo.programFolder + "/verda-rendo";
-        ui = std::make_unique<QtUserInteraction>();
-        startup = std::make_unique<AppStartup>(context, *ui, programPath);
-        ASSERT_TRUE(startup->LoadApplicationInfo());
-        exporter = CreateExporter(context, programPath, 0, {});
-        road = std::make_unique<LiveWizardRoad>(*startup, *exporter, *ui);
-        host = std::make_unique<HostWindowLink>(HostLaunch{});
-        form = std::make_unique<TForm1>(
-            *road, *host, *ui,
-            TForm1::Setup{startup->documentsFolder(), startup->systemDrive(), {}});
-        ASSERT_TRUE(startup->StartupInitialize());
-        road->attachDataModule();
     }
     void TearDown() override {
         form.reset();
-        startup->CloseQuery();
+        if (startup) {
+            startup->CloseQuery();
+            startup->RemoveHooks();
+        }
+    }
+
+    /// Creates the form from the program's arguments the way verda-rendo
+    /// does; with a host argument the host endpoint listens first.
+    void open(const std::vector<std::string>& arguments = {}) {
+        const HostArguments parsed = ParseHostArguments(arguments);
+        ASSERT_NE(parsed.status, HostArgumentsStatus::WrongCount);
+        ASSERT_NE(parsed.status, HostArgumentsStatus::NotANumber);
+        if (parsed.launch.hostStarted()) {
+            hostEnd = std::make_unique<HostEndpoint>(parsed.launch.window);
+        }
+        host = std::make_unique<HostWindowLink>(parsed.launch);
+        host->start();
+        ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
+        startup = std::make_unique<AppStartup>(context, *ui, programPath);
+        startup->InstallHooks();
+        ASSERT_TRUE(startup->LoadApplicationInfo());
+        exporter = CreateExporter(context, programPath, parsed.launch.functionNumber,
+                                  parsed.launch.outputFile);
+        ASSERT_TRUE(startup->CheckExporterCreated(exporter->targetProgramName()));
+        ASSERT_TRUE(
+            startup->CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion()));
+        road = std::make_unique<LiveWizardRoad>(*startup, *exporter, *ui);
+        form = std::make_unique<TForm1>(*road, *host, *ui,
+                                        TForm1::Setup{startup->documentsFolder(),
+                                                      startup->systemDrive(),
+                                                      QStringLiteral(VERDA_PROGRESS_GIF)});
+        ASSERT_TRUE(startup->StartupInitialize());
+        road->attachDataModule();
+    }
+
+    /// Shows the form and signs on in the real sign-on dialog.
+    bool showAndSignOn(const demo::DemoOperator& op) {
+        test::WhenModal<TLogonBox>([&op](TLogonBox* box) {
+            box->txtCode()->setText(QString::number(op.number));
+            box->txtPassword()->setText(QString::fromStdString(op.password));
+            box->okBtn()->click();
+        });
+        QSignalSpy finished(form.get(), &TForm1::signOnFinished);
+        form->show();
+        if (!finished.wait(20000)) {
+            ADD_FAILURE() << "the sign-on did not end";
+            return false;
+        }
+        return finished.front().front().toBool();
+    }
+
+    /// Opens the real data selection dialog from page 2 and chooses the row
+    /// named `name` with the arrow keys and `key` (Enter or F12).
+    void chooseByKeyboard(const QString& name, Qt::Key key, const QString& screenshot = {}) {
+        bool found = false;
+        test::WhenModal<TDataSentakuBox>([&](TDataSentakuBox* box) {
+            QTableWidget* grid = box->grid();
+            int target = -1;
+            for (int row = 0; row < grid->rowCount() && target < 0; ++row) {
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    if (grid->item(row, column) != nullptr &&
+                        grid->item(row, column)->text() == name) {
+                        target = row;
+                        break;
+                    }
+                }
+            }
+            found = target >= 0;
+            if (!found) {
+                box->reject();
+                return;
+            }
+            grid->setFocus();
+            for (int step = 0; step < grid->rowCount() && grid->currentRow() != target; ++step) {
+                QTest::keyClick(grid, grid->currentRow() < target ? Qt::Key_Down : Qt::Key_Up);
+            }
+            if (!screenshot.isEmpty()) {
+                SaveScreenshot(*box, screenshot);
+            }
+            QTest::keyClick(grid, key);
+        });
+        form->btnDataSentaku()->click();
+        EXPECT_TRUE(found) << name.toStdString() << " is not in the data selection";
+    }
+
+    QString page() const { return form->wizard1()->activePageName(); }
+
+    std::vector<QString> infoLines() const {
+        std::vector<QString> lines;
+        QTableWidget* list = form->listDataInfo();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            lines.push_back(list->item(row, 0)->text() + QLatin1Char('=') +
+                            list->item(row, 1)->text());
+        }
+        return lines;
+    }
+
+    /// Sign-on records of the operator in the system database.
+    int signOnRecords(const demo::DemoOperator& op) const {
+        Attachment db;
+        db.attach(demo.systemDatabase, demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST WHERE OPCODE = :OPCODE");
+        st.setInt("OPCODE", op.code);
+        st.open();
+        st.fetch();
+        const int n = st.getInt("N");
+        st.close();
+        tr.commit();
+        return n;
+    }
+
+    static int stateOf(const demo::DemoDataSet& set) {
+        return IniFile(set.stateFile).readInteger("DATASTS", "STATUS", -1);
+    }
+
+    static std::string golden(const char* name) {
+        return test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / name);
     }
 
     test::TempFolder folder;
@@ -47,15 +164,17 @@ protected:
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
     std::string programPath;
     AppContext context;
+    std::unique_ptr<HostEndpoint> hostEnd;
+    std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<QtUserInteraction> ui;
     std::unique_ptr<AppStartup> startup;
     std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter;
     std::unique_ptr<LiveWizardRoad> road;
-    std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<TForm1> form;
 };
 
 TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn) {
+    open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("所得税のヴェルダ from Korvan財務（減価償却）"));
     std::vector<QString> refusals;
     bool codeKept = false;
@@ -97,6 +216,113 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
 
     form->close();
     EXPECT_EQ(form->closeCode(), 1);
+}
+
+// The whole road by hand: sign-on, the data selection by keyboard, the output
+// file, the summary and the export. The file is the one verda-export writes
+// for the same data set, byte for byte.
+TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
+    const demo::DemoOperator& admin = demo.administrator();
+    const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
+    open();
+    ASSERT_TRUE(showAndSignOn(admin));
+    EXPECT_EQ(signOnRecords(admin), 1);
+    EXPECT_EQ(page(), "page1");
+    form->button2()->click();
+    ASSERT_EQ(page(), "page2");
+
+    chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_Return,
+                     QStringLiteral("live-data-sentaku"));
+    EXPECT_EQ(context.currentDataSet.dataFolder, yamada.folder);
+    EXPECT_EQ(stateOf(yamada), 2);
+    EXPECT_EQ(infoLines(), (std::vector<QString>{
+                               QStringLiteral("データ区分=個人／一般"),
+                               QStringLiteral("データ名=山田商店"),
+                               QStringLiteral("会計年度=18期"),
+                               QStringLiteral("会計期間=2025/01/01 ～ 2025/12/31"),
+                           }));
+    SaveScreenshot(*form, QStringLiteral("live-page2-chosen"));
+
+    form->button2()->click();
+    ASSERT_EQ(page(), "page4");
+    const std::filesystem::path output = folder / "out" / "yamada.xml";
+    std::filesystem::create_directories(output.parent_path());
+    form->edit4a()->setText(QString::fromStdString(output.string()));
+    form->button2()->click();
+    ASSERT_EQ(page(), "page5");
+    EXPECT_EQ(form->memo5b()->toPlainText(),
+              QStringLiteral("【連動元情報】\n"
+                             " 会社名        : 山田商店\n"
+                             " 会計年度      : 18 期\n"
+                             " 会計期間      : 2025年 1月 1日 ～ 2025年12月31日\n"
+                             "\n"
+                             "【中間ﾌｧｲﾙ】\n ") +
+                  QString::fromStdString(output.string()));
+    SaveScreenshot(*form, QStringLiteral("live-page5"));
+
+    BoxSeen done;
+    PressInNextBox(QStringLiteral("OK"), done);
+    form->button2()->click();
+    EXPECT_EQ(done.text, QStringLiteral("中間ファイルが作成されました。\n"));
+    EXPECT_EQ(done.icon, QMessageBox::Information);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->closeCode(), 0);
+
+    ASSERT_TRUE(std::filesystem::exists(output));
+    const std::string bytes = test::ReadBytes(output);
+    EXPECT_EQ(bytes, golden("general.xml")) << SjisToUtf8Lenient(bytes);
+    EXPECT_EQ(stateOf(yamada), 1);
+    EXPECT_EQ(signOnRecords(admin), 0);
+}
+
+// Started by the tax application: no output-file page, the path comes from
+// the argument, no closing message, and the host hears close code 0 with its
+// function number.
+TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
+    using namespace std::chrono_literals;
+    const demo::DemoOperator& admin = demo.administrator();
+    const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
+    const std::filesystem::path output = folder / "host" / "st.xml";
+    std::filesystem::create_directories(output.parent_path());
+    open({"4242,32769,4," + output.string()});
+    EXPECT_EQ(form->wizard1()->page(QStringLiteral("page4")), nullptr);
+    ASSERT_TRUE(showAndSignOn(admin));
+    form->button2()->click();
+    chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_F12);
+    EXPECT_EQ(infoLines().size(), 4u);
+    form->button2()->click();
+    ASSERT_EQ(page(), "page5");
+    EXPECT_FALSE(form->memo5b()->toPlainText().contains(QStringLiteral("【中間ﾌｧｲﾙ】")));
+
+    BoxSeen unexpected;
+    PressInNextBox(QStringLiteral("OK"), unexpected);
+    form->button2()->click();
+    EXPECT_FALSE(unexpected.shown) << unexpected.text.toStdString();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->closeCode(), 0);
+    EXPECT_EQ(stateOf(yamada), 1);
+    EXPECT_EQ(signOnRecords(admin), 0);
+
+    // The function number goes into the file header in place of the "2" of
+    // a start by hand; everything else is the same file.
+    std::string expected = golden("general.xml");
+    const std::string handFunction = "<FUNCTIONID>2</FUNCTIONID>";
+    const std::size_t at = expected.find(handFunction);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, handFunction.size(), "<FUNCTIONID>4</FUNCTIONID>");
+    const std::string bytes = test::ReadBytes(output);
+    EXPECT_EQ(bytes, expected) << SjisToUtf8Lenient(bytes);
+
+    form.reset();
+    host.reset();
+    std::vector<HostOperation> posts;
+    while (auto op = hostEnd->receive(300ms)) {
+        if (op->kind == HostOperation::Kind::Post) {
+            posts.push_back(*op);
+        }
+    }
+    EXPECT_EQ(posts, (std::vector<HostOperation>{{HostOperation::Kind::Post, 32769, 4, 0}}));
+    EXPECT_TRUE(hostEnd->enabled());
 }
 
 } // namespace

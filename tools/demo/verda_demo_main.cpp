@@ -1,14 +1,16 @@
 // verda-demo FOLDER [PROGRAM...]: builds the demo installation in FOLDER
 // (which must be empty or missing) and copies the given programs into its
-// program folder, beside "AppInfo.ini", where the programs look for it.
+// program folder, beside "AppInfo.ini", where the programs look for it; the
+// progress animation beside a windowed program goes with it.
 
 #include "db/db_error.h"
 #include "demo/demo_installation.h"
+#include "demo/install_programs.h"
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,12 +72,8 @@ int main(int argc, char** argv) {
     }
     try {
         verda::demo::DemoInstallation inst = verda::demo::BuildDemoInstallation(argv[1]);
-        for (int i = 2; i < argc; ++i) {
-            std::filesystem::path program(argv[i]);
-            std::filesystem::copy_file(
-                program, std::filesystem::path(inst.programFolder) / program.filename(),
-                std::filesystem::copy_options::overwrite_existing);
-        }
+        verda::demo::InstallPrograms(inst.programFolder,
+                                     std::vector<std::string>(argv + 2, argv + argc));
         PrintSummary(inst);
         return 0;
     } catch (const verda::DbError& e) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace verda::demo {
+
+/// The installation files a program expects beside itself: the progress
+/// animation of the windowed programs.
+inline constexpr const char* kProgramCompanions[] = {"progress.gif"};
+
+/// Copies each program into programFolder, replacing an older copy, together
+/// with the companion files found beside it (a program without them, such as
+/// verda-export, is copied alone). Throws std::filesystem::filesystem_error
+/// when a program is missing or cannot be copied.
+void InstallPrograms(const std::string& programFolder, const std::vector<std::string>& programs);
+
+} // namespace verda::demo
