@@ -35,6 +35,9 @@ void SetHint(QWidget* widget, const QString& hint) {
 }
 
 const int kColumnWidths[] = {40, 70, 280, 80, 180, 200, 90, 32, 32};
+/// The name column beside a shown lock or shared column, so that every
+/// shown column fits in the grid.
+constexpr int kNameWidthBesideIcons = 248;
 
 /// A Windows virtual key for a Qt key press, for the incremental search.
 int VirtualKey(const QKeyEvent* event) {
@@ -165,6 +168,9 @@ TDataSentakuBox::TDataSentakuBox(TDM& dm, UserInteraction& ui, QWidget* owner)
     }
     grid_->setColumnHidden(7, model_.standalone());
     grid_->setColumnHidden(8, !model_.standalone());
+    if (!grid_->isColumnHidden(7) || !grid_->isColumnHidden(8)) {
+        grid_->setColumnWidth(2, kNameWidthBesideIcons);
+    }
     grid_->installEventFilter(this);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TDataSentakuBox::headerClicked);

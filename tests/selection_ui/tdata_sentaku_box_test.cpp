@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -71,6 +72,10 @@ TEST_F(SentakuBoxTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesTheFocused
         EXPECT_TRUE(box->grid()->isColumnHidden(9));
         EXPECT_TRUE(box->grid()->isColumnHidden(7));
         EXPECT_FALSE(box->grid()->isColumnHidden(8));
+        // The name column makes room for the shared column: every shown
+        // column fits without a horizontal scroll bar.
+        EXPECT_EQ(box->grid()->columnWidth(2), 248);
+        EXPECT_FALSE(box->grid()->horizontalScrollBar()->isVisible());
         EXPECT_EQ(box->keyButton(9)->text(), QStringLiteral("F12:選択"));
         EXPECT_EQ(box->keyButton(0)->text(), QStringLiteral("ESC:ｷｬﾝｾﾙ"));
         EXPECT_EQ(box->keyButton(1)->text(), QStringLiteral("F1:"));
