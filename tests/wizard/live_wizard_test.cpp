@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <vector>
 
@@ -24,6 +25,27 @@ namespace {
 
 using test::BoxSeen;
 using test::PressInNextBox;
+
+/// Closes every message box that comes up while it lives and keeps its
+/// text, so that a box where none is due fails the test instead of waiting
+/// for an answer. Unlike a pending WhenModal it never outlives the test.
+class UnexpectedBoxes {
+public:
+    UnexpectedBoxes() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_.append(box->text());
+                box->reject();
+            }
+        });
+        poll_.start(20);
+    }
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QTimer poll_;
+    QStringList texts_;
+};
 
 /// The wizard as verda-rendo assembles it, over the real start-up, exporter,
 /// databases and windows of a demo installation built for the test.
@@ -294,10 +316,11 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
     ASSERT_EQ(page(), "page5");
     EXPECT_FALSE(form->memo5b()->toPlainText().contains(QStringLiteral("【中間ﾌｧｲﾙ】")));
 
-    BoxSeen unexpected;
-    PressInNextBox(QStringLiteral("OK"), unexpected);
-    form->button2()->click();
-    EXPECT_FALSE(unexpected.shown) << unexpected.text.toStdString();
+    {
+        UnexpectedBoxes unexpected;
+        form->button2()->click();
+        EXPECT_EQ(unexpected.texts(), QStringList());
+    }
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->closeCode(), 0);
     EXPECT_EQ(stateOf(yamada), 1);
