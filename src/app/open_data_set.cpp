@@ -38,6 +38,11 @@ OpenPassResult Connect(AppStartup& startup, std::string_view minimumVersion) {
         return {OpenStep::NotConnected, kConnectQuestion};
     }
     if (!dm.fnGetAccInfo()) {
+        // It was marked in use a moment ago: a refused data set must not
+        // stay marked, neither when the user gives up (the folder is cleared,
+        // so the close could not find it) nor when another one is chosen.
+        dm.AccDatDisconnect(folder, true, false);
+        startup.setDataSetOpen(false);
         return {OpenStep::NoBasicSettings, kConnectQuestion};
     }
     if (!dm.fnGetExistsOpeDefSisetu()) {

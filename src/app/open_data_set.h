@@ -20,8 +20,7 @@ enum class OpenStep {
     /// The data set's database could not be connected (the connection
     /// reported why).
     NotConnected,
-    /// The basic settings could not be read (reported); the connection is
-    /// left open and marked in use, as the data open flag says.
+    /// The basic settings could not be read (reported); it was closed again.
     NoBasicSettings,
     /// The operator has no rights on the data set; it was closed again.
     NoRights,
@@ -47,8 +46,8 @@ struct OpenPassResult {
 /// in use (the startup's data-set-open flag follows the connection), reads
 /// its basic settings (fnGetAccInfo), checks the operator's rights
 /// (fnGetExistsOpeDefSisetu) and the data version (fnGetDataBaseVer, kept in
-/// the current data set, against minimumVersion). A data set refused for
-/// rights or version is closed with its usage status written; after any
+/// the current data set, against minimumVersion). A data set refused for its
+/// basic settings, rights or version is closed with its usage status written; after any
 /// refusal from the connection on, the shared data are stored back. The
 /// questions are not asked here: the caller decides what follows.
 OpenPassResult OpenChosenDataSet(AppStartup& startup, std::string_view minimumVersion);

@@ -123,6 +123,41 @@ TEST_F(OpenerTest, CancelOnAQuestionGivesUpWithoutADataSet) {
     EXPECT_EQ(launches.size(), 1u);
 }
 
+TEST_F(OpenerTest, DataSetWithoutBasicSettingsIsClosedAgain) {
+    // A data set whose basic settings cannot be read is refused after it was
+    // marked in use; the mark must not outlive the refusal, whether the user
+    // gives up or chooses another data set.
+    for (const Answer answer : {Answer::Cancel, Answer::Ok}) {
+        SCOPED_TRACE(answer == Answer::Cancel ? "cancel" : "choose another");
+        const std::string noSettings = makeDataSet(answer == Answer::Cancel ? 5 : 6);
+        run(noSettings + "/ztacc.fdb",
+            [](Transaction& tr) { tr.executeImmediate("DELETE FROM ACCDEF1"); });
+        const std::string sound = makeDataSet(answer == Answer::Cancel ? 7 : 8);
+        launches.clear();
+        ui.messages.clear();
+        // The basic settings report first, then the question.
+        ui.script({Answer::Ok, answer});
+        if (answer == Answer::Cancel) {
+            EXPECT_EQ(open({noSettings}), 0);
+            EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
+            EXPECT_FALSE(startup->dataSetOpen());
+            EXPECT_FALSE(startup->dm().IBDatabaseDAT().connected());
+        } else {
+            EXPECT_EQ(open({noSettings, sound}), 1);
+            EXPECT_EQ(context.currentDataSet.dataFolder, sound);
+            EXPECT_EQ(stateOf(sound), 2);
+            startup->dm().AccDatDisconnect(sound, true, false);
+            startup->setDataSetOpen(false);
+        }
+        bool asked = false;
+        for (const Message& m : ui.messages) {
+            asked = asked || (m.buttons == Buttons::OkCancel && m.text == kConnectQuestion);
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(stateOf(noSettings), 1);
+    }
+}
+
 TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
     const std::string previous = makeDataSet(1);
     const std::string old = makeDataSet(3, "8,5,0");
