@@ -100,8 +100,14 @@ int Run(verda::QtUserInteraction& ui, const std::vector<std::string>& arguments)
         road.attachDataModule();
         QApplication::setApplicationDisplayName(QString::fromStdString(exporter->windowCaption()));
         InstallCloseRequests(form);
+        // A fatal database error ends the message loop at once; the close
+        // below still releases the data set and the sign-on.
+        context.requestTerminate = [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        };
         form.show();
         status = QApplication::exec();
+        context.requestTerminate = nullptr;
         startup.CloseQuery();
         startup.RemoveHooks();
     }
