@@ -72,7 +72,9 @@ TEST_F(KensakuBoxTest, OkHandsBackTheConditionAndCancelChangesNothing) {
     TDataListKensakuBox box(*dm, 0, 0, 4);
     TDataKensakuRec rec = box.table().ClearRecord();
     WhenModal<TDataListKensakuBox>([](TDataListKensakuBox* shown) {
-        EXPECT_TRUE(shown->codeEdit()->hasFocus());
+        // The window may not be active yet when the box comes up; the focus
+        // it hands out on activation is what the person meets.
+        EXPECT_EQ(shown->focusWidget(), shown->codeEdit());
         QTest::keyClicks(shown->codeEdit(), "B7");
         shown->everyTimeBox()->setChecked(true);
         shown->okButton()->click();
