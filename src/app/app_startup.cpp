@@ -10,8 +10,8 @@
 #include "data/load_local_settings.h"
 #include "data/startup_error.h"
 #include "data/tdm.h"
+#include "platform/known_folders.h"
 #include "platform/paths.h"
-#include "platform/special_folders.h"
 
 #include <exception>
 

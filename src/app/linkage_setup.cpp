@@ -4,8 +4,8 @@
 #include "data/tacc_inf.h"
 #include "export/export_setup.h"
 #include "export/installed_product.h"
+#include "platform/known_folders.h"
 #include "platform/registry_store.h"
-#include "platform/special_folders.h"
 
 namespace verda {
 

@@ -3,7 +3,7 @@
 #include "app/export_batch.h"
 #include "app/instance_guard.h"
 #include "data/app_context.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 
 #include <atomic>
 #include <csignal>

@@ -3,9 +3,9 @@
 #include "data/local_settings_file.h"
 #include "data/startup_error.h"
 #include "platform/ini_file.h"
+#include "platform/known_folders.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "platform/special_folders.h"
 
 #include <algorithm>
 #include <exception>

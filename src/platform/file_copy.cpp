@@ -1,7 +1,7 @@
 #include "platform/file_copy.h"
 
+#include "platform/known_folders.h"
 #include "platform/paths.h"
-#include "platform/special_folders.h"
 
 #include <cerrno>
 #include <cstring>

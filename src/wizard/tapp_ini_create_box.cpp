@@ -4,7 +4,7 @@
 #include "controls/japanese_font.h"
 #include "data/connection_settings.h"
 #include "data/local_settings_file.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "controls/qt_user_interaction.h"
 #include "data/app_context.h"
 #include "export/syotokuzei_genka_data_export.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
 #include "wizard/live_wizard_road.h"
