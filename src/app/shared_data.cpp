@@ -1,6 +1,8 @@
 #include "app/shared_data.h"
 
+#include "common/ascii_case.h"
 #include "common/text_number.h"
+#include "data/data_folder_parts.h"
 #include "data/tdm.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -12,50 +14,6 @@
 #include <vector>
 
 namespace verda {
-
-namespace {
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return out;
-}
-
-/// The record number and the component after it of a working folder
-/// ".../DATA/<REC>/<next>"; record 0 when the folder has no such part.
-struct WorkingFolderParts {
-    std::int32_t rec = 0;
-    std::string next;
-};
-
-WorkingFolderParts SplitWorkingFolder(const std::string& folder) {
-    const std::string native = WithoutTrailingSeparator(ToNativePath(folder));
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= native.size()) {
-        const std::size_t end = std::min(native.find(kPathSeparator, start), native.size());
-        parts.push_back(native.substr(start, end - start));
-        start = end + 1;
-    }
-    WorkingFolderParts result;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string upper = AsciiUpper(parts[i]);
-        if (upper != "DATA" && upper != "CB_DATA") {
-            continue;
-        }
-        if (i + 1 < parts.size()) {
-            result.rec = StrToIntDef(parts[i + 1], 0);
-        }
-        if (i + 2 < parts.size()) {
-            result.next = parts[i + 2];
-        }
-        break;
-    }
-    return result;
-}
-
-} // namespace
 
 SharePathInfo ConvLocalPathToSharePath(TDM& dm, const std::string& folder) {
     SharePathInfo info;
@@ -90,15 +48,15 @@ SharePathInfo ConvLocalPathToSharePath(TDM& dm, const std::string& folder) {
             }
         }
         if (count == 0 && universal == folder) {
-            const WorkingFolderParts parts = SplitWorkingFolder(folder);
+            const DataFolderParts parts = SplitDataFolder(folder);
             Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
                              "WHERE REC=:REC");
             st.setInt("REC", parts.rec);
             st.open();
             if (st.fetch()) {
                 info.sharePath = st.getText("PASNAME");
-                if (!parts.next.empty()) {
-                    info.sharePath = JoinPath(info.sharePath, parts.next);
+                if (!parts.afterRec.empty()) {
+                    info.sharePath = JoinPath(info.sharePath, parts.afterRec);
                 }
                 info.netDrive = st.getInt("NETDRIVE");
                 info.kyoyuLock = st.getInt("KYOYULOCK");

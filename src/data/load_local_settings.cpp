@@ -1,5 +1,6 @@
 #include "data/load_local_settings.h"
 
+#include "common/ascii_case.h"
 #include "data/local_settings_file.h"
 #include "data/startup_error.h"
 #include "platform/ini_file.h"
@@ -13,18 +14,6 @@
 namespace verda {
 
 namespace {
-
-std::string AsciiUpper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return text;
-}
-
-std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
 
 std::string Replace(std::string text, const std::string& placeholder, const std::string& value) {
     const auto at = text.find(placeholder);

@@ -1,5 +1,6 @@
 #include "data/local_settings_file.h"
 
+#include "common/ascii_case.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -9,20 +10,6 @@
 namespace verda {
 
 namespace {
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return out;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return out;
-}
 
 const char* YesNo(bool flag) {
     return flag ? "YES" : "NO";

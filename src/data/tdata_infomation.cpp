@@ -1,5 +1,6 @@
 #include "data/tdata_infomation.h"
 
+#include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/tdm.h"
 #include "db/statement.h"
@@ -14,13 +15,6 @@
 namespace verda {
 
 namespace {
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return out;
-}
 
 std::string DateText(Date date) {
     return date.isNull() ? std::string() : date.toSlashText();

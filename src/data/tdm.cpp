@@ -1,6 +1,8 @@
 #include "data/tdm.h"
 
+#include "common/ascii_case.h"
 #include "common/text_number.h"
+#include "data/data_folder_parts.h"
 #include "data/data_set_error.h"
 #include "data/data_type_names.h"
 #include "data/tdata_infomation.h"
@@ -21,13 +23,6 @@ namespace {
 constexpr std::int64_t kIoError = 335544344;
 constexpr std::int64_t kBadConnectParameters = 335544325;
 constexpr const char* kFileManFile = "ztfileman.fdb";
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return out;
-}
 
 bool IsKnownTypeWord(std::string_view word) {
     return word == "文字" || word == "論理" || word == "日付" || word == "整数" || word == "金額";
@@ -679,27 +674,9 @@ DataListPosition TDM::FindDataListRec(const std::string& folder) {
         return position;
     }
     if (context_.connectionSettings.kind == kLocalConnection) {
-        const std::string native = WithoutTrailingSeparator(ToNativePath(folder));
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        while (start <= native.size()) {
-            const std::size_t end = std::min(native.find(kPathSeparator, start), native.size());
-            parts.push_back(native.substr(start, end - start));
-            start = end + 1;
-        }
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const std::string upper = AsciiUpper(parts[i]);
-            if (upper != "DATA" && upper != "CB_DATA") {
-                continue;
-            }
-            if (i + 1 < parts.size()) {
-                position.rec = StrToIntDef(parts[i + 1], 0);
-            }
-            if (i + 2 < parts.size()) {
-                position.rowNo = StrToIntDef(parts[i + 2], 0);
-            }
-            break;
-        }
+        const DataFolderParts parts = SplitDataFolder(folder);
+        position.rec = parts.rec;
+        position.rowNo = StrToIntDef(parts.afterRec, 0);
         return position;
     }
     try {

@@ -1,5 +1,6 @@
 #include "db/attachment.h"
 
+#include "common/ascii_case.h"
 #include "db/connection_state_p.h"
 #include "db/db_error.h"
 #include "db/fb_api_p.h"
@@ -31,13 +32,6 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
     }
     dpb->insertInt(status, isc_dpb_sql_dialect, params.dialect);
     return dpb;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
 }
 
 } // namespace
@@ -130,7 +124,7 @@ bool Attachment::tableExists(std::string_view table) const {
     Transaction tr(*this, TransactionKind::ReadCommitted);
     TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
     Statement st(tr, "SELECT 1 AS FOUND FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME");
-    st.setText("NAME", Upper(table));
+    st.setText("NAME", AsciiUpper(table));
     st.open();
     bool found = st.fetch();
     st.close();
@@ -143,8 +137,8 @@ bool Attachment::columnExists(std::string_view table, std::string_view column) c
     TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
     Statement st(tr, "SELECT 1 AS FOUND FROM RDB$RELATION_FIELDS "
                      "WHERE RDB$RELATION_NAME=:TABLENAME AND RDB$FIELD_NAME=:FIELDNAME");
-    st.setText("TABLENAME", Upper(table));
-    st.setText("FIELDNAME", Upper(column));
+    st.setText("TABLENAME", AsciiUpper(table));
+    st.setText("FIELDNAME", AsciiUpper(column));
     st.open();
     bool found = st.fetch();
     st.close();

@@ -1,5 +1,6 @@
 #include "db/statement.h"
 
+#include "common/ascii_case.h"
 #include "db/connection_state_p.h"
 #include "db/db_error.h"
 #include "db/db_text_p.h"
@@ -40,13 +41,6 @@ struct Column {
     unsigned nullOffset = 0;
     unsigned length = 0;
 };
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 template <typename T>
 T Load(const unsigned char* p) {
@@ -193,7 +187,7 @@ struct Statement::Impl {
     }
 
     Value& param(std::string_view name) {
-        auto it = values.find(Upper(name));
+        auto it = values.find(AsciiUpper(name));
         if (it == values.end()) {
             throw DbError("parameter " + std::string(name) + " is not in the statement");
         }
@@ -256,7 +250,7 @@ struct Statement::Impl {
     }
 
     const Column& column(std::string_view name) const {
-        auto it = columnIndex.find(Upper(name));
+        auto it = columnIndex.find(AsciiUpper(name));
         if (it == columnIndex.end()) {
             throw DbError("column " + std::string(name) + " is not in the result");
         }
@@ -379,7 +373,7 @@ Statement::Statement(Transaction& transaction, std::string_view sql)
                 alias = impl_->outMeta->getField(status, i);
             }
             c.displayName = db_detail::DbTextToUtf8Lenient(alias);
-            c.name = Upper(c.displayName);
+            c.name = AsciiUpper(c.displayName);
             c.type = impl_->outMeta->getType(status, i);
             c.scale = impl_->outMeta->getScale(status, i);
             c.charSet = impl_->outMeta->getCharSet(status, i);
@@ -419,7 +413,7 @@ void Statement::setTransaction(Transaction& transaction) {
 }
 
 bool Statement::hasParam(std::string_view name) const {
-    return impl_->values.find(Upper(name)) != impl_->values.end();
+    return impl_->values.find(AsciiUpper(name)) != impl_->values.end();
 }
 
 void Statement::setNull(std::string_view name) {
@@ -523,7 +517,7 @@ std::string Statement::columnName(int index) const {
 }
 
 bool Statement::hasColumn(std::string_view name) const {
-    return impl_->columnIndex.find(Upper(name)) != impl_->columnIndex.end();
+    return impl_->columnIndex.find(AsciiUpper(name)) != impl_->columnIndex.end();
 }
 
 bool Statement::isNull(std::string_view column) const {

@@ -1,27 +1,12 @@
 #include "export/installed_product.h"
 
+#include "common/ascii_case.h"
 #include "export/com_data_export.h"
 #include "platform/registry_store.h"
 
 #include <cstdio>
 
 namespace verda {
-namespace {
-
-// Registry names are compared the way the accounting system's own code does:
-// only ASCII letters change case.
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::optional<std::string> FindProductSubkey(const std::vector<std::string>& subkeys,
                                              std::string_view zaimuRegKey,
                                              std::int32_t majorVersion) {

@@ -1,24 +1,11 @@
 #include "selection/data_list_filter.h"
 
+#include "common/ascii_case.h"
 #include "platform/sjis.h"
 
 #include <string>
 
 namespace verda {
-
-namespace {
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 bool RowMatchesCondition(const TDataListRec& row, const TDataKensakuRec& c) {
     if (c.DATATYPE > 0) {

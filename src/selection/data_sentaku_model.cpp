@@ -1,6 +1,7 @@
 #include "selection/data_sentaku_model.h"
 
 #include "app/data_folder_check.h"
+#include "common/ascii_case.h"
 #include "common/user_interaction.h"
 #include "data/tdata_infomation.h"
 #include "data/tdm.h"
@@ -15,16 +16,6 @@
 namespace verda {
 
 namespace {
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 /// Replaces every occurrence of what (ASCII case ignored) by with.
 std::string ReplaceIgnoringCase(const std::string& text, const std::string& what,

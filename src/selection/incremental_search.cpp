@@ -1,21 +1,10 @@
 #include "selection/incremental_search.h"
 
+#include "common/ascii_case.h"
+
 #include <algorithm>
 
 namespace verda {
-
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 std::optional<char> IncrementalSearch::CharOfVirtualKey(int key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
@@ -61,14 +50,15 @@ int IncrementalSearch::Find(const std::vector<std::string>& codes, int focused) 
     if (text_.empty()) {
         return -1;
     }
-    const std::string wanted = Lower(text_);
+    const std::string wanted = AsciiLower(text_);
     const int count = static_cast<int>(codes.size());
     for (int step = 1; step <= count; ++step) {
         const int row = (focused + step) % count;
         if (row < 0) {
             continue;
         }
-        if (Lower(codes[static_cast<std::size_t>(row)]).compare(0, wanted.size(), wanted) == 0) {
+        if (AsciiLower(codes[static_cast<std::size_t>(row)]).compare(0, wanted.size(), wanted) ==
+            0) {
             return row;
         }
     }

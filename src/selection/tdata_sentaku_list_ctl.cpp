@@ -1,6 +1,7 @@
 #include "selection/tdata_sentaku_list_ctl.h"
 
 #include "app/shared_data.h"
+#include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/tdm.h"
 #include "db/db_error.h"
@@ -34,16 +35,6 @@ constexpr const char* kSetList =
 
 constexpr const char* kEmptyAreaName = "空き領域";
 constexpr const char* kNewAreaName = "新しい領域";
-
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 std::string OrderBy(int key, bool descending, const std::string& own) {
     switch (key) {

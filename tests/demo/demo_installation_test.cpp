@@ -1,4 +1,5 @@
 #include "app/app_info.h"
+#include "common/ascii_case.h"
 #include "common/version_check.h"
 #include "db/attachment.h"
 #include "db/statement.h"
@@ -44,12 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -272,7 +267,7 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
     std::optional<std::string> product;
     std::optional<std::string> version;
     for (auto it = subKeys.rbegin(); it != subKeys.rend(); ++it) {
-        if (Lower(*it).find(Lower(info.zaimuRegKey) + "09") != std::string::npos) {
+        if (AsciiLower(*it).find(AsciiLower(info.zaimuRegKey) + "09") != std::string::npos) {
             product = registry.readString(info.regKey + "\\" + *it, "Product");
             version = registry.readString(info.regKey + "\\" + *it, "Version");
             break;
@@ -327,7 +322,7 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
             parts.push_back(part);
         }
         auto data = std::find_if(parts.begin(), parts.end(),
-                                 [](const std::string& p) { return Lower(p) == "data"; });
+                                 [](const std::string& p) { return AsciiLower(p) == "data"; });
         ASSERT_NE(data, parts.end());
         ASSERT_NE(data + 1, parts.end());
         EXPECT_EQ(std::stoi(*(data + 1)), set.rec);
