@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace verda {
 
@@ -21,20 +22,6 @@ std::string Replace(std::string text, const std::string& placeholder, const std:
         text.replace(at, placeholder.size(), value);
     }
     return text;
-}
-
-/// The value of a key among "key=value" lines; empty when absent.
-std::string ValueOf(const std::vector<std::string>& lines, std::string_view key) {
-    for (const auto& line : lines) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) {
-            continue;
-        }
-        if (AsciiUpper(line.substr(0, eq)) == AsciiUpper(std::string(key))) {
-            return line.substr(eq + 1);
-        }
-    }
-    return {};
 }
 
 bool AllBlank(const std::vector<std::string>& lines) {
@@ -109,18 +96,19 @@ void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
         WriteDefaultFile(file, context.componentTitle);
     }
 
-    std::vector<std::string> local = IniFile(folders.settingsFile).readSectionValues("LOCAL");
+    IniFile ini(folders.settingsFile);
+    const std::vector<std::string> local = ini.readSectionValues("LOCAL");
     if (local.empty() || AllBlank(local)) {
         WriteDefaultFile(file, context.componentTitle);
-        local = IniFile(folders.settingsFile).readSectionValues("LOCAL");
+        ini = IniFile(folders.settingsFile);
     }
 
-    settings.host = ValueOf(local, "HOSTNAME");
-    settings.goGlobal = AsciiUpper(ValueOf(local, "GOGLOBAL")) == "YES";
-    settings.group = AsciiUpper(ValueOf(local, "GROUP")) == "YES";
-    settings.systemFolder = ToNativePath(ValueOf(local, "SYSDIR"));
-    settings.user = AsciiUpper(ValueOf(local, "USER"));
-    settings.password = AsciiLower(ValueOf(local, "PASSWORD"));
+    settings.host = ini.readString("LOCAL", "HOSTNAME");
+    settings.goGlobal = AsciiUpper(ini.readString("LOCAL", "GOGLOBAL")) == "YES";
+    settings.group = AsciiUpper(ini.readString("LOCAL", "GROUP")) == "YES";
+    settings.systemFolder = ToNativePath(ini.readString("LOCAL", "SYSDIR"));
+    settings.user = AsciiUpper(ini.readString("LOCAL", "USER"));
+    settings.password = AsciiLower(ini.readString("LOCAL", "PASSWORD"));
 
     // The connection kind is chosen only at sign-on; until then it is local.
     settings.kind = kLocalConnection;
