@@ -724,26 +724,24 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
     }
     const std::string message = "サーバーへのファイル操作(" + mode + ")に失敗しました。";
     bool result = false;
-    {
-        try {
-            TransactionGuard guard(transactionDEF_, TransactionGuard::EndOnUnwind::Commit);
-            Statement st(transactionDEF_,
-                         fileMode ? "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"
-                                  : "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
-            st.setText("MODE", m);
-            st.setText("FILEPATH1", path1);
-            if (fileMode) {
-                st.setText("FILEPATH2", path2);
-            }
-            st.open();
-            result = st.fetch() && st.getInt("WBOOL") == 1;
-            st.close();
-            guard.commit();
-        } catch (const DbError& e) {
-            ReportDbError(e, "TDM.ServerFileOperation", message);
-        } catch (const std::exception& e) {
-            ShowErrorDetail(message, e.what());
+    try {
+        TransactionGuard guard(transactionDEF_, TransactionGuard::EndOnUnwind::Commit);
+        Statement st(transactionDEF_,
+                     fileMode ? "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"
+                              : "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+        st.setText("MODE", m);
+        st.setText("FILEPATH1", path1);
+        if (fileMode) {
+            st.setText("FILEPATH2", path2);
         }
+        st.open();
+        result = st.fetch() && st.getInt("WBOOL") == 1;
+        st.close();
+        guard.commit();
+    } catch (const DbError& e) {
+        ReportDbError(e, "TDM.ServerFileOperation", message);
+    } catch (const std::exception& e) {
+        ShowErrorDetail(message, e.what());
     }
     if (!wasConnected) {
         databaseDEF_.detach();
