@@ -20,27 +20,22 @@ namespace verda {
 
 namespace {
 
-/// An absolute path without "." and ".." parts or a trailing separator; the
-/// data list stores data folders that way.
-std::string AbsoluteFolder(const std::string& path) {
-    if (path.empty()) {
-        return path;
-    }
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec) {
-        return path;
-    }
-    return WithoutTrailingSeparator(absolute.lexically_normal().string());
-}
-
-std::string AbsoluteFile(const std::string& path) {
-    if (path.empty() || FileNamePart(path).empty()) {
-        return path;
-    }
+/// An absolute path without "." and ".." parts; the text as given when the
+/// working folder cannot be had.
+std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     return ec ? path : absolute.lexically_normal().string();
+}
+
+/// An absolute folder without a trailing separator; the data list stores data
+/// folders that way.
+std::string AbsoluteFolder(const std::string& path) {
+    return path.empty() ? path : WithoutTrailingSeparator(AbsolutePath(path));
+}
+
+std::string AbsoluteFile(const std::string& path) {
+    return path.empty() || FileNamePart(path).empty() ? path : AbsolutePath(path);
 }
 
 /// Closes the exporter's progress window however the run ends.
