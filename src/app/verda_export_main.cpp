@@ -121,7 +121,7 @@ bool ReadLine(std::string& line) {
 /// none gives one.
 bool ReadPassword(bool fromStdin, std::string& password) {
     if (fromStdin) {
-        return ReadLine(password) || !password.empty();
+        return ReadLine(password);
     }
     if (const char* env = std::getenv("VERDA_PASSWORD")) {
         password = env;
