@@ -1,5 +1,6 @@
 #include "export/xml_save_doc.h"
 
+#include "common/ascii_case.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
@@ -14,19 +15,6 @@ namespace {
 
 const xmlChar* Xml(const std::string& text) {
     return reinterpret_cast<const xmlChar*>(text.c_str());
-}
-
-bool SameEncodingName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. The document only
@@ -104,7 +92,7 @@ void CheckName(const std::string& name) {
 TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding,
                          std::string_view standalone)
     : version_(version), standalone_(standalone) {
-    if (!SameEncodingName(encoding, "Shift_JIS")) {
+    if (AsciiLower(encoding) != "shift_jis") {
         throw std::invalid_argument("xml: the file can only be written in Shift_JIS");
     }
     doc_ = xmlNewDoc(Xml(version_));
