@@ -3,6 +3,7 @@
 #include "export/data_export_error.h"
 #include "export/export_text_format.h"
 #include "export/japanese_era.h"
+#include "platform/sjis.h"
 
 namespace verda {
 namespace {
