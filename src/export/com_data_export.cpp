@@ -3,6 +3,7 @@
 #include "common/user_interaction.h"
 #include "export/data_export_error.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,13 +13,6 @@ namespace verda {
 namespace {
 
 constexpr const char* kSeriesSettingsFile = "Verda.ini";
-
-std::string StripTrailingSeparators(std::string path) {
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
-        path.pop_back();
-    }
-    return path;
-}
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -64,7 +58,7 @@ TComDataExport::TComDataExport(const TExportSetup& setup, std::int32_t hostParam
     if (base.empty()) {
         base = std::filesystem::path(setup.programPath).parent_path().string();
     }
-    homeFolder_ = (std::filesystem::path(StripTrailingSeparators(base)) / setup.homeDir).string();
+    homeFolder_ = (std::filesystem::path(WithoutTrailingSeparator(base)) / setup.homeDir).string();
     iniFolder_ = (std::filesystem::path(homeFolder_) / "ini").string();
     std::error_code ignored;
     std::filesystem::create_directories(iniFolder_, ignored);

@@ -1,35 +1,20 @@
 #include "export/xml_save_doc.h"
 
+#include "common/ascii_case.h"
+#include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 namespace verda {
 namespace {
 
 const xmlChar* Xml(const std::string& text) {
     return reinterpret_cast<const xmlChar*>(text.c_str());
-}
-
-bool SameEncodingName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. The document only
@@ -102,25 +87,12 @@ void CheckName(const std::string& name) {
     }
 }
 
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
-[[noreturn]] void ThrowSaveError(int error, const std::string& fileName) {
-    throw std::system_error(error, std::generic_category(), "cannot write the file " + fileName);
-}
-
 } // namespace
 
 TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding,
                          std::string_view standalone)
     : version_(version), standalone_(standalone) {
-    if (!SameEncodingName(encoding, "Shift_JIS")) {
+    if (AsciiLower(encoding) != "shift_jis") {
         throw std::invalid_argument("xml: the file can only be written in Shift_JIS");
     }
     doc_ = xmlNewDoc(Xml(version_));
@@ -244,55 +216,10 @@ std::string TXmlSaveDoc::SaveToBytes() const {
 
 void TXmlSaveDoc::SaveToFile(const std::string& fileName) const {
     const std::string bytes = SaveToBytes();
-
-    const std::filesystem::path target(fileName);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const std::string stem = (folder / ("." + target.filename().string() + ".")).string();
-
-    FdCloser file;
-    std::string tempName;
-    for (int attempt = 0; file.fd < 0; ++attempt) {
-        tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        file.fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd < 0 && (errno != EEXIST || attempt >= 100)) {
-            ThrowSaveError(errno, fileName);
-        }
-    }
-
-    const auto fail = [&](int error) {
-        ::close(file.fd);
-        file.fd = -1;
-        ::unlink(tempName.c_str());
-        ThrowSaveError(error, fileName);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(file.fd) != 0) {
-        fail(errno);
-    }
-    if (::close(file.fd) != 0) {
-        file.fd = -1;
-        const int error = errno;
-        ::unlink(tempName.c_str());
-        ThrowSaveError(error, fileName);
-    }
-    file.fd = -1;
-    if (::rename(tempName.c_str(), fileName.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempName.c_str());
-        ThrowSaveError(error, fileName);
+    try {
+        WriteFileAtomically(fileName, bytes);
+    } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), "cannot write the file " + fileName);
     }
 }
 

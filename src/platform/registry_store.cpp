@@ -1,32 +1,12 @@
 #include "platform/registry_store.h"
 
+#include "common/ascii_case.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace verda {
 namespace {
-
-char FoldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-/// Upper-cased (ASCII) key path with "\" separators, no empty components.
-std::string CanonicalKey(std::string_view path) {
-    std::string key;
-    for (const char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!key.empty() && key.back() != '\\') {
-                key += '\\';
-            }
-            continue;
-        }
-        key += FoldAscii(c);
-    }
-    if (!key.empty() && key.back() == '\\') {
-        key.pop_back();
-    }
-    return key;
-}
 
 /// The key path as written, with "\" separators and no empty components.
 std::string TidyKey(std::string_view path) {
@@ -44,6 +24,11 @@ std::string TidyKey(std::string_view path) {
         key.pop_back();
     }
     return key;
+}
+
+/// Upper-cased (ASCII) key path with "\" separators, no empty components.
+std::string CanonicalKey(std::string_view path) {
+    return AsciiUpper(TidyKey(path));
 }
 
 IniFile OpenStore(const std::filesystem::path& file, std::string& error) {

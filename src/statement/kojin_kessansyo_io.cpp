@@ -126,8 +126,6 @@ void TKojinKessansyoIO::BuildDepreciationSchedule() {
 
     // One calculator for the whole build; it prepares its per-asset read once.
     TGenkaSyokyakuSisanCalc calculator(transaction, PeriodFactsOf(accInf));
-    calculator.SetTransaction(transaction);
-    calculator.SetPeriodFacts(PeriodFactsOf(dm_.context().currentDataSet.accInf));
 
     const bool general = form_ == StatementForm::General;
     Statement listing(transaction, general ? "SELECT REC,MEISYOU,SURYO,SYOUKINKEI,TEKIYO FROM "
