@@ -103,7 +103,6 @@ void TxAnimeProgressDialog::setAnimeActive(bool active) {
 }
 
 void TxAnimeProgressDialog::show(QWidget* ownerForm) {
-    ownerForm_ = ownerForm;
     if (ownerForm != nullptr) {
         parentHandle_ = ownerForm->window();
     }

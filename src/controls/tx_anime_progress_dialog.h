@@ -87,7 +87,6 @@ private:
     void destroyForm();
 
     QPointer<QWidget> parentHandle_;
-    QPointer<QWidget> ownerForm_;
     QPointer<TxProgressForm> form_;
     QString caption_;
     QString infoLabel_;
