@@ -333,9 +333,6 @@ void TDataSentakuBox::updateKeys() {
         // A key whose caption is only its own name does nothing.
         keys_[i]->setEnabled(!captions[i].ends_with(":"));
     }
-    for (std::size_t i = 2; i < 4; ++i) {
-        tools_[i]->setEnabled(false);
-    }
 }
 
 void TDataSentakuBox::headerClicked(int column) {
