@@ -256,7 +256,6 @@ void TDataSentakuBox::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
         // Still shown (modeless) or kept by request: freed when closed, or
         // with the application.
         setAttribute(Qt::WA_DeleteOnClose, !model_.manualFree());
-        setParent(parentWidget() != nullptr ? parentWidget() : nullptr);
         static_cast<void>(self.release());
         return;
     }
