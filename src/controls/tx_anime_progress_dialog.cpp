@@ -103,7 +103,6 @@ void TxAnimeProgressDialog::setAnimeActive(bool active) {
 }
 
 void TxAnimeProgressDialog::show(QWidget* ownerForm) {
-    ownerForm_ = ownerForm;
     if (ownerForm != nullptr) {
         parentHandle_ = ownerForm->window();
     }
@@ -129,7 +128,6 @@ void TxAnimeProgressDialog::show(QWidget* ownerForm) {
         ProgressFormLayout::Compute(labelPosition_, cancelBtnShow_, lineHeight);
     form_->build(layout, caption_, infoLabel_, aviFile_);
 
-    shown_ = true;
     cancelPressed_ = false;
     form_->setAnimating(true);
 
@@ -164,7 +162,6 @@ void TxAnimeProgressDialog::close() {
     if (parentHandle_ != nullptr) {
         parentHandle_->setEnabled(true);
     }
-    shown_ = false;
     if (form_ == nullptr) {
         return;
     }

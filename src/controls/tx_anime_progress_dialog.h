@@ -68,7 +68,7 @@ public:
     /// True once the person pressed "キャンセル" during the current show.
     bool cancelPressed() const { return cancelPressed_; }
     /// True between `show` and `close`.
-    bool shown() const { return shown_; }
+    bool shown() const { return !form_.isNull(); }
 
     /// Builds and shows the progress window over ownerForm's window (or over
     /// `parentHandle`, or on top of everything without either). Modeless:
@@ -87,14 +87,12 @@ private:
     void destroyForm();
 
     QPointer<QWidget> parentHandle_;
-    QPointer<QWidget> ownerForm_;
     QPointer<TxProgressForm> form_;
     QString caption_;
     QString infoLabel_;
     QString aviFile_;
     TxLabelPosition labelPosition_ = TxLabelPosition::xlpRight;
     bool cancelBtnShow_ = true;
-    bool shown_ = false;
     bool cancelPressed_ = false;
     std::function<void()> onShow_;
 };

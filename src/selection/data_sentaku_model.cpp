@@ -88,7 +88,6 @@ void DataSentakuModel::SetParams(const ParameterLines& lines) {
 }
 
 void DataSentakuModel::Prepare() {
-    list_.setConnectionKind(dm_.context().connectionSettings.kind);
     if (!table_.SelectRecord(saved_)) {
         saved_ = table_.ClearRecord();
     }

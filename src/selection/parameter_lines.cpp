@@ -1,25 +1,9 @@
 #include "selection/parameter_lines.h"
 
+#include "common/ascii_case.h"
 #include "common/text_number.h"
 
 namespace verda {
-
-namespace {
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 ParameterLines SplitParameterText(std::string_view text) {
     ParameterLines lines;
@@ -59,7 +43,7 @@ std::optional<std::string> ParameterValue(const ParameterLines& lines, std::stri
         if (eq == std::string::npos) {
             continue;
         }
-        if (SameKey(std::string_view(line).substr(0, eq), key)) {
+        if (AsciiLower(std::string_view(line).substr(0, eq)) == AsciiLower(key)) {
             return line.substr(eq + 1);
         }
     }

@@ -131,8 +131,8 @@ void TDataSentakuListCtl::readRow(const Statement& st, TDataListRec& row, bool c
     row.GROUPID = groupId();
     row.ENTTEXT = st.getText("ENTTEXT");
     row.SHOUGOU = st.getText("SHOUGOU");
-    row.PASNAME =
-        st.getText("PASNAME").empty() ? std::string() : ToNativePath(st.getText("PASNAME"));
+    const std::string pasname = st.getText("PASNAME");
+    row.PASNAME = pasname.empty() ? std::string() : ToNativePath(pasname);
     row.NETDRIVE = st.getInt("NETDRIVE");
     row.DATATYPE = st.getInt("DATATYPE");
     row.CODETYPE = st.getInt("CODETYPE");

@@ -256,7 +256,6 @@ void TDataSentakuBox::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
         // Still shown (modeless) or kept by request: freed when closed, or
         // with the application.
         setAttribute(Qt::WA_DeleteOnClose, !model_.manualFree());
-        setParent(parentWidget() != nullptr ? parentWidget() : nullptr);
         static_cast<void>(self.release());
         return;
     }
@@ -332,9 +331,6 @@ void TDataSentakuBox::updateKeys() {
         keys_[i]->setText(Q(captions[i]));
         // A key whose caption is only its own name does nothing.
         keys_[i]->setEnabled(!captions[i].ends_with(":"));
-    }
-    for (std::size_t i = 2; i < 4; ++i) {
-        tools_[i]->setEnabled(false);
     }
 }
 
