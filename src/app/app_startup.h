@@ -11,7 +11,7 @@
 
 namespace verda {
 
-class TDM;
+class DataModule;
 class UserInteraction;
 
 /// The start-up and shut-down of the linkage program without its windows,
@@ -77,7 +77,7 @@ public:
     void BeginSignOn();
 
     /// After the sign-on: signed on, it reads the operator's settings
-    /// (fnGetSysDef) and the era table (fnGetGengo) and returns true; when
+    /// (readOperatorSettings) and the era table (readEraTable) and returns true; when
     /// the settings cannot be read it removes the sign-on record and returns
     /// false. Not signed on, it disconnects the system database and returns
     /// false. False means the program ends (quietly; CloseQuery still runs).
@@ -94,7 +94,7 @@ public:
     void CloseQuery();
 
     /// The data module; valid after StartupInitialize returned true.
-    TDM& dm();
+    DataModule& dm();
     bool hasDataModule() const { return dm_ != nullptr; }
 
     /// The accounting system's local settings file over the context's
@@ -104,8 +104,8 @@ public:
 
     bool signedOn() const { return signedOn_; }
     /// A data set is connected and marked in use by this program.
-    bool dataSetOpen() const { return dataSetOpen_; }
-    void setDataSetOpen(bool open) { dataSetOpen_ = open; }
+    bool dataSetOpen() const { return context_.dataSetOpen; }
+    void setDataSetOpen(bool open) { context_.dataSetOpen = open; }
 
     const std::string& programPath() const { return programPath_; }
     std::string programFolder() const;
@@ -129,9 +129,8 @@ private:
     FrameworkSettings framework_;
     std::string systemDrive_;
     std::string documentsFolder_;
-    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<DataModule> dm_;
     bool signedOn_ = false;
-    bool dataSetOpen_ = false;
 };
 
 } // namespace verda

@@ -5,8 +5,8 @@
 namespace verda {
 
 /// The proportional Japanese gothic face the program's windows are drawn in
-/// ("ＭＳ Ｐゴシック" on the original platform; the IPA P gothic here, with
-/// other Japanese faces as fallback). Size in pixels.
+/// (the IPA P gothic, standing for "ＭＳ Ｐゴシック", with other Japanese
+/// faces as fallback). Size in pixels.
 QFont PGothicFont(int pixelSize);
 
 /// The fixed-pitch Japanese gothic face ("ＭＳ ゴシック"; the IPA gothic here).

@@ -7,30 +7,31 @@
 
 namespace verda {
 
-class AppStartup;
+class DataModule;
 
 /// The wizard's loop that has a data set chosen in the data selection and
 /// opens it, offering the selection again after every refusal until a data
 /// set is open or the person gives up. Each opening pass is the start-up's
-/// OpenChosenDataSet; the data-set-open flag is the start-up's.
+/// OpenChosenDataSet; the data-set-open flag is the program context's.
 class DataSetOpener {
 public:
     /// selectionGroup, minimumVersion and majorVersion come from the
     /// exporter (2, "9.0.0" and "9" for this linkage kind).
-    DataSetOpener(AppStartup& startup, ModuleLauncher launcher, std::int32_t selectionGroup,
+    DataSetOpener(DataModule& dm, ModuleLauncher launcher, std::int32_t selectionGroup,
                   std::string minimumVersion, std::string majorVersion);
 
     /// The data selection's parameter text, lines joined by CR:
     /// "SyoriType=%d", "JyokenSet=1", for selection group 2 "DataType=2" and
     /// for group 1 "DataType=-13" (each with "CodeType=0"), "DataVerMajor=%s".
-    static std::string SelectionParameterText(std::int32_t syoriType, std::int32_t selectionGroup,
+    static std::string SelectionParameterText(std::int32_t processingType,
+                                              std::int32_t selectionGroup,
                                               const std::string& majorVersion);
 
     /// Launches the data selection (launchFlag 1; 0 reopens the current data
     /// folder first) and opens the chosen data set. 1 when the data set that
     /// ended up open was chosen in the dialog, 0 otherwise (cancelled, given
     /// up with the data folder cleared, or the previous data set reopened).
-    std::uint8_t OpenDataSet(std::int32_t syoriType, std::uint8_t launchFlag);
+    std::uint8_t OpenDataSet(std::int32_t processingType, std::uint8_t launchFlag);
 
     /// The data folder that was current when OpenDataSet began.
     const std::string& previousFolder() const { return previousFolder_; }
@@ -38,7 +39,7 @@ public:
 private:
     bool askAgain(const std::string& question);
 
-    AppStartup& startup_;
+    DataModule& dm_;
     ModuleLauncher launcher_;
     std::int32_t selectionGroup_;
     std::string minimumVersion_;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "statement/blue_return_statement.h"
+#include "statement/schedule_row.h"
+#include "statement/statement_form.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace verda {
+
+class DataModule;
+class Transaction;
+
+/// Loader of the proprietor's blue-return statement in one of its three
+/// forms. It builds the statement of the open data set (the data module's
+/// current data set) from its books; in this system only the depreciation
+/// schedule is built, from the fixed-asset register with the depreciation
+/// calculator. The form decides the printed schedule's size, whether the
+/// stored total depreciation is listed, and the error-log tag of the load.
+///
+/// After `LoadStatement` the two lists hold the schedule: `MainRows` every
+/// register asset that is not a small asset (method 5), in the order of
+/// management number and record number, and on overflow the small-asset
+/// summary row at the end; `SmallAssetRows` the small assets acquired in the
+/// period.
+class StatementLoader {
+public:
+    StatementLoader(DataModule& dm, StatementForm form);
+    ~StatementLoader();
+    StatementLoader(const StatementLoader&) = delete;
+    StatementLoader& operator=(const StatementLoader&) = delete;
+
+    StatementForm form() const { return form_; }
+
+    /// Runs the loader's reads in `transaction` (of the data-set connection)
+    /// from now on. At creation it is the data module's data-set transaction.
+    void SetTransaction(Transaction& transaction) { transaction_ = &transaction; }
+
+    /// Builds the statement. `option` concerns only sections this system
+    /// does not build. Failures inside the form's load end the load: when the
+    /// load started the transaction itself it reports them (a database error
+    /// through the data module's error report, any other error in an error
+    /// box) and commits; when the transaction was already active it reports
+    /// nothing. In both cases the lists keep the rows placed so far and
+    /// `loadFailed()` is true. The schedule totals are computed in any case.
+    void LoadStatement(std::int32_t option);
+
+    /// True when the last `LoadStatement` ended early; its lists are then
+    /// incomplete and must not be taken for the whole register.
+    bool loadFailed() const { return loadFailed_; }
+
+    /// Counts the register, lists it, computes every asset and places the
+    /// rows into the lists and the printed schedule. Database and
+    /// calculation errors propagate.
+    void BuildDepreciationSchedule();
+
+    const ScheduleRows& MainRows() const { return mainRows_; }
+    const ScheduleRows& SmallAssetRows() const { return smallAssetRows_; }
+
+    const BlueReturnStatement& statement() const { return statement_; }
+    const StatementHeader& header() const { return statement_.header; }
+    const PrintedSchedule& printedSchedule() const { return statement_.schedule; }
+
+private:
+    void InitStatement();
+    /// The form's main load: runs `BuildDepreciationSchedule` inside the
+    /// transaction handling and failure reports described at `LoadStatement`.
+    void SelectStatement();
+
+    DataModule& dm_;
+    StatementForm form_;
+    BlueReturnStatement statement_;
+    Transaction* transaction_;
+    ScheduleRows mainRows_;
+    ScheduleRows smallAssetRows_;
+    bool loadFailed_ = false;
+};
+
+} // namespace verda
