@@ -69,13 +69,13 @@ public:
         PeriodFacts period;
         const int year = Pick(2004, 2026);
         const int firstMonth = Pick(0, 3) == 0 ? Pick(1, 12) : 1;
-        period.KISHU = Date::ymd(year, firstMonth, 1);
-        period.KIMATU = Date::ymd(year, 12, 31);
-        period.SIME = 99;
-        period.DATATYPE = Pick(1, 2);
-        period.SDAI_HASUU1 = Pick(0, 2);
-        period.SDAI_HASUU2 = Pick(0, 2);
-        period.SDAI_HASUU3 = Pick(0, 2);
+        period.periodStart = Date::ymd(year, firstMonth, 1);
+        period.periodEnd = Date::ymd(year, 12, 31);
+        period.closingDay = 99;
+        period.dataType = Pick(1, 2);
+        period.depreciationRounding = Pick(0, 2);
+        period.residualRounding = Pick(0, 2);
+        period.expenseRounding = Pick(0, 2);
         return period;
     }
 
@@ -83,7 +83,7 @@ public:
         RegisterRow row;
         row.REC = 1;
         row.GSHOUHOU = Pick(1, 6);
-        row.SYUTODATE = Date::ymd(Pick(1995, period.KIMATU.year()), Pick(1, 12), Pick(1, 28));
+        row.SYUTODATE = Date::ymd(Pick(1995, period.periodEnd.year()), Pick(1, 12), Pick(1, 28));
         row.SYUTOKIN = Amount(5000000);
         row.KISYUMISYOUKIN = Money::fromUnits(
             std::uniform_int_distribution<std::int64_t>(0, row.SYUTOKIN.units())(random_));
@@ -124,19 +124,20 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
                      << "row " << i << ": method " << row.GSHOUHOU << " acquired "
                      << row.SYUTODATE.toSlashText() << " cost units " << row.SYUTOKIN.units()
                      << " opening units " << row.KISYUMISYOUKIN.units() << " life " << row.TAIYOUYY
-                     << " months " << row.SYOUKIKANEND << " period " << period.KISHU.toSlashText()
-                     << " modes " << period.SDAI_HASUU1 << period.SDAI_HASUU2 << period.SDAI_HASUU3
-                     << " type " << period.DATATYPE);
-        const TSisanCalcRec rec = CalculateAsset(row, period);
+                     << " months " << row.SYOUKIKANEND << " period "
+                     << period.periodStart.toSlashText() << " modes " << period.depreciationRounding
+                     << period.residualRounding << period.expenseRounding << " type "
+                     << period.dataType);
+        const AssetCalculationResult rec = CalculateAsset(row, period);
         const std::int32_t b = PeriodMonths(period);
         const std::int32_t m = std::min(b, row.SYOUKIKANEND - row.SYOUKIKANSTR + 1);
-        const int h1 = period.SDAI_HASUU1;
+        const int h1 = period.depreciationRounding;
         const Money v = rec.OpeningBookValue;
 
         // The necessary-expense share: total × ratio / 100.
         EXPECT_EQ(
             rec.ExpenseAmount,
-            ExpectedWholeYen(period.SDAI_HASUU3,
+            ExpectedWholeYen(period.expenseRounding,
                              ExactProduct(row.SYOUKINKEI, row.JIGYOUWARIAI.units(), 1000000)));
         EXPECT_FALSE(rec.OrdinaryDepreciation.hasFraction());
 
@@ -148,7 +149,7 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
                 RateTable::Row(RateTable::ForRateKind(rec.RateKind), rec.UsefulLife);
             const Money cost = row.TEIRITU200 == 1 ? row.SYUTOKUKAGAKUCHOSEI : row.SYUTOKIN;
             const Money guarantee =
-                ExpectedWholeYen(period.DATATYPE == 2 ? h1 : 0,
+                ExpectedWholeYen(period.dataType == 2 ? h1 : 0,
                                  ExactProduct(cost, TableUnits(table.GuaranteeRate), 100000));
             EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, static_cast<double>(guarantee.truncatedYen()));
 
@@ -186,7 +187,7 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
         if (rateMethod && rec.RateKind == 0) {
             // Before April 2007: the 5% amount stays on the books.
             const Money fivePercent =
-                ExpectedWholeYen(period.SDAI_HASUU2, ExactProduct(row.SYUTOKIN, 5, 100));
+                ExpectedWholeYen(period.residualRounding, ExactProduct(row.SYUTOKIN, 5, 100));
             if (v > fivePercent && !v.hasFraction()) {
                 EXPECT_GE(v - rec.OrdinaryDepreciation, fivePercent);
                 EXPECT_GE(rec.OrdinaryDepreciation, Money());
@@ -207,7 +208,7 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
             EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, std::min(d, v)));
         }
         if (rec.Method == 4) {
-            const std::int32_t n = period.DATATYPE == 2 ? 12 : b;
+            const std::int32_t n = period.dataType == 2 ? 12 : b;
             Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, n, 36));
             if (v - d < Yen(3)) {
                 d = v;
