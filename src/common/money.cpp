@@ -56,6 +56,31 @@ Money ToMoney(long double yen) {
     return Money::fromUnits(static_cast<std::int64_t>(rounded));
 }
 
+Money ScaleMoney(Money amount, std::int64_t numerator, std::int64_t denominator) {
+    if (denominator == 0) {
+        throw std::domain_error("money: division by zero");
+    }
+    __int128 dividend = static_cast<__int128>(amount.units()) * numerator;
+    __int128 divisor = denominator;
+    if (divisor < 0) {
+        dividend = -dividend;
+        divisor = -divisor;
+    }
+    __int128 quotient = dividend / divisor; // toward zero
+    const __int128 remainder = dividend % divisor;
+    // Compare twice the remainder with the divisor: above half rounds away
+    // from zero, exactly half goes to the even neighbour.
+    const __int128 twice = (remainder < 0 ? -remainder : remainder) * 2;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0)) {
+        quotient += remainder < 0 ? -1 : 1;
+    }
+    if (quotient > std::numeric_limits<std::int64_t>::max() ||
+        quotient < std::numeric_limits<std::int64_t>::min()) {
+        throw std::overflow_error("money: product out of range");
+    }
+    return Money::fromUnits(static_cast<std::int64_t>(quotient));
+}
+
 Money RoundYen(int mode, Money amount) {
     const std::int64_t units = amount.units();
     const std::int64_t whole = units / Money::kUnitsPerYen; // toward zero
@@ -64,7 +89,14 @@ Money RoundYen(int mode, Money amount) {
     case 0:
         return Money::fromYen(whole);
     case 2:
-        return Money::fromYen(fraction != 0 ? whole + 1 : whole);
+        // Away from zero: -334.1 yen is -335, not -333.
+        if (fraction > 0) {
+            return Money::fromYen(whole + 1);
+        }
+        if (fraction < 0) {
+            return Money::fromYen(whole - 1);
+        }
+        return Money::fromYen(whole);
     default:
         if (fraction >= Money::kUnitsPerYen / 2) {
             return Money::fromYen(whole + 1);

@@ -10,8 +10,9 @@ namespace verda {
 /// Rates and ratios that the databases keep in their money domain use the same
 /// type (a rate of 0.2000 is 2000 units, a ratio of 100% is 1000000 units).
 /// Whole yen come only through `RoundYen`; a product with a real factor only
-/// through `ToMoney`. Arithmetic that leaves the 64-bit range throws
-/// std::overflow_error.
+/// through `ToMoney`, or `ScaleMoney` when the factor is a ratio of whole
+/// numbers (a rate in the money domain, months of a period). Arithmetic that leaves the 64-bit
+/// range throws std::overflow_error.
 class Money {
 public:
     static constexpr std::int64_t kUnitsPerYen = 10000;
@@ -49,9 +50,19 @@ private:
 /// 64-bit range and std::domain_error for a NaN.
 Money ToMoney(long double yen);
 
+/// amount × numerator ÷ denominator as money: the exact quotient rounded to
+/// the nearest 1/10000 yen, ties to even. Taking a product through yen in
+/// floating point can land a tie a hair to either side of the half unit
+/// (100.0001 yen × 0.5 must give 50.0000, not 50.0001), so the ratio is kept
+/// in whole numbers and divided once. Throws std::domain_error for a zero
+/// denominator and std::overflow_error when the result leaves the 64-bit
+/// range.
+Money ScaleMoney(Money amount, std::int64_t numerator, std::int64_t denominator);
+
 /// Whole yen by a rounding mode of the data set: 0 truncates toward zero;
-/// 2 raises any amount with a fraction to its truncation plus one yen (also a
-/// negative one: -1.5 yen gives 0); every other mode rounds half away from zero.
+/// 2 rounds any amount with a fraction away from zero (1.0001 gives 2 and
+/// -1.0001 gives -2, as 切り上げ of a negative amount is meant); every other
+/// mode rounds half away from zero.
 Money RoundYen(int mode, Money amount);
 
 } // namespace verda

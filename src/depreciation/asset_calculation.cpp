@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace verda {
@@ -26,9 +27,23 @@ Money Yen(std::int64_t yen) {
     return Money::fromYen(yen);
 }
 
-// A rate in the money domain (2000 units) as a fraction (0.2).
-long double Fraction(Money rate) {
-    return rate.toYen();
+// Rates of the tables carry at most five decimals (guarantee rate 0.06552);
+// products with them are taken in hundred-thousandths, so that a tie of the
+// money unit is decided exactly.
+constexpr std::int64_t kTableRateScale = 100000;
+
+std::int64_t TableRateUnits(double rate) {
+    return std::llround(rate * static_cast<double>(kTableRateScale));
+}
+
+// A whole-number factor of a product; an absurd register value that leaves
+// the 64-bit range is reported like any other money overflow.
+std::int64_t Times(std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        throw std::overflow_error("money: product out of range");
+    }
+    return product;
 }
 
 bool IsRateMethod(std::int32_t method) {
@@ -50,7 +65,7 @@ std::int32_t AssetMonths(const AssetCalculationResult& rec, std::int32_t periodM
 
 // The 5% of the acquisition cost that the pre-2007 methods leave standing.
 Money FivePercentAmount(const AssetCalculationResult& rec, const PeriodFacts& period) {
-    return RoundYen(period.residualRounding, ToMoney(rec.AcquisitionCost.toYen() * 0.05L));
+    return RoundYen(period.residualRounding, ScaleMoney(rec.AcquisitionCost, 5, 100));
 }
 
 // Accounting month of a date as a running month number (year × 12 + month).
@@ -64,27 +79,30 @@ std::int64_t AccountingMonth(Date date, std::int32_t closingDay) {
 
 Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
                                 std::int32_t b, std::int32_t m) {
-    const long double r = Fraction(rec.Rate);
-    if (r == 0) {
+    if (rec.Rate.isZero()) {
         return Money{};
     }
     const int h1 = period.depreciationRounding;
     const Money base = rec.DepreciationBase;
     const Money opening = rec.OpeningBookValue;
-    Money d = RoundYen(h1, ToMoney(base.toYen() * r * m / b));
+    // base × rate × m / b, the rate being units of 1/10000.
+    Money d =
+        RoundYen(h1, ScaleMoney(base, Times(rec.Rate.units(), m), Times(Money::kUnitsPerYen, b)));
     if (rec.Method == 2) {
         // The guarantee amount is compared with a full year's depreciation at
         // the table rate, whatever the length of the period.
-        const long double tableRate = ActiveRow(rec, rec.UsefulLife).DecliningBalance;
-        const Money beforeAdjustment = ToMoney(base.toYen() * tableRate);
+        const double tableRate = ActiveRow(rec, rec.UsefulLife).DecliningBalance;
+        const Money beforeAdjustment = ScaleMoney(base, TableRateUnits(tableRate), kTableRateScale);
         const Money guarantee = ComputeGuaranteeAmount(rec, period);
         if (guarantee > beforeAdjustment) {
             if (rec.RevisedAcquisitionCost.isZero()) {
                 rec.RevisedAcquisitionCost = opening;
             }
             rec.RevisedFlag = true;
-            const long double revisedRate = ComputeRevisedRate(rec, period);
-            d = RoundYen(h1, ToMoney(rec.RevisedAcquisitionCost.toYen() * revisedRate * m / b));
+            const double revisedRate = ComputeRevisedRate(rec, period);
+            d = RoundYen(h1, ScaleMoney(rec.RevisedAcquisitionCost,
+                                        Times(TableRateUnits(revisedRate), m),
+                                        Times(kTableRateScale, b)));
         } else {
             rec.RevisedAcquisitionCost = Money{};
         }
@@ -103,13 +121,15 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
     const Money fivePercent = FivePercentAmount(rec, period);
     rec.LongLifeFlag = rec.Method == 2 && b != 12 &&
                        RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
-    const long double k = static_cast<long double>(m) / (rec.LongLifeFlag ? 12 : b);
-    const long double r = Fraction(rec.Rate);
-    if (r == 0) {
+    // The month factor m / 12 for a long life, else m / b.
+    const std::int32_t monthDivisor = rec.LongLifeFlag ? 12 : b;
+    if (rec.Rate.isZero()) {
         return Money{};
     }
     const Money opening = rec.OpeningBookValue;
-    Money d = RoundYen(period.depreciationRounding, ToMoney(rec.DepreciationBase.toYen() * r * k));
+    Money d = RoundYen(period.depreciationRounding,
+                       ScaleMoney(rec.DepreciationBase, Times(rec.Rate.units(), m),
+                                  Times(Money::kUnitsPerYen, monthDivisor)));
     if (opening > fivePercent) {
         if (opening - d < fivePercent) {
             d = opening - fivePercent; // ordinary depreciation stops at 95% of cost
@@ -126,7 +146,7 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
         return Money{};
     }
     const int mode = period.dataType == 1 ? 0 : period.depreciationRounding;
-    d = RoundYen(mode, ToMoney((fivePercent - Yen(1)).toYen() * m / 60));
+    d = RoundYen(mode, ScaleMoney(fivePercent - Yen(1), m, 60));
     if (d >= opening) {
         d = opening - Yen(1);
     }
@@ -139,7 +159,7 @@ Money EqualInstalments(const AssetCalculationResult& rec, const PeriodFacts& per
         return Money{};
     }
     Money d = RoundYen(period.depreciationRounding,
-                       ToMoney(rec.DepreciationBase.toYen() / rec.UsefulLife * m / 12));
+                       ScaleMoney(rec.DepreciationBase, m, Times(rec.UsefulLife, 12)));
     return std::min(d, rec.OpeningBookValue);
 }
 
@@ -149,7 +169,7 @@ Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& per
     const std::int32_t n = period.dataType == 2 ? 12 : b;
     Money d;
     if (n > 0) {
-        d = RoundYen(period.depreciationRounding, ToMoney(rec.DepreciationBase.toYen() * n / 36));
+        d = RoundYen(period.depreciationRounding, ScaleMoney(rec.DepreciationBase, n, 36));
     }
     if (rec.OpeningBookValue - d < Yen(3)) {
         d = rec.OpeningBookValue; // the last year takes the rounding remainder
@@ -160,14 +180,17 @@ Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& per
 Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, std::int32_t b,
                   std::int32_t m) {
     const int h1 = period.depreciationRounding;
-    const long double q = b > 0 ? static_cast<long double>(m) / b : 0.0L;
     const std::int32_t leaseMonths = rec.UsefulLife;
     Money oneMonth;
     Money d;
     if (leaseMonths > 0) {
-        const long double base = rec.DepreciationBase.toYen();
-        oneMonth = RoundYen(h1, ToMoney(base * 1 / leaseMonths));
-        d = RoundYen(h1, ToMoney(base * (static_cast<long double>(b) / leaseMonths) * q));
+        const Money base = rec.DepreciationBase;
+        oneMonth = RoundYen(h1, ScaleMoney(base, 1, leaseMonths));
+        // base × (b / lease months) × (m / b), which is base × m / lease
+        // months; nothing in a period without months.
+        if (b > 0) {
+            d = RoundYen(h1, ScaleMoney(base, m, leaseMonths));
+        }
     }
     if (rec.OpeningBookValue - d < oneMonth) {
         d = rec.OpeningBookValue; // less than a month's amount would remain
@@ -261,7 +284,7 @@ void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period) {
     switch (rec.Method) {
     case 1:
         rec.DepreciationBase = rec.RateKind == 0
-                                   ? RoundYen(0, ToMoney(rec.AcquisitionCost.toYen() * 0.9L))
+                                   ? RoundYen(0, ScaleMoney(rec.AcquisitionCost, 9, 10))
                                    : rec.AcquisitionCost;
         return;
     case 2:
@@ -290,7 +313,8 @@ Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& per
     const int mode = period.dataType == 2 ? period.depreciationRounding : 0;
     const Money cost =
         rec.Transitional200 == 1 ? rec.AcquisitionCostAdjustment : rec.AcquisitionCost;
-    const Money amount = RoundYen(mode, ToMoney(cost.toYen() * rec.GuaranteeRate));
+    const Money amount =
+        RoundYen(mode, ScaleMoney(cost, TableRateUnits(rec.GuaranteeRate), kTableRateScale));
     rec.GuaranteeAmount = static_cast<double>(amount.truncatedYen());
     return amount;
 }
@@ -387,7 +411,9 @@ std::int32_t ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& perio
 }
 
 Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::int32_t mode) {
-    return RoundYen(mode, ToMoney(businessRatio.toYen() / 100 * totalDepreciation.toYen()));
+    // The ratio is in percent and in units of 1/10000: 100% is 1,000,000.
+    return RoundYen(
+        mode, ScaleMoney(totalDepreciation, businessRatio.units(), 100 * Money::kUnitsPerYen));
 }
 
 AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts& period) {

@@ -3,12 +3,13 @@
 // Depreciation of one register asset for the fiscal period of the open data
 // set. Everything here is arithmetic on values: no database, no shared state.
 //
-// Amounts are Money (1/10000 yen). A product of money and a real factor is
-// formed in long double and turned back into money with ToMoney (nearest
-// 1/10000, ties to even); whole yen come only from RoundYen with one of the
-// data set's rounding modes. The step functions below work on a record in the
-// making, like the calculator does: each reads the record fields it names and
-// writes its results back into the record.
+// Amounts are Money (1/10000 yen). Every factor of a product here is a ratio
+// of whole numbers (a rate in units of 1/10000, a table rate in units of
+// 1/100000, months of the period, a life), so products are taken exactly with
+// ScaleMoney (nearest 1/10000, ties to even); whole yen come only from
+// RoundYen with one of the data set's rounding modes. The step functions below work on a record in
+// the making, like the calculator does: each reads the record fields it names and writes its
+// results back into the record.
 
 #include "common/money.h"
 #include "depreciation/asset_calculation_result.h"

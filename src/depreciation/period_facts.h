@@ -10,7 +10,7 @@ namespace verda {
 /// ACCDEF1 basic settings): the fiscal period and the rounding modes.
 ///
 /// A rounding mode turns money into whole yen: 0 truncates toward zero, 2
-/// raises any fraction to the next yen, every other value (normally 1) rounds
+/// rounds any fraction away from zero, every other value (normally 1) rounds
 /// half away from zero. The defaults describe an individual's data set whose
 /// months close at month end, with truncating rounding.
 struct PeriodFacts {

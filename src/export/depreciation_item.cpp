@@ -5,6 +5,8 @@
 #include "export/japanese_era.h"
 #include "platform/sjis.h"
 
+#include <cmath>
+
 namespace verda {
 namespace {
 
@@ -12,6 +14,12 @@ using Item = DepreciationItem;
 
 std::string RateText(double rate) {
     return FitToFiveBytes(FormatFixed(rate, 3));
+}
+
+// A rate or ratio of the schedule row (kept there as a number with four
+// decimals) back in units of 1/10000, as the calculator held it.
+std::int64_t MoneyDomainUnits(double value) {
+    return std::llround(value * static_cast<double>(Money::kUnitsPerYen));
 }
 
 std::string PositiveNumber(std::int32_t value) {
@@ -124,10 +132,12 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode
     }
     if (row.GuaranteeAmount > Money()) {
         // 調整前償却額: the base times the rate, before the guarantee amount
-        // is compared with it.
+        // is compared with it. A tie of the money unit goes to the even
+        // neighbour, as in the depreciation itself: 100.0001 yen × 0.500 is
+        // 50.0000, so rounding mode 2 gives 50 and not 51.
         const Money unadjusted =
-            RoundYen(roundingMode,
-                     ToMoney(row.DepreciationBase.toYen() * static_cast<long double>(row.Rate)));
+            RoundYen(roundingMode, ScaleMoney(row.DepreciationBase, MoneyDomainUnits(row.Rate),
+                                              Money::kUnitsPerYen));
         item.SYOUKYAKUHOSYOUGAKU = MoneyHashForm(row.GuaranteeAmount);
         item.KAITEISYUTOKUKAGAKU = MoneyZeroForm(row.RevisedAcquisitionCost);
         item.CHOUSEIMAESYOUKYAKUGAKU = MoneyZeroForm(unadjusted);
@@ -143,8 +153,9 @@ DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date per
                                     std::int32_t roundingMode) {
     Money sum;
     for (const ScheduleRow& row : smallAssetRows) {
-        const Money share = ToMoney(row.AcquisitionCost.toYen() *
-                                    static_cast<long double>(row.BusinessRatio) / 100);
+        // The business ratio is in percent: cost × ratio / 100.
+        const Money share = ScaleMoney(row.AcquisitionCost, MoneyDomainUnits(row.BusinessRatio),
+                                       100 * Money::kUnitsPerYen);
         sum += RoundYen(roundingMode, share);
     }
     Item item;

@@ -1,8 +1,10 @@
 #include "common/money.h"
+#include "support/exact_money.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 namespace verda {
@@ -23,11 +25,11 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
         {0, 15000, 10000},
         {0, -15000, -10000},
         {0, 19999, 10000},
-        // 2: any fraction gives truncation plus one yen, also below zero
+        // 2: any fraction rounds away from zero, also below zero
         {2, 1000001, 1010000}, // 100.0001 yen -> 101
         {2, 1000000, 1000000},
-        {2, -15000, 0}, // -1.5 yen -> -1 + 1
-        {2, -25000, -10000},
+        {2, -15000, -20000}, // -1.5 yen -> -2
+        {2, -25000, -30000},
         {2, -20000, -20000},
         // 1 (and any other value): half away from zero
         {1, 15000, 20000},
@@ -40,6 +42,97 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " units " << c.in);
         EXPECT_EQ(RoundYen(c.mode, units(c.in)).units(), c.out);
+    }
+}
+
+TEST(RoundYenTest, TiesAndNegativesInEveryMode) {
+    struct Case {
+        std::int64_t units;
+        std::int64_t truncated; // mode 0
+        std::int64_t halfUp;    // mode 1
+        std::int64_t raised;    // mode 2
+    };
+    const Case cases[] = {
+        {5000, 0, 1, 1},              // 0.5
+        {-5000, 0, -1, -1},           // -0.5
+        {15000, 1, 2, 2},             // 1.5
+        {-15000, -1, -2, -2},         // -1.5
+        {25000, 2, 3, 3},             // 2.5
+        {-25000, -2, -3, -3},         // -2.5
+        {4999, 0, 0, 1},              // just below half
+        {-4999, 0, 0, -1},            //
+        {5001, 0, 1, 1},              // just above half
+        {-5001, 0, -1, -1},           //
+        {1, 0, 0, 1},                 // the smallest fraction
+        {-1, 0, 0, -1},               //
+        {-9999, 0, -1, -1},           //
+        {-3000, 0, 0, -1},            // -0.3 stays below zero
+        {-3341000, -334, -334, -335}, // -334.1
+        {-20000, -2, -2, -2},         // whole yen stay
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "units " << c.units);
+        EXPECT_EQ(RoundYen(0, units(c.units)), Money::fromYen(c.truncated));
+        EXPECT_EQ(RoundYen(1, units(c.units)), Money::fromYen(c.halfUp));
+        EXPECT_EQ(RoundYen(2, units(c.units)), Money::fromYen(c.raised));
+    }
+}
+
+TEST(ScaleMoneyTest, ExactProductTiesToEven) {
+    struct Case {
+        std::int64_t units;
+        std::int64_t numerator;
+        std::int64_t denominator;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        // 100.0001 yen × 0.5000 = 50.00005: a tie, to the even 50.0000.
+        {1000001, 5000, 10000, 500000},
+        {1000003, 5000, 10000, 500002}, // 50.00015 -> 50.0002
+        {-1000001, 5000, 10000, -500000},
+        {-1000003, 5000, 10000, -500002},
+        {1000003, 1, -2, -500002}, // a negative divisor
+        {-1000003, -1, 2, 500002},
+        {2, 1, 3, 1}, // 0.667 units
+        {-2, 1, 3, -1},
+        {1, 1, 3, 0},
+        {1000001, 2, 3, 666667},                // 666,667.33
+        {10000000000, 6552, 100000, 655200000}, // 1,000,000 yen × 0.06552
+        {0, 7, 12, 0},
+        {std::numeric_limits<std::int64_t>::max(), 3, 3, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.units << " × " << c.numerator << " / " << c.denominator);
+        EXPECT_EQ(ScaleMoney(units(c.units), c.numerator, c.denominator).units(), c.expected);
+    }
+    EXPECT_THROW(ScaleMoney(units(1), 1, 0), std::domain_error);
+    EXPECT_THROW(ScaleMoney(units(std::numeric_limits<std::int64_t>::max()), 2, 1),
+                 std::overflow_error);
+    EXPECT_THROW(ScaleMoney(units(std::numeric_limits<std::int64_t>::min()), -1, 1),
+                 std::overflow_error);
+}
+
+// Seeded: every run draws the same amounts.
+TEST(ScaleMoneyTest, RandomProductsMatchExactFractionsAndModesKeepTheirPromises) {
+    std::mt19937_64 random(20);
+    std::uniform_int_distribution<std::int64_t> amount(-100000000000, 100000000000);
+    std::uniform_int_distribution<std::int64_t> small(-20, 20);
+    std::uniform_int_distribution<std::int64_t> numerator(-1000000, 1000000);
+    std::uniform_int_distribution<std::int64_t> denominator(1, 1200000);
+    for (int i = 0; i < 20000; ++i) {
+        const Money value = units(i % 4 == 0 ? small(random) : amount(random));
+        // Denominators of the money domain make ties frequent.
+        const std::int64_t den = i % 3 == 0 ? 10000 : (i % 3 == 1 ? 20 : denominator(random));
+        const std::int64_t num = numerator(random);
+        SCOPED_TRACE(testing::Message() << value.units() << " × " << num << " / " << den);
+        const test::ExactUnits exact = test::ExactProduct(value, num, den);
+        const Money product = ScaleMoney(value, num, den);
+        ASSERT_EQ(product, test::NearestUnitTiesToEven(exact));
+        for (const int mode : {0, 1, 2}) {
+            test::ExpectWholeYenByMode(mode, RoundYen(mode, product), product, exact);
+        }
     }
 }
 

@@ -95,36 +95,46 @@ TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
     // 65,520, so the revised rate runs on the revised acquisition cost.
     struct Case {
         const char* name;
+        std::int64_t opening;
         std::int64_t storedRevisedCost;
         std::int32_t enteredByHand;
         std::int64_t revisedCostInput;
+        bool revised;
         std::int64_t revisedCost;
         std::int64_t depreciation;
     };
     const Case cases[] = {
         // None stored: the opening book value becomes the revised cost.
-        {"none stored", 0, 0, 0, 262144, 65536},
-        {"stored", 262144, 0, 0, 262144, 65536},
+        {"none stored", 262144, 0, 0, 0, true, 262144, 65536},
+        {"stored", 262144, 262144, 0, 0, true, 262144, 65536},
         // A hand-entered revised cost wins over the stored one: 300,000 × 0.25.
-        {"entered by hand", 262144, 1, 300000, 300000, 75000},
-        {"hand flag off ignores the input", 262144, 0, 300000, 262144, 65536},
+        {"entered by hand", 262144, 262144, 1, 300000, true, 300000, 75000},
+        {"hand flag off ignores the input", 262144, 262144, 0, 300000, true, 262144, 65536},
+        // The revision needs a guarantee amount strictly above base × rate:
+        // 327,600 × 0.200 = 65,520 equals it, so the rate runs on; one yen
+        // of unadjusted amount less (327,595: 65,519) revises, 81,898.75 on
+        // 327,595 at 0.250, and one yen more (327,605: 65,521) does not.
+        {"unadjusted one yen below the guarantee", 327595, 0, 0, 0, true, 327595, 81898},
+        {"unadjusted equal to the guarantee", 327600, 0, 0, 0, false, 0, 65520},
+        {"unadjusted one yen above the guarantee", 327605, 0, 0, 0, false, 0, 65521},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RegisterRow row = Later(Asset200(), 262144);
+        RegisterRow row = Later(Asset200(), c.opening);
         row.KAITEISYUTOKUKAGAKU = Yen(c.storedRevisedCost);
         row.ISINPKAITEISYUTOKUKAGAKU = c.enteredByHand;
         row.KAITEISYUTOKUKAGAKU_INPUT = Yen(c.revisedCostInput);
-        row.MATUMISYOUKIN = Yen(262144 - c.depreciation);
+        row.MATUMISYOUKIN = Yen(c.opening - c.depreciation);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2021));
         EXPECT_FALSE(rec.InPeriod);
-        EXPECT_EQ(rec.DepreciationBase, Yen(262144));
-        EXPECT_TRUE(rec.RevisedFlag);
+        EXPECT_EQ(rec.DepreciationBase, Yen(c.opening));
+        EXPECT_EQ(rec.RevisedFlag, c.revised);
         EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(c.revisedCost));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
         EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
         EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-        EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::Revised));
+        EXPECT_EQ(rec.AssetStatus,
+                  Status(c.revised ? AssetStatus::Revised : AssetStatus::Depreciating));
     }
 }
 
@@ -223,6 +233,16 @@ TEST(CalculateAssetTest, RatesAndDepreciationInShortPeriods) {
         // year; 400,000 × 0.038 × 0.5 = 7,600.
         {"old declining life 60, 6 months", kDecliningBalance, acquiredOld, 60, 400000, jul2005,
          dec2005, 7, 12, 380, true, 7600},
+        // A converted life of exactly 100 is not a long life: life 50 in 6
+        // months takes the rate of life 100 (0.023) for the whole period,
+        // as life 49 takes that of life 98 (also 0.023); life 51 (102) takes
+        // its own rate 0.044 for 6/12 of a year: 400,000 × 0.044 × 0.5.
+        {"old declining life 49, 6 months", kDecliningBalance, acquiredOld, 49, 400000, jul2005,
+         dec2005, 7, 12, 230, false, 9200},
+        {"old declining life 50, 6 months", kDecliningBalance, acquiredOld, 50, 400000, jul2005,
+         dec2005, 7, 12, 230, false, 9200},
+        {"old declining life 51, 6 months", kDecliningBalance, acquiredOld, 51, 400000, jul2005,
+         dec2005, 7, 12, 440, true, 8800},
         // Old straight-line: 0.100 × 6/12 = 0.050 on 90% of 1,000,000.
         {"old straight-line life 10, 6 months", kStraightLine, acquiredOld, 10, 400000, jul2005,
          dec2005, 7, 12, 500, false, 45000},

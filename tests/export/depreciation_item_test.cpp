@@ -2,9 +2,12 @@
 #include "export/export_error.h"
 #include "export/export_text_format.h"
 #include "export/japanese_era.h"
+#include "support/exact_money.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
+#include <string>
 
 namespace verda {
 namespace {
@@ -280,6 +283,116 @@ TEST(ExportTextFormatTest, NumberForms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " / " << c.decimals);
         EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width), c.text);
+    }
+}
+
+// The unadjusted amount is base × rate rounded to the money unit with ties to
+// even, then to whole yen by the data set's mode (2 away from zero, also
+// below zero); the row is a revision row only when the guarantee amount is
+// above it.
+TEST(MakeAssetItemTest, UnadjustedAmountTiesAndNegativesInEveryMode) {
+    struct Case {
+        const char* label;
+        std::int64_t baseUnits;
+        double rate;
+        std::int32_t mode;
+        std::int64_t guarantee;
+        const char* unadjusted;
+        bool revision;
+    };
+    const Case cases[] = {
+        // 100.0001 × 0.500 = 50.00005: a tie of the money unit, to the even
+        // 50.0000, so every mode gives 50 and a guarantee of 51 revises.
+        {"unit tie to even, mode 0", 1000001, 0.5, 0, 51, "50", true},
+        {"unit tie to even, mode 1", 1000001, 0.5, 1, 51, "50", true},
+        {"unit tie to even, mode 2", 1000001, 0.5, 2, 51, "50", true},
+        // 100.0003 × 0.500 = 50.00015 goes up to the even 50.0002: mode 2
+        // gives 51, which a guarantee of 51 does not exceed.
+        {"unit tie up to even, mode 0", 1000003, 0.5, 0, 51, "50", true},
+        {"unit tie up to even, mode 1", 1000003, 0.5, 1, 51, "50", true},
+        {"unit tie up to even, mode 2", 1000003, 0.5, 2, 51, "51", false},
+        // Half a yen: 101 × 0.500 = 50.5.
+        {"half yen, mode 0", 1010000, 0.5, 0, 51, "50", true},
+        {"half yen, mode 1", 1010000, 0.5, 1, 51, "51", false},
+        {"half yen, mode 2", 1010000, 0.5, 2, 51, "51", false},
+        // Below zero (a negative opening book value): -101 × 0.500 = -50.5.
+        {"negative half yen, mode 0", -1010000, 0.5, 0, 1, "-50", true},
+        {"negative half yen, mode 1", -1010000, 0.5, 1, 1, "-51", true},
+        {"negative half yen, mode 2", -1010000, 0.5, 2, 1, "-51", true},
+        // -100.0003 × 0.500 = -50.00015, to the even -50.0002.
+        {"negative unit tie, mode 0", -1000003, 0.5, 0, 1, "-50", true},
+        {"negative unit tie, mode 1", -1000003, 0.5, 1, 1, "-50", true},
+        {"negative unit tie, mode 2", -1000003, 0.5, 2, 1, "-51", true},
+        // -0.3 yen stays below zero in mode 2: 0.6 × 0.500.
+        {"small negative, mode 2", -6000, 0.5, 2, 1, "-1", true},
+        {"small negative, mode 0", -6000, 0.5, 0, 1, "0", true},
+        // A rate with four decimals: 1,000.0005 × 0.0655 = 65.50003275.
+        {"four-decimal rate, mode 0", 10000005, 0.0655, 0, 66, "65", true},
+        {"four-decimal rate, mode 1", 10000005, 0.0655, 1, 66, "66", false},
+        {"four-decimal rate, mode 2", 10000005, 0.0655, 2, 66, "66", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScheduleRow row = DecliningRow();
+        row.DepreciationBase = Money::fromUnits(c.baseUnits);
+        row.Rate = c.rate;
+        row.GuaranteeAmount = Yen(c.guarantee);
+        const DepreciationItem item = MakeAssetItem(row, c.mode);
+        EXPECT_EQ(item.CHOUSEIMAESYOUKYAKUGAKU, c.unadjusted);
+        EXPECT_EQ(item.TEKIYOU_JYOUDAN, c.revision ? "改定償却" : "摘要");
+        EXPECT_EQ(item.TEKIYOU_GEDAN, c.revision ? "摘要" : "");
+    }
+}
+
+// Seeded random declining-balance rows and small assets: the unadjusted
+// amount and the small-asset sum are the exact products rounded to the money
+// unit with ties to even, then by the mode, whatever the figures.
+TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
+    std::mt19937_64 random(20);
+    auto pick = [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const std::int32_t mode = static_cast<std::int32_t>(pick(0, 2));
+        // Amounts one unit beside a whole yen put many ties right beside a
+        // whole yen, where the tie decides the whole-yen figure.
+        Money base = Money::fromUnits(pick(-100000000, 10000000000));
+        if (i % 4 < 2) {
+            base = Money::fromUnits(pick(-10000, 1000000) * Money::kUnitsPerYen +
+                                    (i % 4 == 0 ? 1 : -1));
+        }
+        // Rates of 0.5, 0.25, ... make ties frequent.
+        const std::int64_t rateUnits = i % 2 == 0 ? 10000 >> pick(1, 4) : pick(1, 10000);
+        const Money guarantee = Yen(pick(1, 100000));
+        SCOPED_TRACE(testing::Message()
+                     << "base units " << base.units() << " rate units " << rateUnits << " mode "
+                     << mode << " guarantee " << guarantee.truncatedYen());
+        ScheduleRow row = DecliningRow();
+        row.DepreciationBase = base;
+        row.Rate = static_cast<double>(rateUnits) / 10000.0;
+        row.GuaranteeAmount = guarantee;
+        const DepreciationItem item = MakeAssetItem(row, mode);
+
+        const test::ExactUnits exact = test::ExactProduct(base, rateUnits, 10000);
+        const Money rounded = test::NearestUnitTiesToEven(exact);
+        const Money unadjusted = RoundYen(mode, rounded);
+        test::ExpectWholeYenByMode(mode, unadjusted, rounded, exact);
+        ASSERT_EQ(item.CHOUSEIMAESYOUKYAKUGAKU, std::to_string(unadjusted.truncatedYen()));
+        ASSERT_EQ(item.TEKIYOU_JYOUDAN, guarantee > unadjusted ? "改定償却" : "摘要");
+
+        ScheduleRow small;
+        small.Method = 5;
+        small.AcquisitionDate = Date::ymd(2024, 3, 1);
+        small.AcquisitionCost = Money::fromUnits(pick(0, 3000000000));
+        const std::int64_t ratioUnits = pick(0, 1000000);
+        small.BusinessRatio = static_cast<double>(ratioUnits) / 10000.0;
+        const test::ExactUnits share =
+            test::ExactProduct(small.AcquisitionCost, ratioUnits, 1000000);
+        const Money shareRounded = test::NearestUnitTiesToEven(share);
+        const Money sum = RoundYen(mode, shareRounded);
+        test::ExpectWholeYenByMode(mode, sum, shareRounded, share);
+        ASSERT_EQ(MakeSmallAssetItem({small}, Date::ymd(2024, 1, 1), mode).SYUTOKUKINGAKU,
+                  sum.isZero() ? std::string() : std::to_string(sum.truncatedYen()));
     }
 }
 

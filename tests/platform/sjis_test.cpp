@@ -68,6 +68,7 @@ TEST(SjisTest, EveryDecodableDoubleByteCodeComesBackAsTheSameBytesExceptTheNecSe
 
 TEST(SjisTest, DuplicatedCodesEncodeLikeWindows) {
     EXPECT_EQ(Utf8ToSjis(SjisToUtf8("\xED\x40")), "\xFA\x5C"); // NEC-selected IBM kanji
+    EXPECT_EQ(Utf8ToSjis(SjisToUtf8("\xEE\xE0")), "\xFB\xFC"); // one of lead byte 0xEE
     EXPECT_EQ(Utf8ToSjis(SjisToUtf8("\xEE\xEF")), "\xFA\x40"); // small roman one
     EXPECT_EQ(Utf8ToSjis(SjisToUtf8("\xFA\x54")), "\x81\xCA"); // not sign
     EXPECT_EQ(Utf8ToSjis(SjisToUtf8("\xFA\x4A")), "\x87\x54"); // roman one

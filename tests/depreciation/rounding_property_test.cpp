@@ -1,0 +1,236 @@
+// What the rounding rules guarantee for any register row, checked over a few
+// thousand seeded random rows against exact fractions: every product of money
+// and a rate or ratio is the exact product rounded to 1/10000 yen with ties to
+// even, every whole-yen figure keeps the promise of its rounding mode, and the
+// limits of the depreciation rules hold.
+
+#include "depreciation/asset_calculation.h"
+#include "depreciation/rate_table.h"
+#include "support/exact_money.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace verda {
+namespace {
+
+using test::ExactProduct;
+using test::ExactUnits;
+using test::ExpectWholeYenByMode;
+using test::NearestUnitTiesToEven;
+
+Money Yen(std::int64_t yen) {
+    return Money::fromYen(yen);
+}
+
+// Products of the draws that fell exactly halfway between two units.
+int tieCount = 0;
+
+// Whole yen of `exact` by `mode`, checked against the mode's promises.
+Money ExpectedWholeYen(int mode, const ExactUnits& exact) {
+    if (test::IsTie(exact)) {
+        ++tieCount;
+    }
+    const Money rounded = NearestUnitTiesToEven(exact);
+    const Money whole = RoundYen(mode, rounded);
+    ExpectWholeYenByMode(mode, whole, rounded, exact);
+    return whole;
+}
+
+std::int64_t TableUnits(double rate) {
+    return std::llround(rate * 100000.0);
+}
+
+class RandomRows {
+public:
+    explicit RandomRows(std::uint64_t seed) : random_(seed) {}
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // An amount of up to `maxYen`, whole yen most of the time, else with a
+    // fraction of 1/10000 yen (where ties of products live).
+    Money Amount(std::int64_t maxYen) {
+        const std::int64_t yen = std::uniform_int_distribution<std::int64_t>(0, maxYen)(random_);
+        if (Pick(0, 1) == 0) {
+            // Fractions of one unit beside a whole or half yen make halves of
+            // such amounts fall on a tie right beside a whole yen, where the
+            // tie decides the whole-yen figure.
+            const int nearWhole[] = {1, 9999, 4999, 5001};
+            const int fraction = Pick(0, 1) == 0 ? nearWhole[Pick(0, 3)] : Pick(0, 9999);
+            return Money::fromUnits(yen * Money::kUnitsPerYen + fraction);
+        }
+        return Yen(yen);
+    }
+
+    PeriodFacts Period() {
+        PeriodFacts period;
+        const int year = Pick(2004, 2026);
+        const int firstMonth = Pick(0, 3) == 0 ? Pick(1, 12) : 1;
+        period.periodStart = Date::ymd(year, firstMonth, 1);
+        period.periodEnd = Date::ymd(year, 12, 31);
+        period.closingDay = 99;
+        period.dataType = Pick(1, 2);
+        period.depreciationRounding = Pick(0, 2);
+        period.residualRounding = Pick(0, 2);
+        period.expenseRounding = Pick(0, 2);
+        return period;
+    }
+
+    RegisterRow Row(const PeriodFacts& period) {
+        RegisterRow row;
+        row.REC = 1;
+        row.GSHOUHOU = Pick(1, 6);
+        row.SYUTODATE = Date::ymd(Pick(1995, period.periodEnd.year()), Pick(1, 12), Pick(1, 28));
+        row.SYUTOKIN = Amount(5000000);
+        row.KISYUMISYOUKIN = Money::fromUnits(
+            std::uniform_int_distribution<std::int64_t>(0, row.SYUTOKIN.units())(random_));
+        row.TAIYOUYY = row.GSHOUHOU == 6 ? Pick(0, 120) : Pick(0, 60);
+        row.SYOUKIKANSTR = 1;
+        row.SYOUKIKANEND = Pick(1, 12);
+        row.ZANKAHOSYOUGAKU = Pick(0, 3) == 0 ? Amount(100000) : Money();
+        row.TEIRITU250 = Pick(0, 4) == 0 ? 1 : 0;
+        row.TEIRITU200 = Pick(0, 4) == 0 ? 1 : 0;
+        row.SYUTOKUKAGAKUCHOSEI = Amount(5000000);
+        row.KAITEISYUTOKUKAGAKU = Pick(0, 2) == 0 ? Amount(1000000) : Money();
+        row.SYOUKINKEI = Amount(1000000);
+        row.MATUMISYOUKIN = Amount(1000000);
+        // Halves, quarters and eighths put many products of amounts with a
+        // fraction exactly halfway between two units.
+        const int tieFriendly[] = {5000, 2500, 1250, 625, 7500, 3750};
+        row.JIGYOUWARIAI =
+            Money::fromUnits(Pick(0, 3) == 0 ? 100 * tieFriendly[Pick(0, 5)] : Pick(0, 1000000));
+        if (Pick(0, 2) == 0) {
+            row.ISINPSYOURITU = 1;
+            row.SYOURITU =
+                Money::fromUnits(Pick(0, 1) == 0 ? tieFriendly[Pick(0, 5)] : Pick(1, 10000));
+        }
+        return row;
+    }
+
+private:
+    std::mt19937_64 random_;
+};
+
+TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
+    RandomRows random(20);
+    tieCount = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const PeriodFacts period = random.Period();
+        const RegisterRow row = random.Row(period);
+        SCOPED_TRACE(testing::Message()
+                     << "row " << i << ": method " << row.GSHOUHOU << " acquired "
+                     << row.SYUTODATE.toSlashText() << " cost units " << row.SYUTOKIN.units()
+                     << " opening units " << row.KISYUMISYOUKIN.units() << " life " << row.TAIYOUYY
+                     << " months " << row.SYOUKIKANEND << " period "
+                     << period.periodStart.toSlashText() << " modes " << period.depreciationRounding
+                     << period.residualRounding << period.expenseRounding << " type "
+                     << period.dataType);
+        const AssetCalculationResult rec = CalculateAsset(row, period);
+        const std::int32_t b = PeriodMonths(period);
+        const std::int32_t m = std::min(b, row.SYOUKIKANEND - row.SYOUKIKANSTR + 1);
+        const int h1 = period.depreciationRounding;
+        const Money v = rec.OpeningBookValue;
+
+        // The necessary-expense share: total × ratio / 100.
+        EXPECT_EQ(
+            rec.ExpenseAmount,
+            ExpectedWholeYen(period.expenseRounding,
+                             ExactProduct(row.SYOUKINKEI, row.JIGYOUWARIAI.units(), 1000000)));
+        EXPECT_FALSE(rec.OrdinaryDepreciation.hasFraction());
+
+        const bool rateMethod = rec.Method == 1 || rec.Method == 2;
+        if (rec.Method == 2 && rec.RateKind != 0) {
+            // Guarantee amount: cost × guarantee rate, by SDAI_HASUU1 for an
+            // individual and truncated otherwise.
+            const RateTableRow table =
+                RateTable::Row(RateTable::ForRateKind(rec.RateKind), rec.UsefulLife);
+            const Money cost = row.TEIRITU200 == 1 ? row.SYUTOKUKAGAKUCHOSEI : row.SYUTOKIN;
+            const Money guarantee =
+                ExpectedWholeYen(period.dataType == 2 ? h1 : 0,
+                                 ExactProduct(cost, TableUnits(table.GuaranteeRate), 100000));
+            EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, static_cast<double>(guarantee.truncatedYen()));
+
+            // Revision when the guarantee amount is above base × table rate.
+            const Money unadjusted = NearestUnitTiesToEven(
+                ExactProduct(rec.DepreciationBase, TableUnits(table.DecliningBalance), 100000));
+            EXPECT_EQ(rec.RevisedFlag, guarantee > unadjusted);
+        }
+        if (rateMethod && rec.RateKind != 0) {
+            // From April 2007: base × rate × m / b, or the revised cost × the
+            // revised rate × m / b; the memorandum yen always stays.
+            // The revised cost is the stored one for an asset acquired before
+            // the period, else (or when none is stored) the opening value.
+            const Money revisedCost =
+                rec.InPeriod || row.KAITEISYUTOKUKAGAKU.isZero() ? v : row.KAITEISYUTOKUKAGAKU;
+            Money d;
+            if (!rec.Rate.isZero()) {
+                d = rec.RevisedFlag
+                        ? ExpectedWholeYen(h1, ExactProduct(revisedCost,
+                                                            TableUnits(rec.RevisedRate) * m,
+                                                            100000 * b))
+                        : ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase,
+                                                            rec.Rate.units() * m, 10000 * b));
+                if (v <= Yen(1)) {
+                    d = Money();
+                } else if (d >= v) {
+                    d = v - Yen(1);
+                }
+            }
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+            if (v >= Yen(1) && !v.hasFraction()) {
+                EXPECT_LE(rec.OrdinaryDepreciation, v - Yen(1));
+            }
+        }
+        if (rateMethod && rec.RateKind == 0) {
+            // Before April 2007: the 5% amount stays on the books.
+            const Money fivePercent =
+                ExpectedWholeYen(period.residualRounding, ExactProduct(row.SYUTOKIN, 5, 100));
+            if (v > fivePercent && !v.hasFraction()) {
+                EXPECT_GE(v - rec.OrdinaryDepreciation, fivePercent);
+                EXPECT_GE(rec.OrdinaryDepreciation, Money());
+            }
+            if (rec.Method == 1 && row.ISINPSYOURITU == 0 && v > fivePercent) {
+                const Money base = ExpectedWholeYen(0, ExactProduct(row.SYUTOKIN, 9, 10));
+                EXPECT_EQ(rec.DepreciationBase, base);
+                Money d = ExpectedWholeYen(h1, ExactProduct(base, rec.Rate.units() * m, 10000 * b));
+                if (v - d < fivePercent) {
+                    d = v - fivePercent;
+                }
+                EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+            }
+        }
+        if (rec.Method == 3 && rec.UsefulLife > 0) {
+            const Money d =
+                ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, 12 * rec.UsefulLife));
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, std::min(d, v)));
+        }
+        if (rec.Method == 4) {
+            const std::int32_t n = period.dataType == 2 ? 12 : b;
+            Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, n, 36));
+            if (v - d < Yen(3)) {
+                d = v;
+            }
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+        }
+        if (rec.Method == 6 && rec.UsefulLife > 0) {
+            const Money oneMonth =
+                ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, 1, rec.UsefulLife));
+            Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, rec.UsefulLife));
+            if (v - d < oneMonth) {
+                d = v;
+            }
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+        }
+        if (::testing::Test::HasFailure()) {
+            break; // one failing row tells enough
+        }
+    }
+    // The draws must reach the ties, or the test proves nothing about them.
+    EXPECT_GT(tieCount, 30);
+}
+
+} // namespace
+} // namespace verda
