@@ -116,17 +116,18 @@ bool AppStartup::FinishSignOn(bool signedOn) {
     return true;
 }
 
-void AppStartup::CloseQuery() {
+bool AppStartup::CloseQuery() {
     if (!dm_) {
-        return;
+        return true;
     }
     const ConnectionSettings& settings = context_.connectionSettings;
+    bool released = true;
     if (dataSetOpen_) {
         const std::string& folder = context_.currentDataSet.dataFolder;
         if (!dm_->IBDatabaseDAT().connected()) {
             dm_->fnAccDatConnected(settings.host, folder, false);
         }
-        dm_->AccDatDisconnect(folder, true, false);
+        released = dm_->AccDatDisconnect(folder, true, false);
         dataSetOpen_ = false;
     }
     if (signedOn_) {
@@ -139,6 +140,7 @@ void AppStartup::CloseQuery() {
         dm_->IBDatabaseDEF().detach();
         signedOn_ = false;
     }
+    return released;
 }
 
 TDM& AppStartup::dm() {

@@ -9,6 +9,7 @@
 #include "db/database_service.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
+#include "platform/ini_file_error.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
@@ -19,6 +20,14 @@
 namespace verda {
 
 namespace {
+
+/// The report of a state file that cannot be written: names the folder.
+std::string StateFileFailureMessage(const std::string& folder) {
+    return "データの状態ファイルを書き込めませんでした。\r"
+           "データが使用中のまま残るため、フォルダの書き込み権限を確認して下さい。\r"
+           "フォルダ: " +
+           folder + "\r";
+}
 
 constexpr std::int64_t kIoError = 335544344;
 constexpr std::int64_t kBadConnectParameters = 335544325;
@@ -190,6 +199,11 @@ bool TDM::fnAccDatConnected(const std::string& host, const std::string& folder, 
             }
         }
         return true;
+    } catch (const IniFileError& e) {
+        // The database is fine; its folder refuses the usage mark.
+        databaseDAT_.detach();
+        ShowErrorDetail(StateFileFailureMessage(f), e.what());
+        return false;
     } catch (const DbError& e) {
         ReportDbError(e, "TDM.fnAccDatConnected", message);
         // A missing or locked file is no sign of damage.
@@ -204,6 +218,7 @@ bool TDM::fnAccDatConnected(const std::string& host, const std::string& folder, 
 
 bool TDM::AccDatDisconnect(const std::string& folder, bool writeStatus, bool listUpdate) {
     const std::string f = resolvedFolder(folder);
+    bool statusWritten = true;
     if (writeStatus || listUpdate) {
         TDataInfomation info(*this);
         TDataInfomationRec rec = TDataInfomation::Clear();
@@ -215,8 +230,11 @@ bool TDM::AccDatDisconnect(const std::string& folder, bool writeStatus, bool lis
                     info.WriteIniFile(f, rec,
                                       factsRead ? TDataInfomation::Section::All
                                                 : TDataInfomation::Section::DataSts);
-                } catch (const std::exception&) {
-                    // The usage mark is bookkeeping; closing goes on without it.
+                } catch (const std::exception& e) {
+                    // The folder would stay marked in use for every later run:
+                    // the person is told, and closing goes on.
+                    ShowErrorDetail(StateFileFailureMessage(f), e.what());
+                    statusWritten = false;
                 }
             }
         }
@@ -225,7 +243,7 @@ bool TDM::AccDatDisconnect(const std::string& folder, bool writeStatus, bool lis
         }
     }
     databaseDAT_.detach();
-    return true;
+    return statusWritten;
 }
 
 bool TDM::fnGetAccInfo() {
