@@ -1,6 +1,6 @@
-#include "app/console_interaction.h"
-#include "app/export_batch.h"
 #include "app/startup_fixture.h"
+#include "cli/console_interaction.h"
+#include "cli/export_batch.h"
 #include "demo/demo_installation.h"
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
