@@ -116,17 +116,18 @@ bool AppStartup::FinishSignOn(bool signedOn) {
     return true;
 }
 
-void AppStartup::CloseQuery() {
+bool AppStartup::CloseQuery() {
     if (!dm_) {
-        return;
+        return true;
     }
     const ConnectionSettings& settings = context_.connectionSettings;
+    bool released = true;
     if (context_.dataSetOpen) {
         const std::string& folder = context_.currentDataSet.dataFolder;
         if (!dm_->dataSetDatabase().connected()) {
             dm_->connectDataSet(settings.host, folder, false);
         }
-        dm_->disconnectDataSet(folder, true, false);
+        released = dm_->disconnectDataSet(folder, true, false);
         context_.dataSetOpen = false;
     }
     if (signedOn_) {
@@ -139,6 +140,7 @@ void AppStartup::CloseQuery() {
         dm_->systemDatabase().detach();
         signedOn_ = false;
     }
+    return released;
 }
 
 DataModule& AppStartup::dm() {

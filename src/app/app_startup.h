@@ -90,8 +90,9 @@ public:
     /// database reconnected first when needed), the shared data are stored
     /// back and the system database is disconnected. Safe to call more than
     /// once and before StartupInitialize; every failure is passed over after
-    /// its own report, so the rest of the close still runs.
-    void CloseQuery();
+    /// its own report, so the rest of the close still runs. False when the
+    /// data set's usage status could not be written (already reported).
+    bool CloseQuery();
 
     /// The data module; valid after StartupInitialize returned true.
     DataModule& dm();

@@ -3,7 +3,10 @@
 #include "data/era_table.h"
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace verda {
 
@@ -54,15 +57,51 @@ std::string ResolveOutputPath(std::string_view text, std::string_view documentsF
     return std::string(text);
 }
 
+namespace {
+
+bool DirectlyInRoot(std::string_view path, std::string_view systemDrive) {
+    const std::string folder = ParentFolder(path);
+    return !folder.empty() && WithTrailingSeparator(folder) == WithTrailingSeparator(systemDrive);
+}
+
+std::string RootProblem(std::string_view systemDrive) {
+    return "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + std::string(systemDrive) +
+           ")直下にﾌｧｲﾙは指定できません。\r"
+           "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
+}
+
+} // namespace
+
 std::string OutputFileProblem(std::string_view text, std::string_view systemDrive) {
     if (text.empty() || FileNamePart(text).empty()) {
         return "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
     }
-    const std::string folder = ParentFolder(text);
-    if (!folder.empty() && WithTrailingSeparator(folder) == WithTrailingSeparator(systemDrive)) {
-        return "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + std::string(systemDrive) +
-               ")直下にﾌｧｲﾙは指定できません。\r"
-               "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
+    if (DirectlyInRoot(text, systemDrive)) {
+        return RootProblem(systemDrive);
+    }
+    const std::filesystem::path path{std::string(text)};
+    if (!path.is_absolute()) {
+        return {};
+    }
+    struct stat st {};
+    const bool isLink = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0) {
+        if (isLink && errno == ENOENT) {
+            return "中間ﾌｧｲﾙのﾘﾝｸ先が存在しません。\r"
+                   "別のﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+        }
+    } else if (S_ISDIR(st.st_mode)) {
+        return "中間ﾌｧｲﾙにﾌｫﾙﾀﾞが指定されています。\r"
+               "ﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+    } else if (!S_ISREG(st.st_mode)) {
+        return "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。\r"
+               "通常のﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+    }
+    // The file lands where the links lead: the root check holds there too.
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    if (!ec && DirectlyInRoot(resolved.string(), systemDrive)) {
+        return RootProblem(systemDrive);
     }
     return {};
 }

@@ -44,8 +44,10 @@ std::string ResolveOutputPath(std::string_view text, std::string_view documentsF
 /// empty when the path passes. Refused are an empty text or one naming a
 /// folder ("中間ﾌｧｲﾙが指定されていません。..."), and a file directly in the
 /// root of the system drive ("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(%s)直下にﾌｧｲﾙは指定できません。...",
-/// compared as exact text). Neither the folder's existence nor write access
-/// is tested.
+/// compared as exact text). An absolute path is also looked up: a folder,
+/// a device node, FIFO or socket and a dangling symbolic link are refused,
+/// and the root check is made again on the path with its links resolved.
+/// Neither the folder's existence nor write access is tested.
 std::string OutputFileProblem(std::string_view text, std::string_view systemDrive);
 
 } // namespace verda

@@ -22,7 +22,7 @@ public:
     /// practice: the lock goes with the process, also when it is killed).
     /// A copy that starts at the same moment and creates the mutex first
     /// wins; the other one is refused as if it had found the mutex.
-    /// Throws std::runtime_error when the runtime folder cannot be used.
+    /// Throws RuntimeDirError when the runtime folder cannot be used.
     static InstanceGuard Acquire();
 
     /// True when this process holds "VELDA_RENDO" and may run.

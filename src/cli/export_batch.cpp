@@ -11,7 +11,9 @@
 #include "datasets/data_folder_check.h"
 #include "datasets/open_data_set.h"
 #include "export/export_error.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
+#include "platform/secrets.h"
 
 #include <exception>
 #include <filesystem>
@@ -65,15 +67,24 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     int status = kExitUsage;
     try {
         status = RunSteps(options, startup);
+    } catch (const FileError& e) {
+        ui_.error(e.what());
+        status = kExitFailed;
     } catch (const std::exception& e) {
-        ui_.write(e.what());
+        ui_.error(std::string("中間ファイルの作成に失敗しました。\r原因: ") + e.what());
         status = kExitFailed;
     }
-    startup.CloseQuery();
+    const bool closed = startup.CloseQuery();
     startup.RemoveHooks();
     context_.requestTerminate = nullptr;
-    if (const int signal = stopSignal_.load(); signal != 0) {
+    const bool written = status == kExitWritten || status == kExitNotice;
+    if (const int signal = stopSignal_.load(); signal != 0 && !written) {
+        // Stopped before the file was written.
         return 128 + signal;
+    }
+    if (!closed) {
+        // The data set's usage mark could not be reset (reported by the close).
+        return kExitFailed;
     }
     return status;
 }
@@ -101,7 +112,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
         output = exporter->outputFile();
     }
     if (output.empty()) {
-        ui_.write("verda-export: no output file: give --output (the series settings name none)");
+        ui_.error("中間ファイルが指定されていません。\r--output で指定してください"
+                  "（シリーズの設定ファイルにも指定がありません）。");
         return kExitUsage;
     }
     output = ResolveOutputPath(output, startup.documentsFolder());
@@ -127,6 +139,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     request.host = options.server;
     LocalSettingsFile settingsFile = startup.localSettingsFile();
     const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
+    ClearSecret(request.password);
     if (!startup.FinishSignOn(signedOn) || halted()) {
         return kExitRefused;
     }

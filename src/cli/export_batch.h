@@ -46,8 +46,11 @@ public:
 
     /// Runs the road once (the caller holds the single-instance guard) and
     /// returns the exit status: 0 written, 3 finished with a notice, 4 export
-    /// failed, 1 refused, 2 usage or start-up error, 128 + the signal number
-    /// when a stop was requested.
+    /// failed (also when the data set's usage mark could not be reset),
+    /// 1 refused, 2 usage or start-up error, 128 + the signal number when a
+    /// stop was requested before the file was written (a stop that comes
+    /// while the file is being written lets it finish; the status is then the
+    /// file's).
     int Run(const ExportBatchOptions& options);
 
     /// Asks the run to end after the step under way, releasing what it holds

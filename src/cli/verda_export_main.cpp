@@ -4,12 +4,15 @@
 #include "cli/export_batch.h"
 #include "data/app_context.h"
 #include "platform/known_folders.h"
+#include "platform/secrets.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <string_view>
@@ -31,7 +34,8 @@ constexpr const char* kUsage =
     "from standard input with --password-stdin, or from a prompt on a terminal.\n"
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
-    "1 refused, 2 usage or start-up error.\n";
+    "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
+    "SIGINT or SIGTERM stopped the run before the file was written.\n";
 
 /// The road's state as the signal thread sees it.
 std::atomic<verda::ExportBatch*> g_batch{nullptr};
@@ -53,7 +57,7 @@ ParsedArguments Parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         const auto value = [&](std::string& into) {
             if (i + 1 >= argc) {
-                parsed.error = std::string(arg) + " needs a value";
+                parsed.error = std::string(arg) + " には値を指定してください。";
                 return;
             }
             into = argv[++i];
@@ -76,17 +80,17 @@ ParsedArguments Parse(int argc, char** argv) {
             char* end = nullptr;
             const long n = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || n < 0 || n > 0x7FFFFFFF) {
-                parsed.error = "--function needs a number";
+                parsed.error = "--function には数値を指定してください。";
             } else {
                 parsed.options.functionNumber = static_cast<std::int32_t>(n);
             }
         } else if (arg == "--password-stdin") {
             parsed.passwordStdin = true;
         } else if (arg == "--password") {
-            parsed.error = "a password is never taken from the command line: use VERDA_PASSWORD, "
-                           "--password-stdin or the prompt";
+            parsed.error = "パスワードはコマンドラインでは受け付けません。VERDA_PASSWORD、"
+                           "--password-stdin または入力プロンプトを使用してください。";
         } else {
-            parsed.error = "unknown argument " + std::string(arg);
+            parsed.error = "不明な引数です: " + std::string(arg);
         }
         if (!parsed.error.empty()) {
             return parsed;
@@ -96,13 +100,18 @@ ParsedArguments Parse(int argc, char** argv) {
         return parsed;
     }
     if (parsed.options.dataFolder.empty()) {
-        parsed.error = "--data-folder is required";
+        parsed.error = "--data-folder を指定してください。";
     } else if (parsed.options.operatorCode.empty()) {
-        parsed.error = "--operator is required";
+        parsed.error = "--operator を指定してください。";
     } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
-        parsed.error = "--server needs a host name";
+        parsed.error = "--server にはホスト名を指定してください。";
     }
     return parsed;
+}
+
+/// Overwrites a text of the environment block with zeros.
+void ClearEnvironmentText(char* text) {
+    ::explicit_bzero(text, std::strlen(text));
 }
 
 /// One line of standard input without its line end; false at end of input.
@@ -123,8 +132,11 @@ bool ReadPassword(bool fromStdin, std::string& password) {
     if (fromStdin) {
         return ReadLine(password);
     }
-    if (const char* env = std::getenv("VERDA_PASSWORD")) {
+    if (char* env = std::getenv("VERDA_PASSWORD")) {
         password = env;
+        // The copy is the only one kept: the environment's text is wiped.
+        ClearEnvironmentText(env);
+        ::unsetenv("VERDA_PASSWORD");
         return true;
     }
     if (::isatty(STDIN_FILENO) == 0) {
@@ -172,6 +184,9 @@ void SignalThread(sigset_t signals) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The operator's and the database's passwords live in this process: no
+    // core dump and no other process may read them.
+    verda::ProtectProcessMemory();
     // Block the stop signals before any other thread exists (the database
     // engine starts its own), so that only the signal thread receives them.
     sigset_t signals;
@@ -197,7 +212,15 @@ int main(int argc, char** argv) {
     }
 
     verda::ConsoleInteraction ui(std::cerr);
-    const verda::InstanceGuard guard = verda::InstanceGuard::Acquire();
+    std::optional<verda::InstanceGuard> acquired;
+    try {
+        acquired.emplace(verda::InstanceGuard::Acquire());
+    } catch (const std::exception& error) {
+        // The runtime folder cannot be used.
+        ui.error(error.what());
+        return verda::kExitUsage;
+    }
+    const verda::InstanceGuard& guard = *acquired;
     if (!guard.acquired()) {
         ui.inform(guard.refusal());
         return verda::kExitUsage;
@@ -205,8 +228,8 @@ int main(int argc, char** argv) {
 
     ExportBatchOptions options = parsed.options;
     if (!ReadPassword(parsed.passwordStdin, options.password)) {
-        std::fprintf(stderr, "verda-export: no password: set VERDA_PASSWORD or use "
-                             "--password-stdin\n");
+        ui.error("パスワードが指定されていません。\rVERDA_PASSWORD を設定するか、"
+                 "--password-stdin を使用してください。");
         return verda::kExitUsage;
     }
 
@@ -216,5 +239,7 @@ int main(int argc, char** argv) {
     g_batch.store(&batch);
     const int status = batch.Run(options);
     g_batch.store(nullptr);
+    verda::ClearSecret(options.password);
+    verda::ClearSecret(context.connectionSettings.password);
     return status;
 }

@@ -9,6 +9,7 @@
 #include "db/database_service.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
+#include "platform/ini_file_error.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
@@ -19,6 +20,14 @@
 namespace verda {
 
 namespace {
+
+/// The report of a state file that cannot be written: names the folder.
+std::string StateFileFailureMessage(const std::string& folder) {
+    return "データの状態ファイルを書き込めませんでした。\r"
+           "データが使用中のまま残るため、フォルダの書き込み権限を確認して下さい。\r"
+           "フォルダ: " +
+           folder + "\r";
+}
 
 constexpr std::int64_t kIoError = 335544344;
 constexpr std::int64_t kBadConnectParameters = 335544325;
@@ -194,6 +203,11 @@ bool DataModule::connectDataSet(const std::string& host, const std::string& fold
             }
         }
         return true;
+    } catch (const IniFileError& e) {
+        // The database is fine; its folder refuses the usage mark.
+        dataSetDatabase_.detach();
+        ShowErrorDetail(StateFileFailureMessage(f), e.what());
+        return false;
     } catch (const DbError& e) {
         ReportDbError(e, "TDM.fnAccDatConnected", message);
         // A missing or locked file is no sign of damage.
@@ -208,6 +222,7 @@ bool DataModule::connectDataSet(const std::string& host, const std::string& fold
 
 bool DataModule::disconnectDataSet(const std::string& folder, bool writeStatus, bool listUpdate) {
     const std::string f = resolvedFolder(folder);
+    bool statusWritten = true;
     if (writeStatus || listUpdate) {
         DataSetStateFile info(*this);
         DataSetState rec = DataSetStateFile::Clear();
@@ -219,8 +234,11 @@ bool DataModule::disconnectDataSet(const std::string& folder, bool writeStatus, 
                     info.WriteIniFile(f, rec,
                                       factsRead ? DataSetStateFile::Section::All
                                                 : DataSetStateFile::Section::DataSts);
-                } catch (const std::exception&) {
-                    // The usage mark is bookkeeping; closing goes on without it.
+                } catch (const std::exception& e) {
+                    // The folder would stay marked in use for every later run:
+                    // the person is told, and closing goes on.
+                    ShowErrorDetail(StateFileFailureMessage(f), e.what());
+                    statusWritten = false;
                 }
             }
         }
@@ -229,7 +247,7 @@ bool DataModule::disconnectDataSet(const std::string& folder, bool writeStatus, 
         }
     }
     dataSetDatabase_.detach();
-    return true;
+    return statusWritten;
 }
 
 bool DataModule::readDataSetSettings() {

@@ -84,7 +84,9 @@ public:
     /// check silently.
     bool connectDataSet(const std::string& host, const std::string& folder, bool markInUse);
     /// Writes STATUS 1 (writeStatus, local kind), refreshes the data list
-    /// entry (listUpdate) and disconnects the data set. Always true.
+    /// entry (listUpdate) and disconnects the data set. False when the state
+    /// file could not be written (reported in Japanese with the folder and
+    /// the cause); the data set is disconnected in every case.
     bool disconnectDataSet(const std::string& folder, bool writeStatus, bool listUpdate);
 
     /// Fills the current data set's basic settings from the connected data

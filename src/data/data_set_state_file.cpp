@@ -258,6 +258,28 @@ DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
     return rec;
 }
 
+namespace {
+
+/// A text as one line of the state file: each line break (CR LF, CR or LF)
+/// becomes a space, since a value cannot span lines.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            line += ' ';
+            continue;
+        }
+        line += text[i];
+    }
+    return line;
+}
+
+} // namespace
+
 void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetState& rec,
                                     Section section) const {
     IniFile ini(iniPath(folder));
@@ -266,26 +288,26 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
         ini.writeInteger("DATASTS", "STATUS", rec.status);
         if (rec.opCode != 0) {
             ini.writeInteger("DATASTS", "OPCODE", rec.opCode);
-            ini.writeString("DATASTS", "OPERATOR", rec.operatorName);
+            ini.writeString("DATASTS", "OPERATOR", OneLine(rec.operatorName));
         }
         ini.writeInteger("DATASTS", "SHARE_STATUS", rec.shareStatus);
         if (rec.shareOpCode != 0) {
             ini.writeInteger("DATASTS", "SHARE_OPCODE", rec.shareOpCode);
         }
-        ini.writeString("DATASTS", "SHARE_OPERATOR", rec.shareOperator);
+        ini.writeString("DATASTS", "SHARE_OPERATOR", OneLine(rec.shareOperator));
         ini.writeInteger("DATASTS", "UPDATE_LOCK", rec.updateLock);
     }
     if (section != Section::DataSts) {
         ini.eraseSection("DATAINFO");
-        ini.writeString("DATAINFO", "DATALISTNAME", rec.dataListName);
-        ini.writeString("DATAINFO", "CODE", rec.code);
+        ini.writeString("DATAINFO", "DATALISTNAME", OneLine(rec.dataListName));
+        ini.writeString("DATAINFO", "CODE", OneLine(rec.code));
         ini.writeInteger("DATAINFO", "DATAKBN", rec.dataKbn);
         ini.writeInteger("DATAINFO", "CODEKBN", rec.codeKbn);
-        ini.writeString("DATAINFO", "SHOUGOU", rec.tradeName);
-        ini.writeString("DATAINFO", "KANA", rec.kana);
+        ini.writeString("DATAINFO", "SHOUGOU", OneLine(rec.tradeName));
+        ini.writeString("DATAINFO", "KANA", OneLine(rec.kana));
         ini.writeInteger("DATAINFO", "NENDO", rec.fiscalYear);
-        ini.writeString("DATAINFO", "KISHU", rec.periodStart);
-        ini.writeString("DATAINFO", "KIMATU", rec.periodEnd);
+        ini.writeString("DATAINFO", "KISHU", OneLine(rec.periodStart));
+        ini.writeString("DATAINFO", "KIMATU", OneLine(rec.periodEnd));
         ini.writeInteger("DATAINFO", "TANTO", rec.personInCharge);
         ini.writeInteger("DATAINFO", "SITEN", rec.siten);
         ini.writeInteger("DATAINFO", "SITENCNT", rec.sitenCnt);
@@ -296,7 +318,7 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
         ini.writeString("DATAINFO", "VERSION1",
                         std::to_string(rec.versionMajor) + "." + std::to_string(rec.versionMinor1) +
                             "." + std::to_string(rec.versionMinor2));
-        ini.writeString("DATAINFO", "VERSION2", rec.version2);
+        ini.writeString("DATAINFO", "VERSION2", OneLine(rec.version2));
         ini.writeInteger("DATAINFO", "GASSANKBN", rec.mergeKind);
         ini.writeInteger("DATAINFO", "USEMYNUMBER", rec.useMyNumber);
     }

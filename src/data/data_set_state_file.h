@@ -44,7 +44,8 @@ public:
     /// the file is missing or unreadable.
     DataSetState ReadFile(const std::string& folder) const;
 
-    /// Replaces the section(s) of the state file with the record. Throws
+    /// Replaces the section(s) of the state file with the record; a line
+    /// break in a text (a name typed with one) is stored as a space. Throws
     /// IniFileError when the file cannot be written.
     void WriteIniFile(const std::string& folder, const DataSetState& rec,
                       Section section = Section::All) const;

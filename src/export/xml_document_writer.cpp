@@ -1,6 +1,7 @@
 #include "export/xml_document_writer.h"
 
 #include "common/ascii_case.h"
+#include "export/xml_text.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
@@ -108,7 +109,7 @@ XmlDocumentWriter::~XmlDocumentWriter() {
 std::string XmlDocumentWriter::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (const char c : WithoutXmlForbiddenCharacters(text)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -221,7 +222,7 @@ void XmlDocumentWriter::SaveToFile(const std::string& fileName) const {
     try {
         WriteFileAtomically(fileName, bytes);
     } catch (const std::system_error& e) {
-        throw std::system_error(e.code(), "cannot write the file " + fileName);
+        throw FileError(e.code().value(), "中間ファイルを書き込めませんでした。", fileName);
     }
 }
 

@@ -44,6 +44,9 @@ public:
 
     /// Replaces & < > " ' by their entities, "&" first, so that an entity the
     /// text already holds is escaped again ("&lt;" becomes "&amp;lt;").
+    /// Characters XML 1.0 cannot carry (control characters other than tab,
+    /// line feed and carriage return) are left out, so that the file is
+    /// well-formed whatever the database holds.
     static std::string Escape(std::string_view text);
 
     /// Creates the document element. An empty namespace URI gives none.
@@ -67,7 +70,8 @@ public:
     /// Writes the file. The bytes go to a temporary file in the same folder,
     /// which replaces `fileName` only once it is complete; on any failure an
     /// existing file stays as it was and no temporary file is left behind.
-    /// Throws std::system_error when the file cannot be written.
+    /// Throws FileError (a std::system_error with the Japanese report of the
+    /// path and the cause) when the file cannot be written.
     void SaveToFile(const std::string& fileName) const;
 
 private:

@@ -4,10 +4,12 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <unordered_set>
 
 namespace verda {
 namespace {
@@ -85,21 +87,68 @@ void CheckText(std::string_view text, const char* what) {
     }
 }
 
+[[noreturn]] void ThrowReadError(const std::filesystem::path& path, const std::string& cause) {
+    throw IniFileError("設定ファイルを読み込めませんでした。\rファイル: " + path.string() +
+                       "\r原因: " + cause);
+}
+
 } // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) {
+    if (path_.empty()) {
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path_, ec)) {
-        throw IniFileError("cannot open " + path_.string());
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return;
+        }
+        ThrowReadError(path_, FileErrorCause(errno));
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw IniFileError("cannot read " + path_.string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ThrowReadError(path_, FileErrorCause(errno));
     }
+    if (S_ISDIR(st.st_mode)) {
+        ThrowReadError(path_, FileErrorCause(EISDIR));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A device or FIFO could feed bytes without end.
+        ThrowReadError(path_, FileErrorCause(ENODEV));
+    }
+    if (st.st_size > static_cast<off_t>(kMaxFileSize)) {
+        ThrowReadError(path_, "ファイルが大きすぎます（上限 " +
+                                  std::to_string(kMaxFileSize / (1024 * 1024)) + " MB）。");
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    // The file may grow while it is read: at most the limit is taken.
+    for (;;) {
+        if (done == content.size()) {
+            if (content.size() > kMaxFileSize) {
+                ThrowReadError(path_, "ファイルが大きすぎます（上限 " +
+                                          std::to_string(kMaxFileSize / (1024 * 1024)) + " MB）。");
+            }
+            content.resize(content.size() + 4096);
+        }
+        const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowReadError(path_, FileErrorCause(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    content.resize(done);
     parse(content);
 }
 
@@ -244,15 +293,16 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
 
 std::vector<std::string> IniFile::sections() const {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (const auto& line : lines_) {
         if (line.kind != LineKind::Section) {
             continue;
         }
-        bool seen = false;
-        for (const auto& name : names) {
-            seen = seen || SameName(name, line.name);
+        std::string folded = line.name;
+        for (char& c : folded) {
+            c = FoldAscii(c);
         }
-        if (!seen) {
+        if (seen.insert(std::move(folded)).second) {
             names.push_back(line.name);
         }
     }
@@ -364,7 +414,8 @@ void IniFile::flush() {
     try {
         WriteFileAtomically(path_, content());
     } catch (const std::system_error& e) {
-        throw IniFileError(std::string("cannot write ") + path_.string() + ": " + e.what());
+        throw IniFileError(
+            FileError(e.code().value(), "設定ファイルを書き込めませんでした。", path_).what());
     }
     modified_ = false;
 }

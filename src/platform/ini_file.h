@@ -33,8 +33,14 @@ namespace verda {
 /// Destroying the object without flush() discards the changes.
 class IniFile {
 public:
-    /// Reads the file. A missing file reads as empty (flush() creates it).
-    /// Throws IniFileError when the file exists but cannot be read.
+    /// Settings files are small: a larger file is refused.
+    static constexpr std::size_t kMaxFileSize = 32 * 1024 * 1024;
+
+    /// Reads the file. A missing file (or an empty path) reads as empty
+    /// (flush() creates it). Throws IniFileError, with a Japanese message
+    /// naming the file and the cause, when the file exists but cannot be
+    /// read, is not a regular file (a folder, device, FIFO or socket) or is
+    /// larger than kMaxFileSize.
     explicit IniFile(std::filesystem::path path);
 
     /// An object for path that holds the given bytes as if read from the

@@ -1,5 +1,6 @@
 #include "platform/named_mutex.h"
 
+#include "platform/atomic_file.h"
 #include "platform/runtime_dir.h"
 
 #include <cerrno>
@@ -35,7 +36,10 @@ std::string LockFileName(std::string_view name) {
 int OpenLockFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        throw std::runtime_error("cannot open the lock file " + path.string());
+        const int error = errno;
+        throw RuntimeDirError("実行時フォルダのロックファイルを開けませんでした。\r" +
+                              FileErrorCause(error) + "\rファイル: " + path.string() +
+                              "\rアプリケーションを強制終了します。");
     }
     return fd;
 }
@@ -89,8 +93,11 @@ NamedMutex::NamedMutex(std::string_view name) : name_(name) {
     fd_ = OpenLockFile(path);
     alreadyExisted_ = Held(fd_);
     if (Flock(fd_, LOCK_SH) != 0) {
+        const int error = errno;
         ::close(fd_);
-        throw std::runtime_error("cannot lock " + path.string());
+        throw RuntimeDirError("実行時フォルダのロックファイルをロックできませんでした。\r" +
+                              FileErrorCause(error) + "\rファイル: " + path.string() +
+                              "\rアプリケーションを強制終了します。");
     }
 }
 

@@ -18,13 +18,13 @@ class NamedMutex {
 public:
     /// True when some process (this one included) holds the named mutex:
     /// the "open existing" of Windows succeeding.
-    /// Throws std::runtime_error when the runtime folder cannot be used.
+    /// Throws RuntimeDirError when the runtime folder cannot be used.
     static bool Exists(std::string_view name);
 
     /// Creates or opens the named mutex and holds it for the object's life.
     /// alreadyExisted() tells whether another holder existed at that moment,
     /// which closes the gap between a check with Exists and the creation.
-    /// Throws std::runtime_error when the lock file cannot be opened.
+    /// Throws RuntimeDirError when the lock file cannot be opened.
     explicit NamedMutex(std::string_view name);
     ~NamedMutex();
     NamedMutex(NamedMutex&& other) noexcept;

@@ -2,8 +2,8 @@
 
 #include "common/ascii_case.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace verda {
 namespace {
@@ -67,25 +67,23 @@ bool RegistryStore::keyExists(std::string_view keyPath) const {
 std::vector<std::string> RegistryStore::subKeys(std::string_view keyPath) const {
     const std::string key = CanonicalKey(keyPath);
     const std::string prefix = key.empty() ? std::string() : key + "\\";
-    std::vector<std::string> names;
+    // Each child once, by its canonical name, with the first spelling.
+    std::map<std::string, std::string> children;
     for (const auto& section : file_.sections()) {
         const std::string tidy = TidyKey(section);
-        const std::string name = CanonicalKey(section);
-        if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) {
+        const std::string name = AsciiUpper(tidy);
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
         const auto end = tidy.find('\\', prefix.size());
         const std::string child = tidy.substr(prefix.size(), end - prefix.size());
-        const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-            return CanonicalKey(n) == CanonicalKey(child);
-        });
-        if (!seen) {
-            names.push_back(child);
-        }
+        children.try_emplace(AsciiUpper(child), child);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return CanonicalKey(a) < CanonicalKey(b);
-    });
+    std::vector<std::string> names;
+    names.reserve(children.size());
+    for (auto& [canonical, child] : children) {
+        names.push_back(std::move(child));
+    }
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/runtime_dir.h"
 
+#include "platform/atomic_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -13,6 +15,11 @@ namespace {
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+[[noreturn]] void Refuse(const std::string& problem, const std::filesystem::path& dir) {
+    throw RuntimeDirError("実行時フォルダを使用できません。\r" + problem +
+                          "\rフォルダ: " + dir.string() + "\rアプリケーションを強制終了します。");
 }
 
 } // namespace
@@ -33,16 +40,15 @@ std::filesystem::path RuntimeDir() {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
-            throw std::runtime_error("cannot create the runtime folder " + dir.string());
+            Refuse("フォルダを作成できませんでした。" + FileErrorCause(ec.value()), dir);
         }
     }
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        throw std::runtime_error("the runtime folder " + dir.string() + " is not a folder");
+        Refuse("フォルダではありません。", dir);
     }
     if (shared && (st.st_uid != ::getuid() || (st.st_mode & 0077) != 0)) {
-        throw std::runtime_error("the runtime folder " + dir.string() +
-                                 " belongs to another user or is open to others");
+        Refuse("他のユーザーのフォルダか、他のユーザーにも開かれています。", dir);
     }
     return dir;
 }

@@ -9,6 +9,8 @@
 #include "data/app_context.h"
 #include "export/depreciation_exporter.h"
 #include "platform/known_folders.h"
+#include "platform/runtime_dir.h"
+#include "platform/secrets.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
 #include "wizard/linkage_wizard_window.h"
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,7 +59,14 @@ void InstallCloseRequests(QWidget& form) {
 }
 
 int Run(verda::QtUserInteraction& ui, const std::vector<std::string>& arguments) {
-    const verda::InstanceGuard guard = verda::InstanceGuard::Acquire();
+    std::optional<verda::InstanceGuard> acquired;
+    try {
+        acquired.emplace(verda::InstanceGuard::Acquire());
+    } catch (const verda::RuntimeDirError& error) {
+        ui.error(error.what());
+        return 2;
+    }
+    const verda::InstanceGuard& guard = *acquired;
     if (!guard.acquired()) {
         ui.inform(guard.refusal());
         return 0;
@@ -118,6 +128,9 @@ int Run(verda::QtUserInteraction& ui, const std::vector<std::string>& arguments)
 } // namespace
 
 int main(int argc, char** argv) {
+    // The operator's and the database's passwords live in this process: no
+    // core dump and no other process may read them.
+    verda::ProtectProcessMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     verda::QtUserInteraction ui;

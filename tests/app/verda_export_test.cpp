@@ -1,4 +1,6 @@
 #include "app/startup_fixture.h"
+#include "cli/console_interaction.h"
+#include "cli/export_batch.h"
 #include "demo/demo_installation.h"
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
@@ -7,6 +9,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -244,6 +249,219 @@ TEST_F(VerdaExportTest, StoppedBySigtermLeavesNoHalfFileAndNoSignOn) {
         }
     }
     EXPECT_GT(stopped, 0);
+}
+
+/// Runs the road in this process; the close of the export's progress window
+/// (which comes right after the file was written) runs a hook, as a signal
+/// or a change of the folder arriving at that moment would.
+class HookedConsole : public ConsoleInteraction {
+public:
+    using ConsoleInteraction::ConsoleInteraction;
+    void showProgress(std::string_view caption, std::string_view, bool) override {
+        exporting_ = caption == "連動データの作成中";
+    }
+    void closeProgress() override {
+        if (exporting_ && afterExport) {
+            afterExport();
+        }
+        exporting_ = false;
+    }
+    std::function<void()> afterExport;
+
+private:
+    bool exporting_ = false;
+};
+
+class ExportBatchRoadTest : public VerdaExportTest {
+protected:
+    int runInProcess(const std::string& folder, const std::function<void(ExportBatch&)>& hook) {
+        const test::ScopedEnv registry("VERDA_REGISTRY", registryPath().string());
+        std::ostringstream err;
+        std::ostringstream out;
+        HookedConsole console(err);
+        AppContext appContext;
+        appContext.programVersion = "1.0.0";
+        ExportBatch batch(appContext, console, (temp / "prog/verda-export").string(), out);
+        console.afterExport = [&] { hook(batch); };
+        ExportBatchOptions options;
+        options.dataFolder = folder;
+        options.operatorCode = "10";
+        options.password = "pw10";
+        options.outputFile = (temp / "out/result.xml").string();
+        const int status = batch.Run(options);
+        messages = err.str();
+        written = out.str();
+        return status;
+    }
+    std::string messages;
+    std::string written;
+};
+
+TEST_F(ExportBatchRoadTest, AStopThatComesAfterTheWriteKeepsTheWrittenStatus) {
+    const std::string folder = dataSet(1);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const int status = runInProcess(folder, [&](ExportBatch& b) { b.RequestStop(signal); });
+        EXPECT_EQ(status, 0) << messages;
+        EXPECT_NE(messages.find("中間ファイルが作成されました。"), std::string::npos);
+        EXPECT_EQ(written, (temp / "out/result.xml").string() + "\n");
+        EXPECT_EQ(stateOf(folder), 1);
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+}
+
+TEST_F(ExportBatchRoadTest, AStateFileThatCannotBeWrittenAtTheCloseIsReported) {
+    const std::string folder = dataSet(1);
+    const std::filesystem::path stateFile = std::filesystem::path(folder) / "ztacc.ini";
+    // The state file turns into something no file can replace while the
+    // data set is open (a read-only folder does the same to a normal user).
+    const int status = runInProcess(folder, [&](ExportBatch&) {
+        std::filesystem::remove(stateFile);
+        std::filesystem::create_directory(stateFile);
+    });
+    EXPECT_EQ(status, kExitFailed);
+    EXPECT_NE(messages.find("データの状態ファイルを書き込めませんでした。"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("フォルダ: " + folder), std::string::npos) << messages;
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(VerdaExportTest, AnUnusableRuntimeFolderEndsWithAMessageAndStatus2) {
+    test::WriteBytes(temp / "a-file", "x");
+    const struct {
+        std::filesystem::path dir;
+        const char* problem;
+    } cases[] = {
+        {temp / "a-file", "フォルダではありません。"},
+        {temp / "a-file/run", "フォルダを作成できませんでした。"},
+    };
+    const std::string folder = dataSet(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir.string());
+        const test::ScopedEnv runtimeDir("VERDA_RUNTIME_DIR", c.dir.string());
+        const RunResult r = run(exportArgs(folder));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("実行時フォルダを使用できません。\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("フォルダ: " + c.dir.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(VerdaExportTest, ControlCharactersInTheClientNameGiveAWellFormedFile) {
+    const std::string folder = dataSet(1);
+    for (char c = 1; c < 0x20; ++c) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        SCOPED_TRACE(static_cast<int>(c));
+        StartupFixture::run(folder + "/ztacc.fdb", [&](Transaction& tr) {
+            Statement st(tr, "UPDATE ACCDEF1 SET SHOUGOU = :NAME");
+            st.setText("NAME", std::string("山田") + c + "商店");
+            st.execute();
+        });
+        const RunResult r = run(exportArgs(folder));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bytes = test::ReadBytes(temp / "out/result.xml");
+        xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "CP932",
+                                    XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        ASSERT_NE(doc, nullptr) << "not well-formed";
+        xmlFreeDoc(doc);
+        EXPECT_NE(bytes.find(Utf8ToSjis("<KOMONSAKINAME>山田商店</KOMONSAKINAME>")),
+                  std::string::npos);
+    }
+}
+
+TEST_F(VerdaExportTest, AClientNameWithALineBreakExports) {
+    const std::string folder = dataSet(1);
+    for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(static_cast<int>(lineBreak[0]));
+        StartupFixture::run(folder + "/ztacc.fdb", [&](Transaction& tr) {
+            Statement st(tr, "UPDATE ACCDEF1 SET SHOUGOU = :NAME");
+            st.setText("NAME", std::string("山田") + lineBreak + "商店");
+            st.execute();
+        });
+        const RunResult r = run(exportArgs(folder));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(
+            IniFile(std::filesystem::path(folder) / "ztacc.ini").readString("DATAINFO", "SHOUGOU"),
+            "山田 商店");
+        EXPECT_EQ(stateOf(folder), 1);
+    }
+}
+
+TEST_F(VerdaExportTest, OutputsThatAreNoRegularFileAreRefusedAndLinksAreFollowed) {
+    const std::string folder = dataSet(1);
+    const std::filesystem::path out = temp / "out";
+    ASSERT_EQ(::mkfifo((out / "fifo.xml").c_str(), 0600), 0);
+    std::filesystem::create_symlink("nowhere.xml", out / "dangling.xml");
+    std::filesystem::create_symlink("/", out / "root");
+    std::filesystem::create_symlink("/dev/null", out / "null.xml");
+    const struct {
+        std::string output;
+        const char* message;
+    } refused[] = {
+        {"/dev/null", "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
+        {(out / "null.xml").string(), "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
+        {(out / "fifo.xml").string(), "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
+        {(out / "dangling.xml").string(), "中間ﾌｧｲﾙのﾘﾝｸ先が存在しません。"},
+        {(out / "root/verda-test-never.xml").string(), "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.output);
+        const RunResult r =
+            run({"--data-folder", folder, "--operator", "10", "--output", c.output});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists("/verda-test-never.xml"));
+    EXPECT_TRUE(std::filesystem::is_fifo(out / "fifo.xml"));
+    EXPECT_FALSE(std::filesystem::exists(out / "nowhere.xml"));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // A link to a file: the file it points to is written, the link stays.
+    std::filesystem::create_directories(temp / "real");
+    test::WriteBytes(temp / "real/target.xml", "old");
+    std::filesystem::create_symlink(temp / "real/target.xml", out / "link.xml");
+    const RunResult r =
+        run({"--data-folder", folder, "--operator", "10", "--output", (out / "link.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(out / "link.xml"));
+    EXPECT_NE(test::ReadBytes(temp / "real/target.xml").find("</REPORT>"), std::string::npos);
+}
+
+TEST_F(VerdaExportTest, TheTemporaryFileOfAKilledRunIsRemovedByTheNextRun) {
+    const std::string folder = dataSet(1);
+    const std::filesystem::path output = temp / "out/result.xml";
+    // What a run killed while writing leaves: a process that has ended.
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    const std::filesystem::path stale =
+        temp / ("out/.result.xml." + std::to_string(gone) + ".0.tmp");
+    test::WriteBytes(stale, std::string(100000, '<'));
+    const RunResult r = run(exportArgs(folder));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(output));
+}
+
+TEST_F(VerdaExportTest, FailuresOfTheWriteAreReportedInJapanese) {
+    const std::string folder = dataSet(1);
+    const std::string output = (temp / "missing/result.xml").string();
+    const RunResult r = run({"--data-folder", folder, "--operator", "10", "--output", output});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("中間ファイルを書き込めませんでした。\nファイル: " + output +
+                         "\n原因: ファイルまたはフォルダが見つかりません。"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("No such file"), std::string::npos);
+    EXPECT_EQ(stateOf(folder), 1);
 }
 
 /// verda-export on the demo installation: the data sets of every statement

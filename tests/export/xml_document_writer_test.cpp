@@ -1,4 +1,5 @@
 #include "export/xml_document_writer.h"
+#include "platform/atomic_file.h"
 #include "support/temp_folder.h"
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <system_error>
+#include <vector>
 
 namespace verda {
 namespace {
@@ -216,6 +218,65 @@ TEST(TXmlSaveDocTest, SaveIntoMissingFolderFailsWithoutCreatingAnything) {
     EXPECT_THROW(doc.SaveToFile((folder.path() / "missing" / "out.xml").string()),
                  std::system_error);
     EXPECT_EQ(folder.entries(), 0);
+}
+
+// Parses strictly: any well-formedness error fails, nothing is recovered.
+bool WellFormed(const std::string& bytes) {
+    const XmlDocPtr doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                      "CP932", XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                        &xmlFreeDoc);
+    return doc != nullptr;
+}
+
+TEST(TXmlSaveDocTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
+    std::vector<std::string> forbidden;
+    for (char c = 1; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r') {
+            forbidden.emplace_back(1, c);
+        }
+    }
+    forbidden.emplace_back("\xEF\xBF\xBE"); // U+FFFE
+    forbidden.emplace_back("\xEF\xBF\xBF"); // U+FFFF
+    for (const std::string& bad : forbidden) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(bad[0])));
+        XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+        const auto root = doc.CreateRoot("REPORT", "");
+        const auto item = doc.AddNode(root, "ITEM", "NAME", "属" + bad + "性");
+        doc.AddTextNode(item, "TEXT", "山田" + bad + "商店", "KIND", bad);
+        doc.AddTextNode(item, "ONLY", bad);
+        const std::string bytes = doc.SaveToBytes();
+        ASSERT_TRUE(WellFormed(bytes)) << bytes;
+        const XmlDocPtr parsed = Parse(bytes);
+        xmlNode* top = xmlDocGetRootElement(parsed.get());
+        EXPECT_EQ(Take(xmlNodeGetContent(FindElement(top, "TEXT"))), "山田商店");
+        EXPECT_EQ(Take(xmlNodeGetContent(FindElement(top, "ONLY"))), "");
+        EXPECT_EQ(Take(xmlGetProp(FindElement(top, "ITEM"), BAD_CAST "NAME")), "属性");
+        EXPECT_EQ(Take(xmlGetProp(FindElement(top, "TEXT"), BAD_CAST "KIND")), "");
+    }
+    // Tab, line feed and carriage return stay.
+    XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+    const auto root = doc.CreateRoot("R", "");
+    doc.AddTextNode(root, "T", "a\tb\nc\rd");
+    const std::string bytes = doc.SaveToBytes();
+    ASSERT_TRUE(WellFormed(bytes));
+    EXPECT_EQ(Take(xmlNodeGetContent(FindElement(xmlDocGetRootElement(Parse(bytes).get()), "T"))),
+              "a\tb\nc\rd");
+}
+
+TEST(TXmlSaveDocTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
+    TempFolder folder;
+    XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+    doc.CreateRoot("R", "");
+    const std::string target = (folder.path() / "missing" / "out.xml").string();
+    try {
+        doc.SaveToFile(target);
+        FAIL() << "saved";
+    } catch (const std::system_error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what, "中間ファイルを書き込めませんでした。\rファイル: " + target +
+                            "\r原因: ファイルまたはフォルダが見つかりません。");
+        EXPECT_EQ(e.code().value(), ENOENT);
+    }
 }
 
 } // namespace
