@@ -35,4 +35,8 @@ std::int32_t TGenkaSyokyakuSisanCalc::LoadAsset(std::int32_t rec, TSisanCalcRec&
     return 1;
 }
 
+TSisanCalcRec TGenkaSyokyakuSisanCalc::CalculateRow(const RegisterRow& row) const {
+    return CalculateAsset(row, period_);
+}
+
 } // namespace verda

@@ -2,30 +2,52 @@
 
 namespace verda {
 
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
-                                           Date periodEnd) {
-    TGenkaSyokyakuRec row;
-    row.AssetName = smallAssetRows.empty() ? "(明細は別途保管)" : smallAssetRows.front().AssetName;
-    row.AcquisitionDate = periodEnd;
-    for (const TGenkaSyokyakuRec& small : smallAssetRows) {
-        row.AcquisitionCost += small.AcquisitionCost;
-        row.ExpenseAmount += small.ExpenseAmount;
+void SmallAssetSums::Add(const TGenkaSyokyakuRec& smallAssetRow) {
+    if (count++ == 0) {
+        firstName = smallAssetRow.AssetName;
     }
+    acquisitionCost += smallAssetRow.AcquisitionCost;
+    expenseAmount += smallAssetRow.ExpenseAmount;
+}
+
+TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const SmallAssetSums& sums, Date periodEnd) {
+    TGenkaSyokyakuRec row;
+    row.AssetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
+    row.AcquisitionDate = periodEnd;
+    row.AcquisitionCost = sums.acquisitionCost;
+    row.ExpenseAmount = sums.expenseAmount;
     row.Method = 5;
     row.Remarks = kSmallAssetRemarks;
     row.IsSummaryRow = 1;
     return row;
 }
 
+namespace {
+
+SmallAssetSums SumsOf(const TGenkaSyokyakuRecArray& smallAssetRows) {
+    SmallAssetSums sums;
+    for (const TGenkaSyokyakuRec& small : smallAssetRows) {
+        sums.Add(small);
+    }
+    return sums;
+}
+
+} // namespace
+
+TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
+                                           Date periodEnd) {
+    return MakeSmallAssetSummaryRow(SumsOf(smallAssetRows), periodEnd);
+}
+
 void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
+                               const SmallAssetSums& smallAssets, Date periodEnd) {
     const std::size_t detailRows = area.DetailRowCount();
     if (area.ScheduleOverflow == 1) {
         if (detailRows > 0) {
             area.Rows.front().AssetName = kSeeSeparateSheet;
         }
         if (area.HasSmallAssets == 1) {
-            mainRows.push_back(MakeSmallAssetSummaryRow(smallAssetRows, periodEnd));
+            mainRows.push_back(MakeSmallAssetSummaryRow(smallAssets, periodEnd));
         }
         return;
     }
@@ -37,35 +59,53 @@ void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecA
         area.Rows[next++] = row;
     }
     if (area.HasSmallAssets == 1 && next < detailRows) {
-        area.Rows[next] = MakeSmallAssetSummaryRow(smallAssetRows, periodEnd);
+        area.Rows[next] = MakeSmallAssetSummaryRow(smallAssets, periodEnd);
     }
+}
+
+void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
+                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
+    PlaceDepreciationSchedule(area, mainRows, SumsOf(smallAssetRows), periodEnd);
+}
+
+void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row, bool smallAsset) {
+    if (smallAsset) {
+        totals.ExpenseAmount += row.ExpenseAmount;
+        return;
+    }
+    if (row.Method == 5) {
+        return;
+    }
+    totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
+    totals.ExtraDepreciation += row.ExtraDepreciation;
+    totals.TotalDepreciation += row.TotalDepreciation;
+    totals.ClosingBookValue += row.ClosingBookValue;
+    totals.ExpenseAmount += row.ExpenseAmount;
+}
+
+void SetScheduleTotals(TGenkaSyokyakuPrintArea& area, const TGenkaSyokyakuRec& totals) {
+    if (area.Rows.empty()) {
+        return;
+    }
+    TGenkaSyokyakuRec& row = area.Totals();
+    row.OrdinaryDepreciation = totals.OrdinaryDepreciation;
+    row.ExtraDepreciation = totals.ExtraDepreciation;
+    row.TotalDepreciation = totals.TotalDepreciation;
+    row.ClosingBookValue = totals.ClosingBookValue;
+    row.ExpenseAmount = totals.ExpenseAmount;
 }
 
 void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
                                const TGenkaSyokyakuRecArray& mainRows,
                                const TGenkaSyokyakuRecArray& smallAssetRows) {
-    if (area.Rows.empty()) {
-        return;
-    }
-    TGenkaSyokyakuRec& totals = area.Totals();
-    totals.OrdinaryDepreciation = Money();
-    totals.ExtraDepreciation = Money();
-    totals.TotalDepreciation = Money();
-    totals.ClosingBookValue = Money();
-    totals.ExpenseAmount = Money();
+    TGenkaSyokyakuRec totals;
     for (const TGenkaSyokyakuRec& row : mainRows) {
-        if (row.Method == 5) {
-            continue;
-        }
-        totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
-        totals.ExtraDepreciation += row.ExtraDepreciation;
-        totals.TotalDepreciation += row.TotalDepreciation;
-        totals.ClosingBookValue += row.ClosingBookValue;
-        totals.ExpenseAmount += row.ExpenseAmount;
+        AddToScheduleTotals(totals, row, false);
     }
     for (const TGenkaSyokyakuRec& row : smallAssetRows) {
-        totals.ExpenseAmount += row.ExpenseAmount;
+        AddToScheduleTotals(totals, row, true);
     }
+    SetScheduleTotals(area, totals);
 }
 
 } // namespace verda

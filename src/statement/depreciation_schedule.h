@@ -4,6 +4,8 @@
 #include "statement/genka_syokyaku_print_area.h"
 #include "statement/genka_syokyaku_rec.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace verda {
@@ -14,6 +16,21 @@ inline constexpr std::string_view kSmallAssetRemarks = "措法28の2";
 
 /// Name of the first printed row when the schedule overflows.
 inline constexpr std::string_view kSeeSeparateSheet = "別紙参照";
+
+/// What the small-asset summary row needs of the small assets, gathered one
+/// row at a time: the first one's name and the sums of acquisition cost and
+/// necessary-expense amount.
+struct SmallAssetSums {
+    std::size_t count = 0;
+    std::string firstName;
+    Money acquisitionCost;
+    Money expenseAmount;
+
+    void Add(const TGenkaSyokyakuRec& smallAssetRow);
+};
+
+/// The summary row of `MakeSmallAssetSummaryRow` from gathered sums.
+TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const SmallAssetSums& sums, Date periodEnd);
 
 /// The summary row that stands for all small assets of the period: the first
 /// small asset's name, dated `periodEnd`, with the sums of their acquisition
@@ -32,6 +49,19 @@ TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAs
 /// next one.
 void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
                                const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd);
+
+/// As above, from gathered small-asset sums; `mainRows` needs to hold only
+/// the rows the printed area can take (the first DetailRowCount ones).
+void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
+                               const SmallAssetSums& smallAssets, Date periodEnd);
+
+/// Adds one row to the totals of `TotalDepreciationSchedule`: a main row
+/// (skipped when its method is 5) or, with `smallAsset`, a small asset.
+void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row, bool smallAsset);
+
+/// Copies the five total figures of `totals` into the area's totals row
+/// (nothing when the area has no rows).
+void SetScheduleTotals(TGenkaSyokyakuPrintArea& area, const TGenkaSyokyakuRec& totals);
 
 /// Fills the totals row from the whole lists (complete also on overflow):
 /// ordinary, extra and total depreciation and the closing book value over the

@@ -5,11 +5,13 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "depreciation/genka_syokyaku_sisan_calc.h"
+#include "depreciation/register_reader.h"
 #include "statement/depreciation_schedule.h"
 #include "statement/schedule_row.h"
 
 #include <ctime>
 #include <exception>
+#include <utility>
 
 namespace verda {
 namespace {
@@ -26,18 +28,6 @@ PeriodFacts PeriodFactsOf(const TACCINF& accInf) {
     period.SDAI_HASUU2 = accInf.residualRoundingMode;
     period.SDAI_HASUU3 = accInf.expenseRoundingMode;
     return period;
-}
-
-std::int64_t CountRows(Transaction& transaction, std::string_view sql, const TACCINF* period) {
-    Statement count(transaction, sql);
-    if (period != nullptr) {
-        count.setDate("KIKAN1", period->kishu);
-        count.setDate("KIKAN2", period->kimatu);
-    }
-    count.open();
-    const std::int64_t result = count.fetch() ? count.getInt64("RECCNT") : 0;
-    count.close();
-    return result;
 }
 
 } // namespace
@@ -64,8 +54,13 @@ void TKojinKessansyoIO::LoadStatement(std::int32_t /*option*/) {
     InitStatement();
     // The account balances of the other sections would be computed here;
     // this system builds none of those sections.
+    totals_ = TGenkaSyokyakuRec{};
+    sinkError_ = nullptr;
     SelectMain();
-    TotalDepreciationSchedule(MutablePrintedSchedule(), mainRows_, smallAssetRows_);
+    SetScheduleTotals(MutablePrintedSchedule(), totals_);
+    if (sinkError_) {
+        std::rethrow_exception(std::exchange(sinkError_, nullptr));
+    }
 }
 
 void TKojinKessansyoIO::SelectStatement(std::string_view tag) {
@@ -83,12 +78,13 @@ void TKojinKessansyoIO::SelectStatement(std::string_view tag) {
         return;
     } catch (const DbError& e) {
         loadFailed_ = true;
-        if (started) {
+        // An error of the row sink is not the load's: it goes to the caller.
+        if (started && !sinkError_) {
             dm_.ReportDbError(e, tag, kLoadFailedMessage);
         }
     } catch (const std::exception& e) {
         loadFailed_ = true;
-        if (started) {
+        if (started && !sinkError_) {
             dm_.ShowErrorDetail(kLoadFailedMessage, e.what());
         }
     }
@@ -107,53 +103,85 @@ void TKojinKessansyoIO::BuildDepreciationSchedule() {
     TGenkaSyokyakuPrintArea& area = MutablePrintedSchedule();
     mainRows_.clear();
     smallAssetRows_.clear();
+    totals_ = TGenkaSyokyakuRec{};
+    const std::size_t detailRows = area.DetailRowCount();
 
-    const std::int64_t assetCount = CountRows(transaction,
-                                              "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\n"
-                                              "WHERE GSHOUHOU<>5",
-                                              nullptr);
-    const std::int64_t smallCount = CountRows(transaction,
-                                              "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\n"
-                                              "WHERE (GSHOUHOU=5)\n"
-                                              "AND (SYUTODATE>=:KIKAN1 AND SYUTODATE<=:KIKAN2)",
-                                              &accInf);
+    const auto toSink = [&](auto&& hand) {
+        try {
+            hand();
+        } catch (...) {
+            sinkError_ = std::current_exception();
+            throw;
+        }
+    };
+
+    // One calculator for the whole build, fed from one query over the
+    // register; the counts of the printed schedule are taken while reading.
+    const TGenkaSyokyakuSisanCalc calculator(transaction, PeriodFactsOf(accInf));
+    RegisterListing listing(transaction, accInf.kishu, accInf.kimatu);
+    const bool general = form_ == StatementForm::General;
+    std::int64_t assetCount = 0;
+    std::int64_t smallCount = 0;
+    std::int64_t done = 0;
+    // With a sink, only the rows the printed area can take are kept.
+    TGenkaSyokyakuRecArray printedRows;
+    SmallAssetSums smallAssets;
+    RegisterListingRow entry;
+    while (listing.next(entry)) {
+        assetCount += entry.listedAsset ? 1 : 0;
+        smallCount += entry.smallInPeriod ? 1 : 0;
+        ScheduleListingRow row;
+        row.REC = entry.row.REC;
+        row.MEISYOU = std::move(entry.MEISYOU);
+        row.SURYO = entry.SURYO;
+        if (general) {
+            row.SYOUKINKEI = entry.row.SYOUKINKEI;
+        }
+        row.TEKIYO = std::move(entry.TEKIYO);
+
+        const TSisanCalcRec calc = calculator.CalculateRow(entry.row);
+        if (calc.Method != 5) {
+            TGenkaSyokyakuRec scheduleRow = MakeScheduleRow(calc, row, form_);
+            AddToScheduleTotals(totals_, scheduleRow, false);
+            if (sink_ == nullptr) {
+                mainRows_.push_back(std::move(scheduleRow));
+            } else {
+                if (printedRows.size() < detailRows) {
+                    printedRows.push_back(scheduleRow);
+                }
+                toSink([&] { sink_->AddMainRow(scheduleRow); });
+            }
+        } else if (calc.InPeriod) {
+            TGenkaSyokyakuRec smallRow = MakeSmallAssetRow(calc, row, form_);
+            AddToScheduleTotals(totals_, smallRow, true);
+            smallAssets.Add(smallRow);
+            if (sink_ == nullptr) {
+                smallAssetRows_.push_back(std::move(smallRow));
+            } else {
+                toSink([&] { sink_->AddSmallAssetRow(smallRow); });
+            }
+        }
+        if (sink_ != nullptr) {
+            toSink([&] { sink_->AssetsDone(++done); });
+        }
+    }
+
     if (smallCount > 0) {
         area.HasSmallAssets = 1;
     }
-    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(area.DetailRowCount())) {
+    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(detailRows)) {
         area.ScheduleOverflow = 1;
     }
-
-    // One calculator for the whole build; it prepares its per-asset read once.
-    TGenkaSyokyakuSisanCalc calculator(transaction, PeriodFactsOf(accInf));
-
-    const bool general = form_ == StatementForm::General;
-    Statement listing(transaction, general ? "SELECT REC,MEISYOU,SURYO,SYOUKINKEI,TEKIYO FROM "
-                                             "KS_SISAN\nORDER BY KANRI,REC"
-                                           : "SELECT REC,MEISYOU,SURYO,TEKIYO FROM KS_SISAN\n"
-                                             "ORDER BY KANRI,REC");
-    listing.open();
-    while (listing.fetch()) {
-        ScheduleListingRow row;
-        row.REC = listing.getInt("REC");
-        row.MEISYOU = listing.getText("MEISYOU");
-        row.SURYO = listing.getMoney("SURYO");
-        if (general) {
-            row.SYOUKINKEI = listing.getMoney("SYOUKINKEI");
-        }
-        row.TEKIYO = listing.getText("TEKIYO");
-
-        TSisanCalcRec calc;
-        calculator.LoadAsset(row.REC, calc);
-        if (calc.Method != 5) {
-            mainRows_.push_back(MakeScheduleRow(calc, row, form_));
-            continue;
-        }
-        if (calc.InPeriod) {
-            smallAssetRows_.push_back(MakeSmallAssetRow(calc, row, form_));
-        }
+    if (sink_ == nullptr) {
+        PlaceDepreciationSchedule(area, mainRows_, smallAssets, accInf.kimatu);
+        return;
     }
-    PlaceDepreciationSchedule(area, mainRows_, smallAssetRows_, accInf.kimatu);
+    const std::size_t placed = printedRows.size();
+    PlaceDepreciationSchedule(area, printedRows, smallAssets, accInf.kimatu);
+    if (printedRows.size() > placed) {
+        // The summary row an overflowing schedule appends to the main rows.
+        toSink([&] { sink_->AddMainRow(printedRows.back()); });
+    }
 }
 
 } // namespace verda
