@@ -139,14 +139,13 @@ TST14_G_ITEM2 MakeAssetItem(const TGenkaSyokyakuRec& row, std::int32_t roundingM
     return item;
 }
 
-TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, Date periodStart,
-                                 std::int32_t roundingMode) {
-    Money sum;
-    for (const TGenkaSyokyakuRec& row : smallAssetRows) {
-        const Money share = ToMoney(row.AcquisitionCost.toYen() *
-                                    static_cast<long double>(row.BusinessRatio) / 100);
-        sum += RoundYen(roundingMode, share);
-    }
+Money SmallAssetShare(const TGenkaSyokyakuRec& row, std::int32_t roundingMode) {
+    const Money share =
+        ToMoney(row.AcquisitionCost.toYen() * static_cast<long double>(row.BusinessRatio) / 100);
+    return RoundYen(roundingMode, share);
+}
+
+TST14_G_ITEM2 MakeSmallAssetItem(Money sum, Date periodStart) {
     Item item;
     item.SISANMEI = "少額減価償却資産";
     if (const auto era = ToJapaneseEra(periodStart)) {
@@ -162,17 +161,39 @@ TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, D
     return item;
 }
 
+TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, Date periodStart,
+                                 std::int32_t roundingMode) {
+    Money sum;
+    for (const TGenkaSyokyakuRec& row : smallAssetRows) {
+        sum += SmallAssetShare(row, roundingMode);
+    }
+    return MakeSmallAssetItem(sum, periodStart);
+}
+
+namespace {
+
+// A main row that gives no item: the loader's stand-in for a separately kept
+// list of small assets. Throws for a row that cannot become an item.
+bool SkipsItem(const TGenkaSyokyakuRec& row) {
+    if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
+        return true;
+    }
+    if (row.AcquisitionDate.isNull()) {
+        throw EDataExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<TST14_G_ITEM2> MakeSt14GItems(const TGenkaSyokyakuRecArray& mainRows,
                                           const TGenkaSyokyakuRecArray& smallAssetRows,
                                           Date periodStart, std::int32_t roundingMode) {
     std::vector<TST14_G_ITEM2> items;
     items.reserve(mainRows.size() + 1);
     for (const TGenkaSyokyakuRec& row : mainRows) {
-        if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
+        if (SkipsItem(row)) {
             continue;
-        }
-        if (row.AcquisitionDate.isNull()) {
-            throw EDataExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
         }
         items.push_back(MakeAssetItem(row, roundingMode));
     }
@@ -180,6 +201,41 @@ std::vector<TST14_G_ITEM2> MakeSt14GItems(const TGenkaSyokyakuRecArray& mainRows
         items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));
     }
     return items;
+}
+
+St14GDataWriter::St14GDataWriter(TXmlSaveDoc& doc, Date periodStart, std::int32_t roundingMode,
+                                 Progress progress)
+    : doc_(doc), data_(doc.AddNode({}, "DATA")), periodStart_(periodStart),
+      roundingMode_(roundingMode), progress_(std::move(progress)) {}
+
+void St14GDataWriter::WriteItem(const TST14_G_ITEM2& item) {
+    const TXmlSaveDoc::Node sisan = doc_.AddNode(data_, "SISAN", "Count", std::to_string(++count_));
+    for (const auto& field : TST14_G_ITEM2::Fields()) {
+        doc_.AddTextNode(sisan, field.element, item.*field.text);
+    }
+}
+
+void St14GDataWriter::AddMainRow(const TGenkaSyokyakuRec& row) {
+    if (!SkipsItem(row)) {
+        WriteItem(MakeAssetItem(row, roundingMode_));
+    }
+}
+
+void St14GDataWriter::AddSmallAssetRow(const TGenkaSyokyakuRec& row) {
+    hasSmallAssets_ = true;
+    smallAssetSum_ += SmallAssetShare(row, roundingMode_);
+}
+
+void St14GDataWriter::AssetsDone(std::int64_t count) {
+    if (progress_) {
+        progress_(count);
+    }
+}
+
+void St14GDataWriter::Finish() {
+    if (hasSmallAssets_) {
+        WriteItem(MakeSmallAssetItem(smallAssetSum_, periodStart_));
+    }
 }
 
 void WriteSt14GData(TXmlSaveDoc& doc, const std::vector<TST14_G_ITEM2>& items) {

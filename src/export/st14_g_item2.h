@@ -3,9 +3,11 @@
 #include "common/date.h"
 #include "export/xml_save_doc.h"
 #include "statement/genka_syokyaku_rec.h"
+#include "statement/kojin_kessansyo_io.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,13 @@ TST14_G_ITEM2 MakeAssetItem(const TGenkaSyokyakuRec& row, std::int32_t roundingM
 TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, Date periodStart,
                                  std::int32_t roundingMode);
 
+/// One small asset's part of the small-asset item: its business share of the
+/// cost, rounded to the money unit and then to whole yen by `roundingMode`.
+Money SmallAssetShare(const TGenkaSyokyakuRec& smallAssetRow, std::int32_t roundingMode);
+
+/// The small-asset item for the sum of the shares.
+TST14_G_ITEM2 MakeSmallAssetItem(Money shareSum, Date periodStart);
+
 /// All items of the DATA block: the main rows in order (without a summary
 /// row named "(明細は別途保管)"), then the small-asset item when there are
 /// small assets. Throws EDataExportError (code 4, "資産名:<name>") for a row
@@ -73,6 +82,41 @@ TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, D
 std::vector<TST14_G_ITEM2> MakeSt14GItems(const TGenkaSyokyakuRecArray& mainRows,
                                           const TGenkaSyokyakuRecArray& smallAssetRows,
                                           Date periodStart, std::int32_t roundingMode);
+
+/// Writes the DATA block item by item while the statement load computes the
+/// schedule rows, with the same items and order as `MakeSt14GItems` and
+/// `WriteSt14GData`: DATA is opened when the writer is made, each main row
+/// becomes its SISAN at once, the small assets are summed up and their item
+/// closes the block in `Finish`.
+class St14GDataWriter : public ScheduleRowSink {
+public:
+    /// Called with the number of register rows computed so far.
+    using Progress = std::function<void(std::int64_t assetsDone)>;
+
+    St14GDataWriter(TXmlSaveDoc& doc, Date periodStart, std::int32_t roundingMode,
+                    Progress progress = {});
+
+    /// Throws EDataExportError (code 4) for a row without acquisition date.
+    void AddMainRow(const TGenkaSyokyakuRec& row) override;
+    void AddSmallAssetRow(const TGenkaSyokyakuRec& row) override;
+    void AssetsDone(std::int64_t count) override;
+
+    /// Writes the small-asset item when there were small assets.
+    void Finish();
+
+private:
+    void WriteItem(const TST14_G_ITEM2& item);
+
+    TXmlSaveDoc& doc_;
+    TXmlSaveDoc::Node data_;
+    Date periodStart_;
+    std::int32_t roundingMode_;
+    Progress progress_;
+    int count_ = 0;
+    bool hasSmallAssets_ = false;
+    /// The small assets' business shares, each rounded as MakeSmallAssetItem does.
+    Money smallAssetSum_;
+};
 
 /// Writes DATA below the root with one SISAN (attribute Count = 1, 2, …) per
 /// item; an empty list gives an empty DATA element.

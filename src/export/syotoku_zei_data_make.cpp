@@ -31,25 +31,38 @@ TSyotokuZeiDataMake::TSyotokuZeiDataMake(std::int32_t statementForm)
 
 TSyotokuZeiDataMake::~TSyotokuZeiDataMake() = default;
 
-void TSyotokuZeiDataMake::Load(TDM& dm) {
+bool TSyotokuZeiDataMake::RunLoader(TDM& dm, ScheduleRowSink* sink) {
     items_.clear();
     loader_ = MakeLoader(dm, statementForm_);
-    const TACCINF& accInf = dm.context().currentDataSet.accInf;
     if (!loader_) {
         status_ = kStatusDone;
-        return;
+        return false;
     }
     loader_->SetTransaction(dm.IBTransactionDAT());
+    loader_->SetRowSink(sink);
     loader_->LoadStatement(0);
+    loader_->SetRowSink(nullptr);
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
         status_ = kStatusLoadFailed;
+        return false;
+    }
+    status_ = kStatusDone;
+    return true;
+}
+
+void TSyotokuZeiDataMake::Load(TDM& dm) {
+    if (!RunLoader(dm, nullptr)) {
         return;
     }
+    const TACCINF& accInf = dm.context().currentDataSet.accInf;
     items_ = MakeSt14GItems(loader_->MainRows(), loader_->SmallAssetRows(), accInf.kishu,
                             accInf.roundingMode);
-    status_ = kStatusDone;
+}
+
+void TSyotokuZeiDataMake::Stream(TDM& dm, ScheduleRowSink& sink) {
+    RunLoader(dm, &sink);
 }
 
 } // namespace verda
