@@ -366,16 +366,19 @@ void TForm1::wizard1NextClick(bool finalState) {
     xAnimeProgressDialog1_.setCancelBtnShow(false);
     xAnimeProgressDialog1_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui_.setAssetCountWindow(&xAnimeProgressDialog1_);
     std::int32_t result = 0;
     try {
         result = road_.runExport(ui_);
     } catch (const std::exception& error) {
+        ui_.setAssetCountWindow(nullptr);
         xAnimeProgressDialog1_.close();
         QApplication::restoreOverrideCursor();
         // The program's general error report; the wizard stays.
         ui_.error(error.what());
         return;
     }
+    ui_.setAssetCountWindow(nullptr);
     xAnimeProgressDialog1_.close();
     QApplication::restoreOverrideCursor();
 
