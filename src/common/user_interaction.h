@@ -9,11 +9,15 @@ namespace verda {
 /// The count of a running export as the progress windows show it:
 /// "（資産 12,345 件）".
 inline std::string AssetsDoneText(std::int64_t count) {
-    std::string digits = std::to_string(count < 0 ? 0 : count);
-    for (std::size_t i = digits.size(); i > 3; i -= 3) {
-        digits.insert(i - 3, ",");
+    const std::string digits = std::to_string(count < 0 ? 0 : count);
+    std::string text = "（資産 ";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
     }
-    return "（資産 " + digits + " 件）";
+    return text + " 件）";
 }
 
 /// The icon and tone of a message.

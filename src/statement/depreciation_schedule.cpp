@@ -10,7 +10,7 @@ void SmallAssetSums::Add(const TGenkaSyokyakuRec& smallAssetRow) {
     expenseAmount += smallAssetRow.ExpenseAmount;
 }
 
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const SmallAssetSums& sums, Date periodEnd) {
+TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd) {
     TGenkaSyokyakuRec row;
     row.AssetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
     row.AcquisitionDate = periodEnd;
@@ -36,18 +36,19 @@ SmallAssetSums SumsOf(const TGenkaSyokyakuRecArray& smallAssetRows) {
 
 TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
                                            Date periodEnd) {
-    return MakeSmallAssetSummaryRow(SumsOf(smallAssetRows), periodEnd);
+    return MakeSmallAssetSummaryRowFromSums(SumsOf(smallAssetRows), periodEnd);
 }
 
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const SmallAssetSums& smallAssets, Date periodEnd) {
+void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
+                                       TGenkaSyokyakuRecArray& mainRows,
+                                       const SmallAssetSums& smallAssets, Date periodEnd) {
     const std::size_t detailRows = area.DetailRowCount();
     if (area.ScheduleOverflow == 1) {
         if (detailRows > 0) {
             area.Rows.front().AssetName = kSeeSeparateSheet;
         }
         if (area.HasSmallAssets == 1) {
-            mainRows.push_back(MakeSmallAssetSummaryRow(smallAssets, periodEnd));
+            mainRows.push_back(MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd));
         }
         return;
     }
@@ -59,13 +60,13 @@ void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecA
         area.Rows[next++] = row;
     }
     if (area.HasSmallAssets == 1 && next < detailRows) {
-        area.Rows[next] = MakeSmallAssetSummaryRow(smallAssets, periodEnd);
+        area.Rows[next] = MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd);
     }
 }
 
 void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
                                const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
-    PlaceDepreciationSchedule(area, mainRows, SumsOf(smallAssetRows), periodEnd);
+    PlaceDepreciationScheduleFromSums(area, mainRows, SumsOf(smallAssetRows), periodEnd);
 }
 
 void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row, bool smallAsset) {

@@ -30,7 +30,7 @@ struct SmallAssetSums {
 };
 
 /// The summary row of `MakeSmallAssetSummaryRow` from gathered sums.
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const SmallAssetSums& sums, Date periodEnd);
+TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd);
 
 /// The summary row that stands for all small assets of the period: the first
 /// small asset's name, dated `periodEnd`, with the sums of their acquisition
@@ -52,8 +52,9 @@ void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecA
 
 /// As above, from gathered small-asset sums; `mainRows` needs to hold only
 /// the rows the printed area can take (the first DetailRowCount ones).
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const SmallAssetSums& smallAssets, Date periodEnd);
+void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
+                                       TGenkaSyokyakuRecArray& mainRows,
+                                       const SmallAssetSums& smallAssets, Date periodEnd);
 
 /// Adds one row to the totals of `TotalDepreciationSchedule`: a main row
 /// (skipped when its method is 5) or, with `smallAsset`, a small asset.

@@ -173,11 +173,11 @@ void TKojinKessansyoIO::BuildDepreciationSchedule() {
         area.ScheduleOverflow = 1;
     }
     if (sink_ == nullptr) {
-        PlaceDepreciationSchedule(area, mainRows_, smallAssets, accInf.kimatu);
+        PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, accInf.kimatu);
         return;
     }
     const std::size_t placed = printedRows.size();
-    PlaceDepreciationSchedule(area, printedRows, smallAssets, accInf.kimatu);
+    PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, accInf.kimatu);
     if (printedRows.size() > placed) {
         // The summary row an overflowing schedule appends to the main rows.
         toSink([&] { sink_->AddMainRow(printedRows.back()); });

@@ -79,6 +79,11 @@ public:
         CreateDataSetDatabase(path_.string(), FixtureConnectParams());
     }
 
+    struct ExistingDatabase {};
+    static constexpr ExistingDatabase kExisting{};
+    /// A fixture over a database another fixture created.
+    RegisterFixture(std::filesystem::path path, ExistingDatabase) : path_(std::move(path)) {}
+
     const std::filesystem::path& path() const { return path_; }
 
     /// Writes the rows in one transaction.
