@@ -138,7 +138,7 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
             tr.executeImmediate("DELETE FROM KS_SISAN");
             tr.commit();
         }
-        test::RegisterFixture(set.database, test::RegisterFixture::kExisting)
+        test::RegisterFixture(set.database, test::RegisterFixture::kExisting, inst.connectParams)
             .Insert(MakeRegister(assets));
     }
     for (const auto& [name, value] : inst.environment()) {
