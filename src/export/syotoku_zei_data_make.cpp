@@ -40,8 +40,11 @@ bool TSyotokuZeiDataMake::RunLoader(TDM& dm, ScheduleRowSink* sink) {
     }
     loader_->SetTransaction(dm.IBTransactionDAT());
     loader_->SetRowSink(sink);
+    struct SinkReset {
+        TKojinKessansyoIO& loader;
+        ~SinkReset() { loader.SetRowSink(nullptr); }
+    } reset{*loader_};
     loader_->LoadStatement(0);
-    loader_->SetRowSink(nullptr);
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.

@@ -16,8 +16,9 @@ class Transaction;
 
 /// Takes the schedule rows one at a time while a statement load computes
 /// them, instead of the loader's lists, so that a register of any size is
-/// handled in constant memory. An exception the sink throws ends the load and
-/// leaves `LoadStatement` as it is, unreported.
+/// handled in constant memory. An exception the sink throws ends the load,
+/// unreported, and comes out of `LoadStatement` once the transaction is
+/// ended (`loadFailed()` is then true).
 class ScheduleRowSink {
 public:
     virtual ~ScheduleRowSink() = default;
