@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
+#include <algorithm>
 #include <libxml/tree.h>
 #include <stdexcept>
 #include <system_error>
@@ -104,8 +105,9 @@ void CheckName(const std::string& name) {
     }
 }
 
+// Two blanks per level, at most 60 as libxml2's serialiser writes them.
 std::string_view Indent(std::size_t level) {
-    static const std::string kBlanks(256, ' ');
+    static const std::string kBlanks(60, ' ');
     return std::string_view(kBlanks).substr(0, std::min(kBlanks.size(), level * 2));
 }
 
