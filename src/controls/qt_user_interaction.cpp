@@ -129,8 +129,8 @@ void QtUserInteraction::showProgress(std::string_view caption, std::string_view 
     if (progress_.shown()) {
         return;
     }
-    progress_.setCancelBtnShow(cancelButton);
-    progress_.setAviFile(animationFile_);
+    progress_.setCancelButtonShown(cancelButton);
+    progress_.setAnimationFile(animationFile_);
     progress_.show(mainWindow_);
 }
 
@@ -139,13 +139,13 @@ void QtUserInteraction::setProgressText(std::string_view text) {
     progress_.setInfoLabel(progressText_);
 }
 
-void QtUserInteraction::setAssetCountWindow(TxAnimeProgressDialog* window) {
+void QtUserInteraction::setAssetCountWindow(AnimatedProgressDialog* window) {
     countWindow_ = window;
     countBaseText_ = window != nullptr ? window->infoLabel() : QString();
 }
 
 void QtUserInteraction::reportAssetsDone(std::int64_t count) {
-    TxAnimeProgressDialog& window = countWindow_ != nullptr ? *countWindow_ : progress_;
+    AnimatedProgressDialog& window = countWindow_ != nullptr ? *countWindow_ : progress_;
     if (!window.shown()) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/user_interaction.h"
-#include "controls/tx_anime_progress_dialog.h"
+#include "controls/animated_progress_dialog.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     static QString DefaultAnimationFile();
 
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    TxAnimeProgressDialog& progressDialog() { return progress_; }
+    AnimatedProgressDialog& progressDialog() { return progress_; }
 
     /// A modal message box. Closing the box (Esc, close box) answers Cancel
     /// where the box has a cancel button; a Yes/No box answers No.
@@ -42,15 +42,15 @@ public:
     /// The progress window that shows the count of assets done, with its
     /// present text in front of the count; null (the default) means the
     /// interaction's own progress window.
-    void setAssetCountWindow(TxAnimeProgressDialog* window);
+    void setAssetCountWindow(AnimatedProgressDialog* window);
 
 private:
     QWidget* owner() const;
 
     QPointer<QWidget> mainWindow_;
     QString animationFile_;
-    TxAnimeProgressDialog progress_;
-    TxAnimeProgressDialog* countWindow_ = nullptr;
+    AnimatedProgressDialog progress_;
+    AnimatedProgressDialog* countWindow_ = nullptr;
     /// The own progress window's text without the count.
     QString progressText_;
     /// The count window's text without the count.

@@ -2,7 +2,7 @@
 
 namespace verda {
 
-void SmallAssetSums::Add(const TGenkaSyokyakuRec& smallAssetRow) {
+void SmallAssetSums::Add(const ScheduleRow& smallAssetRow) {
     if (count++ == 0) {
         firstName = smallAssetRow.AssetName;
     }
@@ -10,8 +10,8 @@ void SmallAssetSums::Add(const TGenkaSyokyakuRec& smallAssetRow) {
     expenseAmount += smallAssetRow.ExpenseAmount;
 }
 
-TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd) {
-    TGenkaSyokyakuRec row;
+ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd) {
+    ScheduleRow row;
     row.AssetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
     row.AcquisitionDate = periodEnd;
     row.AcquisitionCost = sums.acquisitionCost;
@@ -24,9 +24,9 @@ TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, D
 
 namespace {
 
-SmallAssetSums SumsOf(const TGenkaSyokyakuRecArray& smallAssetRows) {
+SmallAssetSums SumsOf(const ScheduleRows& smallAssetRows) {
     SmallAssetSums sums;
-    for (const TGenkaSyokyakuRec& small : smallAssetRows) {
+    for (const ScheduleRow& small : smallAssetRows) {
         sums.Add(small);
     }
     return sums;
@@ -34,13 +34,11 @@ SmallAssetSums SumsOf(const TGenkaSyokyakuRecArray& smallAssetRows) {
 
 } // namespace
 
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
-                                           Date periodEnd) {
+ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd) {
     return MakeSmallAssetSummaryRowFromSums(SumsOf(smallAssetRows), periodEnd);
 }
 
-void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
-                                       TGenkaSyokyakuRecArray& mainRows,
+void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
                                        const SmallAssetSums& smallAssets, Date periodEnd) {
     const std::size_t detailRows = area.DetailRowCount();
     if (area.ScheduleOverflow == 1) {
@@ -53,7 +51,7 @@ void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
         return;
     }
     std::size_t next = 0;
-    for (const TGenkaSyokyakuRec& row : mainRows) {
+    for (const ScheduleRow& row : mainRows) {
         if (next >= detailRows) {
             break;
         }
@@ -64,12 +62,12 @@ void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
     }
 }
 
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
+void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows, Date periodEnd) {
     PlaceDepreciationScheduleFromSums(area, mainRows, SumsOf(smallAssetRows), periodEnd);
 }
 
-void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row, bool smallAsset) {
+void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool smallAsset) {
     if (smallAsset) {
         totals.ExpenseAmount += row.ExpenseAmount;
         return;
@@ -84,11 +82,11 @@ void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row
     totals.ExpenseAmount += row.ExpenseAmount;
 }
 
-void SetScheduleTotals(TGenkaSyokyakuPrintArea& area, const TGenkaSyokyakuRec& totals) {
+void SetScheduleTotals(PrintedSchedule& area, const ScheduleRow& totals) {
     if (area.Rows.empty()) {
         return;
     }
-    TGenkaSyokyakuRec& row = area.Totals();
+    ScheduleRow& row = area.Totals();
     row.OrdinaryDepreciation = totals.OrdinaryDepreciation;
     row.ExtraDepreciation = totals.ExtraDepreciation;
     row.TotalDepreciation = totals.TotalDepreciation;
@@ -96,14 +94,13 @@ void SetScheduleTotals(TGenkaSyokyakuPrintArea& area, const TGenkaSyokyakuRec& t
     row.ExpenseAmount = totals.ExpenseAmount;
 }
 
-void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
-                               const TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows) {
-    TGenkaSyokyakuRec totals;
-    for (const TGenkaSyokyakuRec& row : mainRows) {
+void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows) {
+    ScheduleRow totals;
+    for (const ScheduleRow& row : mainRows) {
         AddToScheduleTotals(totals, row, false);
     }
-    for (const TGenkaSyokyakuRec& row : smallAssetRows) {
+    for (const ScheduleRow& row : smallAssetRows) {
         AddToScheduleTotals(totals, row, true);
     }
     SetScheduleTotals(area, totals);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/date.h"
-#include "statement/genka_syokyaku_print_area.h"
-#include "statement/genka_syokyaku_rec.h"
+#include "statement/printed_schedule.h"
+#include "statement/schedule_row.h"
 
 #include <cstddef>
 #include <string>
@@ -26,11 +26,11 @@ struct SmallAssetSums {
     Money acquisitionCost;
     Money expenseAmount;
 
-    void Add(const TGenkaSyokyakuRec& smallAssetRow);
+    void Add(const ScheduleRow& smallAssetRow);
 };
 
 /// The summary row of `MakeSmallAssetSummaryRow` from gathered sums.
-TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd);
+ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd);
 
 /// The summary row that stands for all small assets of the period: the first
 /// small asset's name, dated `periodEnd`, with the sums of their acquisition
@@ -39,37 +39,34 @@ TGenkaSyokyakuRec MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, D
 /// Without any small-asset row (the register changed between counting and
 /// listing) the row is named "(明細は別途保管)", the name under which the
 /// export leaves a summary row out, so that no empty item reaches the file.
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
-                                           Date periodEnd);
+ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd);
 
 /// Places the listed rows into the printed area, whose flags are already
 /// set: on overflow the first printed row is named "別紙参照" and the summary
 /// row (when there are small assets) is appended to `mainRows`; otherwise
 /// the main rows fill the detail rows in order and the summary row takes the
 /// next one.
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd);
+void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows, Date periodEnd);
 
 /// As above, from gathered small-asset sums; `mainRows` needs to hold only
 /// the rows the printed area can take (the first DetailRowCount ones).
-void PlaceDepreciationScheduleFromSums(TGenkaSyokyakuPrintArea& area,
-                                       TGenkaSyokyakuRecArray& mainRows,
+void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
                                        const SmallAssetSums& smallAssets, Date periodEnd);
 
 /// Adds one row to the totals of `TotalDepreciationSchedule`: a main row
 /// (skipped when its method is 5) or, with `smallAsset`, a small asset.
-void AddToScheduleTotals(TGenkaSyokyakuRec& totals, const TGenkaSyokyakuRec& row, bool smallAsset);
+void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool smallAsset);
 
 /// Copies the five total figures of `totals` into the area's totals row
 /// (nothing when the area has no rows).
-void SetScheduleTotals(TGenkaSyokyakuPrintArea& area, const TGenkaSyokyakuRec& totals);
+void SetScheduleTotals(PrintedSchedule& area, const ScheduleRow& totals);
 
 /// Fills the totals row from the whole lists (complete also on overflow):
 /// ordinary, extra and total depreciation and the closing book value over the
 /// main rows whose method is not 5; the expense amount over those rows plus
 /// all small assets.
-void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
-                               const TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows);
+void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows);
 
 } // namespace verda

@@ -7,12 +7,12 @@
 #include "app/linkage_setup.h"
 #include "controls/qt_user_interaction.h"
 #include "data/app_context.h"
-#include "export/syotokuzei_genka_data_export.h"
+#include "export/depreciation_exporter.h"
 #include "platform/known_folders.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
+#include "wizard/linkage_wizard_window.h"
 #include "wizard/live_wizard_road.h"
-#include "wizard/tform1.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -79,7 +79,7 @@ int Run(verda::QtUserInteraction& ui, const std::vector<std::string>& arguments)
     if (!startup.LoadApplicationInfo()) {
         return 1;
     }
-    const std::unique_ptr<verda::TSyotokuzeiGenkaDataExport> exporter = verda::CreateExporter(
+    const std::unique_ptr<verda::DepreciationExporter> exporter = verda::CreateExporter(
         context, programPath, parsed.launch.functionNumber, parsed.launch.outputFile);
     if (!startup.CheckExporterCreated(exporter->targetProgramName()) ||
         !startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
@@ -90,9 +90,10 @@ int Run(verda::QtUserInteraction& ui, const std::vector<std::string>& arguments)
     verda::LiveWizardRoad road(startup, *exporter, ui);
     int status = 0;
     {
-        verda::TForm1 form(road, host, ui,
-                           verda::TForm1::Setup{startup.documentsFolder(), startup.systemDrive(),
-                                                verda::QtUserInteraction::DefaultAnimationFile()});
+        verda::LinkageWizardWindow form(
+            road, host, ui,
+            verda::LinkageWizardWindow::Setup{startup.documentsFolder(), startup.systemDrive(),
+                                              verda::QtUserInteraction::DefaultAnimationFile()});
         if (!startup.StartupInitialize()) {
             startup.RemoveHooks();
             return 1;

@@ -1,7 +1,7 @@
 #include "controls/japanese_font.h"
+#include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
-#include "controls/tx_progress_form.h"
 #include "support/when_modal.h"
 
 #include <QMessageBox>
@@ -169,7 +169,7 @@ TEST_F(QtInteraction, KindsMapToIcons) {
 
 TEST_F(QtInteraction, ProgressWindowFollowsTheCore) {
     ui->showProgress("更新中", "データリストの更新中…", true);
-    auto* form = qobject_cast<TxProgressForm*>(ui->progressDialog().handle());
+    auto* form = qobject_cast<ProgressForm*>(ui->progressDialog().handle());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(mainForm->isEnabled());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("更新中"));
@@ -205,7 +205,7 @@ TEST_F(QtInteraction, CountOfAssetsDoneFollowsTheTextOfTheCountWindow) {
     EXPECT_EQ(ui->progressDialog().handle(), nullptr);
 
     ui->showProgress("連動データの作成中", "連動データの作成中です…", false);
-    auto* own = qobject_cast<TxProgressForm*>(ui->progressDialog().handle());
+    auto* own = qobject_cast<ProgressForm*>(ui->progressDialog().handle());
     ASSERT_NE(own, nullptr);
     ui->reportAssetsDone(1500);
     EXPECT_EQ(own->text(), QStringLiteral("連動データの作成中です…（資産 1,500 件）"));
@@ -214,13 +214,13 @@ TEST_F(QtInteraction, CountOfAssetsDoneFollowsTheTextOfTheCountWindow) {
     ui->closeProgress();
 
     // Another window, as the wizard's own progress window.
-    TxAnimeProgressDialog wizardWindow;
+    AnimatedProgressDialog wizardWindow;
     wizardWindow.setCaption(QStringLiteral("連動データの作成中"));
     wizardWindow.setInfoLabel(QStringLiteral("作成中です…"));
     wizardWindow.show(mainForm.get());
     ui->setAssetCountWindow(&wizardWindow);
     ui->reportAssetsDone(10000);
-    auto* form = qobject_cast<TxProgressForm*>(wizardWindow.handle());
+    auto* form = qobject_cast<ProgressForm*>(wizardWindow.handle());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->text(), QStringLiteral("作成中です…（資産 10,000 件）"));
     SaveScreenshot(*form, QStringLiteral("qt_user_interaction_asset_count"));

@@ -1,0 +1,187 @@
+#include "statement/statement_loader.h"
+
+#include "data/data_module.h"
+#include "db/db_error.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "depreciation/asset_depreciation_calculator.h"
+#include "depreciation/register_reader.h"
+#include "statement/depreciation_schedule.h"
+#include "statement/schedule_listing.h"
+
+#include <ctime>
+#include <exception>
+#include <utility>
+
+namespace verda {
+namespace {
+
+constexpr std::string_view kLoadFailedMessage = "青色申告決算書レコードの取得に失敗しました。";
+
+PeriodFacts PeriodFactsOf(const DataSetSettings& accInf) {
+    PeriodFacts period;
+    period.periodStart = accInf.periodStart;
+    period.periodEnd = accInf.periodEnd;
+    period.closingDay = accInf.sime;
+    period.dataType = accInf.dataType;
+    period.depreciationRounding = accInf.roundingMode;
+    period.residualRounding = accInf.residualRoundingMode;
+    period.expenseRounding = accInf.expenseRoundingMode;
+    return period;
+}
+
+} // namespace
+
+StatementLoader::StatementLoader(DataModule& dm, StatementForm form)
+    : dm_(dm), form_(form), transaction_(&dm.dataSetTransaction()) {}
+
+StatementLoader::~StatementLoader() = default;
+
+void StatementLoader::InitStatement() {
+    const DataSetSettings& accInf = dm_.context().currentDataSet.accInf;
+    StatementHeader& header = MutableHeader();
+    header = StatementHeader{};
+    header.periodStart = accInf.periodStart;
+    header.periodEnd = accInf.periodEnd;
+    header.tradeName = accInf.tradeName;
+    header.tradeNameKana = accInf.skana;
+    header.createdAt = std::time(nullptr);
+    mutablePrintedSchedule().Clear(ScheduleDetailRows(form_));
+}
+
+void StatementLoader::LoadStatement(std::int32_t /*option*/) {
+    loadFailed_ = false;
+    InitStatement();
+    // The account balances of the other sections would be computed here;
+    // this system builds none of those sections.
+    totals_ = ScheduleRow{};
+    sinkError_ = nullptr;
+    SelectMain();
+    SetScheduleTotals(mutablePrintedSchedule(), totals_);
+    if (sinkError_) {
+        std::rethrow_exception(std::exchange(sinkError_, nullptr));
+    }
+}
+
+void StatementLoader::SelectStatement(std::string_view tag) {
+    Transaction& transaction = *transaction_;
+    bool started = false;
+    try {
+        if (!transaction.active()) {
+            transaction.start();
+            started = true;
+        }
+        BuildDepreciationSchedule();
+        if (started) {
+            transaction.commit();
+        }
+        return;
+    } catch (const DbError& e) {
+        loadFailed_ = true;
+        // An error of the row sink is not the load's: it goes to the caller.
+        if (started && !sinkError_) {
+            dm_.ReportDbError(e, tag, kLoadFailedMessage);
+        }
+    } catch (const std::exception& e) {
+        loadFailed_ = true;
+        if (started && !sinkError_) {
+            dm_.ShowErrorDetail(kLoadFailedMessage, e.what());
+        }
+    }
+    if (started && transaction.active()) {
+        try {
+            transaction.commit();
+        } catch (const DbError&) {
+            transaction.rollbackQuietly();
+        }
+    }
+}
+
+void StatementLoader::BuildDepreciationSchedule() {
+    Transaction& transaction = *transaction_;
+    const DataSetSettings& accInf = dm_.context().currentDataSet.accInf;
+    PrintedSchedule& area = mutablePrintedSchedule();
+    mainRows_.clear();
+    smallAssetRows_.clear();
+    totals_ = ScheduleRow{};
+    const std::size_t detailRows = area.DetailRowCount();
+
+    const auto toSink = [&](auto&& hand) {
+        try {
+            hand();
+        } catch (...) {
+            sinkError_ = std::current_exception();
+            throw;
+        }
+    };
+
+    // One calculator for the whole build, fed from one query over the
+    // register; the counts of the printed schedule are taken while reading.
+    const AssetDepreciationCalculator calculator(transaction, PeriodFactsOf(accInf));
+    RegisterListing listing(transaction, accInf.periodStart, accInf.periodEnd);
+    const bool general = form_ == StatementForm::General;
+    std::int64_t assetCount = 0;
+    std::int64_t smallCount = 0;
+    std::int64_t done = 0;
+    // With a sink, only the rows the printed area can take are kept.
+    ScheduleRows printedRows;
+    SmallAssetSums smallAssets;
+    RegisterListingRow entry;
+    while (listing.next(entry)) {
+        assetCount += entry.listedAsset ? 1 : 0;
+        smallCount += entry.smallInPeriod ? 1 : 0;
+        ScheduleListingRow row;
+        row.REC = entry.row.REC;
+        row.MEISYOU = std::move(entry.MEISYOU);
+        row.SURYO = entry.SURYO;
+        if (general) {
+            row.SYOUKINKEI = entry.row.SYOUKINKEI;
+        }
+        row.TEKIYO = std::move(entry.TEKIYO);
+
+        const AssetCalculationResult calc = calculator.CalculateRow(entry.row);
+        if (calc.Method != 5) {
+            ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form_);
+            AddToScheduleTotals(totals_, scheduleRow, false);
+            if (sink_ == nullptr) {
+                mainRows_.push_back(std::move(scheduleRow));
+            } else {
+                if (printedRows.size() < detailRows) {
+                    printedRows.push_back(scheduleRow);
+                }
+                toSink([&] { sink_->AddMainRow(scheduleRow); });
+            }
+        } else if (calc.InPeriod) {
+            ScheduleRow smallRow = MakeSmallAssetRow(calc, row, form_);
+            AddToScheduleTotals(totals_, smallRow, true);
+            smallAssets.Add(smallRow);
+            if (sink_ == nullptr) {
+                smallAssetRows_.push_back(std::move(smallRow));
+            } else {
+                toSink([&] { sink_->AddSmallAssetRow(smallRow); });
+            }
+        }
+        if (sink_ != nullptr) {
+            toSink([&] { sink_->AssetsDone(++done); });
+        }
+    }
+
+    if (smallCount > 0) {
+        area.HasSmallAssets = 1;
+    }
+    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(detailRows)) {
+        area.ScheduleOverflow = 1;
+    }
+    if (sink_ == nullptr) {
+        PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, accInf.periodEnd);
+        return;
+    }
+    const std::size_t placed = printedRows.size();
+    PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, accInf.periodEnd);
+    if (printedRows.size() > placed) {
+        // The summary row an overflowing schedule appends to the main rows.
+        toSink([&] { sink_->AddMainRow(printedRows.back()); });
+    }
+}
+
+} // namespace verda
