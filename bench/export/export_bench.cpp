@@ -1,39 +1,51 @@
-// The whole export of a data set with 10,000 assets, timed against isql-fb
-// reading the same KS_SISAN rows from the same database in the same run: the
-// ratio says how much the depreciation calculation, the schedule and the XML
-// file cost on top of merely fetching the register.
+// The question a user asks: how long does the whole verda-export take, and
+// how much more than merely reading the register? For data sets of 25 (the
+// demo's own register), 1,000, 10,000 and 100,000 assets the benchmark runs
+// the verda-export program and isql-fb selecting the same register columns of
+// the same database (embedded engine, warm cache), interleaved A B A B after
+// a warm-up, and prints the medians, their ratio, the marginal cost per asset
+// of both and the export's peak resident memory.
+//
+//     export_bench [ROUNDS] [SIZE...]        (default 5 rounds; 1000 10000 100000)
 
+#include "db/attachment.h"
+#include "db/transaction.h"
+#include "demo/demo_installation.h"
 #include "depreciation/register_query.h"
-#include "export/depreciation_exporter.h"
 #include "statement/register_fixture.h"
-#include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
+#include <spawn.h>
+#include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace verda {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAssets = 10000;
-
-std::vector<test::AssetSpec> MakeRegister() {
+std::vector<test::AssetSpec> MakeRegister(int count) {
     std::vector<test::AssetSpec> assets;
-    assets.reserve(kAssets);
-    for (int rec = 1; rec <= kAssets; ++rec) {
+    assets.reserve(static_cast<std::size_t>(count));
+    for (int rec = 1; rec <= count; ++rec) {
         test::AssetSpec a = test::StraightLineAsset(rec, "資産" + std::to_string(rec),
                                                     100000 + rec * 10, 90000 + rec * 5, 10);
         a.KANRI = std::to_string(rec % 977) + "-" + std::to_string(rec);
         a.TEKIYO = "摘要 " + std::to_string(rec);
+        a.SYUTODATE = Date::ymd(2020, 1 + rec % 12, 1);
         switch (rec % 6) {
         case 1:
             a.GSHOUHOU = 2;
@@ -49,7 +61,7 @@ std::vector<test::AssetSpec> MakeRegister() {
             break;
         case 4:
             a.GSHOUHOU = 5;
-            a.SYUTODATE = Date::ymd(2024, 1 + rec % 12, 1);
+            a.SYUTODATE = Date::ymd(2025, 1 + rec % 12, 1);
             break;
         case 5:
             a.GSHOUHOU = 6;
@@ -63,111 +75,168 @@ std::vector<test::AssetSpec> MakeRegister() {
     return assets;
 }
 
-struct Bench {
-    test::TempFolder folder;
-    AppContext context;
-    test::RecordingInteraction ui;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<test::RegisterFixture> reg;
-    std::unique_ptr<DepreciationExporter> exporter;
-    std::string isqlScript;
-
-    Bench() {
-        context.appFolders.logFolder = (folder.path() / "log").string();
-        fs::create_directories(context.appFolders.logFolder);
-        reg = std::make_unique<test::RegisterFixture>(folder.path() / "ztacc.fdb");
-        reg->Insert(MakeRegister());
-        dm = std::make_unique<DataModule>(context, ui);
-
-        ExportSetup setup;
-        setup.programPath = (folder.path() / "bin" / "verda-export").string();
-        setup.commonAppDataFolder = folder.path().string();
-        setup.homeDir = "Korvan";
-        exporter = std::make_unique<DepreciationExporter>(setup, 0, "");
-        exporter->setDataModule(dm.get());
-        const DataSetSettings facts = test::DataSetFacts2024(1);
-        ExportConditions conditions;
-        conditions.clientName = facts.tradeName;
-        conditions.periodStart = facts.periodStart;
-        conditions.periodEnd = facts.periodEnd;
-        conditions.dataType = facts.dataType;
-        conditions.codeType = facts.codeType;
-        conditions.roundingMode = facts.roundingMode;
-        exporter->setConditions(conditions);
-        exporter->setOutputFile((folder.path() / "out.xml").string());
-
-        // The columns the export reads, for every row at once.
-        std::string select = AssetQuerySql();
-        select.erase(select.rfind("WHERE"));
-        isqlScript = (folder.path() / "select.sql").string();
-        std::ofstream(isqlScript) << select << "ORDER BY KANRI,REC;\n";
-    }
+struct RunResult {
+    double seconds = 0;
+    long peakKb = 0;
 };
 
-void BM_WholeExport(benchmark::State& state, Bench& b) {
-    for (auto _ : state) {
-        b.reg->OpenIn(*b.dm, test::DataSetFacts2024(1));
-        if (b.exporter->RunExport(b.ui) != ExportResult::Success) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        // The embedded engine holds the file while attached; isql-fb needs it.
-        b.dm->dataSetDatabase().detach();
+// Runs a program to its end with its output thrown away; wall time and peak
+// resident memory of the child.
+RunResult Run(const std::vector<std::string>& args, const std::string& input = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
     }
-    state.counters["file_bytes"] = static_cast<double>(fs::file_size(b.folder.path() / "out.xml"));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(args[0] + " failed (status " + std::to_string(status) + ")");
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), usage.ru_maxrss};
 }
 
-void BM_IsqlSelect(benchmark::State& state, Bench& b) {
-    const std::string command = "isql-fb -q -ch SJIS_0208 -user VERDA_TEST -password test -i '" +
-                                b.isqlScript + "' '" + b.reg->path().string() + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("isql-fb failed");
-            break;
-        }
-    }
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Keeps the mean wall time of each benchmark for the closing ratio.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                seconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
+struct Figures {
+    double exportSeconds = 0;
+    double isqlSeconds = 0;
+    long exportPeakKb = 0;
+    std::uintmax_t fileBytes = 0;
 };
+
+// One data set: the demo installation with `assets` generated assets in the
+// general data set's register (0: the demo's own register).
+Figures Measure(const fs::path& folder, int assets, int rounds) {
+    const demo::DemoInstallation inst = demo::BuildDemoInstallation(folder.string());
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    fs::copy_file(VERDA_EXPORT_PROGRAM, inst.programFolder + "/verda-export");
+    if (assets > 0) {
+        {
+            Attachment db;
+            db.attach(set.database, inst.connectParams);
+            Transaction tr(db, TransactionKind::ReadCommitted);
+            tr.start();
+            tr.executeImmediate("DELETE FROM KS_SISAN");
+            tr.commit();
+        }
+        test::RegisterFixture(set.database, test::RegisterFixture::kExisting, inst.connectParams)
+            .Insert(MakeRegister(assets));
+    }
+    for (const auto& [name, value] : inst.environment()) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ::setenv("VERDA_PASSWORD", inst.administrator().password.c_str(), 1);
+
+    // The columns the export reads, for every row at once, in its order.
+    std::string select = AssetQuerySql();
+    select.erase(select.rfind("WHERE"));
+    const std::string script = (folder / "select.sql").string();
+    std::ofstream(script) << select << "ORDER BY KANRI,REC;\n";
+
+    const std::string output = (folder / "out.xml").string();
+    const std::vector<std::string> exportArgs = {
+        inst.programFolder + "/verda-export",        "--data-folder", set.folder, "--operator",
+        std::to_string(inst.administrator().number), "--output",      output};
+    const std::vector<std::string> isqlArgs = {"/usr/bin/isql-fb",
+                                               "-q",
+                                               "-ch",
+                                               "SJIS_0208",
+                                               "-user",
+                                               inst.connectParams.user,
+                                               "-password",
+                                               inst.connectParams.password,
+                                               "-i",
+                                               script,
+                                               set.database};
+
+    Run(exportArgs); // warm-up
+    Run(isqlArgs);
+    std::vector<double> exportTimes;
+    std::vector<double> isqlTimes;
+    Figures figures;
+    for (int i = 0; i < rounds; ++i) {
+        const RunResult a = Run(exportArgs);
+        exportTimes.push_back(a.seconds);
+        figures.exportPeakKb = std::max(figures.exportPeakKb, a.peakKb);
+        isqlTimes.push_back(Run(isqlArgs).seconds);
+    }
+    figures.exportSeconds = Median(exportTimes);
+    figures.isqlSeconds = Median(isqlTimes);
+    figures.fileBytes = fs::file_size(output);
+    return figures;
+}
 
 } // namespace
 } // namespace verda
 
 int main(int argc, char** argv) {
     using namespace verda;
-    benchmark::Initialize(&argc, argv);
-    Bench bench;
-    benchmark::RegisterBenchmark("BM_WholeExport", BM_WholeExport, std::ref(bench))
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("BM_IsqlSelect", BM_IsqlSelect, std::ref(bench))
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(5);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double exportSeconds = reporter.seconds["BM_WholeExport"];
-    const double isqlSeconds = reporter.seconds["BM_IsqlSelect"];
-    std::printf("\n%d assets: whole export %.1f ms, isql-fb select %.1f ms", kAssets,
-                exportSeconds * 1000, isqlSeconds * 1000);
-    if (isqlSeconds > 0) {
-        std::printf(", ratio %.2f", exportSeconds / isqlSeconds);
+    int rounds = 5;
+    std::vector<int> sizes = {0, 1000, 10000, 100000};
+    if (argc > 1) {
+        rounds = std::max(1, std::atoi(argv[1]));
     }
-    std::printf("\n");
-    benchmark::Shutdown();
+    if (argc > 2) {
+        sizes = {0};
+        for (int i = 2; i < argc; ++i) {
+            sizes.push_back(std::atoi(argv[i]));
+        }
+    }
+    try {
+        test::TempFolder temp;
+        std::map<int, Figures> results;
+        std::printf("%8s %12s %12s %7s %12s %12s\n", "assets", "export (s)", "isql-fb (s)", "ratio",
+                    "peak RSS MB", "file MB");
+        for (const int size : sizes) {
+            const Figures f = Measure(temp.path() / std::to_string(size), size, rounds);
+            results[size] = f;
+            std::printf("%8s %12.3f %12.3f %7.2f %12.1f %12.1f\n",
+                        size == 0 ? "25 (demo)" : std::to_string(size).c_str(), f.exportSeconds,
+                        f.isqlSeconds, f.exportSeconds / f.isqlSeconds,
+                        static_cast<double>(f.exportPeakKb) / 1024.0,
+                        static_cast<double>(f.fileBytes) / 1e6);
+            std::fflush(stdout);
+        }
+        std::printf("\nmedians of %d interleaved runs after a warm-up\n", rounds);
+        if (results.count(0) != 0) {
+            const Figures& demo = results[0];
+            std::printf("fixed cost at 25 assets: export %.3f s, isql-fb %.3f s (+%.3f s)\n",
+                        demo.exportSeconds, demo.isqlSeconds,
+                        demo.exportSeconds - demo.isqlSeconds);
+        }
+        if (results.count(10000) != 0 && results.count(100000) != 0) {
+            const double exportMarginal =
+                (results[100000].exportSeconds - results[10000].exportSeconds) / 90000;
+            const double isqlMarginal =
+                (results[100000].isqlSeconds - results[10000].isqlSeconds) / 90000;
+            std::printf("marginal cost per asset (T(100k) - T(10k)) / 90,000: export %.2f us, "
+                        "isql-fb %.2f us, ratio %.2f\n",
+                        exportMarginal * 1e6, isqlMarginal * 1e6, exportMarginal / isqlMarginal);
+            std::printf("peak resident memory of the export at 100,000 assets: %.1f MB\n",
+                        static_cast<double>(results[100000].exportPeakKb) / 1024.0);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "export_bench: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace verda {
+
+/// The count of a running export as the progress windows show it:
+/// "（資産 12,345 件）".
+inline std::string AssetsDoneText(std::int64_t count) {
+    const std::string digits = std::to_string(count < 0 ? 0 : count);
+    std::string text = "（資産 ";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text + " 件）";
+}
 
 /// The icon and tone of a message.
 enum class MessageKind { Information, Warning, Error, Question, Confirmation };
@@ -46,6 +61,10 @@ public:
     /// Lets the front end serve its events during long work.
     virtual void processEvents() {}
     virtual void closeProgress() = 0;
+    /// Tells how many assets a running export has computed so far; a front
+    /// end with a progress window shows the count in it. Called often, so an
+    /// implementation must be cheap. Nothing by default.
+    virtual void reportAssetsDone(std::int64_t /*count*/) {}
 
     void inform(std::string_view text) {
         ask({MessageKind::Information, std::string(text), Buttons::Ok, {}, Answer::Ok});

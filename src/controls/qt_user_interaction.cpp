@@ -124,7 +124,8 @@ Answer QtUserInteraction::ask(const Message& message) {
 void QtUserInteraction::showProgress(std::string_view caption, std::string_view text,
                                      bool cancelButton) {
     progress_.setCaption(ToQString(caption));
-    progress_.setInfoLabel(ToDisplayText(text));
+    progressText_ = ToDisplayText(text);
+    progress_.setInfoLabel(progressText_);
     if (progress_.shown()) {
         return;
     }
@@ -134,7 +135,22 @@ void QtUserInteraction::showProgress(std::string_view caption, std::string_view 
 }
 
 void QtUserInteraction::setProgressText(std::string_view text) {
-    progress_.setInfoLabel(ToDisplayText(text));
+    progressText_ = ToDisplayText(text);
+    progress_.setInfoLabel(progressText_);
+}
+
+void QtUserInteraction::setAssetCountWindow(AnimatedProgressDialog* window) {
+    countWindow_ = window;
+    countBaseText_ = window != nullptr ? window->infoLabel() : QString();
+}
+
+void QtUserInteraction::reportAssetsDone(std::int64_t count) {
+    AnimatedProgressDialog& window = countWindow_ != nullptr ? *countWindow_ : progress_;
+    if (!window.shown()) {
+        return;
+    }
+    const QString base = countWindow_ != nullptr ? countBaseText_ : progressText_;
+    window.setInfoLabel(base + QString::fromStdString(AssetsDoneText(count)));
 }
 
 bool QtUserInteraction::progressCancelled() {

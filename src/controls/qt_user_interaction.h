@@ -35,6 +35,14 @@ public:
     bool progressCancelled() override;
     void processEvents() override;
     void closeProgress() override;
+    /// Shows the count after the text of the count window (see
+    /// setAssetCountWindow), when that window is shown.
+    void reportAssetsDone(std::int64_t count) override;
+
+    /// The progress window that shows the count of assets done, with its
+    /// present text in front of the count; null (the default) means the
+    /// interaction's own progress window.
+    void setAssetCountWindow(AnimatedProgressDialog* window);
 
 private:
     QWidget* owner() const;
@@ -42,6 +50,11 @@ private:
     QPointer<QWidget> mainWindow_;
     QString animationFile_;
     AnimatedProgressDialog progress_;
+    AnimatedProgressDialog* countWindow_ = nullptr;
+    /// The own progress window's text without the count.
+    QString progressText_;
+    /// The count window's text without the count.
+    QString countBaseText_;
 };
 
 } // namespace verda

@@ -249,15 +249,23 @@ struct Statement::Impl {
         return meta;
     }
 
-    const Column& column(std::string_view name) const {
+    int indexOf(std::string_view name) const {
         auto it = columnIndex.find(AsciiUpper(name));
         if (it == columnIndex.end()) {
             throw DbError("column " + std::string(name) + " is not in the result");
         }
-        if (!hasRow) {
-            throw DbError("column " + std::string(name) + " read without a current row");
+        return static_cast<int>(it->second);
+    }
+
+    const Column& column(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= columns.size()) {
+            throw DbError("column " + std::to_string(index) + " is not in the result");
         }
-        return columns[it->second];
+        const Column& c = columns[static_cast<std::size_t>(index)];
+        if (!hasRow) {
+            throw DbError("column " + c.displayName + " read without a current row");
+        }
+        return c;
     }
 
     const unsigned char* data(const Column& c) const { return outBuffer.data() + c.offset; }
@@ -520,11 +528,11 @@ bool Statement::hasColumn(std::string_view name) const {
     return impl_->columnIndex.find(AsciiUpper(name)) != impl_->columnIndex.end();
 }
 
-bool Statement::isNull(std::string_view column) const {
+bool Statement::isNull(int column) const {
     return impl_->null(impl_->column(column));
 }
 
-std::int64_t Statement::getInt64(std::string_view column) const {
+std::int64_t Statement::getInt64(int column) const {
     const Column& c = impl_->column(column);
     if (impl_->null(c)) {
         return 0;
@@ -554,15 +562,16 @@ std::int64_t Statement::getInt64(std::string_view column) const {
     throw DbError("column " + c.displayName + " cannot be read as an integer");
 }
 
-int Statement::getInt(std::string_view column) const {
+int Statement::getInt(int column) const {
     std::int64_t v = getInt64(column);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        throw DbError("column " + std::string(column) + ": value out of the 32-bit range");
+        throw DbError("column " + impl_->columns[static_cast<std::size_t>(column)].displayName +
+                      ": value out of the 32-bit range");
     }
     return static_cast<int>(v);
 }
 
-Money Statement::getMoney(std::string_view column) const {
+Money Statement::getMoney(int column) const {
     const Column& c = impl_->column(column);
     if (impl_->null(c)) {
         return Money();
@@ -578,7 +587,7 @@ Money Statement::getMoney(std::string_view column) const {
     throw DbError("column " + c.displayName + " cannot be read as money");
 }
 
-double Statement::getDouble(std::string_view column) const {
+double Statement::getDouble(int column) const {
     const Column& c = impl_->column(column);
     if (impl_->null(c)) {
         return 0;
@@ -595,7 +604,7 @@ double Statement::getDouble(std::string_view column) const {
     throw DbError("column " + c.displayName + " cannot be read as a number");
 }
 
-Date Statement::getDate(std::string_view column) const {
+Date Statement::getDate(int column) const {
     const Column& c = impl_->column(column);
     if (impl_->null(c)) {
         return Date();
@@ -611,7 +620,7 @@ Date Statement::getDate(std::string_view column) const {
     }
 }
 
-std::string Statement::getText(std::string_view column) const {
+std::string Statement::getText(int column) const {
     const Column& c = impl_->column(column);
     if (impl_->null(c)) {
         return {};
@@ -637,6 +646,38 @@ std::string Statement::getText(std::string_view column) const {
         return getDate(column).toSlashText();
     }
     throw DbError("column " + c.displayName + " cannot be read as text");
+}
+
+int Statement::columnIndex(std::string_view name) const {
+    return impl_->indexOf(name);
+}
+
+bool Statement::isNull(std::string_view column) const {
+    return isNull(impl_->indexOf(column));
+}
+
+std::int64_t Statement::getInt64(std::string_view column) const {
+    return getInt64(impl_->indexOf(column));
+}
+
+int Statement::getInt(std::string_view column) const {
+    return getInt(impl_->indexOf(column));
+}
+
+Money Statement::getMoney(std::string_view column) const {
+    return getMoney(impl_->indexOf(column));
+}
+
+double Statement::getDouble(std::string_view column) const {
+    return getDouble(impl_->indexOf(column));
+}
+
+Date Statement::getDate(std::string_view column) const {
+    return getDate(impl_->indexOf(column));
+}
+
+std::string Statement::getText(std::string_view column) const {
+    return getText(impl_->indexOf(column));
 }
 
 } // namespace verda

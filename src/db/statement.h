@@ -100,6 +100,21 @@ public:
     /// dates as "yyyy/mm/dd". NULL gives an empty text.
     std::string getText(std::string_view column) const;
 
+    /// Position (0-based) of a column by name, for reading many rows by
+    /// position: the name is looked up once instead of on every read. Throws
+    /// DbError for an unknown name.
+    int columnIndex(std::string_view name) const;
+
+    /// The same readings by position (see columnIndex). A position outside
+    /// the result throws DbError.
+    bool isNull(int column) const;
+    std::int64_t getInt64(int column) const;
+    int getInt(int column) const;
+    Money getMoney(int column) const;
+    double getDouble(int column) const;
+    Date getDate(int column) const;
+    std::string getText(int column) const;
+
     struct Impl;
 
 private:

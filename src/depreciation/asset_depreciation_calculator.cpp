@@ -36,4 +36,8 @@ std::int32_t AssetDepreciationCalculator::LoadAsset(std::int32_t rec, AssetCalcu
     return 1;
 }
 
+AssetCalculationResult AssetDepreciationCalculator::CalculateRow(const RegisterRow& row) const {
+    return CalculateAsset(row, period_);
+}
+
 } // namespace verda

@@ -63,6 +63,11 @@ public:
     /// DepreciationError for a period that is not 1 to 12 months.
     std::int32_t LoadAsset(std::int32_t rec, AssetCalculationResult& out);
 
+    /// Computes a register row read by the caller (a statement build reads
+    /// the whole register in one query) with the calculator's period facts.
+    /// Throws DepreciationError like LoadAsset.
+    AssetCalculationResult CalculateRow(const RegisterRow& row) const;
+
 private:
     std::unique_ptr<RegisterReader> register_;
     RowReader reader_;

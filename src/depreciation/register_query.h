@@ -28,4 +28,11 @@ inline constexpr std::array<std::string_view, 8> kAssetQueryLines = {
 /// The lines of kAssetQueryLines joined by line breaks.
 std::string AssetQuerySql();
 
+/// The whole register in one query: the per-asset query's columns for every
+/// row, in the order of management number and record number, with two flags
+/// that let a reader count while it reads: LISTED_ASSET (1 where GSHOUHOU<>5)
+/// and SMALL_IN_PERIOD (1 for a small asset acquired between the date
+/// parameters KIKAN1 and KIKAN2).
+std::string RegisterListingSql();
+
 } // namespace verda

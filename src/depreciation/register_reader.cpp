@@ -5,48 +5,66 @@
 #include "depreciation/register_query.h"
 
 namespace verda {
-namespace {
 
-RegisterRow ReadRow(const Statement& st) {
+RegisterColumns::RegisterColumns(const Statement& st)
+    : REC(st.columnIndex("REC")), GSHOUHOU(st.columnIndex("GSHOUHOU")),
+      SYUTODATE(st.columnIndex("SYUTODATE")), SYUTOKIN(st.columnIndex("SYUTOKIN")),
+      KISYUMISYOUKIN(st.columnIndex("KISYUMISYOUKIN")), KISOKIN(st.columnIndex("KISOKIN")),
+      ISINPKISOKIN(st.columnIndex("ISINPKISOKIN")), TAIYOUYY(st.columnIndex("TAIYOUYY")),
+      SYOURITU(st.columnIndex("SYOURITU")), ISINPSYOURITU(st.columnIndex("ISINPSYOURITU")),
+      JYOBAI(st.columnIndex("JYOBAI")), GENSYODATE(st.columnIndex("GENSYODATE")),
+      SYOUKIKANSTR(st.columnIndex("SYOUKIKANSTR")), SYOUKIKANEND(st.columnIndex("SYOUKIKANEND")),
+      FUTUSYOUKIN(st.columnIndex("FUTUSYOUKIN")),
+      ISINPFUTUSYOUKIN(st.columnIndex("ISINPFUTUSYOUKIN")),
+      WARISYOUKIN(st.columnIndex("WARISYOUKIN")), SYOUKINKEI(st.columnIndex("SYOUKINKEI")),
+      MATUMISYOUKIN(st.columnIndex("MATUMISYOUKIN")),
+      ZANKAHOSYOUGAKU(st.columnIndex("ZANKAHOSYOUGAKU")),
+      JIGYOUWARIAI(st.columnIndex("JIGYOUWARIAI")),
+      KAITEISYUTOKUKAGAKU(st.columnIndex("KAITEISYUTOKUKAGAKU")),
+      KAITEISYUTOKUKAGAKU_INPUT(st.columnIndex("KAITEISYUTOKUKAGAKU_INPUT")),
+      ISINPKAITEISYUTOKUKAGAKU(st.columnIndex("ISINPKAITEISYUTOKUKAGAKU")),
+      TEIRITU250(st.columnIndex("TEIRITU250")), TEIRITU200(st.columnIndex("TEIRITU200")),
+      TAIYONENSU200(st.columnIndex("TAIYONENSU200")),
+      SYUTOKUKAGAKUCHOSEI(st.columnIndex("SYUTOKUKAGAKUCHOSEI")) {}
+
+RegisterRow RegisterColumns::Read(const Statement& st) const {
     RegisterRow row;
-    row.REC = st.getInt("REC");
-    row.GSHOUHOU = st.getInt("GSHOUHOU");
-    row.SYUTODATE = st.getDate("SYUTODATE");
-    row.SYUTOKIN = st.getMoney("SYUTOKIN");
-    row.KISYUMISYOUKIN = st.getMoney("KISYUMISYOUKIN");
-    row.KISOKIN = st.getMoney("KISOKIN");
-    row.ISINPKISOKIN = st.getInt("ISINPKISOKIN");
-    row.TAIYOUYY = st.getInt("TAIYOUYY");
-    row.SYOURITU = st.getMoney("SYOURITU");
-    row.ISINPSYOURITU = st.getInt("ISINPSYOURITU");
-    row.JYOBAI = st.getInt("JYOBAI");
+    row.REC = st.getInt(REC);
+    row.GSHOUHOU = st.getInt(GSHOUHOU);
+    row.SYUTODATE = st.getDate(SYUTODATE);
+    row.SYUTOKIN = st.getMoney(SYUTOKIN);
+    row.KISYUMISYOUKIN = st.getMoney(KISYUMISYOUKIN);
+    row.KISOKIN = st.getMoney(KISOKIN);
+    row.ISINPKISOKIN = st.getInt(ISINPKISOKIN);
+    row.TAIYOUYY = st.getInt(TAIYOUYY);
+    row.SYOURITU = st.getMoney(SYOURITU);
+    row.ISINPSYOURITU = st.getInt(ISINPSYOURITU);
+    row.JYOBAI = st.getInt(JYOBAI);
     // The disposal date means nothing for an asset in use, whatever it holds.
     if (row.JYOBAI != 0) {
-        row.GENSYODATE = st.getDate("GENSYODATE");
+        row.GENSYODATE = st.getDate(GENSYODATE);
     }
-    row.SYOUKIKANSTR = st.getInt("SYOUKIKANSTR");
-    row.SYOUKIKANEND = st.getInt("SYOUKIKANEND");
-    row.FUTUSYOUKIN = st.getMoney("FUTUSYOUKIN");
-    row.ISINPFUTUSYOUKIN = st.getInt("ISINPFUTUSYOUKIN");
-    row.WARISYOUKIN = st.getMoney("WARISYOUKIN");
-    row.SYOUKINKEI = st.getMoney("SYOUKINKEI");
-    row.MATUMISYOUKIN = st.getMoney("MATUMISYOUKIN");
-    row.ZANKAHOSYOUGAKU = st.getMoney("ZANKAHOSYOUGAKU");
-    row.JIGYOUWARIAI = st.getMoney("JIGYOUWARIAI");
-    row.KAITEISYUTOKUKAGAKU = st.getMoney("KAITEISYUTOKUKAGAKU");
-    row.KAITEISYUTOKUKAGAKU_INPUT = st.getMoney("KAITEISYUTOKUKAGAKU_INPUT");
-    row.ISINPKAITEISYUTOKUKAGAKU = st.getInt("ISINPKAITEISYUTOKUKAGAKU");
-    row.TEIRITU250 = st.getInt("TEIRITU250");
-    row.TEIRITU200 = st.getInt("TEIRITU200");
-    row.TAIYONENSU200 = st.getInt("TAIYONENSU200");
-    row.SYUTOKUKAGAKUCHOSEI = st.getMoney("SYUTOKUKAGAKUCHOSEI");
+    row.SYOUKIKANSTR = st.getInt(SYOUKIKANSTR);
+    row.SYOUKIKANEND = st.getInt(SYOUKIKANEND);
+    row.FUTUSYOUKIN = st.getMoney(FUTUSYOUKIN);
+    row.ISINPFUTUSYOUKIN = st.getInt(ISINPFUTUSYOUKIN);
+    row.WARISYOUKIN = st.getMoney(WARISYOUKIN);
+    row.SYOUKINKEI = st.getMoney(SYOUKINKEI);
+    row.MATUMISYOUKIN = st.getMoney(MATUMISYOUKIN);
+    row.ZANKAHOSYOUGAKU = st.getMoney(ZANKAHOSYOUGAKU);
+    row.JIGYOUWARIAI = st.getMoney(JIGYOUWARIAI);
+    row.KAITEISYUTOKUKAGAKU = st.getMoney(KAITEISYUTOKUKAGAKU);
+    row.KAITEISYUTOKUKAGAKU_INPUT = st.getMoney(KAITEISYUTOKUKAGAKU_INPUT);
+    row.ISINPKAITEISYUTOKUKAGAKU = st.getInt(ISINPKAITEISYUTOKUKAGAKU);
+    row.TEIRITU250 = st.getInt(TEIRITU250);
+    row.TEIRITU200 = st.getInt(TEIRITU200);
+    row.TAIYONENSU200 = st.getInt(TAIYONENSU200);
+    row.SYUTOKUKAGAKUCHOSEI = st.getMoney(SYUTOKUKAGAKUCHOSEI);
     return row;
 }
 
-} // namespace
-
 RegisterReader::RegisterReader(Transaction& transaction)
-    : transaction_(&transaction), statement_(transaction, AssetQuerySql()) {}
+    : transaction_(&transaction), statement_(transaction, AssetQuerySql()), columns_(statement_) {}
 
 void RegisterReader::setTransaction(Transaction& transaction) {
     statement_.setTransaction(transaction);
@@ -65,11 +83,35 @@ std::optional<RegisterRow> RegisterReader::read(std::int32_t rec) {
     statement_.open();
     std::optional<RegisterRow> row;
     while (statement_.fetch()) {
-        row = ReadRow(statement_);
+        row = columns_.Read(statement_);
     }
     statement_.close();
     guard.commit();
     return row;
+}
+
+RegisterListing::RegisterListing(Transaction& transaction, Date periodStart, Date periodEnd)
+    : statement_(transaction, RegisterListingSql()), columns_(statement_),
+      MEISYOU_(statement_.columnIndex("MEISYOU")), SURYO_(statement_.columnIndex("SURYO")),
+      TEKIYO_(statement_.columnIndex("TEKIYO")),
+      LISTED_ASSET_(statement_.columnIndex("LISTED_ASSET")),
+      SMALL_IN_PERIOD_(statement_.columnIndex("SMALL_IN_PERIOD")) {
+    statement_.setDate("KIKAN1", periodStart);
+    statement_.setDate("KIKAN2", periodEnd);
+    statement_.open();
+}
+
+bool RegisterListing::next(RegisterListingRow& out) {
+    if (!statement_.fetch()) {
+        return false;
+    }
+    out.row = columns_.Read(statement_);
+    out.MEISYOU = statement_.getText(MEISYOU_);
+    out.SURYO = statement_.getMoney(SURYO_);
+    out.TEKIYO = statement_.getText(TEKIYO_);
+    out.listedAsset = statement_.getInt(LISTED_ASSET_) != 0;
+    out.smallInPeriod = statement_.getInt(SMALL_IN_PERIOD_) != 0;
+    return true;
 }
 
 } // namespace verda

@@ -1,5 +1,6 @@
 #include "export/depreciation_exporter.h"
 
+#include "data/data_module.h"
 #include "export/depreciation_item.h"
 #include "export/depreciation_item_maker.h"
 #include "export/export_error.h"
@@ -13,14 +14,17 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
         throw std::logic_error("export: no data module to read the data set from");
     }
     DepreciationItemMaker maker(conditions().codeType);
-    maker.Load(*dm_);
+    const DataSetSettings& accInf = dm_->context().currentDataSet.accInf;
+    St14GDataWriter writer(doc, accInf.periodStart, accInf.roundingMode,
+                           [this](std::int64_t done) { ReportAssetsDone(done); });
+    maker.Stream(*dm_, writer);
     if (maker.status() == DepreciationItemMaker::kStatusLoadFailed) {
         throw ExportError("科目の集計処理に失敗しました。", 1);
     }
     if (maker.status() == DepreciationItemMaker::kStatusEmptyPrintName) {
         throw ExportError("決算書項目で空の印刷名称が存在します。", 2);
     }
-    WriteDepreciationItems(doc, maker.items());
+    writer.Finish();
 }
 
 } // namespace verda

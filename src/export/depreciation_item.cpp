@@ -149,15 +149,14 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode
     return item;
 }
 
-DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
-                                    std::int32_t roundingMode) {
-    Money sum;
-    for (const ScheduleRow& row : smallAssetRows) {
-        // The business ratio is in percent: cost × ratio / 100.
-        const Money share = ScaleMoney(row.AcquisitionCost, MoneyDomainUnits(row.BusinessRatio),
-                                       100 * Money::kUnitsPerYen);
-        sum += RoundYen(roundingMode, share);
-    }
+Money SmallAssetShare(const ScheduleRow& row, std::int32_t roundingMode) {
+    // The business ratio is in percent: cost × ratio / 100.
+    const Money share = ScaleMoney(row.AcquisitionCost, MoneyDomainUnits(row.BusinessRatio),
+                                   100 * Money::kUnitsPerYen);
+    return RoundYen(roundingMode, share);
+}
+
+DepreciationItem MakeSmallAssetItem(Money sum, Date periodStart) {
     Item item;
     item.SISANMEI = "少額減価償却資産";
     if (const auto era = ToJapaneseEra(periodStart)) {
@@ -173,17 +172,39 @@ DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date per
     return item;
 }
 
+DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
+                                    std::int32_t roundingMode) {
+    Money sum;
+    for (const ScheduleRow& row : smallAssetRows) {
+        sum += SmallAssetShare(row, roundingMode);
+    }
+    return MakeSmallAssetItem(sum, periodStart);
+}
+
+namespace {
+
+// A main row that gives no item: the loader's stand-in for a separately kept
+// list of small assets. Throws for a row that cannot become an item.
+bool SkipsItem(const ScheduleRow& row) {
+    if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
+        return true;
+    }
+    if (row.AcquisitionDate.isNull()) {
+        throw ExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
                                                     Date periodStart, std::int32_t roundingMode) {
     std::vector<DepreciationItem> items;
     items.reserve(mainRows.size() + 1);
     for (const ScheduleRow& row : mainRows) {
-        if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
+        if (SkipsItem(row)) {
             continue;
-        }
-        if (row.AcquisitionDate.isNull()) {
-            throw ExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
         }
         items.push_back(MakeAssetItem(row, roundingMode));
     }
@@ -191,6 +212,42 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
         items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));
     }
     return items;
+}
+
+St14GDataWriter::St14GDataWriter(XmlDocumentWriter& doc, Date periodStart,
+                                 std::int32_t roundingMode, Progress progress)
+    : doc_(doc), data_(doc.AddNode({}, "DATA")), periodStart_(periodStart),
+      roundingMode_(roundingMode), progress_(std::move(progress)) {}
+
+void St14GDataWriter::WriteItem(const DepreciationItem& item) {
+    const XmlDocumentWriter::Node itemNode =
+        doc_.AddNode(data_, "SISAN", "Count", std::to_string(++count_));
+    for (const auto& field : DepreciationItem::Fields()) {
+        doc_.AddTextNode(itemNode, field.element, item.*field.text);
+    }
+}
+
+void St14GDataWriter::AddMainRow(const ScheduleRow& row) {
+    if (!SkipsItem(row)) {
+        WriteItem(MakeAssetItem(row, roundingMode_));
+    }
+}
+
+void St14GDataWriter::AddSmallAssetRow(const ScheduleRow& row) {
+    hasSmallAssets_ = true;
+    smallAssetSum_ += SmallAssetShare(row, roundingMode_);
+}
+
+void St14GDataWriter::AssetsDone(std::int64_t count) {
+    if (progress_) {
+        progress_(count);
+    }
+}
+
+void St14GDataWriter::Finish() {
+    if (hasSmallAssets_) {
+        WriteItem(MakeSmallAssetItem(smallAssetSum_, periodStart_));
+    }
 }
 
 void WriteDepreciationItems(XmlDocumentWriter& doc, const std::vector<DepreciationItem>& items) {

@@ -3,9 +3,11 @@
 #include "common/date.h"
 #include "export/xml_document_writer.h"
 #include "statement/schedule_row.h"
+#include "statement/statement_loader.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,13 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode
 DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
                                     std::int32_t roundingMode);
 
+/// One small asset's part of the small-asset item: its business share of the
+/// cost, rounded to the money unit and then to whole yen by `roundingMode`.
+Money SmallAssetShare(const ScheduleRow& smallAssetRow, std::int32_t roundingMode);
+
+/// The small-asset item for the sum of the shares.
+DepreciationItem MakeSmallAssetItem(Money shareSum, Date periodStart);
+
 /// All items of the DATA block: the main rows in order (without a summary
 /// row named "(明細は別途保管)"), then the small-asset item when there are
 /// small assets. Throws ExportError (code 4, "資産名:<name>") for a row
@@ -73,6 +82,41 @@ DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date per
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
                                                     Date periodStart, std::int32_t roundingMode);
+
+/// Writes the DATA block item by item while the statement load computes the
+/// schedule rows, with the same items and order as `MakeDepreciationItems` and
+/// `WriteDepreciationItems`: DATA is opened when the writer is made, each main row
+/// becomes its SISAN at once, the small assets are summed up and their item
+/// closes the block in `Finish`.
+class St14GDataWriter : public ScheduleRowSink {
+public:
+    /// Called with the number of register rows computed so far.
+    using Progress = std::function<void(std::int64_t assetsDone)>;
+
+    St14GDataWriter(XmlDocumentWriter& doc, Date periodStart, std::int32_t roundingMode,
+                    Progress progress = {});
+
+    /// Throws ExportError (code 4) for a row without acquisition date.
+    void AddMainRow(const ScheduleRow& row) override;
+    void AddSmallAssetRow(const ScheduleRow& row) override;
+    void AssetsDone(std::int64_t count) override;
+
+    /// Writes the small-asset item when there were small assets.
+    void Finish();
+
+private:
+    void WriteItem(const DepreciationItem& item);
+
+    XmlDocumentWriter& doc_;
+    XmlDocumentWriter::Node data_;
+    Date periodStart_;
+    std::int32_t roundingMode_;
+    Progress progress_;
+    int count_ = 0;
+    bool hasSmallAssets_ = false;
+    /// The small assets' business shares, each rounded as MakeSmallAssetItem does.
+    Money smallAssetSum_;
+};
 
 /// Writes DATA below the root with one SISAN (attribute Count = 1, 2, …) per
 /// item; an empty list gives an empty DATA element.

@@ -21,25 +21,41 @@ DepreciationItemMaker::DepreciationItemMaker(std::int32_t statementForm)
 
 DepreciationItemMaker::~DepreciationItemMaker() = default;
 
-void DepreciationItemMaker::Load(DataModule& dm) {
+bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
     items_.clear();
     loader_ = MakeLoader(dm, statementForm_);
-    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
     if (!loader_) {
         status_ = kStatusDone;
-        return;
+        return false;
     }
     loader_->SetTransaction(dm.dataSetTransaction());
+    loader_->SetRowSink(sink);
+    struct SinkReset {
+        StatementLoader& loader;
+        ~SinkReset() { loader.SetRowSink(nullptr); }
+    } reset{*loader_};
     loader_->LoadStatement(0);
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
         status_ = kStatusLoadFailed;
+        return false;
+    }
+    status_ = kStatusDone;
+    return true;
+}
+
+void DepreciationItemMaker::Load(DataModule& dm) {
+    if (!RunLoader(dm, nullptr)) {
         return;
     }
+    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
     items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
                                    accInf.periodStart, accInf.roundingMode);
-    status_ = kStatusDone;
+}
+
+void DepreciationItemMaker::Stream(DataModule& dm, ScheduleRowSink& sink) {
+    RunLoader(dm, &sink);
 }
 
 } // namespace verda

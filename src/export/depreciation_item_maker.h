@@ -36,6 +36,11 @@ public:
     /// without acquisition date; database errors propagate.
     void Load(DataModule& dm);
 
+    /// Loads the statement as `Load` does, but hands each schedule row to
+    /// `sink` as it is computed instead of building the items; `items()`
+    /// stays empty. What the sink throws reaches the caller.
+    void Stream(DataModule& dm, ScheduleRowSink& sink);
+
     std::int32_t status() const { return status_; }
     const std::vector<DepreciationItem>& items() const { return items_; }
     /// The loader of the statement form; null before `Load` or for an
@@ -43,6 +48,10 @@ public:
     const StatementLoader* loader() const { return loader_.get(); }
 
 private:
+    /// Creates the loader and loads; false when the load failed or there is
+    /// no loader.
+    bool RunLoader(DataModule& dm, ScheduleRowSink* sink);
+
     std::int32_t status_ = 0;
     std::int32_t statementForm_;
     std::unique_ptr<StatementLoader> loader_;

@@ -2,6 +2,7 @@
 
 #include "common/user_interaction.h"
 #include "export/export_error.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -13,6 +14,9 @@ namespace verda {
 namespace {
 
 constexpr const char* kSeriesSettingsFile = "Verda.ini";
+
+// Assets between two counts shown in the progress window.
+constexpr std::int64_t kAssetsPerReport = 500;
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -154,13 +158,34 @@ void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc) {
                       "SetBasicNode(BASICﾉｰﾄﾞを作成)");
 }
 
+void LinkageExporter::ReportAssetsDone(std::int64_t count) {
+    if (interaction_ == nullptr || count - lastReported_ < kAssetsPerReport) {
+        return;
+    }
+    lastReported_ = count;
+    interaction_->reportAssetsDone(count);
+}
+
 ExportResult LinkageExporter::RunExport(UserInteraction& ui) {
+    struct InteractionScope {
+        LinkageExporter& exporter;
+        ~InteractionScope() { exporter.interaction_ = nullptr; }
+    } scope{*this};
+    interaction_ = &ui;
+    lastReported_ = 0;
     try {
-        XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-        SetSystemNode(doc);
-        SetBasicNode(doc);
-        SetDataNode(doc);
-        doc.SaveToFile(outputFile_);
+        try {
+            AtomicFileWriter file(outputFile_);
+            XmlDocumentWriter doc("1.0", "Shift_JIS", "", file);
+            SetSystemNode(doc);
+            SetBasicNode(doc);
+            SetDataNode(doc);
+            doc.Finish();
+            file.commit();
+        } catch (const std::system_error& e) {
+            // The temporary file is gone; the target is as it was.
+            throw FileError(e.code().value(), "中間ファイルを書き込めませんでした。", outputFile_);
+        }
         return ExportResult::Success;
     } catch (const ExportError& e) {
         const bool notice = e.code() == 6 || e.code() == 16;

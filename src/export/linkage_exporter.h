@@ -89,11 +89,18 @@ public:
     /// Writes the body below the root (`AddNode` without a parent).
     virtual void SetDataNode(XmlDocumentWriter& doc) = 0;
 
-    /// The export run: header, body and save to `outputFile()`. Export errors
+    /// The export run: header and body are written as they are computed into
+    /// a temporary file beside `outputFile()`, which replaces it only once
+    /// complete; the count of assets done goes to `ui` meanwhile. Export errors
     /// are shown to the person (information box for codes 6 and 16, error box
     /// otherwise) and give `Notice` or `Failed`; any other error passes to
     /// the caller. Nothing is written unless the run succeeds.
     ExportResult RunExport(UserInteraction& ui);
+
+protected:
+    /// Passes the count of assets computed so far to the person's progress
+    /// window during `RunExport` (a few times a second at most).
+    void ReportAssetsDone(std::int64_t count);
 
 private:
     void ReadSeriesSettings();
@@ -109,6 +116,8 @@ private:
     std::string dataName_;
     ExportConditions conditions_;
     std::string outputFile_;
+    UserInteraction* interaction_ = nullptr;
+    std::int64_t lastReported_ = 0;
 };
 
 /// Section of "Verda.ini" for a linkage kind ("ST_G" → "SYOTOKUZEI_G");

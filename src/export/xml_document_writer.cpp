@@ -5,56 +5,57 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
+#include <algorithm>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
 namespace verda {
 namespace {
 
+// Markup waiting in memory before it goes to the file.
+constexpr std::size_t kFlushSize = 64 * 1024;
+
 const xmlChar* Xml(const std::string& text) {
     return reinterpret_cast<const xmlChar*>(text.c_str());
 }
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. The document only
-// holds UTF-8 that libxml2 itself produced or accepted, so a broken sequence
-// is taken byte by byte.
+// Bytes of the UTF-8 sequence a lead byte starts (1 for anything else).
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    if (lead >= 0xC0) {
+        return 2;
+    }
+    return 1;
+}
+
+// Decodes one UTF-8 sequence at text[pos]; advances pos. A sequence cut
+// short by the end of the text is taken byte by byte.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
-    int extra = 0;
-    char32_t c = lead;
-    if (lead >= 0xF0) {
-        extra = 3;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        extra = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        extra = 1;
-        c = lead & 0x1F;
-    }
-    if (pos + static_cast<std::size_t>(extra) >= text.size()) {
+    const std::size_t extra = SequenceLength(lead) - 1;
+    if (extra == 0 || pos + extra >= text.size()) {
         ++pos;
         return lead;
     }
+    char32_t c = lead & (0x7F >> (extra + 1));
     ++pos;
-    for (int i = 0; i < extra; ++i) {
+    for (std::size_t i = 0; i < extra; ++i) {
         c = (c << 6) | (byte(pos) & 0x3F);
         ++pos;
     }
     return c;
 }
 
-// The serialised document (UTF-8) as Shift-JIS bytes. A character without a
-// Shift-JIS form can only stand in a text or an attribute value (names are
-// checked when they enter the document), where a character reference keeps
-// it intact for the reader.
-std::string EncodeForFile(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+// Appends the Shift-JIS form of complete UTF-8 text; a character without one
+// becomes a character reference.
+void EncodeComplete(std::string_view utf8, std::string& out) {
     std::size_t runStart = 0;
     std::size_t pos = 0;
     const auto flush = [&](std::size_t end) {
@@ -63,9 +64,13 @@ std::string EncodeForFile(std::string_view utf8) {
         }
     };
     while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t start = pos;
         const char32_t c = NextCodePoint(utf8, pos);
-        if (c < 0x80 || IsSjisEncodable(c)) {
+        if (IsSjisEncodable(c)) {
             continue;
         }
         flush(start);
@@ -73,7 +78,20 @@ std::string EncodeForFile(std::string_view utf8) {
         runStart = pos;
     }
     flush(utf8.size());
-    return out;
+}
+
+// Where the last complete UTF-8 sequence of `text` ends: an incomplete one at
+// the very end is left for later.
+std::size_t CompleteLength(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        const auto b = static_cast<unsigned char>(text[size - back]);
+        if ((b & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for its lead
+        }
+        return SequenceLength(b) > back ? size - back : size;
+    }
+    return size;
 }
 
 void CheckName(const std::string& name) {
@@ -88,23 +106,106 @@ void CheckName(const std::string& name) {
     }
 }
 
+// Two blanks per level, at most 60 as libxml2's serialiser writes them.
+std::string_view Indent(std::size_t level) {
+    static const std::string kBlanks(60, ' ');
+    return std::string_view(kBlanks).substr(0, std::min(kBlanks.size(), level * 2));
+}
+
+// Appends a text or attribute value as the file carries it: the writer's own
+// escaping of & < > " ' (see XmlDocumentWriter::Escape), then the markup escaping
+// of a serialiser, which escapes the "&" of those entities again and writes
+// a carriage return, and in an attribute also a line feed and a tab, as a
+// character reference. Characters XML cannot carry are left out. All the
+// escaping of the file's texts happens here.
+void AppendEscapedForFile(std::string& out, std::string_view text, bool attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::size_t skip = XmlForbiddenLength(text, i)) {
+            i += skip - 1;
+            continue;
+        }
+        const char c = text[i];
+        switch (c) {
+        case '&':
+            out += "&amp;amp;";
+            break;
+        case '<':
+            out += "&amp;lt;";
+            break;
+        case '>':
+            out += "&amp;gt;";
+            break;
+        case '"':
+            out += "&amp;quot;";
+            break;
+        case '\'':
+            out += "&amp;apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 } // namespace
 
+void ShiftJisFileEncoder::Encode(std::string_view utf8, std::string& out) {
+    if (!held_.empty()) {
+        // Complete the kept sequence with the first bytes of this piece.
+        const std::size_t need = SequenceLength(static_cast<unsigned char>(held_[0]));
+        std::size_t take = 0;
+        while (held_.size() + take < need && take < utf8.size() &&
+               (static_cast<unsigned char>(utf8[take]) & 0xC0) == 0x80) {
+            ++take;
+        }
+        held_.append(utf8.substr(0, take));
+        utf8.remove_prefix(take);
+        if (held_.size() < need && utf8.empty()) {
+            return;
+        }
+        EncodeComplete(held_, out);
+        held_.clear();
+    }
+    const std::size_t complete = CompleteLength(utf8);
+    EncodeComplete(utf8.substr(0, complete), out);
+    held_.assign(utf8.substr(complete));
+}
+
+void ShiftJisFileEncoder::Finish(std::string& out) {
+    EncodeComplete(held_, out);
+    held_.clear();
+}
+
 XmlDocumentWriter::XmlDocumentWriter(std::string_view version, std::string_view encoding,
-                                     std::string_view standalone)
-    : version_(version), standalone_(standalone) {
+                                     std::string_view standalone) {
     if (AsciiLower(encoding) != "shift_jis") {
         throw std::invalid_argument("xml: the file can only be written in Shift_JIS");
     }
-    doc_ = xmlNewDoc(Xml(version_));
-    if (doc_ == nullptr) {
-        throw std::bad_alloc();
+    declaration_ = "<?xml version=\"" + std::string(version) + "\" encoding=\"Shift_JIS\"";
+    if (!standalone.empty()) {
+        declaration_ += " standalone=\"" + std::string(standalone) + "\"";
     }
+    declaration_ += "?>\n";
 }
 
-XmlDocumentWriter::~XmlDocumentWriter() {
-    xmlFreeDoc(doc_);
+XmlDocumentWriter::XmlDocumentWriter(std::string_view version, std::string_view encoding,
+                                     std::string_view standalone, AtomicFileWriter& file)
+    : XmlDocumentWriter(version, encoding, standalone) {
+    file_ = &file;
+    file_->write(declaration_);
+    pending_.reserve(kFlushSize + 4096);
 }
+
+XmlDocumentWriter::~XmlDocumentWriter() = default;
 
 std::string XmlDocumentWriter::Escape(std::string_view text) {
     std::string out;
@@ -133,88 +234,159 @@ std::string XmlDocumentWriter::Escape(std::string_view text) {
     return out;
 }
 
-XmlDocumentWriter::Node XmlDocumentWriter::CreateRoot(std::string_view name,
-                                                      std::string_view namespaceUri) {
-    const std::string escapedName = Escape(name);
-    CheckName(escapedName);
-    xmlNode* root = xmlNewDocNode(doc_, nullptr, Xml(escapedName), nullptr);
-    if (!namespaceUri.empty()) {
-        const std::string uri = Escape(namespaceUri);
-        xmlNs* ns = xmlNewNs(root, Xml(uri), nullptr);
-        xmlSetNs(root, ns);
+void XmlDocumentWriter::Write(std::string_view markup) {
+    pending_.append(markup);
+    if (file_ != nullptr && pending_.size() >= kFlushSize) {
+        FlushToFile();
     }
-    xmlNode* old = xmlDocSetRootElement(doc_, root);
-    if (old != nullptr) {
-        xmlFreeNode(old);
-    }
-    return Node(root);
 }
 
-xmlNode* XmlDocumentWriter::MakeElement(xmlNode* parent, std::string_view name,
-                                        std::string_view attrName, std::string_view attrValue) {
+void XmlDocumentWriter::FlushToFile() {
+    encoded_.clear();
+    encoder_.Encode(pending_, encoded_);
+    pending_.clear();
+    file_->write(encoded_);
+}
+
+void XmlDocumentWriter::StartElement(std::string_view name, std::string_view attrName,
+                                     std::string_view attrValue) {
     const std::string escapedName = Escape(name);
     CheckName(escapedName);
-    std::string escapedAttr;
+    std::string markup = "<" + escapedName;
     if (!attrName.empty()) {
-        escapedAttr = Escape(attrName);
+        const std::string escapedAttr = Escape(attrName);
         CheckName(escapedAttr);
+        markup += " " + escapedAttr + "=\"";
+        AppendEscapedForFile(markup, attrValue, true);
+        markup += "\"";
     }
-    xmlNode* node = xmlNewDocNode(doc_, nullptr, Xml(escapedName), nullptr);
-    xmlAddChild(parent, node);
-    if (!attrName.empty()) {
-        // xmlNewProp keeps the value as it is: no entity in it is resolved.
-        xmlNewProp(node, Xml(escapedAttr), Xml(Escape(attrValue)));
+    Write(markup);
+    open_.push_back({escapedName, nextSerial_++});
+    startTagOpen_ = true;
+}
+
+XmlDocumentWriter::Node XmlDocumentWriter::CreateRoot(std::string_view name,
+                                                      std::string_view namespaceUri) {
+    if (hasRoot_) {
+        throw std::logic_error("xml: the document has its root already");
     }
-    return node;
+    const std::string escapedName = Escape(name);
+    CheckName(escapedName);
+    std::string markup = "<" + escapedName;
+    if (!namespaceUri.empty()) {
+        markup += " xmlns=\"" + Escape(namespaceUri) + "\"";
+    }
+    Write(markup);
+    open_.push_back({escapedName, nextSerial_++});
+    startTagOpen_ = true;
+    hasRoot_ = true;
+    return Node(0, open_.back().serial);
+}
+
+void XmlDocumentWriter::CloseTop() {
+    const Open& top = open_.back();
+    if (startTagOpen_) {
+        Write("/>\n");
+        startTagOpen_ = false;
+    } else {
+        std::string markup(Indent(open_.size() - 1));
+        markup += "</" + top.name + ">\n";
+        Write(markup);
+    }
+    open_.pop_back();
+}
+
+void XmlDocumentWriter::OpenChildLine(Node parent, const char* caller) {
+    if (finished_ || open_.empty()) {
+        throw std::logic_error(std::string("xml: ") + caller + " without an open document element");
+    }
+    const std::size_t depth = parent.isNull() ? 0 : parent.depth_;
+    if (depth >= open_.size() || (!parent.isNull() && open_[depth].serial != parent.serial_)) {
+        throw std::logic_error(std::string("xml: ") + caller +
+                               " below an element that is closed already");
+    }
+    while (open_.size() > depth + 1) {
+        CloseTop();
+    }
+    std::string markup;
+    if (startTagOpen_) {
+        markup += ">\n";
+        startTagOpen_ = false;
+    }
+    markup += Indent(open_.size());
+    Write(markup);
 }
 
 XmlDocumentWriter::Node XmlDocumentWriter::AddNode(Node parent, std::string_view name,
                                                    std::string_view attrName,
                                                    std::string_view attrValue) {
-    xmlNode* target = parent.node_ != nullptr ? parent.node_ : xmlDocGetRootElement(doc_);
-    if (target == nullptr) {
-        throw std::logic_error("xml: AddNode before CreateRoot");
-    }
-    return Node(MakeElement(target, name, attrName, attrValue));
+    OpenChildLine(parent, "AddNode");
+    StartElement(name, attrName, attrValue);
+    return Node(open_.size() - 1, open_.back().serial);
 }
 
 void XmlDocumentWriter::AddTextNode(Node parent, std::string_view name, std::string_view text,
                                     std::string_view attrName, std::string_view attrValue) {
-    if (parent.node_ == nullptr) {
+    if (parent.isNull()) {
         throw std::logic_error("xml: AddTextNode needs a parent element");
     }
-    xmlNode* node = MakeElement(parent.node_, name, attrName, attrValue);
+    OpenChildLine(parent, "AddTextNode");
+    StartElement(name, attrName, attrValue);
     if (text.empty()) {
+        CloseTop();
         return;
     }
-    const std::string escaped = Escape(text);
-    // A text node takes its content verbatim, unlike xmlNodeSetContent, which
-    // would read the entities the escaping just produced.
-    xmlAddChild(node, xmlNewDocText(doc_, Xml(escaped)));
+    std::string markup = ">";
+    AppendEscapedForFile(markup, text, false);
+    if (markup.size() == 1) {
+        // Nothing of the text can stand in the file.
+        CloseTop();
+        return;
+    }
+    markup += "</" + open_.back().name + ">\n";
+    Write(markup);
+    startTagOpen_ = false;
+    open_.pop_back();
+}
+
+std::string XmlDocumentWriter::ClosingMarkup() const {
+    std::string markup;
+    for (std::size_t i = open_.size(); i-- > 0;) {
+        if (i + 1 == open_.size() && startTagOpen_) {
+            markup += "/>\n";
+        } else {
+            markup += std::string(Indent(i)) + "</" + open_[i].name + ">\n";
+        }
+    }
+    return markup;
+}
+
+void XmlDocumentWriter::Finish() {
+    if (finished_) {
+        return;
+    }
+    while (!open_.empty()) {
+        CloseTop();
+    }
+    finished_ = true;
+    if (file_ != nullptr) {
+        FlushToFile();
+        encoded_.clear();
+        encoder_.Finish(encoded_);
+        file_->write(encoded_);
+    }
 }
 
 std::string XmlDocumentWriter::SaveToBytes() const {
-    std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
-    if (!buffer) {
-        throw std::bad_alloc();
+    if (file_ != nullptr) {
+        throw std::logic_error("xml: a document written to a file is not kept in memory");
     }
-    xmlSaveCtxt* ctxt = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
-    if (ctxt == nullptr) {
-        throw std::runtime_error("xml: cannot serialise the document");
-    }
-    const long written = xmlSaveDoc(ctxt, doc_);
-    xmlSaveClose(ctxt);
-    if (written < 0) {
-        throw std::runtime_error("xml: cannot serialise the document");
-    }
-    std::string declaration = "<?xml version=\"" + version_ + "\" encoding=\"Shift_JIS\"";
-    if (!standalone_.empty()) {
-        declaration += " standalone=\"" + standalone_ + "\"";
-    }
-    declaration += "?>\n";
-    const std::string_view body(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                                static_cast<std::size_t>(xmlBufferLength(buffer.get())));
-    return declaration + EncodeForFile(body);
+    std::string bytes = declaration_;
+    ShiftJisFileEncoder encoder;
+    encoder.Encode(pending_, bytes);
+    encoder.Encode(ClosingMarkup(), bytes);
+    encoder.Finish(bytes);
+    return bytes;
 }
 
 void XmlDocumentWriter::SaveToFile(const std::string& fileName) const {

@@ -1,43 +1,76 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-struct _xmlDoc;
-struct _xmlNode;
+#include <vector>
 
 namespace verda {
 
-/// Thin writer of the intermediate file over a libxml2 document.
+class AtomicFileWriter;
+
+/// Turns the UTF-8 text of the intermediate file into its Shift_JIS bytes,
+/// piece by piece: a piece may end inside a UTF-8 sequence, whose first bytes
+/// wait for the next piece. A character that Shift_JIS cannot hold becomes a
+/// character reference ("&#8364;"); the file only carries such characters in
+/// texts and attribute values, where a reference keeps them intact.
+class ShiftJisFileEncoder {
+public:
+    /// Appends the bytes of `utf8` to `out`, keeping an incomplete sequence
+    /// at its end for the next call.
+    void Encode(std::string_view utf8, std::string& out);
+    /// Appends what is still kept (a sequence that never completed, taken
+    /// byte by byte).
+    void Finish(std::string& out);
+
+private:
+    std::string held_;
+};
+
+/// Writer of the intermediate file, element by element.
 ///
-/// Every name and value passes through `Escape` before it enters the
-/// document, and the serialiser escapes markup characters once more when the
-/// file is saved. The file therefore carries the five characters & < > " '
-/// escaped twice ("A&B" is written as "A&amp;amp;B"); the tax-return
-/// application reads the file that way and undoes the first escaping itself.
+/// Every name and value passes through `Escape` before it is written, and is
+/// then escaped once more as markup, as an XML serialiser would. The file
+/// therefore carries the five characters & < > " ' escaped twice ("A&B" is
+/// written as "A&amp;amp;B"); the tax-return application reads the file that
+/// way and undoes the first escaping itself. The layout is two blanks of
+/// indentation per level, one element per line, an element without content
+/// written as "<NAME/>".
 ///
 /// Texts are UTF-8 on the caller's side. The file is written in Shift_JIS;
 /// a character that Shift_JIS cannot hold is written as a character reference
 /// ("&#8364;") instead of failing the save.
+///
+/// Elements are written in document order: a new element goes below an
+/// element still open (its parent), which closes every element opened after
+/// the parent. Writing below an element already closed is a logic error.
 class XmlDocumentWriter {
 public:
-    /// An element of the document; valid while the writer lives.
+    /// An element of the document, as long as it is open.
     class Node {
     public:
         Node() = default;
-        bool isNull() const { return node_ == nullptr; }
+        bool isNull() const { return serial_ == 0; }
 
     private:
         friend class XmlDocumentWriter;
-        explicit Node(_xmlNode* node) : node_(node) {}
-        _xmlNode* node_ = nullptr;
+        Node(std::size_t depth, std::uint64_t serial) : depth_(depth), serial_(serial) {}
+        std::size_t depth_ = 0;
+        std::uint64_t serial_ = 0;
     };
 
-    /// Creates the document with the XML version and encoding of the
-    /// declaration; `standalone` ("yes"/"no") is declared only when not empty.
-    /// The only encoding the file can be written in is "Shift_JIS".
+    /// A document kept in memory (`SaveToBytes`, `SaveToFile`), with the XML
+    /// version and encoding of the declaration; `standalone` ("yes"/"no") is
+    /// declared only when not empty. The only encoding the file can be
+    /// written in is "Shift_JIS".
     XmlDocumentWriter(std::string_view version, std::string_view encoding,
                       std::string_view standalone);
+    /// A document streamed into `file` as it is written, in pieces of a fixed
+    /// size, so that its memory does not grow with the document; `Finish`
+    /// ends it (the caller commits the file).
+    XmlDocumentWriter(std::string_view version, std::string_view encoding,
+                      std::string_view standalone, AtomicFileWriter& file);
     ~XmlDocumentWriter();
     XmlDocumentWriter(const XmlDocumentWriter&) = delete;
     XmlDocumentWriter& operator=(const XmlDocumentWriter&) = delete;
@@ -63,24 +96,49 @@ public:
     void AddTextNode(Node parent, std::string_view name, std::string_view text,
                      std::string_view attrName = {}, std::string_view attrValue = {});
 
+    /// Closes every open element and writes what is still waiting. Nothing
+    /// can be added afterwards. Throws std::system_error from the file.
+    void Finish();
+
     /// The whole file as it would be saved: declaration and document in
-    /// Shift_JIS bytes.
+    /// Shift_JIS bytes (a document in memory only).
     std::string SaveToBytes() const;
 
-    /// Writes the file. The bytes go to a temporary file in the same folder,
-    /// which replaces `fileName` only once it is complete; on any failure an
-    /// existing file stays as it was and no temporary file is left behind.
-    /// Throws FileError (a std::system_error with the Japanese report of the
-    /// path and the cause) when the file cannot be written.
+    /// Writes the file of a document in memory. The bytes go to a temporary
+    /// file in the same folder, which replaces `fileName` only once it is
+    /// complete; on any failure an existing file stays as it was and no
+    /// temporary file is left behind. Throws FileError (a std::system_error
+    /// with the Japanese report of the path and the cause) when the file
+    /// cannot be written.
     void SaveToFile(const std::string& fileName) const;
 
 private:
-    _xmlNode* MakeElement(_xmlNode* parent, std::string_view name, std::string_view attrName,
-                          std::string_view attrValue);
+    struct Open {
+        std::string name;
+        std::uint64_t serial;
+    };
 
-    _xmlDoc* doc_ = nullptr;
-    std::string version_;
-    std::string standalone_;
+    void Write(std::string_view markup);
+    void FlushToFile();
+    /// Closes the innermost open element.
+    void CloseTop();
+    /// Closes the elements below `parent` and starts a child line in it.
+    void OpenChildLine(Node parent, const char* caller);
+    void StartElement(std::string_view name, std::string_view attrName, std::string_view attrValue);
+    std::string ClosingMarkup() const;
+
+    std::string declaration_;
+    AtomicFileWriter* file_ = nullptr;
+    ShiftJisFileEncoder encoder_;
+    /// UTF-8 markup not yet passed to the file (all of it in memory).
+    std::string pending_;
+    std::string encoded_;
+    std::vector<Open> open_;
+    /// The innermost element's start tag still lacks its ">".
+    bool startTagOpen_ = false;
+    bool hasRoot_ = false;
+    bool finished_ = false;
+    std::uint64_t nextSerial_ = 1;
 };
 
 } // namespace verda

@@ -2,29 +2,51 @@
 
 namespace verda {
 
-ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd) {
-    ScheduleRow row;
-    row.AssetName = smallAssetRows.empty() ? "(明細は別途保管)" : smallAssetRows.front().AssetName;
-    row.AcquisitionDate = periodEnd;
-    for (const ScheduleRow& small : smallAssetRows) {
-        row.AcquisitionCost += small.AcquisitionCost;
-        row.ExpenseAmount += small.ExpenseAmount;
+void SmallAssetSums::Add(const ScheduleRow& smallAssetRow) {
+    if (count++ == 0) {
+        firstName = smallAssetRow.AssetName;
     }
+    acquisitionCost += smallAssetRow.AcquisitionCost;
+    expenseAmount += smallAssetRow.ExpenseAmount;
+}
+
+ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd) {
+    ScheduleRow row;
+    row.AssetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
+    row.AcquisitionDate = periodEnd;
+    row.AcquisitionCost = sums.acquisitionCost;
+    row.ExpenseAmount = sums.expenseAmount;
     row.Method = 5;
     row.Remarks = kSmallAssetRemarks;
     row.IsSummaryRow = 1;
     return row;
 }
 
-void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
-                               const ScheduleRows& smallAssetRows, Date periodEnd) {
+namespace {
+
+SmallAssetSums SumsOf(const ScheduleRows& smallAssetRows) {
+    SmallAssetSums sums;
+    for (const ScheduleRow& small : smallAssetRows) {
+        sums.Add(small);
+    }
+    return sums;
+}
+
+} // namespace
+
+ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd) {
+    return MakeSmallAssetSummaryRowFromSums(SumsOf(smallAssetRows), periodEnd);
+}
+
+void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
+                                       const SmallAssetSums& smallAssets, Date periodEnd) {
     const std::size_t detailRows = area.DetailRowCount();
     if (area.ScheduleOverflow == 1) {
         if (detailRows > 0) {
             area.Rows.front().AssetName = kSeeSeparateSheet;
         }
         if (area.HasSmallAssets == 1) {
-            mainRows.push_back(MakeSmallAssetSummaryRow(smallAssetRows, periodEnd));
+            mainRows.push_back(MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd));
         }
         return;
     }
@@ -36,34 +58,52 @@ void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
         area.Rows[next++] = row;
     }
     if (area.HasSmallAssets == 1 && next < detailRows) {
-        area.Rows[next] = MakeSmallAssetSummaryRow(smallAssetRows, periodEnd);
+        area.Rows[next] = MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd);
     }
+}
+
+void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows, Date periodEnd) {
+    PlaceDepreciationScheduleFromSums(area, mainRows, SumsOf(smallAssetRows), periodEnd);
+}
+
+void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool smallAsset) {
+    if (smallAsset) {
+        totals.ExpenseAmount += row.ExpenseAmount;
+        return;
+    }
+    if (row.Method == 5) {
+        return;
+    }
+    totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
+    totals.ExtraDepreciation += row.ExtraDepreciation;
+    totals.TotalDepreciation += row.TotalDepreciation;
+    totals.ClosingBookValue += row.ClosingBookValue;
+    totals.ExpenseAmount += row.ExpenseAmount;
+}
+
+void SetScheduleTotals(PrintedSchedule& area, const ScheduleRow& totals) {
+    if (area.Rows.empty()) {
+        return;
+    }
+    ScheduleRow& row = area.Totals();
+    row.OrdinaryDepreciation = totals.OrdinaryDepreciation;
+    row.ExtraDepreciation = totals.ExtraDepreciation;
+    row.TotalDepreciation = totals.TotalDepreciation;
+    row.ClosingBookValue = totals.ClosingBookValue;
+    row.ExpenseAmount = totals.ExpenseAmount;
 }
 
 void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,
                                const ScheduleRows& smallAssetRows) {
-    if (area.Rows.empty()) {
-        return;
-    }
-    ScheduleRow& totals = area.Totals();
-    totals.OrdinaryDepreciation = Money();
-    totals.ExtraDepreciation = Money();
-    totals.TotalDepreciation = Money();
-    totals.ClosingBookValue = Money();
-    totals.ExpenseAmount = Money();
+    ScheduleRow totals;
     for (const ScheduleRow& row : mainRows) {
-        if (row.Method == 5) {
-            continue;
-        }
-        totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
-        totals.ExtraDepreciation += row.ExtraDepreciation;
-        totals.TotalDepreciation += row.TotalDepreciation;
-        totals.ClosingBookValue += row.ClosingBookValue;
-        totals.ExpenseAmount += row.ExpenseAmount;
+        AddToScheduleTotals(totals, row, false);
     }
     for (const ScheduleRow& row : smallAssetRows) {
-        totals.ExpenseAmount += row.ExpenseAmount;
+        AddToScheduleTotals(totals, row, true);
     }
+    SetScheduleTotals(area, totals);
 }
 
 } // namespace verda

@@ -4,6 +4,8 @@
 #include "statement/printed_schedule.h"
 #include "statement/schedule_row.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace verda {
@@ -14,6 +16,21 @@ inline constexpr std::string_view kSmallAssetRemarks = "措法28の2";
 
 /// Name of the first printed row when the schedule overflows.
 inline constexpr std::string_view kSeeSeparateSheet = "別紙参照";
+
+/// What the small-asset summary row needs of the small assets, gathered one
+/// row at a time: the first one's name and the sums of acquisition cost and
+/// necessary-expense amount.
+struct SmallAssetSums {
+    std::size_t count = 0;
+    std::string firstName;
+    Money acquisitionCost;
+    Money expenseAmount;
+
+    void Add(const ScheduleRow& smallAssetRow);
+};
+
+/// The summary row of `MakeSmallAssetSummaryRow` from gathered sums.
+ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd);
 
 /// The summary row that stands for all small assets of the period: the first
 /// small asset's name, dated `periodEnd`, with the sums of their acquisition
@@ -31,6 +48,19 @@ ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date pe
 /// next one.
 void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
                                const ScheduleRows& smallAssetRows, Date periodEnd);
+
+/// As above, from gathered small-asset sums; `mainRows` needs to hold only
+/// the rows the printed area can take (the first DetailRowCount ones).
+void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
+                                       const SmallAssetSums& smallAssets, Date periodEnd);
+
+/// Adds one row to the totals of `TotalDepreciationSchedule`: a main row
+/// (skipped when its method is 5) or, with `smallAsset`, a small asset.
+void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool smallAsset);
+
+/// Copies the five total figures of `totals` into the area's totals row
+/// (nothing when the area has no rows).
+void SetScheduleTotals(PrintedSchedule& area, const ScheduleRow& totals);
 
 /// Fills the totals row from the whole lists (complete also on overflow):
 /// ordinary, extra and total depreciation and the closing book value over the

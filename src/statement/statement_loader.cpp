@@ -5,11 +5,13 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "depreciation/asset_depreciation_calculator.h"
+#include "depreciation/register_reader.h"
 #include "statement/depreciation_schedule.h"
 #include "statement/schedule_listing.h"
 
 #include <ctime>
 #include <exception>
+#include <utility>
 
 namespace verda {
 namespace {
@@ -26,19 +28,6 @@ PeriodFacts PeriodFactsOf(const DataSetSettings& accInf) {
     period.residualRounding = accInf.residualRoundingMode;
     period.expenseRounding = accInf.expenseRoundingMode;
     return period;
-}
-
-std::int64_t CountRows(Transaction& transaction, std::string_view sql,
-                       const DataSetSettings* period) {
-    Statement count(transaction, sql);
-    if (period != nullptr) {
-        count.setDate("KIKAN1", period->periodStart);
-        count.setDate("KIKAN2", period->periodEnd);
-    }
-    count.open();
-    const std::int64_t result = count.fetch() ? count.getInt64("RECCNT") : 0;
-    count.close();
-    return result;
 }
 
 /// The operation name of a form's load in the error log.
@@ -80,8 +69,13 @@ void StatementLoader::LoadStatement(std::int32_t /*option*/) {
     InitStatement();
     // The account balances of the other sections would be computed here;
     // this system builds none of those sections.
+    totals_ = ScheduleRow{};
+    sinkError_ = nullptr;
     SelectStatement();
-    TotalDepreciationSchedule(statement_.schedule, mainRows_, smallAssetRows_);
+    SetScheduleTotals(statement_.schedule, totals_);
+    if (sinkError_) {
+        std::rethrow_exception(std::exchange(sinkError_, nullptr));
+    }
 }
 
 void StatementLoader::SelectStatement() {
@@ -99,12 +93,13 @@ void StatementLoader::SelectStatement() {
         return;
     } catch (const DbError& e) {
         loadFailed_ = true;
-        if (started) {
+        // An error of the row sink is not the load's: it goes to the caller.
+        if (started && !sinkError_) {
             dm_.ReportDbError(e, LoadTag(form_), kLoadFailedMessage);
         }
     } catch (const std::exception& e) {
         loadFailed_ = true;
-        if (started) {
+        if (started && !sinkError_) {
             dm_.ShowErrorDetail(kLoadFailedMessage, e.what());
         }
     }
@@ -123,53 +118,85 @@ void StatementLoader::BuildDepreciationSchedule() {
     PrintedSchedule& area = statement_.schedule;
     mainRows_.clear();
     smallAssetRows_.clear();
+    totals_ = ScheduleRow{};
+    const std::size_t detailRows = area.DetailRowCount();
 
-    const std::int64_t assetCount = CountRows(transaction,
-                                              "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\n"
-                                              "WHERE GSHOUHOU<>5",
-                                              nullptr);
-    const std::int64_t smallCount = CountRows(transaction,
-                                              "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\n"
-                                              "WHERE (GSHOUHOU=5)\n"
-                                              "AND (SYUTODATE>=:KIKAN1 AND SYUTODATE<=:KIKAN2)",
-                                              &accInf);
+    const auto toSink = [&](auto&& hand) {
+        try {
+            hand();
+        } catch (...) {
+            sinkError_ = std::current_exception();
+            throw;
+        }
+    };
+
+    // One calculator for the whole build, fed from one query over the
+    // register; the counts of the printed schedule are taken while reading.
+    const AssetDepreciationCalculator calculator(transaction, PeriodFactsOf(accInf));
+    RegisterListing listing(transaction, accInf.periodStart, accInf.periodEnd);
+    const bool general = form_ == StatementForm::General;
+    std::int64_t assetCount = 0;
+    std::int64_t smallCount = 0;
+    std::int64_t done = 0;
+    // With a sink, only the rows the printed area can take are kept.
+    ScheduleRows printedRows;
+    SmallAssetSums smallAssets;
+    RegisterListingRow entry;
+    while (listing.next(entry)) {
+        assetCount += entry.listedAsset ? 1 : 0;
+        smallCount += entry.smallInPeriod ? 1 : 0;
+        ScheduleListingRow row;
+        row.REC = entry.row.REC;
+        row.MEISYOU = std::move(entry.MEISYOU);
+        row.SURYO = entry.SURYO;
+        if (general) {
+            row.SYOUKINKEI = entry.row.SYOUKINKEI;
+        }
+        row.TEKIYO = std::move(entry.TEKIYO);
+
+        const AssetCalculationResult calc = calculator.CalculateRow(entry.row);
+        if (calc.Method != 5) {
+            ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form_);
+            AddToScheduleTotals(totals_, scheduleRow, false);
+            if (sink_ == nullptr) {
+                mainRows_.push_back(std::move(scheduleRow));
+            } else {
+                if (printedRows.size() < detailRows) {
+                    printedRows.push_back(scheduleRow);
+                }
+                toSink([&] { sink_->AddMainRow(scheduleRow); });
+            }
+        } else if (calc.InPeriod) {
+            ScheduleRow smallRow = MakeSmallAssetRow(calc, row, form_);
+            AddToScheduleTotals(totals_, smallRow, true);
+            smallAssets.Add(smallRow);
+            if (sink_ == nullptr) {
+                smallAssetRows_.push_back(std::move(smallRow));
+            } else {
+                toSink([&] { sink_->AddSmallAssetRow(smallRow); });
+            }
+        }
+        if (sink_ != nullptr) {
+            toSink([&] { sink_->AssetsDone(++done); });
+        }
+    }
+
     if (smallCount > 0) {
         area.HasSmallAssets = 1;
     }
-    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(area.DetailRowCount())) {
+    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(detailRows)) {
         area.ScheduleOverflow = 1;
     }
-
-    // One calculator for the whole build; it prepares its per-asset read once.
-    AssetDepreciationCalculator calculator(transaction, PeriodFactsOf(accInf));
-
-    const bool general = form_ == StatementForm::General;
-    Statement listing(transaction, general ? "SELECT REC,MEISYOU,SURYO,SYOUKINKEI,TEKIYO FROM "
-                                             "KS_SISAN\nORDER BY KANRI,REC"
-                                           : "SELECT REC,MEISYOU,SURYO,TEKIYO FROM KS_SISAN\n"
-                                             "ORDER BY KANRI,REC");
-    listing.open();
-    while (listing.fetch()) {
-        ScheduleListingRow row;
-        row.REC = listing.getInt("REC");
-        row.MEISYOU = listing.getText("MEISYOU");
-        row.SURYO = listing.getMoney("SURYO");
-        if (general) {
-            row.SYOUKINKEI = listing.getMoney("SYOUKINKEI");
-        }
-        row.TEKIYO = listing.getText("TEKIYO");
-
-        AssetCalculationResult calc;
-        calculator.LoadAsset(row.REC, calc);
-        if (calc.Method != 5) {
-            mainRows_.push_back(MakeScheduleRow(calc, row, form_));
-            continue;
-        }
-        if (calc.InPeriod) {
-            smallAssetRows_.push_back(MakeSmallAssetRow(calc, row, form_));
-        }
+    if (sink_ == nullptr) {
+        PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, accInf.periodEnd);
+        return;
     }
-    PlaceDepreciationSchedule(area, mainRows_, smallAssetRows_, accInf.periodEnd);
+    const std::size_t placed = printedRows.size();
+    PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, accInf.periodEnd);
+    if (printedRows.size() > placed) {
+        // The summary row an overflowing schedule appends to the main rows.
+        toSink([&] { sink_->AddMainRow(printedRows.back()); });
+    }
 }
 
 } // namespace verda

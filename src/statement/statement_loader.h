@@ -5,12 +5,30 @@
 #include "statement/statement_form.h"
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 namespace verda {
 
 class DataModule;
 class Transaction;
+
+/// Takes the schedule rows one at a time while a statement load computes
+/// them, instead of the loader's lists, so that a register of any size is
+/// handled in constant memory. An exception the sink throws ends the load,
+/// unreported, and comes out of `LoadStatement` once the transaction is
+/// ended (`loadFailed()` is then true).
+class ScheduleRowSink {
+public:
+    virtual ~ScheduleRowSink() = default;
+    /// A row of `MainRows`, in its order; the small-asset summary row of an
+    /// overflowing schedule comes last.
+    virtual void AddMainRow(const ScheduleRow& row) = 0;
+    /// A row of `SmallAssetRows`.
+    virtual void AddSmallAssetRow(const ScheduleRow& row) = 0;
+    /// Called after each register row with the number of rows read so far.
+    virtual void AssetsDone(std::int64_t /*count*/) {}
+};
 
 /// Loader of the proprietor's blue-return statement in one of its three
 /// forms. It builds the statement of the open data set (the data module's
@@ -37,6 +55,11 @@ public:
     /// from now on. At creation it is the data module's data-set transaction.
     void SetTransaction(Transaction& transaction) { transaction_ = &transaction; }
 
+    /// Hands the rows of the following loads to `sink` (null: back to the
+    /// lists). With a sink the lists stay empty; the printed schedule and its
+    /// totals are built all the same.
+    void SetRowSink(ScheduleRowSink* sink) { sink_ = sink; }
+
     /// Builds the statement. `option` concerns only sections this system
     /// does not build. Failures inside the form's load end the load: when the
     /// load started the transaction itself it reports them (a database error
@@ -50,9 +73,10 @@ public:
     /// incomplete and must not be taken for the whole register.
     bool loadFailed() const { return loadFailed_; }
 
-    /// Counts the register, lists it, computes every asset and places the
-    /// rows into the lists and the printed schedule. Database and
-    /// calculation errors propagate.
+    /// Reads the register in one query, computes every asset, counts while
+    /// reading and places the rows into the lists (or hands them to the row
+    /// sink) and the printed schedule. Database and calculation errors
+    /// propagate.
     void BuildDepreciationSchedule();
 
     const ScheduleRows& MainRows() const { return mainRows_; }
@@ -74,6 +98,11 @@ private:
     Transaction* transaction_;
     ScheduleRows mainRows_;
     ScheduleRows smallAssetRows_;
+    /// The schedule totals over the rows computed so far.
+    ScheduleRow totals_;
+    ScheduleRowSink* sink_ = nullptr;
+    /// What the row sink threw, passed on once the load is wound up.
+    std::exception_ptr sinkError_;
     bool loadFailed_ = false;
 };
 

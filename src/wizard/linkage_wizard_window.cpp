@@ -367,16 +367,19 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     progressDialog_.setCancelButtonShown(false);
     progressDialog_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui_.setAssetCountWindow(&progressDialog_);
     std::int32_t result = 0;
     try {
         result = road_.runExport(ui_);
     } catch (const std::exception& error) {
+        ui_.setAssetCountWindow(nullptr);
         progressDialog_.close();
         QApplication::restoreOverrideCursor();
         // The program's general error report; the wizard stays.
         ui_.error(error.what());
         return;
     }
+    ui_.setAssetCountWindow(nullptr);
     progressDialog_.close();
     QApplication::restoreOverrideCursor();
 

@@ -199,5 +199,34 @@ TEST_F(QtInteraction, ProgressWindowFollowsTheCore) {
     ui->closeProgress();
 }
 
+TEST_F(QtInteraction, CountOfAssetsDoneFollowsTheTextOfTheCountWindow) {
+    // Nothing shown: the count goes nowhere.
+    ui->reportAssetsDone(500);
+    EXPECT_EQ(ui->progressDialog().handle(), nullptr);
+
+    ui->showProgress("連動データの作成中", "連動データの作成中です…", false);
+    auto* own = qobject_cast<ProgressForm*>(ui->progressDialog().handle());
+    ASSERT_NE(own, nullptr);
+    ui->reportAssetsDone(1500);
+    EXPECT_EQ(own->text(), QStringLiteral("連動データの作成中です…（資産 1,500 件）"));
+    ui->reportAssetsDone(2000);
+    EXPECT_EQ(own->text(), QStringLiteral("連動データの作成中です…（資産 2,000 件）"));
+    ui->closeProgress();
+
+    // Another window, as the wizard's own progress window.
+    AnimatedProgressDialog wizardWindow;
+    wizardWindow.setCaption(QStringLiteral("連動データの作成中"));
+    wizardWindow.setInfoLabel(QStringLiteral("作成中です…"));
+    wizardWindow.show(mainForm.get());
+    ui->setAssetCountWindow(&wizardWindow);
+    ui->reportAssetsDone(10000);
+    auto* form = qobject_cast<ProgressForm*>(wizardWindow.handle());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->text(), QStringLiteral("作成中です…（資産 10,000 件）"));
+    SaveScreenshot(*form, QStringLiteral("qt_user_interaction_asset_count"));
+    ui->setAssetCountWindow(nullptr);
+    wizardWindow.close();
+}
+
 } // namespace
 } // namespace verda

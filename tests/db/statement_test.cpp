@@ -185,6 +185,35 @@ TEST_F(StatementTest, UnknownNamesAndReadsWithoutRowThrow) {
     EXPECT_THROW(select.getInt("NAME"), DbError);
 }
 
+TEST_F(StatementTest, ColumnsReadByPositionGiveWhatTheNamesGive) {
+    Statement insert(tr_, "INSERT INTO T (ID, NAME, AMOUNT) VALUES (:ID, :NAME, :AMOUNT)");
+    insert.setInt("ID", 7);
+    insert.setText("NAME", "資産");
+    insert.setMoney("AMOUNT", Money::fromUnits(12345));
+    insert.execute();
+    Statement select(tr_, "SELECT NAME, AMOUNT, ID AS KEYNO, CAST(NULL AS DATE) AS NODATE FROM T");
+    const int name = select.columnIndex("name");
+    const int amount = select.columnIndex("AMOUNT");
+    const int key = select.columnIndex("KeyNo");
+    const int noDate = select.columnIndex("NODATE");
+    EXPECT_EQ(name, 0);
+    EXPECT_EQ(key, 2);
+    EXPECT_THROW(select.columnIndex("ID"), DbError);
+    select.open();
+    ASSERT_TRUE(select.fetch());
+    EXPECT_EQ(select.getText(name), select.getText("NAME"));
+    EXPECT_EQ(select.getMoney(amount), Money::fromUnits(12345));
+    EXPECT_EQ(select.getInt(key), 7);
+    EXPECT_EQ(select.getInt64(key), 7);
+    EXPECT_DOUBLE_EQ(select.getDouble(amount), 1.2345);
+    EXPECT_TRUE(select.isNull(noDate));
+    EXPECT_TRUE(select.getDate(noDate).isNull());
+    EXPECT_THROW(select.getInt(4), DbError);
+    EXPECT_THROW(select.getInt(-1), DbError);
+    EXPECT_FALSE(select.fetch());
+    EXPECT_THROW(select.getInt(key), DbError);
+}
+
 TEST_F(StatementTest, EngineErrorsCarryStatusAndSqlCode) {
     try {
         Statement bad(tr_, "SELECT NOSUCHCOLUMN FROM T");

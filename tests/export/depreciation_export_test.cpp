@@ -4,10 +4,16 @@
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace verda {
 namespace {
@@ -74,7 +80,9 @@ protected:
         exporter_->setOutputFile(OutputPath());
         return exporter_->RunExport(ui_);
     }
-    std::string OutputPath() const { return (folder_.path() / "out.xml").string(); }
+    std::string OutputPath() const {
+        return output_.empty() ? (folder_.path() / "out.xml").string() : output_;
+    }
     std::string Output() const { return test::ReadBytes(OutputPath()); }
     std::string OutputText() const { return SjisToUtf8(Output()); }
 
@@ -84,6 +92,8 @@ protected:
     std::unique_ptr<DataModule> dm_;
     std::unique_ptr<test::RegisterFixture> register_;
     std::unique_ptr<DepreciationExporter> exporter_;
+    /// The output file when not out.xml in the test's folder.
+    std::string output_;
 };
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -284,6 +294,100 @@ TEST_F(DepreciationExportTest, UnknownStatementFormWritesNoItems) {
     ASSERT_EQ(Export({StraightLineAsset(1, "棚", 100000, 90000, 10)}, 5), ExportResult::Success);
     EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 0);
     EXPECT_NE(OutputText().find("<DATA/>"), std::string::npos);
+}
+
+std::vector<AssetSpec> ManyAssets(int count) {
+    std::vector<AssetSpec> assets;
+    for (int rec = 1; rec <= count; ++rec) {
+        AssetSpec a = StraightLineAsset(rec, "資産" + std::to_string(rec), 100000 + rec, 90000, 10);
+        a.KANRI = "K" + std::to_string(100000 + rec);
+        assets.push_back(a);
+    }
+    return assets;
+}
+
+TEST_F(DepreciationExportTest, CountOfAssetsDoneGoesToTheProgressWindowWhileTheFileIsWritten) {
+    // Each count is reported while the file is still being written: the
+    // target is not there yet.
+    std::vector<bool> targetSeen;
+    ui_.onAssetsDone = [&](std::int64_t) { targetSeen.push_back(fs::exists(OutputPath())); };
+    ASSERT_EQ(Export(ManyAssets(1600), 1), ExportResult::Success);
+    EXPECT_EQ(ui_.assetsDone, (std::vector<std::int64_t>{500, 1000, 1500}));
+    EXPECT_EQ(targetSeen, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 1600);
+    EXPECT_EQ(AssetsDoneText(1500), "（資産 1,500 件）");
+    EXPECT_EQ(AssetsDoneText(1234567), "（資産 1,234,567 件）");
+    EXPECT_EQ(AssetsDoneText(12), "（資産 12 件）");
+}
+
+// The export of the child process of the kill test; it runs only when the
+// parent started it (VERDA_KILL_TEST_FOLDER names the parent's folder).
+TEST_F(DepreciationExportTest, ChildOfTheKillTest) {
+    const char* parentFolder = std::getenv("VERDA_KILL_TEST_FOLDER");
+    if (parentFolder == nullptr) {
+        GTEST_SKIP() << "runs as the child of KilledExportLeavesThePreviousFile";
+    }
+    register_ = std::make_unique<test::RegisterFixture>(fs::path(parentFolder) / "ztacc.fdb",
+                                                        test::RegisterFixture::kExisting);
+    output_ = std::getenv("VERDA_KILL_TEST_OUTPUT");
+    ui_.onAssetsDone = [](std::int64_t) {
+        // Half way through the register, with the file partly written.
+        std::raise(SIGKILL);
+    };
+    Export({}, 1);
+    ADD_FAILURE() << "the export ran to its end";
+}
+
+TEST_F(DepreciationExportTest, KilledExportLeavesThePreviousFileAndNoTemporaryFile) {
+    register_->Insert(ManyAssets(1000));
+    dm_->dataSetDatabase().detach();
+    const fs::path target = folder_.path() / "out.xml";
+    test::WriteBytes(target, "previous file");
+
+    // A real process, killed by SIGKILL in the middle of the export.
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=DepreciationExportTest.ChildOfTheKillTest";
+    const std::string outputArg = "VERDA_KILL_TEST_OUTPUT=" + target.string();
+    const std::string folderArg = "VERDA_KILL_TEST_FOLDER=" + (folder_.path() / "DATA").string();
+    // The child's own folder lies inside this test's folder, which removes it.
+    fs::create_directories(folder_.path() / "child");
+    const std::string tempArg = "TMPDIR=" + (folder_.path() / "child").string();
+    std::vector<std::string> environment = {folderArg, outputArg, tempArg};
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!std::string_view(*e).starts_with("TMPDIR=")) {
+            environment.emplace_back(*e);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    EXPECT_EQ(test::ReadBytes(target), "previous file");
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // On a file system without unnamed files the writer leaves a named one,
+    // which the next run removes; it is played here by hand.
+    test::WriteBytes(folder_.path() / (".out.xml." + std::to_string(child) + ".0.tmp"), "partial");
+
+    // The next run writes the file and leaves nothing else behind.
+    ASSERT_EQ(Export({}, 1), ExportResult::Success);
+    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 1000);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"DATA", "child", "common", "log", "out.xml"}));
 }
 
 } // namespace

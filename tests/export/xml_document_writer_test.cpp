@@ -1,5 +1,6 @@
 #include "export/xml_document_writer.h"
 #include "platform/atomic_file.h"
+#include "platform/sjis.h"
 #include "support/temp_folder.h"
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -277,6 +279,150 @@ TEST(TXmlSaveDocTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
                             "\r原因: ファイルまたはフォルダが見つかりません。");
         EXPECT_EQ(e.code().value(), ENOENT);
     }
+}
+
+// The Shift-JIS bytes of a text encoded in one piece.
+std::string EncodeWhole(std::string_view utf8) {
+    std::string out;
+    ShiftJisFileEncoder encoder;
+    encoder.Encode(utf8, out);
+    encoder.Finish(out);
+    return out;
+}
+
+TEST(ShiftJisFileEncoderTest, PiecesCutInsideACharacterGiveTheSameBytes) {
+    // Two-, three- and four-byte sequences, with and without a Shift-JIS form.
+    const std::string texts[] = {
+        "資産€😀a&b髙①ｱ",
+        "😀😀😀",
+        "éx€",
+        "ab",
+    };
+    for (const std::string& text : texts) {
+        const std::string whole = EncodeWhole(text);
+        for (std::size_t cut1 = 0; cut1 <= text.size(); ++cut1) {
+            for (std::size_t cut2 = cut1; cut2 <= text.size(); ++cut2) {
+                SCOPED_TRACE(text + " cut at " + std::to_string(cut1) + "," + std::to_string(cut2));
+                std::string out;
+                ShiftJisFileEncoder encoder;
+                encoder.Encode(std::string_view(text).substr(0, cut1), out);
+                encoder.Encode(std::string_view(text).substr(cut1, cut2 - cut1), out);
+                encoder.Encode(std::string_view(text).substr(cut2), out);
+                encoder.Finish(out);
+                EXPECT_EQ(out, whole);
+            }
+        }
+    }
+    EXPECT_EQ(EncodeWhole("資€😀"), "\x8E\x91&#8364;&#128512;");
+}
+
+// A document of many items with multibyte texts, written through `doc`.
+void WriteLargeDocument(XmlDocumentWriter& doc) {
+    const auto root = doc.CreateRoot("REPORT", "");
+    const auto data = doc.AddNode(root, "DATA");
+    for (int i = 0; i < 3000; ++i) {
+        const auto item = doc.AddNode(data, "SISAN", "Count", std::to_string(i + 1));
+        // Odd lengths move the character boundaries against the pieces.
+        doc.AddTextNode(item, "SISANMEI",
+                        std::string(static_cast<std::size_t>(i % 7), 'x') + "資産€名前😀" +
+                            std::to_string(i));
+        doc.AddTextNode(item, "TEKIYOU", i % 3 == 0 ? "" : "A&B\r");
+    }
+}
+
+TEST(TXmlSaveDocTest, StreamedFileHoldsTheBytesOfTheDocumentInMemory) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "out.xml";
+    XmlDocumentWriter inMemory("1.0", "Shift_JIS", "");
+    WriteLargeDocument(inMemory);
+    const std::string expected = inMemory.SaveToBytes();
+    ASSERT_GT(expected.size(), 300000u);
+
+    {
+        AtomicFileWriter file(target);
+        XmlDocumentWriter streamed("1.0", "Shift_JIS", "", file);
+        WriteLargeDocument(streamed);
+        streamed.Finish();
+        // Nothing is visible at the target before the commit.
+        EXPECT_FALSE(fs::exists(target));
+        file.commit();
+    }
+    EXPECT_EQ(ReadBytes(target), expected);
+    EXPECT_EQ(folder.entries(), 1);
+    EXPECT_TRUE(Parse(expected));
+}
+
+TEST(TXmlSaveDocTest, StreamedFileThatIsNotCommittedLeavesTheOldFile) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "out.xml";
+    WriteBytes(target, "old");
+    {
+        AtomicFileWriter file(target);
+        XmlDocumentWriter streamed("1.0", "Shift_JIS", "", file);
+        WriteLargeDocument(streamed);
+        streamed.Finish();
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(folder.entries(), 1);
+}
+
+// The bytes libxml2's own serialiser gives for the same document (format on,
+// UTF-8, declaration written by hand), after the writer's first escaping.
+std::string SerialisedByLibxml2(std::string_view text, std::string_view attr) {
+    XmlDocPtr doc(xmlNewDoc(BAD_CAST "1.0"), &xmlFreeDoc);
+    xmlNode* root = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "R", nullptr);
+    xmlDocSetRootElement(doc.get(), root);
+    xmlNode* a = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "A", nullptr);
+    xmlAddChild(root, a);
+    xmlNewProp(a, BAD_CAST "v", BAD_CAST XmlDocumentWriter::Escape(attr).c_str());
+    xmlNode* t = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "T", nullptr);
+    xmlAddChild(a, t);
+    if (!text.empty()) {
+        xmlAddChild(t, xmlNewDocText(doc.get(), BAD_CAST XmlDocumentWriter::Escape(text).c_str()));
+    }
+    xmlAddChild(root, xmlNewDocNode(doc.get(), nullptr, BAD_CAST "E", nullptr));
+    std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
+    xmlSaveCtxt* ctxt = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
+    xmlSaveDoc(ctxt, doc.get());
+    xmlSaveClose(ctxt);
+    return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" +
+           std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                       static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+}
+
+TEST(TXmlSaveDocTest, EscapesAndLaysOutTextsAsTheLibxml2SerialiserDoes) {
+    const struct {
+        std::string text;
+        std::string attr;
+    } cases[] = {
+        {"plain", "1"},           {"A&B<C>\"D\"'E'", "a&b<c>\"d\"'e'"},
+        {"&amp;&lt;", "&quot;"},  {"line\rbreak\nand\ttab", "line\rbreak\nand\ttab"},
+        {"資産名　全角", "名前"}, {"", ""},
+        {"  blanks  ", " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.attr);
+        XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+        const auto root = doc.CreateRoot("R", "");
+        const auto a = doc.AddNode(root, "A", "v", c.attr);
+        doc.AddTextNode(a, "T", c.text);
+        doc.AddNode({}, "E");
+        EXPECT_EQ(SjisToUtf8(doc.SaveToBytes()), SerialisedByLibxml2(c.text, c.attr));
+    }
+}
+
+TEST(TXmlSaveDocTest, RefusesAnElementBelowOneAlreadyClosed) {
+    XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+    const auto root = doc.CreateRoot("R", "");
+    const auto first = doc.AddNode(root, "A");
+    doc.AddNode(root, "B");
+    EXPECT_THROW(doc.AddNode(first, "C"), std::logic_error);
+    EXPECT_THROW(doc.AddTextNode(first, "C", "t"), std::logic_error);
+    EXPECT_THROW(doc.CreateRoot("R2", ""), std::logic_error);
+    doc.Finish();
+    EXPECT_THROW(doc.AddNode(root, "D"), std::logic_error);
+    EXPECT_EQ(doc.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                                 "<R>\n  <A/>\n  <B/>\n</R>\n");
 }
 
 } // namespace

@@ -79,6 +79,13 @@ public:
         CreateDataSetDatabase(path_.string(), FixtureConnectParams());
     }
 
+    struct ExistingDatabase {};
+    static constexpr ExistingDatabase kExisting{};
+    /// A fixture over a database that exists already, reached with `params`.
+    RegisterFixture(std::filesystem::path path, ExistingDatabase,
+                    const ConnectParams& params = FixtureConnectParams())
+        : path_(std::move(path)), params_(params) {}
+
     const std::filesystem::path& path() const { return path_; }
 
     /// Writes the rows in one transaction.
@@ -87,7 +94,7 @@ public:
             return;
         }
         Attachment db;
-        db.attach(path_.string(), FixtureConnectParams());
+        db.attach(path_.string(), params_);
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         Statement insert(
@@ -138,7 +145,7 @@ public:
     /// Connects the data module's data-set connection to this database and
     /// makes it the open data set with `facts`.
     void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
-        dm.dataSetDatabase().attach(path_.string(), FixtureConnectParams());
+        dm.dataSetDatabase().attach(path_.string(), params_);
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
         dm.context().currentDataSet.accInf = facts;
     }
@@ -153,6 +160,7 @@ private:
     }
 
     std::filesystem::path path_;
+    ConnectParams params_ = FixtureConnectParams();
 };
 
 /// A straight-line asset of the 2024 register: depreciation of the year

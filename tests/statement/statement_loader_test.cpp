@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace verda {
 namespace {
@@ -232,6 +234,119 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     EXPECT_TRUE(silent.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
     dm_->dataSetTransaction().rollback();
+}
+
+// Keeps what a row sink is handed.
+struct RecordingSink : ScheduleRowSink {
+    void AddMainRow(const ScheduleRow& row) override { mainRows.push_back(row); }
+    void AddSmallAssetRow(const ScheduleRow& row) override { smallRows.push_back(row); }
+    void AssetsDone(std::int64_t count) override { counts.push_back(count); }
+    ScheduleRows mainRows;
+    ScheduleRows smallRows;
+    std::vector<std::int64_t> counts;
+};
+
+std::unique_ptr<StatementLoader> LoaderFor(DataModule& dm, std::int32_t codeType) {
+    return std::make_unique<StatementLoader>(dm, *StatementFormOf(codeType));
+}
+
+void ExpectSameRow(const ScheduleRow& a, const ScheduleRow& b) {
+    EXPECT_EQ(a.AssetName, b.AssetName);
+    EXPECT_EQ(a.Method, b.Method);
+    EXPECT_EQ(a.AcquisitionDate, b.AcquisitionDate);
+    EXPECT_EQ(a.AcquisitionCost, b.AcquisitionCost);
+    EXPECT_EQ(a.OrdinaryDepreciation, b.OrdinaryDepreciation);
+    EXPECT_EQ(a.TotalDepreciation, b.TotalDepreciation);
+    EXPECT_EQ(a.ExpenseAmount, b.ExpenseAmount);
+    EXPECT_EQ(a.ClosingBookValue, b.ClosingBookValue);
+    EXPECT_EQ(a.Remarks, b.Remarks);
+    EXPECT_EQ(a.IsSummaryRow, b.IsSummaryRow);
+}
+
+TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
+    const struct {
+        std::int32_t codeType;
+        int assets;
+        bool smallAssets;
+    } cases[] = {{1, 3, true},  {1, 11, false}, {1, 11, true}, {1, 30, true},
+                 {2, 12, true}, {2, 13, false}, {4, 20, true}};
+    int firstRec = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code type " << c.codeType << ", " << c.assets
+                                        << (c.smallAssets ? " with small assets" : ""));
+        test::TempFolder folder;
+        test::RegisterFixture reg(folder.path() / "ztacc.fdb");
+        std::vector<AssetSpec> assets = Assets(c.assets, firstRec);
+        // A method that is NULL is listed but not counted.
+        assets[0].GSHOUHOU.reset();
+        if (c.smallAssets) {
+            assets.push_back(SmallAsset(firstRec + 50, "机", 80000, Date::ymd(2024, 5, 1)));
+            assets.push_back(SmallAsset(firstRec + 51, "椅子", 25000, Date::ymd(2024, 7, 1)));
+            assets.push_back(SmallAsset(firstRec + 52, "古い棚", 50000, Date::ymd(2023, 12, 31)));
+        }
+        reg.Insert(assets);
+        dm_->dataSetDatabase().detach();
+        reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
+
+        const auto lists = LoaderFor(*dm_, c.codeType);
+        lists->LoadStatement(0);
+        ASSERT_FALSE(lists->loadFailed());
+
+        RecordingSink sink;
+        const auto streamed = LoaderFor(*dm_, c.codeType);
+        streamed->SetRowSink(&sink);
+        streamed->LoadStatement(0);
+        ASSERT_FALSE(streamed->loadFailed());
+        EXPECT_TRUE(streamed->MainRows().empty());
+        EXPECT_TRUE(streamed->SmallAssetRows().empty());
+
+        ASSERT_EQ(sink.mainRows.size(), lists->MainRows().size());
+        for (std::size_t i = 0; i < sink.mainRows.size(); ++i) {
+            ExpectSameRow(sink.mainRows[i], lists->MainRows()[i]);
+        }
+        ASSERT_EQ(sink.smallRows.size(), lists->SmallAssetRows().size());
+        for (std::size_t i = 0; i < sink.smallRows.size(); ++i) {
+            ExpectSameRow(sink.smallRows[i], lists->SmallAssetRows()[i]);
+        }
+        const std::size_t registerRows = assets.size();
+        ASSERT_EQ(sink.counts.size(), registerRows);
+        EXPECT_EQ(sink.counts.back(), static_cast<std::int64_t>(registerRows));
+
+        const auto& expected = lists->printedSchedule();
+        const auto& actual = streamed->printedSchedule();
+        EXPECT_EQ(actual.ScheduleOverflow, expected.ScheduleOverflow);
+        EXPECT_EQ(actual.HasSmallAssets, expected.HasSmallAssets);
+        ASSERT_EQ(actual.Rows.size(), expected.Rows.size());
+        for (std::size_t i = 0; i < actual.Rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameRow(actual.Rows[i], expected.Rows[i]);
+        }
+        firstRec += 100;
+    }
+}
+
+TEST_F(StatementLoaderTest, WhatTheRowSinkThrowsReachesTheCallerUnreported) {
+    Open(Assets(5));
+    struct FailingSink : ScheduleRowSink {
+        void AddMainRow(const ScheduleRow& row) override {
+            if (row.AssetName == "資産3") {
+                throw std::range_error("sink full");
+            }
+        }
+        void AddSmallAssetRow(const ScheduleRow&) override {}
+    } sink;
+    StatementLoader loader(*dm_, StatementForm::General);
+    loader.SetRowSink(&sink);
+    EXPECT_THROW(loader.LoadStatement(0), std::range_error);
+    EXPECT_TRUE(loader.loadFailed());
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_FALSE(dm_->dataSetTransaction().active());
+
+    // The next load without a sink works as before.
+    loader.SetRowSink(nullptr);
+    loader.LoadStatement(0);
+    EXPECT_FALSE(loader.loadFailed());
+    EXPECT_EQ(loader.MainRows().size(), 5u);
 }
 
 } // namespace

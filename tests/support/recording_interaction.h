@@ -2,7 +2,9 @@
 
 #include "common/user_interaction.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,12 @@ public:
         progressOpen = false;
         progressLog.emplace_back("close");
     }
+    void reportAssetsDone(std::int64_t count) override {
+        assetsDone.push_back(count);
+        if (onAssetsDone) {
+            onAssetsDone(count);
+        }
+    }
 
     /// Texts of the recorded messages, in order.
     std::vector<std::string> texts() const {
@@ -59,6 +67,10 @@ public:
     std::vector<Message> messages;
     std::vector<std::string> progressLog;
     bool progressOpen = false;
+    /// The counts `reportAssetsDone` was given, in order.
+    std::vector<std::int64_t> assetsDone;
+    /// Runs on every count, after it is recorded.
+    std::function<void(std::int64_t)> onAssetsDone;
 
 private:
     std::deque<Answer> answers_;
