@@ -38,7 +38,7 @@ std::uint8_t OemFlagFor(std::string_view oem);
 FrameworkSettings ApplyAppInfo(const TAppInfoRec& info);
 
 /// Formats a file name pattern that holds one integer placeholder in the
-/// Delphi Format style: "%d" with optional "-", width and ".precision"
+/// printf-like style: "%d" with optional "-", width and ".precision"
 /// (minimum digits, zero-padded), e.g. "ZINIT%.2d.FDB" with 1 gives
 /// "ZINIT01.FDB"; "%%" is a percent sign. A pattern with another
 /// placeholder, or with more than one, gives an empty text.

@@ -5,7 +5,7 @@
 namespace verda {
 
 /// The proportional Japanese gothic face the program's windows are drawn in
-/// ("ＭＳ Ｐゴシック" on the original platform; the IPA P gothic here, with
+/// ("ＭＳ Ｐゴシック" on Windows; the IPA P gothic here, with
 /// other Japanese faces as fallback). Size in pixels.
 QFont PGothicFont(int pixelSize);
 

@@ -177,7 +177,7 @@ TEST(ApplyAppInfoTest, CopiesTheFrameworkValues) {
     EXPECT_EQ(s, e);
 }
 
-TEST(FormatDataFileNameTest, DelphiStyleIntegerPlaceholder) {
+TEST(FormatDataFileNameTest, IntegerPlaceholderWithWidthAndPrecision) {
     struct Case {
         const char* pattern;
         std::int32_t value;
