@@ -27,12 +27,10 @@ private:
     UserInteraction& ui_;
 };
 
-OpenPassResult Connect(AppStartup& startup, std::string_view minimumVersion) {
+OpenPassResult ConnectSteps(AppStartup& startup, std::string_view minimumVersion) {
     TDM& dm = startup.dm();
     AppContext& context = dm.context();
     const std::string folder = context.currentDataSet.dataFolder;
-    const ProgressScope progress(dm.ui());
-
     startup.setDataSetOpen(dm.fnAccDatConnected(context.connectionSettings.host, folder, true));
     if (!startup.dataSetOpen()) {
         return {OpenStep::NotConnected, kConnectQuestion};
@@ -63,6 +61,16 @@ OpenPassResult Connect(AppStartup& startup, std::string_view minimumVersion) {
                     "データ選択画面を開き、別のデータを選択しますか？" + "\r"};
     }
     return {OpenStep::Opened, {}};
+}
+
+/// The connecting steps under the progress window, off the window thread
+/// where the front end has one, so that the windows stay alive.
+OpenPassResult Connect(AppStartup& startup, std::string_view minimumVersion) {
+    UserInteraction& ui = startup.dm().ui();
+    const ProgressScope progress(ui);
+    OpenPassResult result;
+    ui.runWork([&] { result = ConnectSteps(startup, minimumVersion); });
+    return result;
 }
 
 } // namespace

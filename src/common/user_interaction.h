@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ public:
     /// Lets the front end serve its events during long work.
     virtual void processEvents() {}
     virtual void closeProgress() = 0;
+    /// Long work that needs no window of its own (connecting, the export).
+    /// A windowed front end runs it on a worker thread and keeps its windows
+    /// served meanwhile; the work may still use this object from there. What
+    /// the work throws is thrown here. By default it simply runs.
+    virtual void runWork(const std::function<void()>& work) { work(); }
 
     void inform(std::string_view text) {
         ask({MessageKind::Information, std::string(text), Buttons::Ok, {}, Answer::Ok});

@@ -165,16 +165,33 @@ TST14_G_ITEM2 MakeSmallAssetItem(const TGenkaSyokyakuRecArray& smallAssetRows, D
 std::vector<TST14_G_ITEM2> MakeSt14GItems(const TGenkaSyokyakuRecArray& mainRows,
                                           const TGenkaSyokyakuRecArray& smallAssetRows,
                                           Date periodStart, std::int32_t roundingMode) {
+    // Every asset without an acquisition date is named at once (up to a
+    // readable number, then a count of the rest), so that one correction
+    // pass in the register fixes them all.
+    constexpr std::size_t kNamedUndated = 10;
     std::vector<TST14_G_ITEM2> items;
     items.reserve(mainRows.size() + 1);
+    std::string undatedNames;
+    std::size_t undated = 0;
     for (const TGenkaSyokyakuRec& row : mainRows) {
         if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
             continue;
         }
         if (row.AcquisitionDate.isNull()) {
-            throw EDataExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
+            if (++undated <= kNamedUndated) {
+                undatedNames += (undatedNames.empty() ? "" : "\r") + ("資産名:" + row.AssetName);
+            }
+            continue;
         }
-        items.push_back(MakeAssetItem(row, roundingMode));
+        if (undated == 0) {
+            items.push_back(MakeAssetItem(row, roundingMode));
+        }
+    }
+    if (undated > 0) {
+        if (undated > kNamedUndated) {
+            undatedNames += "\rほか" + std::to_string(undated - kNamedUndated) + "件";
+        }
+        throw EDataExportError("取得年月が設定されていません。", 4, undatedNames);
     }
     if (!smallAssetRows.empty()) {
         items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));

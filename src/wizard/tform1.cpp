@@ -5,24 +5,29 @@
 #include "controls/japanese_font.h"
 #include "controls/qt_user_interaction.h"
 #include "selection/data_info_lines.h"
+#include "wizard/failure_text.h"
 #include "wizard/host_window_link.h"
+#include "wizard/output_file_check.h"
 #include "wizard/tlogon_box.h"
 #include "wizard/wizard_completion.h"
 #include "wizard/wizard_page_texts.h"
 #include "wizard/wizard_road.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <exception>
+#include <optional>
 
 namespace verda {
 
@@ -88,7 +93,45 @@ TForm1::TForm1(WizardRoad& road, HostWindowLink& host, QtUserInteraction& ui, Se
 }
 
 TForm1::~TForm1() {
-    host_.finish(closeCode_);
+    if (notifiesHost_) {
+        host_.finish(closeCode_);
+    }
+}
+
+bool TForm1::workRunning() const {
+    return exportRunning_ || ui_.busy();
+}
+
+void TForm1::requestCloseFromOutside() {
+    if (workRunning()) {
+        closeRequestedDuringExport_ = true;
+        return;
+    }
+    closingByProgram_ = false;
+    close();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused != nullptr && isAncestorOf(focused) && focused->isEnabled() &&
+            focused->isVisible()) {
+            focused->click();
+        } else if (button2_->isEnabled() && button2_->isVisible()) {
+            button2_->click();
+        }
+        event->accept();
+        return;
+    }
+    case Qt::Key_Escape:
+        btnCancel_->click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool TForm1::hostStarted() const {
@@ -214,7 +257,15 @@ QWidget* TForm1::buildPage4() {
         QStringLiteral(
             "中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。"));
     label4b->setObjectName(QStringLiteral("Label4b"));
+    return page;
+}
 
+void TForm1::buildSaveDialog() {
+    if (saveDialog1_ != nullptr) {
+        return;
+    }
+    // Built on first use: the dialog reads its folder when it is made, which
+    // must not hold up the start.
     saveDialog1_ = new QFileDialog(this);
     saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
@@ -222,7 +273,6 @@ QWidget* TForm1::buildPage4() {
     // The program's own dialog, so that it looks the same everywhere and
     // can be driven on the offscreen platform; no overwrite prompt.
     saveDialog1_->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    return page;
 }
 
 QWidget* TForm1::buildPage5() {
@@ -280,6 +330,8 @@ void TForm1::signOn() {
     bool signedOn = false;
     if (model.prepare()) {
         TLogonBox box(model, ui_, this);
+        // Centred over the form, whatever the window manager would choose.
+        box.move(frameGeometry().center() - box.rect().center());
         signedOn = box.exec() == QDialog::Accepted;
     }
     signedOn_ = signedOn;
@@ -341,6 +393,28 @@ bool TForm1::leaveOutputPage() {
         button2_->setText(QString::fromUtf8(kNextCaption));
         return false;
     }
+    const std::string path =
+        ResolveOutputPath(edit4a_->text().toStdString(), setup_.documentsFolder);
+    if (const std::string problem = OutputPlaceProblem(path); !problem.empty()) {
+        ui_.warn(problem);
+        button2_->setText(QString::fromUtf8(kNextCaption));
+        edit4a_->setFocus();
+        return false;
+    }
+    // A file of another client is only replaced when the operator says so.
+    if (const std::optional<std::string> fileClient = ClientNameInFile(path);
+        fileClient && !SameClientName(*fileClient, road_.summaryFacts().clientName)) {
+        const Answer answer = ui_.ask({MessageKind::Confirmation,
+                                       ReplaceOtherClientQuestion(path, *fileClient),
+                                       Buttons::YesNo,
+                                       {},
+                                       Answer::No});
+        if (answer != Answer::Yes) {
+            button2_->setText(QString::fromUtf8(kNextCaption));
+            edit4a_->setFocus();
+            return false;
+        }
+    }
     buildSummary();
     return true;
 }
@@ -352,6 +426,9 @@ void TForm1::buildSummary() {
             ResolveOutputPath(edit4a_->text().toStdString(), setup_.documentsFolder);
         road_.setOutputFile(path);
         facts.outputPath = path;
+        outputPath_ = path;
+    } else {
+        outputPath_ = road_.defaultOutputFile();
     }
     SetLines(memo5b_, BuildSummaryLines(facts, road_.gengo()));
 }
@@ -367,15 +444,21 @@ void TForm1::wizard1NextClick(bool finalState) {
     xAnimeProgressDialog1_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::int32_t result = 0;
+    exportRunning_ = true;
     try {
-        result = road_.runExport(ui_);
+        // On a worker thread: the progress window keeps moving and the
+        // form keeps painting. The form is disabled under it meanwhile.
+        ui_.runWork([this, &result] { result = road_.runExport(ui_); });
     } catch (const std::exception& error) {
+        exportRunning_ = false;
         xAnimeProgressDialog1_.close();
         QApplication::restoreOverrideCursor();
-        // The program's general error report; the wizard stays.
-        ui_.error(error.what());
+        // The wizard stays; the message names the file and the cause.
+        ui_.error(ExportFailureMessage(outputPath_, error));
+        closeIfRequestedDuringExport();
         return;
     }
+    exportRunning_ = false;
     xAnimeProgressDialog1_.close();
     QApplication::restoreOverrideCursor();
 
@@ -386,6 +469,15 @@ void TForm1::wizard1NextClick(bool finalState) {
     closeCode_ = step.closeCode;
     if (step.close) {
         closeByProgram();
+        return;
+    }
+    closeIfRequestedDuringExport();
+}
+
+void TForm1::closeIfRequestedDuringExport() {
+    if (closeRequestedDuringExport_) {
+        closeRequestedDuringExport_ = false;
+        requestCloseFromOutside();
     }
 }
 
@@ -402,6 +494,7 @@ void TForm1::btnDataSentakuClick() {
     if (road_.currentDataSet().dataFolder.empty()) {
         listDataInfo_->setRowCount(0);
     }
+    closeIfRequestedDuringExport();
 }
 
 void TForm1::showDataInfo() {
@@ -435,6 +528,7 @@ void TForm1::btnCancelClick() {
 }
 
 void TForm1::bitBtn4aClick() {
+    buildSaveDialog();
     saveDialog1_->setWindowTitle(QStringLiteral("中間ﾌｧｲﾙの指定"));
     saveDialog1_->setDirectory(Q(setup_.documentsFolder));
     saveDialog1_->setNameFilters(
@@ -460,6 +554,13 @@ void TForm1::closeByProgram() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (workRunning()) {
+        // The database is in use on the worker: the close waits for the
+        // end of the work.
+        closeRequestedDuringExport_ = true;
+        event->ignore();
+        return;
+    }
     if (!closingByProgram_) {
         // The close box or a close request from outside: a cancellation.
         closeCode_ = 1;

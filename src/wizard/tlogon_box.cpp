@@ -9,13 +9,40 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace verda {
 
 namespace {
 
 constexpr int kFontPixels = 12;
+
+/// Full-width digits (an input method in full-width mode) as the digits
+/// they are.
+QString WithAsciiDigits(QString text) {
+    for (QChar& ch : text) {
+        if (ch.unicode() >= u'０' && ch.unicode() <= u'９') {
+            ch = QChar(static_cast<char16_t>(u'0' + (ch.unicode() - u'０')));
+        }
+    }
+    return text;
+}
+
+/// Digits only, full-width ones included (they become ASCII digits).
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        input = WithAsciiDigits(input);
+        for (const QChar ch : input) {
+            if (ch < u'0' || ch > u'9') {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -47,8 +74,7 @@ TLogonBox::TLogonBox(LogonBoxModel& model, UserInteraction& ui, QWidget* parent)
     connect(rbClientServer_, &QRadioButton::clicked, this, &TLogonBox::kindClicked);
     connect(btnServerSetting_, &QPushButton::clicked, this, &TLogonBox::serverSettingClick);
 
-    const auto* digits =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const auto* digits = new DigitsValidator(this);
     // The group entry belongs to the server-based kind, which this program
     // does not offer; it stays hidden.
     groupBox_ = new QGroupBox(this);
@@ -79,9 +105,10 @@ TLogonBox::TLogonBox(LogonBoxModel& model, UserInteraction& ui, QWidget* parent)
     okBtn_->setGeometry(212, 226, 77, 25);
     cancelBtn_ = new QPushButton(QStringLiteral("キャンセル"), this);
     cancelBtn_->setGeometry(299, 226, 77, 25);
-    // Enter moves between the boxes; only the OK button itself signs on.
-    okBtn_->setAutoDefault(false);
-    cancelBtn_->setAutoDefault(false);
+    // Enter moves from the code to the password and from the password to
+    // OK, which is the default button: Enter there signs on. Enter on the
+    // focused cancel button cancels.
+    okBtn_->setDefault(true);
     connect(okBtn_, &QPushButton::clicked, this, &TLogonBox::okBtnClick);
     connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -129,7 +156,8 @@ void TLogonBox::serverSettingClick() {
 }
 
 void TLogonBox::okBtnClick() {
-    switch (model_.ok(txtCode_->text().toStdString(), txtPassword_->text().toStdString())) {
+    switch (model_.ok(WithAsciiDigits(txtCode_->text()).toStdString(),
+                      txtPassword_->text().toStdString())) {
     case LogonReaction::SignedOn:
         accept();
         return;

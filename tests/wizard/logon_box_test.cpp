@@ -111,6 +111,53 @@ TEST_F(LogonBox, CodeBoxTakesDigitsAndEnterMovesOn) {
     QTest::keyClick(box->txtPassword(), Qt::Key_Return);
     EXPECT_EQ(box->focusWidget(), box->okBtn());
     EXPECT_TRUE(road.attempts.empty());
+    // The second Enter presses OK, the default button.
+    QTest::keyClick(box->okBtn(), Qt::Key_Return);
+    ASSERT_EQ(road.attempts.size(), 1u);
+    EXPECT_EQ(road.attempts[0].code, "123");
+}
+
+TEST_F(LogonBox, FullWidthDigitsAreTakenAsDigits) {
+    const struct {
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("１０"), QStringLiteral("10")},
+        {QStringLiteral("１a２ｂ３"), QStringLiteral("123")},
+        {QStringLiteral("0９"), QStringLiteral("09")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        road.attempts.clear();
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        box->txtCode()->setFocus();
+        QTest::keyClicks(box->txtCode(), c.typed);
+        EXPECT_EQ(box->txtCode()->text(), c.shown);
+        box->txtPassword()->setText(QStringLiteral("pw"));
+        box->okBtn()->click();
+        ASSERT_EQ(road.attempts.size(), 1u);
+        EXPECT_EQ(road.attempts[0].code, c.shown.toStdString());
+    }
+}
+
+TEST_F(LogonBox, EscapeAndEnterOnCancelCancel) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Enter on キャンセル");
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        if (escape) {
+            QTest::keyClick(box->txtCode(), Qt::Key_Escape);
+        } else {
+            box->cancelBtn()->setFocus();
+            QTest::keyClick(box->cancelBtn(), Qt::Key_Return);
+        }
+        EXPECT_EQ(box->result(), QDialog::Rejected);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(road.attempts.empty());
+    }
 }
 
 TEST_F(LogonBox, ServerSettingsOpenOnlyForClientServer) {
