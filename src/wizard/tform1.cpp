@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <exception>
 #include <optional>
@@ -90,6 +91,11 @@ TForm1::TForm1(WizardRoad& road, HostWindowLink& host, QtUserInteraction& ui, Se
     applyTexts();
     wizard1_->setCurrentIndex(0);
     ui_.setMainWindow(this);
+    // Placed by the program, centred on the screen, so that the sign-on can
+    // be centred over it before the window manager has placed the form.
+    if (const QScreen* display = screen()) {
+        move(display->availableGeometry().center() - rect().center());
+    }
 }
 
 TForm1::~TForm1() {

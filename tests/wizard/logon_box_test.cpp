@@ -2,6 +2,7 @@
 #include "wizard_window.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -133,7 +134,12 @@ TEST_F(LogonBox, FullWidthDigitsAreTakenAsDigits) {
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
         box->txtCode()->setFocus();
-        QTest::keyClicks(box->txtCode(), c.typed);
+        // What an input method in full-width mode hands over.
+        for (const QChar ch : c.typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(box->txtCode(), &commit);
+        }
         EXPECT_EQ(box->txtCode()->text(), c.shown);
         box->txtPassword()->setText(QStringLiteral("pw"));
         box->okBtn()->click();

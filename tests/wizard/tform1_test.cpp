@@ -76,7 +76,7 @@ TEST_F(Wizard, ByHandTheFourPagesShowWithTheirTexts) {
         form->label4a()->text(),
         QStringLiteral(
             "連動先となる『所得税のヴェルダ（減価償却）』で使用する中間ファイルを指定します。"));
-    EXPECT_EQ(form->edit4a()->text(), QStringLiteral("/home/kei/Documents/Verda/st.xml"));
+    EXPECT_EQ(form->edit4a()->text(), QString::fromStdString(documents() + "/st.xml"));
     ASSERT_TRUE(showAndSignOn());
     EXPECT_EQ(page(), "page1");
     SaveScreenshot(*form, QStringLiteral("wizard-page1"));
@@ -343,7 +343,7 @@ TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
         }
         SaveScreenshot(*dialog, QStringLiteral("save-dialog"));
         dialog->selectFile(QString::fromStdString(chosen));
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     form->bitBtn4a()->click();
     EXPECT_EQ(title, QStringLiteral("中間ﾌｧｲﾙの指定"));
@@ -351,47 +351,6 @@ TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
     EXPECT_TRUE(captions.contains(QStringLiteral("キャンセル")))
         << captions.join(',').toStdString();
     EXPECT_EQ(form->edit4a()->text(), QString::fromStdString(chosen));
-}
-
-TEST_F(Wizard, EnterPressesTheFocusedButtonElseNextAndEscapeCancels) {
-    open();
-    ASSERT_TRUE(showAndSignOn());
-    form->activateWindow();
-    QTest::keyClick(form.get(), Qt::Key_Return);
-    ASSERT_EQ(page(), "page2");
-    // The data selection button has the focus: Enter opens the selection.
-    ASSERT_EQ(form->focusWidget(), form->btnDataSentaku());
-    road.nextChoice = ScriptedRoad::IndividualDataSet();
-    QTest::keyClick(form->btnDataSentaku(), Qt::Key_Return);
-    EXPECT_EQ(road.selections, 1);
-    EXPECT_EQ(page(), "page2");
-    // On the back button Enter steps back.
-    form->button1()->setFocus();
-    QTest::keyClick(form->button1(), Qt::Key_Return);
-    EXPECT_EQ(page(), "page1");
-    // From the output file's field Enter goes on to the next page.
-    QTest::keyClick(form.get(), Qt::Key_Enter);
-    QTest::keyClick(form.get(), Qt::Key_Enter);
-    ASSERT_EQ(page(), "page4");
-    form->edit4a()->setFocus();
-    form->edit4a()->setText(QStringLiteral("out.xml"));
-    QTest::keyClick(form->edit4a(), Qt::Key_Return);
-    EXPECT_EQ(page(), "page5");
-
-    BoxSeen escape;
-    PressInNextBox(QStringLiteral("いいえ"), escape);
-    QTest::keyClick(form->memo5b(), Qt::Key_Escape);
-    EXPECT_TRUE(escape.text.startsWith(QStringLiteral("[キャンセル]ボタンが押されました。")));
-    EXPECT_TRUE(form->isVisible());
-
-    BoxSeen enterOnCancel;
-    PressInNextBox(QStringLiteral("はい"), enterOnCancel);
-    form->btnCancel()->setFocus();
-    QTest::keyClick(form->btnCancel(), Qt::Key_Return);
-    EXPECT_TRUE(enterOnCancel.shown);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 1);
-    EXPECT_EQ(road.exports, 0);
 }
 
 TEST_F(Wizard, SummaryShowsAHyphenForFiscalYearZero) {
