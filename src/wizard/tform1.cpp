@@ -443,6 +443,9 @@ void TForm1::wizard1NextClick(bool finalState) {
     if (!finalState) {
         return;
     }
+    // From here on a close request waits for the end of the run (showing
+    // the progress window already serves events).
+    exportRunning_ = true;
     xAnimeProgressDialog1_.setCaption(QStringLiteral("連動データの作成中"));
     xAnimeProgressDialog1_.setInfoLabel(QStringLiteral("連動データの作成中です…"));
     xAnimeProgressDialog1_.setAviFile(setup_.animationFile);
@@ -450,7 +453,6 @@ void TForm1::wizard1NextClick(bool finalState) {
     xAnimeProgressDialog1_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::int32_t result = 0;
-    exportRunning_ = true;
     try {
         // On a worker thread: the progress window keeps moving and the
         // form keeps painting. The form is disabled under it meanwhile.
