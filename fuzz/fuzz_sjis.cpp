@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (verda::SjisByteLength(verda::CutToSjisBytes(bytes, limit)) > limit) {
             std::abort();
         }
-        if (verda::SjisByteLength(verda::Fix5(bytes)) != 5) {
+        if (verda::SjisByteLength(verda::FitToFiveBytes(bytes)) != 5) {
             std::abort();
         }
     } catch (const verda::SjisError&) {

@@ -5,7 +5,7 @@
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "depreciation/genka_syokyaku_sisan_calc.h"
+#include "depreciation/asset_depreciation_calculator.h"
 #include "schema/accounting_schema.h"
 
 #include <benchmark/benchmark.h>
@@ -102,10 +102,10 @@ BenchRegister& Register() {
 
 PeriodFacts Year2016() {
     PeriodFacts period;
-    period.KISHU = Date::ymd(2016, 1, 1);
-    period.KIMATU = Date::ymd(2016, 12, 31);
-    period.SDAI_HASUU1 = 1;
-    period.SDAI_HASUU3 = 1;
+    period.periodStart = Date::ymd(2016, 1, 1);
+    period.periodEnd = Date::ymd(2016, 12, 31);
+    period.depreciationRounding = 1;
+    period.expenseRounding = 1;
     return period;
 }
 
@@ -122,8 +122,8 @@ void BM_WholeRegister(benchmark::State& state) {
         if (active) {
             transaction.start();
         }
-        TGenkaSyokyakuSisanCalc calc(transaction, Year2016());
-        TSisanCalcRec out;
+        AssetDepreciationCalculator calc(transaction, Year2016());
+        AssetCalculationResult out;
         for (std::int32_t rec = 1; rec <= kAssets; ++rec) {
             calc.LoadAsset(rec, out);
             total += out.OrdinaryDepreciation.units();

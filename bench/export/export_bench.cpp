@@ -4,7 +4,7 @@
 // file cost on top of merely fetching the register.
 
 #include "depreciation/register_query.h"
-#include "export/syotokuzei_genka_data_export.h"
+#include "export/depreciation_exporter.h"
 #include "statement/register_fixture.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
@@ -67,9 +67,9 @@ struct Bench {
     test::TempFolder folder;
     AppContext context;
     test::RecordingInteraction ui;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<test::RegisterFixture> reg;
-    std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter;
+    std::unique_ptr<DepreciationExporter> exporter;
     std::string isqlScript;
 
     Bench() {
@@ -77,19 +77,19 @@ struct Bench {
         fs::create_directories(context.appFolders.logFolder);
         reg = std::make_unique<test::RegisterFixture>(folder.path() / "ztacc.fdb");
         reg->Insert(MakeRegister());
-        dm = std::make_unique<TDM>(context, ui);
+        dm = std::make_unique<DataModule>(context, ui);
 
-        TExportSetup setup;
+        ExportSetup setup;
         setup.programPath = (folder.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = folder.path().string();
         setup.homeDir = "Korvan";
-        exporter = std::make_unique<TSyotokuzeiGenkaDataExport>(setup, 0, "");
+        exporter = std::make_unique<DepreciationExporter>(setup, 0, "");
         exporter->setDataModule(dm.get());
-        const TACCINF facts = test::DataSetFacts2024(1);
-        TExportConditions conditions;
-        conditions.clientName = facts.shougou;
-        conditions.periodStart = facts.kishu;
-        conditions.periodEnd = facts.kimatu;
+        const DataSetSettings facts = test::DataSetFacts2024(1);
+        ExportConditions conditions;
+        conditions.clientName = facts.tradeName;
+        conditions.periodStart = facts.periodStart;
+        conditions.periodEnd = facts.periodEnd;
         conditions.dataType = facts.dataType;
         conditions.codeType = facts.codeType;
         conditions.roundingMode = facts.roundingMode;
@@ -112,7 +112,7 @@ void BM_WholeExport(benchmark::State& state, Bench& b) {
             break;
         }
         // The embedded engine holds the file while attached; isql-fb needs it.
-        b.dm->IBDatabaseDAT().detach();
+        b.dm->dataSetDatabase().detach();
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(b.folder.path() / "out.xml"));
 }

@@ -14,7 +14,7 @@ constexpr std::int32_t kDataListCntFallback = 120;
 /// Reads every key but "OEM", in the order the accounting system's tools
 /// read them: "WebTenkeiServer" right after "VerTest", although it is the
 /// last field of the record.
-void ReadRest(const IniFile& ini, TAppInfoRec& r) {
+void ReadRest(const IniFile& ini, ApplicationInfo& r) {
     const auto text = [&ini](const char* section, const char* key) {
         return ini.readString(section, key, "");
     };
@@ -74,17 +74,17 @@ void ReadRest(const IniFile& ini, TAppInfoRec& r) {
 
 } // namespace
 
-std::int32_t LoadAppInfo(std::string_view programPath, TAppInfoRec& info) {
+std::int32_t LoadAppInfo(std::string_view programPath, ApplicationInfo& info) {
     const std::string path = JoinPath(ParentFolder(programPath), kAppInfoFile);
     if (!FileExists(path)) {
         return kAppInfoMissing;
     }
     try {
         const IniFile ini(path);
-        TAppInfoRec read;
+        ApplicationInfo read;
         read.oem = ini.readString("Application", "OEM", "");
         if (read.oem.empty()) {
-            info = TAppInfoRec();
+            info = ApplicationInfo();
             return kAppInfoNoOem;
         }
         ReadRest(ini, read);
@@ -99,7 +99,7 @@ std::uint8_t OemFlagFor(std::string_view oem) {
     return oem == "OstrelData" ? 1 : 0;
 }
 
-FrameworkSettings ApplyAppInfo(const TAppInfoRec& info) {
+FrameworkSettings ApplyAppInfo(const ApplicationInfo& info) {
     FrameworkSettings s;
     s.oemFlag = OemFlagFor(info.oem);
     s.companyName = info.companyName;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_info_rec.h"
 #include "app/framework_settings.h"
+#include "data/application_info.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ inline constexpr std::int32_t kAppInfoUnreadable = -10;
 /// -10  the file exists but could not be read, info untouched.
 /// Integer keys that are absent or not decimal integers take 0 ("DataListCnt"
 /// 120). Never throws.
-std::int32_t LoadAppInfo(std::string_view programPath, TAppInfoRec& info);
+std::int32_t LoadAppInfo(std::string_view programPath, ApplicationInfo& info);
 
 /// 1 when the OEM identifier is exactly "OstrelData" (letter case counts),
 /// else 0.
@@ -35,7 +35,7 @@ std::uint8_t OemFlagFor(std::string_view oem);
 /// names and folders the framework uses, the initial data file names of data
 /// kinds 11, 21, 22, 23 and 31 ("DataInitFile" formatted with the kind), and
 /// the three colours, replaced by the OEM colours when the OEM flag is 1 or 2.
-FrameworkSettings ApplyAppInfo(const TAppInfoRec& info);
+FrameworkSettings ApplyAppInfo(const ApplicationInfo& info);
 
 /// Formats a file name pattern that holds one integer placeholder in the
 /// printf-like style: "%d" with optional "-", width and ".precision"

@@ -1,15 +1,15 @@
 #include "app/app_startup.h"
 
 #include "app/app_info.h"
-#include "app/check_data_integrity.h"
-#include "app/shared_data.h"
 #include "app/startup_messages.h"
 #include "common/user_interaction.h"
 #include "common/version_check.h"
+#include "data/data_module.h"
 #include "data/db_account.h"
 #include "data/load_local_settings.h"
 #include "data/startup_error.h"
-#include "data/tdm.h"
+#include "datasets/check_data_integrity.h"
+#include "datasets/shared_data.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"
 
@@ -85,7 +85,7 @@ bool AppStartup::StartupInitialize() {
         source.eChoboDataDir = context_.appInfo.eChoboDataDir;
         source.account = DbAccount::load(source.programFolder);
         LoadLocalSettings(source, context_);
-        dm_ = std::make_unique<TDM>(context_, ui_);
+        dm_ = std::make_unique<DataModule>(context_, ui_);
         return true;
     } catch (const StartupError& e) {
         failure = e.what();
@@ -104,15 +104,15 @@ bool AppStartup::FinishSignOn(bool signedOn) {
     signedOn_ = signedOn;
     if (!signedOn) {
         if (dm_) {
-            dm_->IBDatabaseDEF().detach();
+            dm_->systemDatabase().detach();
         }
         return false;
     }
-    if (!dm_->fnGetSysDef()) {
-        dm_->DeleteLogonInfo();
+    if (!dm_->readOperatorSettings()) {
+        dm_->deleteSignOnRecord();
         return false;
     }
-    dm_->fnGetGengo();
+    dm_->readEraTable();
     return true;
 }
 
@@ -123,25 +123,25 @@ void AppStartup::CloseQuery() {
     const ConnectionSettings& settings = context_.connectionSettings;
     if (dataSetOpen_) {
         const std::string& folder = context_.currentDataSet.dataFolder;
-        if (!dm_->IBDatabaseDAT().connected()) {
-            dm_->fnAccDatConnected(settings.host, folder, false);
+        if (!dm_->dataSetDatabase().connected()) {
+            dm_->connectDataSet(settings.host, folder, false);
         }
-        dm_->AccDatDisconnect(folder, true, false);
+        dm_->disconnectDataSet(folder, true, false);
         dataSetOpen_ = false;
     }
     if (signedOn_) {
         // Without the system database the sign-on record cannot be removed;
         // the connect reports its own failure.
-        if (dm_->IBDatabaseDEF().connected() || dm_->fnAccDefConnected(settings.host)) {
-            dm_->DeleteLogonInfo();
+        if (dm_->systemDatabase().connected() || dm_->connectSystemDatabase(settings.host)) {
+            dm_->deleteSignOnRecord();
         }
-        SendSharedData(*dm_, context_.kyoyuAutoFlag);
-        dm_->IBDatabaseDEF().detach();
+        SendSharedData(*dm_, context_.sharedAutoTransfer);
+        dm_->systemDatabase().detach();
         signedOn_ = false;
     }
 }
 
-TDM& AppStartup::dm() {
+DataModule& AppStartup::dm() {
     return *dm_;
 }
 

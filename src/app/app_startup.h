@@ -11,7 +11,7 @@
 
 namespace verda {
 
-class TDM;
+class DataModule;
 class UserInteraction;
 
 /// The start-up and shut-down of the linkage program without its windows,
@@ -77,7 +77,7 @@ public:
     void BeginSignOn();
 
     /// After the sign-on: signed on, it reads the operator's settings
-    /// (fnGetSysDef) and the era table (fnGetGengo) and returns true; when
+    /// (readOperatorSettings) and the era table (readEraTable) and returns true; when
     /// the settings cannot be read it removes the sign-on record and returns
     /// false. Not signed on, it disconnects the system database and returns
     /// false. False means the program ends (quietly; CloseQuery still runs).
@@ -94,7 +94,7 @@ public:
     void CloseQuery();
 
     /// The data module; valid after StartupInitialize returned true.
-    TDM& dm();
+    DataModule& dm();
     bool hasDataModule() const { return dm_ != nullptr; }
 
     /// The accounting system's local settings file over the context's
@@ -129,7 +129,7 @@ private:
     FrameworkSettings framework_;
     std::string systemDrive_;
     std::string documentsFolder_;
-    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<DataModule> dm_;
     bool signedOn_ = false;
     bool dataSetOpen_ = false;
 };

@@ -1,6 +1,6 @@
 #include "app/export_summary.h"
 
-#include "data/gengo_table.h"
+#include "data/era_table.h"
 #include "platform/paths.h"
 
 #include <cstdio>
@@ -17,9 +17,9 @@ std::string Format(const char* pattern, auto... values) {
 
 } // namespace
 
-std::string SummaryDateText(Date date, bool warekiDisplay, const GengoTable& gengo) {
-    if (warekiDisplay) {
-        const TWarekiRec w = gengo.toWareki(date);
+std::string SummaryDateText(Date date, bool showsJapaneseEra, const EraTable& eras) {
+    if (showsJapaneseEra) {
+        const EraDate w = eras.ToEraDate(date);
         if (!w.name.empty()) {
             return w.name + Format(" %2d年%2d月%2d日", w.year, w.month, w.day);
         }
@@ -27,7 +27,7 @@ std::string SummaryDateText(Date date, bool warekiDisplay, const GengoTable& gen
     return Format("%4d年%2d月%2d日", date.year(), date.month(), date.day());
 }
 
-std::vector<std::string> BuildSummaryLines(const SummaryFacts& facts, const GengoTable& gengo) {
+std::vector<std::string> BuildSummaryLines(const SummaryFacts& facts, const EraTable& eras) {
     std::vector<std::string> lines;
     lines.emplace_back("【連動元情報】");
     lines.push_back(" 会社名        : " + facts.clientName);
@@ -37,8 +37,8 @@ std::vector<std::string> BuildSummaryLines(const SummaryFacts& facts, const Geng
         lines.emplace_back(" 会計年度      : - 期");
     }
     lines.push_back(
-        " 会計期間      : " + SummaryDateText(facts.periodStart, facts.warekiDisplay, gengo) +
-        " ～ " + SummaryDateText(facts.periodEnd, facts.warekiDisplay, gengo));
+        " 会計期間      : " + SummaryDateText(facts.periodStart, facts.showsJapaneseEra, eras) +
+        " ～ " + SummaryDateText(facts.periodEnd, facts.showsJapaneseEra, eras));
     if (facts.outputPath) {
         lines.emplace_back();
         lines.emplace_back("【中間ﾌｧｲﾙ】");

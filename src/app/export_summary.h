@@ -10,7 +10,7 @@
 
 namespace verda {
 
-class GengoTable;
+class EraTable;
 
 /// What the summary of the last wizard page shows.
 struct SummaryFacts {
@@ -20,7 +20,7 @@ struct SummaryFacts {
     Date periodStart;
     Date periodEnd;
     /// The operator shows dates in the Japanese era.
-    bool warekiDisplay = false;
+    bool showsJapaneseEra = false;
     /// The output path; nothing when the host application started the
     /// program (no output block then).
     std::optional<std::string> outputPath;
@@ -29,12 +29,12 @@ struct SummaryFacts {
 /// The summary lines, in order: "【連動元情報】", " 会社名        : ...",
 /// " 会計年度      : %d 期" (a hyphen for a year of 0 or below),
 /// " 会計期間      : start ～ end" with each date as "%4d年%2d月%2d日", or in
-/// the era as "%s %2d年%2d月%2d日" (era name and year from gengo); then, with
+/// the era as "%s %2d年%2d月%2d日" (era name and year from eras); then, with
 /// an output path, an empty line, "【中間ﾌｧｲﾙ】" and " " + the path.
-std::vector<std::string> BuildSummaryLines(const SummaryFacts& facts, const GengoTable& gengo);
+std::vector<std::string> BuildSummaryLines(const SummaryFacts& facts, const EraTable& eras);
 
 /// A date of the summary: "%4d年%2d月%2d日", or "%s %2d年%2d月%2d日" in the era.
-std::string SummaryDateText(Date date, bool warekiDisplay, const GengoTable& gengo);
+std::string SummaryDateText(Date date, bool showsJapaneseEra, const EraTable& eras);
 
 /// The output path of the text in the output field: a bare file name goes
 /// into the documents folder, anything with a folder part stays as it is.

@@ -1,7 +1,7 @@
 #include "app/linkage_setup.h"
 
 #include "data/app_context.h"
-#include "data/tacc_inf.h"
+#include "data/data_set_settings.h"
 #include "export/export_setup.h"
 #include "export/installed_product.h"
 #include "platform/known_folders.h"
@@ -9,13 +9,13 @@
 
 namespace verda {
 
-std::unique_ptr<TSyotokuzeiGenkaDataExport> CreateExporter(const AppContext& context,
-                                                           const std::string& programPath,
-                                                           std::int32_t hostParameter,
-                                                           const std::string& hostOutputFile) {
-    const TAppInfoRec& info = context.appInfo;
+std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
+                                                     const std::string& programPath,
+                                                     std::int32_t hostParameter,
+                                                     const std::string& hostOutputFile) {
+    const ApplicationInfo& info = context.appInfo;
     const RegistryStore registry;
-    TExportSetup setup;
+    ExportSetup setup;
     setup.programPath = programPath;
     setup.commonAppDataFolder = CommonAppDataFolder();
     setup.homeDir = info.zaimuHomeDir;
@@ -23,24 +23,24 @@ std::unique_ptr<TSyotokuzeiGenkaDataExport> CreateExporter(const AppContext& con
         ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Product");
     setup.productVersion =
         ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Version");
-    return std::make_unique<TSyotokuzeiGenkaDataExport>(setup, hostParameter, hostOutputFile);
+    return std::make_unique<DepreciationExporter>(setup, hostParameter, hostOutputFile);
 }
 
-TExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
-    const TACCINF& a = dataSet.accInf;
-    TExportConditions c;
+ExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
+    const DataSetSettings& a = dataSet.accInf;
+    ExportConditions c;
     c.dataFolder = dataSet.dataFolder;
-    c.clientName = a.shougou;
-    c.fiscalYear = a.nendo;
-    c.periodStart = a.kishu;
-    c.periodEnd = a.kimatu;
+    c.clientName = a.tradeName;
+    c.fiscalYear = a.fiscalYear;
+    c.periodStart = a.periodStart;
+    c.periodEnd = a.periodEnd;
     c.closingDay = a.sime;
     c.startSlot = a.periodStartSlot;
     c.endSlot = a.periodEndSlot;
     c.lastSlot = a.periodEndSlot;
     c.taxExclusive = a.taxDefaultExclusive;
     c.simplifiedTax = a.taxKanni;
-    c.businessKind = a.taxJigyou;
+    c.businessKind = a.taxBusinessKind;
     c.consumptionTaxFlag = 0;
     c.dataType = a.dataType;
     c.codeType = a.codeType;
@@ -54,7 +54,7 @@ TExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
     return c;
 }
 
-std::string IndividualDataProblem(const TExportConditions& conditions) {
+std::string IndividualDataProblem(const ExportConditions& conditions) {
     if (conditions.dataType == 2) {
         return {};
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "export/depreciation_exporter.h"
 #include "export/export_conditions.h"
-#include "export/syotokuzei_genka_data_export.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,21 +19,21 @@ struct CurrentDataSet;
 /// "RegKey" in [Application], the subkey of "RegKey" in [Zaimu] for major
 /// version 9). hostParameter and hostOutputFile are the function number and
 /// output path the host application passed (0 and empty when started alone).
-std::unique_ptr<TSyotokuzeiGenkaDataExport> CreateExporter(const AppContext& context,
-                                                           const std::string& programPath,
-                                                           std::int32_t hostParameter,
-                                                           const std::string& hostOutputFile);
+std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
+                                                     const std::string& programPath,
+                                                     std::int32_t hostParameter,
+                                                     const std::string& hostOutputFile);
 
 /// The linkage conditions of the open data set, as the data page hands them
 /// to the exporter: folder, trade name, fiscal year, period, closing day,
 /// period slots, tax settings, data and code type, the income kind (1 for an
 /// individual, 3 for real estate, 4 for agriculture, else 0) and the
 /// rounding mode (SDAI_HASUU1).
-TExportConditions MakeExportConditions(const CurrentDataSet& dataSet);
+ExportConditions MakeExportConditions(const CurrentDataSet& dataSet);
 
 /// The text of the refusal of a data set that is not an individual's:
 /// "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r".
 /// Empty when the conditions name individual data (data type 2).
-std::string IndividualDataProblem(const TExportConditions& conditions);
+std::string IndividualDataProblem(const ExportConditions& conditions);
 
 } // namespace verda

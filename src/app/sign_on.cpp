@@ -2,8 +2,8 @@
 
 #include "common/text_number.h"
 #include "common/user_interaction.h"
+#include "data/data_module.h"
 #include "data/local_settings_file.h"
-#include "data/tdm.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/sjis.h"
@@ -40,7 +40,7 @@ void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& l
     ui.ask({MessageKind::Information, JoinLines(lines), Buttons::Ok, "情報", Answer::Ok});
 }
 
-void ReportConnectFailure(TDM& dm, const DbError& e) {
+void ReportConnectFailure(DataModule& dm, const DbError& e) {
     const bool local = dm.context().connectionSettings.kind == 0;
     if (e.statusCode() == kIoError || e.statusCode() == kNetworkError) {
         std::vector<std::string> lines = {"ログイン処理に失敗しました。以下の理由が考えられます。"};
@@ -65,7 +65,8 @@ void ReportConnectFailure(TDM& dm, const DbError& e) {
 
 } // namespace
 
-SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnRequest& request) {
+SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
+                         const SignOnRequest& request) {
     AppContext& context = dm.context();
     ConnectionSettings& settings = context.connectionSettings;
     UserInteraction& ui = dm.ui();
@@ -100,9 +101,9 @@ SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnR
         }
     }
 
-    dm.IBDatabaseDEF().detach();
+    dm.systemDatabase().detach();
     try {
-        dm.fnAccDefConnected(settings.host, 0);
+        dm.connectSystemDatabase(settings.host, 0);
     } catch (const DbError& e) {
         ReportConnectFailure(dm, e);
         return SignOnResult::Refused;
@@ -112,8 +113,8 @@ SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnR
         return SignOnResult::Refused;
     }
 
-    Transaction& tr = dm.IBTransactionDEF();
-    LogonOperator& op = context.logonOperator;
+    Transaction& tr = dm.systemTransaction();
+    SignedOnOperator& op = context.signedOnOperator;
     bool recorded = false;
     const std::string failure =
         "ログイン処理に失敗しました。\r" + context.componentTitle + "を終了します。";
@@ -150,7 +151,7 @@ SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnR
             return SignOnResult::WrongCode;
         }
         recorded = true;
-        op = LogonOperator{};
+        op = SignedOnOperator{};
         op.code = settings.groupNumber * 10000 + loginCode;
         op.authorityLevel = jobLevel;
         op.groupNumber = settings.groupNumber;
@@ -180,8 +181,8 @@ SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnR
         dm.ShowErrorDetail(e.what(), "");
     }
     if (recorded) {
-        dm.DeleteLogonInfo();
-        op = LogonOperator{};
+        dm.deleteSignOnRecord();
+        op = SignedOnOperator{};
     }
     ui.error(failure);
     return SignOnResult::Failed;

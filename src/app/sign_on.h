@@ -6,7 +6,7 @@
 namespace verda {
 
 class LocalSettingsFile;
-class TDM;
+class DataModule;
 
 /// What the person entered in the sign-on dialog (or on the batch program's
 /// command line).
@@ -24,7 +24,7 @@ struct SignOnRequest {
 
 /// How the sign-on check ended.
 enum class SignOnResult {
-    /// Signed on: LogonOperator is filled, the sign-on record exists and the
+    /// Signed on: SignedOnOperator is filled, the sign-on record exists and the
     /// kind is stored as the last connection kind. The dialog closes with OK.
     SignedOn,
     /// Wrong code or password: the dialog stays open with the focus on the
@@ -50,6 +50,7 @@ enum class SignOnResult {
 ///
 /// A failure after LOGONUSERTEST recorded the sign-on removes that record
 /// again, so a failed sign-on never leaves the operator signed on.
-SignOnResult SignOnCheck(TDM& dm, LocalSettingsFile& settingsFile, const SignOnRequest& request);
+SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
+                         const SignOnRequest& request);
 
 } // namespace verda

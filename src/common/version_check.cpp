@@ -1,7 +1,7 @@
 #include "common/version_check.h"
 
-#include "common/moji_bunkatu.h"
 #include "common/text_number.h"
+#include "common/text_splitter.h"
 
 #include <cstdio>
 #include <string>
@@ -9,7 +9,7 @@
 namespace verda {
 
 std::int32_t VersionNumber(std::string_view version) {
-    TMojiBunkatu items('.');
+    TextSplitter items('.');
     items.split(version);
     std::int32_t major = 0;
     std::int32_t minor = 0;

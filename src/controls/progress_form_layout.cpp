@@ -21,12 +21,12 @@ ControlRect ScaledRect(int left, int top, int width, int height, double scale) {
 
 } // namespace
 
-ProgressFormLayout ProgressFormLayout::Compute(TxLabelPosition position, bool cancelButton,
+ProgressFormLayout ProgressFormLayout::Compute(LabelPosition position, bool cancelButton,
                                                int lineHeight, double scale) {
     ProgressFormLayout layout;
     layout.clientWidth = Scaled(kClientWidth, scale);
     layout.clientHeight = Scaled(kClientHeight, scale);
-    const bool bottom = position == TxLabelPosition::xlpBottom;
+    const bool bottom = position == LabelPosition::xlpBottom;
     if (cancelButton) {
         layout.animation = ScaledRect(20, 16, 32, 32, scale);
         layout.label =

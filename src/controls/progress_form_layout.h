@@ -8,7 +8,7 @@
 namespace verda {
 
 /// Where the text line of the progress window sits.
-enum class TxLabelPosition { xlpRight, xlpBottom };
+enum class LabelPosition { xlpRight, xlpBottom };
 
 /// The layout of the progress window, without any window: client size,
 /// animation, text line and cancel button, in pixels.
@@ -24,7 +24,7 @@ struct ProgressFormLayout {
     /// pixels). lineHeight is the height of one text line in the window's
     /// font, already in window pixels. Without a cancel button the
     /// animation and the text line are centred vertically.
-    static ProgressFormLayout Compute(TxLabelPosition position, bool cancelButton, int lineHeight,
+    static ProgressFormLayout Compute(LabelPosition position, bool cancelButton, int lineHeight,
                                       double scale = 1.0);
 
     /// The animation file to play: the name when such a file exists, else

@@ -170,8 +170,8 @@ void QtUserInteraction::showProgress(std::string_view caption, std::string_view 
     if (progress_.shown()) {
         return;
     }
-    progress_.setCancelBtnShow(cancelButton);
-    progress_.setAviFile(animationFile_);
+    progress_.setCancelButtonShown(cancelButton);
+    progress_.setAnimationFile(animationFile_);
     progress_.show(mainWindow_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/user_interaction.h"
-#include "controls/tx_anime_progress_dialog.h"
+#include "controls/animated_progress_dialog.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,7 +33,7 @@ public:
     static QString DefaultCaption();
 
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
-    TxAnimeProgressDialog& progressDialog() { return progress_; }
+    AnimatedProgressDialog& progressDialog() { return progress_; }
 
     /// A modal message box. Closing the box (Esc, close box) answers Cancel
     /// where the box has a cancel button; a Yes/No box answers No.
@@ -59,7 +59,7 @@ private:
 
     QPointer<QWidget> mainWindow_;
     QString animationFile_;
-    TxAnimeProgressDialog progress_;
+    AnimatedProgressDialog progress_;
     bool busy_ = false;
 };
 

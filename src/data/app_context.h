@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_info_rec.h"
 #include "data/app_folders.h"
+#include "data/application_info.h"
 #include "data/connection_settings.h"
-#include "data/logon_operator.h"
-#include "data/tacc_inf.h"
+#include "data/data_set_settings.h"
+#include "data/signed_on_operator.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,16 +21,16 @@ using DataCheckHook =
 /// reference to whatever reads or changes them. Tests make their own.
 struct AppContext {
     /// "AppInfo.ini": among others the database file names.
-    TAppInfoRec appInfo;
+    ApplicationInfo appInfo;
     AppFolders appFolders;
     ConnectionSettings connectionSettings;
-    LogonOperator logonOperator;
+    SignedOnOperator signedOnOperator;
     CurrentDataSet currentDataSet;
     /// Name of the running component in messages ending in "を終了します。";
     /// empty during start-up.
     std::string componentTitle;
     /// Shared data are fetched and stored automatically.
-    bool kyoyuAutoFlag = false;
+    bool sharedAutoTransfer = false;
     /// 1 when the last data check found the data set damaged.
     std::int32_t dataCheckFlag = 0;
     /// Set by a fatal database error report; later reports stay silent.

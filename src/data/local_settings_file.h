@@ -16,7 +16,7 @@ namespace verda {
 /// "GOGLOBAL", "GROUP", "SYSDIR", "USER" and "PASSWORD".
 ///
 /// These are the file operations of the data server settings dialog
-/// (TAppIniCreateBox) and of start-up. Each call opens the file afresh, so
+/// (DataServerSettingsDialog) and of start-up. Each call opens the file afresh, so
 /// changes made by the accounting system in between are seen. Write failures
 /// throw IniFileError (or SjisError for a text Shift-JIS cannot hold).
 class LocalSettingsFile {

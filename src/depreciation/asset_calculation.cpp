@@ -35,7 +35,7 @@ bool IsRateMethod(std::int32_t method) {
     return method == 1 || method == 2;
 }
 
-RateTableRow ActiveRow(const TSisanCalcRec& rec, std::int64_t life) {
+RateTableRow ActiveRow(const AssetCalculationResult& rec, std::int64_t life) {
     if (life < 0 || life > 100) {
         return RateTableRow{};
     }
@@ -43,14 +43,14 @@ RateTableRow ActiveRow(const TSisanCalcRec& rec, std::int64_t life) {
 }
 
 // Months of the period in which this asset depreciates.
-std::int32_t AssetMonths(const TSisanCalcRec& rec, std::int32_t periodMonths) {
+std::int32_t AssetMonths(const AssetCalculationResult& rec, std::int32_t periodMonths) {
     const std::int32_t registered = rec.DepreciationEndMonth - rec.DepreciationStartMonth + 1;
     return std::min(periodMonths, registered);
 }
 
 // The 5% of the acquisition cost that the pre-2007 methods leave standing.
-Money FivePercentAmount(const TSisanCalcRec& rec, const PeriodFacts& period) {
-    return RoundYen(period.SDAI_HASUU2, ToMoney(rec.AcquisitionCost.toYen() * 0.05L));
+Money FivePercentAmount(const AssetCalculationResult& rec, const PeriodFacts& period) {
+    return RoundYen(period.residualRounding, ToMoney(rec.AcquisitionCost.toYen() * 0.05L));
 }
 
 // Accounting month of a date as a running month number (year × 12 + month).
@@ -62,13 +62,13 @@ std::int64_t AccountingMonth(Date date, std::int32_t closingDay) {
     return month;
 }
 
-Money DepreciationFromApril2007(TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
-                                std::int32_t m) {
+Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
+                                std::int32_t b, std::int32_t m) {
     const long double r = Fraction(rec.Rate);
     if (r == 0) {
         return Money{};
     }
-    const int h1 = period.SDAI_HASUU1;
+    const int h1 = period.depreciationRounding;
     const Money base = rec.DepreciationBase;
     const Money opening = rec.OpeningBookValue;
     Money d = RoundYen(h1, ToMoney(base.toYen() * r * m / b));
@@ -98,8 +98,8 @@ Money DepreciationFromApril2007(TSisanCalcRec& rec, const PeriodFacts& period, s
     return d;
 }
 
-Money DepreciationBeforeApril2007(TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
-                                  std::int32_t m) {
+Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
+                                  std::int32_t b, std::int32_t m) {
     const Money fivePercent = FivePercentAmount(rec, period);
     rec.LongLifeFlag = rec.Method == 2 && b != 12 &&
                        RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
@@ -109,7 +109,7 @@ Money DepreciationBeforeApril2007(TSisanCalcRec& rec, const PeriodFacts& period,
         return Money{};
     }
     const Money opening = rec.OpeningBookValue;
-    Money d = RoundYen(period.SDAI_HASUU1, ToMoney(rec.DepreciationBase.toYen() * r * k));
+    Money d = RoundYen(period.depreciationRounding, ToMoney(rec.DepreciationBase.toYen() * r * k));
     if (opening > fivePercent) {
         if (opening - d < fivePercent) {
             d = opening - fivePercent; // ordinary depreciation stops at 95% of cost
@@ -118,14 +118,14 @@ Money DepreciationBeforeApril2007(TSisanCalcRec& rec, const PeriodFacts& period,
     }
     // The last 5% is written down over five years, but only in periods that
     // start on or after 1 April 2007.
-    if (period.KISHU < April2007() || period.KIMATU < April2007()) {
+    if (period.periodStart < April2007() || period.periodEnd < April2007()) {
         return Money{};
     }
     rec.RedepreciationFlag = true;
     if (opening <= Yen(1)) {
         return Money{};
     }
-    const int mode = period.DATATYPE == 1 ? 0 : period.SDAI_HASUU1;
+    const int mode = period.dataType == 1 ? 0 : period.depreciationRounding;
     d = RoundYen(mode, ToMoney((fivePercent - Yen(1)).toYen() * m / 60));
     if (d >= opening) {
         d = opening - Yen(1);
@@ -133,21 +133,23 @@ Money DepreciationBeforeApril2007(TSisanCalcRec& rec, const PeriodFacts& period,
     return d;
 }
 
-Money EqualInstalments(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t m) {
+Money EqualInstalments(const AssetCalculationResult& rec, const PeriodFacts& period,
+                       std::int32_t m) {
     if (rec.UsefulLife == 0) {
         return Money{};
     }
-    Money d = RoundYen(period.SDAI_HASUU1,
+    Money d = RoundYen(period.depreciationRounding,
                        ToMoney(rec.DepreciationBase.toYen() / rec.UsefulLife * m / 12));
     return std::min(d, rec.OpeningBookValue);
 }
 
-Money ThreeYearLumpSum(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b) {
+Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& period,
+                       std::int32_t b) {
     // An individual takes a third every year, however long the period.
-    const std::int32_t n = period.DATATYPE == 2 ? 12 : b;
+    const std::int32_t n = period.dataType == 2 ? 12 : b;
     Money d;
     if (n > 0) {
-        d = RoundYen(period.SDAI_HASUU1, ToMoney(rec.DepreciationBase.toYen() * n / 36));
+        d = RoundYen(period.depreciationRounding, ToMoney(rec.DepreciationBase.toYen() * n / 36));
     }
     if (rec.OpeningBookValue - d < Yen(3)) {
         d = rec.OpeningBookValue; // the last year takes the rounding remainder
@@ -155,9 +157,9 @@ Money ThreeYearLumpSum(const TSisanCalcRec& rec, const PeriodFacts& period, std:
     return d;
 }
 
-Money LeasePeriod(const TSisanCalcRec& rec, const PeriodFacts& period, std::int32_t b,
+Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, std::int32_t b,
                   std::int32_t m) {
-    const int h1 = period.SDAI_HASUU1;
+    const int h1 = period.depreciationRounding;
     const long double q = b > 0 ? static_cast<long double>(m) / b : 0.0L;
     const std::int32_t leaseMonths = rec.UsefulLife;
     Money oneMonth;
@@ -176,8 +178,8 @@ Money LeasePeriod(const TSisanCalcRec& rec, const PeriodFacts& period, std::int3
 } // namespace
 
 std::int32_t PeriodMonths(const PeriodFacts& period) {
-    const std::int64_t e =
-        AccountingMonth(period.KIMATU, period.SIME) - AccountingMonth(period.KISHU, period.SIME);
+    const std::int64_t e = AccountingMonth(period.periodEnd, period.closingDay) -
+                           AccountingMonth(period.periodStart, period.closingDay);
     if (e < 0 || e > 11) {
         return -1;
     }
@@ -204,9 +206,9 @@ std::int64_t RoundDownTol(double x) {
     return 0;
 }
 
-void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period) {
+void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period) {
     const Date acquired = rec.AcquisitionDate;
-    if (period.KIMATU < April2007() || acquired < April2007()) {
+    if (period.periodEnd < April2007() || acquired < April2007()) {
         rec.RateKind = 0;
         return;
     }
@@ -223,7 +225,7 @@ void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period) {
     }
 }
 
-void ComputeRate(TSisanCalcRec& rec, const PeriodFacts& period) {
+void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
     const bool old = rec.RateKind == 0;
     const RateTableRow row = ActiveRow(rec, rec.UsefulLife);
@@ -254,7 +256,7 @@ void ComputeRate(TSisanCalcRec& rec, const PeriodFacts& period) {
     rec.Rate = ToMoney(r);
 }
 
-void ComputeBase(TSisanCalcRec& rec, const PeriodFacts& period) {
+void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
     switch (rec.Method) {
     case 1:
@@ -279,13 +281,13 @@ void ComputeBase(TSisanCalcRec& rec, const PeriodFacts& period) {
     }
 }
 
-Money ComputeGuaranteeAmount(TSisanCalcRec& rec, const PeriodFacts& period) {
+Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& period) {
     rec.GuaranteeAmount = 0.0;
     if (rec.Method != 2 || rec.RateKind == 0) {
         return Money{};
     }
     rec.GuaranteeRate = ActiveRow(rec, rec.UsefulLife).GuaranteeRate;
-    const int mode = period.DATATYPE == 2 ? period.SDAI_HASUU1 : 0;
+    const int mode = period.dataType == 2 ? period.depreciationRounding : 0;
     const Money cost =
         rec.Transitional200 == 1 ? rec.AcquisitionCostAdjustment : rec.AcquisitionCost;
     const Money amount = RoundYen(mode, ToMoney(cost.toYen() * rec.GuaranteeRate));
@@ -293,7 +295,7 @@ Money ComputeGuaranteeAmount(TSisanCalcRec& rec, const PeriodFacts& period) {
     return amount;
 }
 
-double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period) {
+double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     double rate = 0.0;
     if (rec.RateKind != 0 && rec.Method == 2) {
         rate = ActiveRow(rec, rec.UsefulLife).RevisedRate;
@@ -306,7 +308,7 @@ double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period) {
     return rate;
 }
 
-void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period) {
+void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
     const std::int32_t b = PeriodMonths(period);
     const std::int32_t m = AssetMonths(rec, b);
@@ -332,13 +334,13 @@ void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period) 
     default:
         break;
     }
-    rec.OrdinaryDepreciation = RoundYen(period.SDAI_HASUU1, d);
+    rec.OrdinaryDepreciation = RoundYen(period.depreciationRounding, d);
 }
 
-std::int32_t ComputeStatus(TSisanCalcRec& rec, const PeriodFacts& period) {
+std::int32_t ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period) {
     const Date acquired = rec.AcquisitionDate;
-    const bool oldPeriod =
-        period.KISHU < April2007() && (period.KIMATU < April2007() || acquired < April2007());
+    const bool oldPeriod = period.periodStart < April2007() &&
+                           (period.periodEnd < April2007() || acquired < April2007());
     const Money floor = oldPeriod ? FivePercentAmount(rec, period) : Yen(1);
 
     if (rec.Method < 1 || rec.Method > 6) {
@@ -346,9 +348,9 @@ std::int32_t ComputeStatus(TSisanCalcRec& rec, const PeriodFacts& period) {
     }
     std::int32_t status = 0;
     Money startingValue;
-    if (period.KISHU <= acquired && acquired <= period.KIMATU) {
+    if (period.periodStart <= acquired && acquired <= period.periodEnd) {
         startingValue = rec.AcquisitionCost;
-    } else if (acquired < period.KISHU) {
+    } else if (acquired < period.periodStart) {
         status = 1;
         startingValue = rec.OpeningBookValue;
         ComputeOrdinaryDepreciation(rec, period);
@@ -388,25 +390,25 @@ Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::in
     return RoundYen(mode, ToMoney(businessRatio.toYen() / 100 * totalDepreciation.toYen()));
 }
 
-TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) {
+AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts& period) {
     if (PeriodMonths(period) < 0) {
-        throw DepreciationError("会計期間(" + period.KISHU.toSlashText() + "～" +
-                                period.KIMATU.toSlashText() +
+        throw DepreciationError("会計期間(" + period.periodStart.toSlashText() + "～" +
+                                period.periodEnd.toSlashText() +
                                 ")が1～12か月ではないため、減価償却費を計算できません。");
     }
-    TSisanCalcRec rec;
+    AssetCalculationResult rec;
 
     // An acquisition date after the period end counts as the period start.
     Date acquired = row.SYUTODATE;
-    if (acquired > period.KIMATU) {
-        acquired = period.KISHU;
+    if (acquired > period.periodEnd) {
+        acquired = period.periodStart;
     }
-    const bool inPeriod = period.KISHU <= acquired && acquired <= period.KIMATU;
+    const bool inPeriod = period.periodStart <= acquired && acquired <= period.periodEnd;
     Date disposal;
     if (row.JYOBAI != 0) {
         disposal = row.GENSYODATE;
-        if (disposal < period.KISHU || disposal > period.KIMATU) {
-            disposal = period.KIMATU;
+        if (disposal < period.periodStart || disposal > period.periodEnd) {
+            disposal = period.periodEnd;
         }
     }
 
@@ -471,7 +473,7 @@ TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period) 
 
     rec.BusinessRatio = row.JIGYOUWARIAI;
     rec.ExpenseAmount =
-        ComputeExpenseAmount(rec.BusinessRatio, rec.TotalDepreciation, period.SDAI_HASUU3);
+        ComputeExpenseAmount(rec.BusinessRatio, rec.TotalDepreciation, period.expenseRounding);
     return rec;
 }
 

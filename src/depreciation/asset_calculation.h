@@ -11,9 +11,9 @@
 // writes its results back into the record.
 
 #include "common/money.h"
+#include "depreciation/asset_calculation_result.h"
 #include "depreciation/period_facts.h"
 #include "depreciation/register_row.h"
-#include "depreciation/sisan_calc_rec.h"
 
 #include <cstdint>
 
@@ -42,7 +42,7 @@ std::int64_t RoundDownTol(double x);
 /// 1 April 2012 (2 with Transitional200); else 2 (1 with Transitional250, and
 /// Transitional200 wins over Transitional250). The active rate table follows:
 /// B for kind 2, A otherwise.
-void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period);
+void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Sets `Rate` from the table row of `UsefulLife` (0 outside 0 to 100):
 /// straight-line column for method 1, declining-balance column for method 2
@@ -51,26 +51,26 @@ void SelectRateKind(TSisanCalcRec& rec, const PeriodFacts& period);
 /// three decimals; the pre-2007 declining balance instead takes the rate of the
 /// life converted to the period (life × 12 / months), or the unconverted rate
 /// with `LongLifeFlag` when the converted life exceeds 100.
-void ComputeRate(TSisanCalcRec& rec, const PeriodFacts& period);
+void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Sets `DepreciationBase`: the acquisition cost (pre-2007 straight-line: 90%
 /// of it, truncated to yen), the opening book value for the declining balance,
 /// cost less residual guarantee (not below 0) for the lease method, 0 for an
 /// unknown method.
-void ComputeBase(TSisanCalcRec& rec, const PeriodFacts& period);
+void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Guarantee amount (償却保証額) of a declining-balance asset of rate kind 1 or
 /// 2: acquisition cost (or `AcquisitionCostAdjustment` with Transitional200)
 /// times the guarantee rate of the active table, rounded with SDAI_HASUU1 for an
 /// individual and truncated otherwise. Sets `GuaranteeRate` and
 /// `GuaranteeAmount` and returns the amount; 0 for every other asset.
-Money ComputeGuaranteeAmount(TSisanCalcRec& rec, const PeriodFacts& period);
+Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Revised rate (改定償却率) of a declining-balance asset of rate kind 1 or 2:
 /// the active table's revised column for `UsefulLife`, in a period of other
 /// than 12 months scaled by months / 12 and raised to three decimals; 0 for
 /// every other asset. Sets `RevisedRate` and returns it.
-double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period);
+double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Sets `OrdinaryDepreciation`, whole yen by SDAI_HASUU1, for the months
 /// min(period months, DepreciationEndMonth - DepreciationStartMonth + 1):
@@ -88,7 +88,7 @@ double ComputeRevisedRate(TSisanCalcRec& rec, const PeriodFacts& period);
 /// - method 5: the acquisition cost in the period of acquisition, else 0;
 /// - method 6: base × months / lease months; when less than one month's amount
 ///   would remain, the whole book value.
-void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period);
+void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Status code of the asset (see AssetStatus). For an asset acquired before
 /// the period this computes the ordinary depreciation again (with the record's
@@ -96,7 +96,7 @@ void ComputeOrdinaryDepreciation(TSisanCalcRec& rec, const PeriodFacts& period);
 /// write-down) from that computation. Disposal wins over everything else; an
 /// asset whose starting value is at its floor (1 yen, or the 5% amount for
 /// pre-2007 periods) is fully depreciated.
-std::int32_t ComputeStatus(TSisanCalcRec& rec, const PeriodFacts& period);
+std::int32_t ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Part of the total depreciation counted as necessary expense: total ×
 /// business ratio (percent, money domain) / 100, whole yen by `mode`.
@@ -121,6 +121,6 @@ Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::in
 /// lease is taken only when the base is computed.
 ///
 /// Throws DepreciationError when the period is not 1 to 12 accounting months.
-TSisanCalcRec CalculateAsset(const RegisterRow& row, const PeriodFacts& period);
+AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts& period);
 
 } // namespace verda

@@ -5,7 +5,7 @@
 namespace verda {
 
 /// Status of an asset in the period, as the calculation reports it in
-/// `TSisanCalcRec::AssetStatus`.
+/// `AssetCalculationResult::AssetStatus`.
 enum class AssetStatus : std::int32_t {
     NewlyAcquired = 0,    ///< 新規取得
     Depreciating = 1,     ///< 償却中

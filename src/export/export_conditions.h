@@ -9,7 +9,7 @@ namespace verda {
 
 /// The linkage conditions: the facts of the chosen data set that the wizard
 /// hands to the exporter when the person leaves the data page.
-struct TExportConditions {
+struct ExportConditions {
     std::string dataFolder;
     /// Trade name of the data set; written as KOMONSAKINAME and remembered
     /// in the series settings.

@@ -6,7 +6,7 @@ namespace verda {
 
 /// What the exporter needs to know of its surroundings when it is created.
 /// Taken as values, so that nothing is read from program-wide state.
-struct TExportSetup {
+struct ExportSetup {
     /// Full path of the program file.
     std::string programPath;
     /// The all-users application data folder; empty when the system has none

@@ -1,7 +1,7 @@
 #include "export/installed_product.h"
 
 #include "common/ascii_case.h"
-#include "export/com_data_export.h"
+#include "export/linkage_exporter.h"
 #include "platform/registry_store.h"
 
 #include <cstdio>
@@ -28,7 +28,7 @@ std::string ReadInstalledProductValue(const RegistryStore& registry,
         return {};
     }
     const auto subkey = FindProductSubkey(registry.subKeys(applicationRegKey), zaimuRegKey,
-                                          TComDataExport::kDataVersionMajor);
+                                          LinkageExporter::kDataVersionMajor);
     if (!subkey) {
         return {};
     }

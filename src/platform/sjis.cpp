@@ -275,7 +275,7 @@ std::string CutToSjisBytes(std::string_view utf8, std::size_t maxBytes) {
     return std::string(utf8.substr(0, pos));
 }
 
-std::string Fix5(std::string_view utf8) {
+std::string FitToFiveBytes(std::string_view utf8) {
     constexpr std::size_t kWidth = 5;
     std::string sjis = Utf8ToSjis(utf8);
     if (sjis.size() > kWidth) {

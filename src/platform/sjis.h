@@ -60,7 +60,7 @@ std::string CutToSjisBytes(std::string_view utf8, std::size_t maxBytes);
 /// bytes; when the cut leaves the lead byte of a double-byte character last,
 /// that byte becomes a blank. The result always has 5 bytes in Shift-JIS and
 /// is returned as UTF-8. Throws SjisError like Utf8ToSjis.
-std::string Fix5(std::string_view utf8);
+std::string FitToFiveBytes(std::string_view utf8);
 
 /// Removes half-width blanks (U+0020) and full-width blanks (U+3000) from both
 /// ends of a UTF-8 text. Other characters, control characters included, stay.

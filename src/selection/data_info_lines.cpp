@@ -4,19 +4,19 @@
 
 namespace verda {
 
-std::vector<std::string> DataInfoLines(const CurrentDataSet& dataSet, const GengoTable& gengo,
-                                       bool wareki) {
-    const TACCINF& inf = dataSet.accInf;
+std::vector<std::string> DataInfoLines(const CurrentDataSet& dataSet, const EraTable& eras,
+                                       bool japaneseEra) {
+    const DataSetSettings& inf = dataSet.accInf;
     std::vector<std::string> lines;
     lines.push_back("データ区分=" + inf.dataTypeName +
                     (inf.codeTypeName.empty() ? std::string() : "／" + inf.codeTypeName));
     if (inf.dataType == 1) {
-        lines.push_back("会社名=" + inf.shougou);
+        lines.push_back("会社名=" + inf.tradeName);
     } else if (inf.dataType == 2) {
-        lines.push_back("データ名=" + inf.shougou);
+        lines.push_back("データ名=" + inf.tradeName);
     }
-    lines.push_back("会計年度=" + std::to_string(inf.nendo) + "期");
-    lines.push_back("会計期間=" + FormatPeriod(inf.kishu, inf.kimatu, gengo, wareki));
+    lines.push_back("会計年度=" + std::to_string(inf.fiscalYear) + "期");
+    lines.push_back("会計期間=" + FormatPeriod(inf.periodStart, inf.periodEnd, eras, japaneseEra));
     return lines;
 }
 

@@ -7,7 +7,7 @@
 
 namespace verda {
 
-bool RowMatchesCondition(const TDataListRec& row, const TDataKensakuRec& c) {
+bool RowMatchesCondition(const DataListRow& row, const SearchCondition& c) {
     if (c.DATATYPE > 0) {
         if (row.DATATYPE != c.DATATYPE) {
             return false;
@@ -53,9 +53,8 @@ bool RowMatchesCondition(const TDataListRec& row, const TDataKensakuRec& c) {
     return true;
 }
 
-TDataSentakuRecDispArray FilterRows(const TDataSentakuRecArray& rows,
-                                    const TDataKensakuRec& condition) {
-    TDataSentakuRecDispArray kept;
+ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& condition) {
+    ShownRowIndexes kept;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (RowMatchesCondition(rows[i].row, condition)) {
             kept.push_back(static_cast<std::int32_t>(i));

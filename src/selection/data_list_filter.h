@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selection/tdata_kensaku_rec.h"
-#include "selection/tdata_list_rec.h"
+#include "selection/data_list_row.h"
+#include "selection/search_condition.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,18 +9,17 @@
 namespace verda {
 
 /// Indexes into the loaded list of the rows that pass a search condition.
-using TDataSentakuRecDispArray = std::vector<std::int32_t>;
+using ShownRowIndexes = std::vector<std::int32_t>;
 
 /// Whether a row passes a search condition: data kind (and sub-kind when
 /// given; -13 means kind 1 or 3), contained name, person in charge, version
 /// by the condition's match mode, and code prefix (upper case). Empty or zero
 /// fields do not filter.
-bool RowMatchesCondition(const TDataListRec& row, const TDataKensakuRec& condition);
+bool RowMatchesCondition(const DataListRow& row, const SearchCondition& condition);
 
 /// The loaded rows that pass the condition, in list order. Children are not
 /// filtered: a kept row keeps all its children.
-TDataSentakuRecDispArray FilterRows(const TDataSentakuRecArray& rows,
-                                    const TDataKensakuRec& condition);
+ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& condition);
 
 /// Sort key of the list control for a grid sort column: 1 -> 7 (code),
 /// 2 -> 2, 3 -> 3, 4 -> 4, 5 -> 5, 6 -> 6, anything else -> 1 (No).

@@ -1,8 +1,8 @@
 #include "selection/data_set_opener.h"
 
 #include "app/app_startup.h"
-#include "app/open_data_set.h"
 #include "common/user_interaction.h"
+#include "datasets/open_data_set.h"
 #include "platform/sjis.h"
 
 namespace verda {
@@ -13,10 +13,10 @@ DataSetOpener::DataSetOpener(AppStartup& startup, ModuleLauncher launcher,
     : startup_(startup), launcher_(std::move(launcher)), selectionGroup_(selectionGroup),
       minimumVersion_(std::move(minimumVersion)), majorVersion_(std::move(majorVersion)) {}
 
-std::string DataSetOpener::SelectionParameterText(std::int32_t syoriType,
+std::string DataSetOpener::SelectionParameterText(std::int32_t processingType,
                                                   std::int32_t selectionGroup,
                                                   const std::string& majorVersion) {
-    std::string text = "SyoriType=" + std::to_string(syoriType) + "\rJyokenSet=1";
+    std::string text = "SyoriType=" + std::to_string(processingType) + "\rJyokenSet=1";
     if (selectionGroup == 2) {
         text += "\rDataType=2\rCodeType=0";
     } else if (selectionGroup == 1) {
@@ -31,7 +31,7 @@ bool DataSetOpener::askAgain(const std::string& question) {
            Answer::Ok;
 }
 
-std::uint8_t DataSetOpener::OpenDataSet(std::int32_t syoriType, std::uint8_t launchFlag) {
+std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
     CurrentDataSet& current = startup_.context().currentDataSet;
     if (TrimBlanks(current.dataFolder).empty()) {
         launchFlag = 1;
@@ -42,10 +42,10 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t syoriType, std::uint8_t lau
     for (int pass = 1;; ++pass) {
         if (launchFlag == 1) {
             const std::int32_t chosen =
-                launcher_
-                    ? launcher_("QxDataSenkaku", 1,
-                                SelectionParameterText(syoriType, selectionGroup_, majorVersion_))
-                    : -1;
+                launcher_ ? launcher_("QxDataSenkaku", 1,
+                                      SelectionParameterText(processingType, selectionGroup_,
+                                                             majorVersion_))
+                          : -1;
             result = chosen == 1 ? 1 : 0;
             if (chosen != 1 && pass > 1) {
                 current.dataFolder = previousFolder_;

@@ -1,17 +1,17 @@
 #include "selection/period_text.h"
 
-#include "data/gengo_table.h"
+#include "data/era_table.h"
 
 #include <cstdio>
 
 namespace verda {
 
-std::string FormatPeriod(Date start, Date end, const GengoTable& gengo, bool wareki) {
+std::string FormatPeriod(Date start, Date end, const EraTable& eras, bool japaneseEra) {
     auto one = [&](Date date) {
-        if (!wareki) {
+        if (!japaneseEra) {
             return date.toSlashText();
         }
-        const TWarekiRec w = gengo.toWareki(date);
+        const EraDate w = eras.ToEraDate(date);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, " %.2d/%.2d/%.2d", w.year, w.month, w.day);
         return w.name + buffer;

@@ -2,12 +2,11 @@
 
 namespace verda {
 
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
-                                           Date periodEnd) {
-    TGenkaSyokyakuRec row;
+ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd) {
+    ScheduleRow row;
     row.AssetName = smallAssetRows.empty() ? "(明細は別途保管)" : smallAssetRows.front().AssetName;
     row.AcquisitionDate = periodEnd;
-    for (const TGenkaSyokyakuRec& small : smallAssetRows) {
+    for (const ScheduleRow& small : smallAssetRows) {
         row.AcquisitionCost += small.AcquisitionCost;
         row.ExpenseAmount += small.ExpenseAmount;
     }
@@ -17,8 +16,8 @@ TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAs
     return row;
 }
 
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd) {
+void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows, Date periodEnd) {
     const std::size_t detailRows = area.DetailRowCount();
     if (area.ScheduleOverflow == 1) {
         if (detailRows > 0) {
@@ -30,7 +29,7 @@ void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecA
         return;
     }
     std::size_t next = 0;
-    for (const TGenkaSyokyakuRec& row : mainRows) {
+    for (const ScheduleRow& row : mainRows) {
         if (next >= detailRows) {
             break;
         }
@@ -41,19 +40,18 @@ void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecA
     }
 }
 
-void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
-                               const TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows) {
+void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows) {
     if (area.Rows.empty()) {
         return;
     }
-    TGenkaSyokyakuRec& totals = area.Totals();
+    ScheduleRow& totals = area.Totals();
     totals.OrdinaryDepreciation = Money();
     totals.ExtraDepreciation = Money();
     totals.TotalDepreciation = Money();
     totals.ClosingBookValue = Money();
     totals.ExpenseAmount = Money();
-    for (const TGenkaSyokyakuRec& row : mainRows) {
+    for (const ScheduleRow& row : mainRows) {
         if (row.Method == 5) {
             continue;
         }
@@ -63,7 +61,7 @@ void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
         totals.ClosingBookValue += row.ClosingBookValue;
         totals.ExpenseAmount += row.ExpenseAmount;
     }
-    for (const TGenkaSyokyakuRec& row : smallAssetRows) {
+    for (const ScheduleRow& row : smallAssetRows) {
         totals.ExpenseAmount += row.ExpenseAmount;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/date.h"
-#include "statement/genka_syokyaku_print_area.h"
-#include "statement/genka_syokyaku_rec.h"
+#include "statement/printed_schedule.h"
+#include "statement/schedule_row.h"
 
 #include <string_view>
 
@@ -22,23 +22,21 @@ inline constexpr std::string_view kSeeSeparateSheet = "別紙参照";
 /// Without any small-asset row (the register changed between counting and
 /// listing) the row is named "(明細は別途保管)", the name under which the
 /// export leaves a summary row out, so that no empty item reaches the file.
-TGenkaSyokyakuRec MakeSmallAssetSummaryRow(const TGenkaSyokyakuRecArray& smallAssetRows,
-                                           Date periodEnd);
+ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date periodEnd);
 
 /// Places the listed rows into the printed area, whose flags are already
 /// set: on overflow the first printed row is named "別紙参照" and the summary
 /// row (when there are small assets) is appended to `mainRows`; otherwise
 /// the main rows fill the detail rows in order and the summary row takes the
 /// next one.
-void PlaceDepreciationSchedule(TGenkaSyokyakuPrintArea& area, TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows, Date periodEnd);
+void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows, Date periodEnd);
 
 /// Fills the totals row from the whole lists (complete also on overflow):
 /// ordinary, extra and total depreciation and the closing book value over the
 /// main rows whose method is not 5; the expense amount over those rows plus
 /// all small assets.
-void TotalDepreciationSchedule(TGenkaSyokyakuPrintArea& area,
-                               const TGenkaSyokyakuRecArray& mainRows,
-                               const TGenkaSyokyakuRecArray& smallAssetRows);
+void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,
+                               const ScheduleRows& smallAssetRows);
 
 } // namespace verda

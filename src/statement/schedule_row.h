@@ -1,39 +1,55 @@
 #pragma once
 
+#include "common/date.h"
 #include "common/money.h"
-#include "depreciation/sisan_calc_rec.h"
-#include "statement/genka_syokyaku_rec.h"
-#include "statement/statement_form.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace verda {
 
-/// The columns of the register listing that a schedule row takes besides the
-/// calculator's figures.
-struct ScheduleListingRow {
-    std::int32_t REC = 0;
-    std::string MEISYOU;
-    /// Quantity, money domain (four decimals).
-    Money SURYO;
-    /// Total depreciation as stored; listed on the general form only.
-    Money SYOUKINKEI;
-    std::string TEKIYO;
+/// One row of the depreciation schedule (減価償却費の計算) of the proprietor's
+/// blue-return statement: an asset of the register as the calculator left it,
+/// or the summary row that stands for the small assets of the period.
+///
+/// Texts are UTF-8 (converted from the database's Shift-JIS on reading).
+struct ScheduleRow {
+    /// 0 pre-2007 methods, 1 the 250% generation, 2 the 200% generation.
+    std::int32_t RateKind = 0;
+    std::string AssetName;
+    double Quantity = 0.0;
+    Date AcquisitionDate;
+    Money AcquisitionCost;
+    /// Guarantee amount (償却保証額) in whole yen.
+    Money GuaranteeAmount;
+    Money DepreciationBase;
+    /// Register method code: 1 straight-line, 2 declining balance, 3 equal
+    /// instalments, 4 three-year lump sum, 5 small asset, 6 lease period.
+    std::int32_t Method = 0;
+    std::int32_t UsefulLife = 0;
+    /// The rate applied, as a fraction (0.2 for 20%).
+    double Rate = 0.0;
+    std::int32_t Months = 0;
+    Money OrdinaryDepreciation;
+    Money ExtraDepreciation;
+    Money TotalDepreciation;
+    /// Business-use share in percent (100.0 = wholly business use).
+    double BusinessRatio = 0.0;
+    Money ExpenseAmount;
+    Money ClosingBookValue;
+    std::string Remarks;
+    Money OpeningBookValue;
+    Money RevisedAcquisitionCost;
+    /// Revised rate (改定償却率) in the money domain: 0.250 is 2500 units.
+    Money RevisedRate;
+    /// 1 for the summary row of the small assets.
+    std::int32_t IsSummaryRow = 0;
+    std::int32_t Transitional250 = 0;
+    std::int32_t Transitional200 = 0;
+    Money AcquisitionCostAdjustment;
 };
 
-/// A schedule row of `MainRows`: the calculator's figures of the asset with
-/// the listing's name, quantity and remarks. The general form takes the total
-/// depreciation from the listing and keeps the transitional switches and the
-/// acquisition-cost adjustment; the other forms take the calculator's total
-/// and leave those three at 0. The rate becomes a fraction, the months are
-/// end − start + 1, the business ratio a percentage, the revised rate is
-/// rounded into the money domain (0.250 → 2500 units).
-TGenkaSyokyakuRec MakeScheduleRow(const TSisanCalcRec& calc, const ScheduleListingRow& listing,
-                                  StatementForm form);
-
-/// A row of `SmallAssetRows`: like `MakeScheduleRow`, but the transitional
-/// switches and the acquisition-cost adjustment are always 0.
-TGenkaSyokyakuRec MakeSmallAssetRow(const TSisanCalcRec& calc, const ScheduleListingRow& listing,
-                                    StatementForm form);
+using ScheduleRows = std::vector<ScheduleRow>;
 
 } // namespace verda

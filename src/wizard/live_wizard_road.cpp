@@ -2,10 +2,10 @@
 
 #include "app/app_startup.h"
 #include "app/linkage_setup.h"
-#include "app/shared_data.h"
 #include "app/sign_on.h"
-#include "data/tdm.h"
-#include "export/syotokuzei_genka_data_export.h"
+#include "data/data_module.h"
+#include "datasets/shared_data.h"
+#include "export/depreciation_exporter.h"
 #include "selection/data_set_opener.h"
 #include "selection/process_module_launcher.h"
 #include "selection_ui/selection_modules.h"
@@ -15,32 +15,32 @@ namespace verda {
 namespace {
 
 /// The processing type of the wizard's data selection.
-constexpr std::int32_t kSyoriType = 3;
+constexpr std::int32_t kProcessingType = 3;
 
-LogonReaction ReactionOf(SignOnResult result) {
+SignOnReaction ReactionOf(SignOnResult result) {
     switch (result) {
     case SignOnResult::SignedOn:
-        return LogonReaction::SignedOn;
+        return SignOnReaction::SignedOn;
     case SignOnResult::WrongCode:
-        return LogonReaction::StayFocusCode;
+        return SignOnReaction::StayFocusCode;
     case SignOnResult::Refused:
-        return LogonReaction::Stay;
+        return SignOnReaction::Stay;
     case SignOnResult::Failed:
-        return LogonReaction::Cancel;
+        return SignOnReaction::Cancel;
     }
-    return LogonReaction::Cancel;
+    return SignOnReaction::Cancel;
 }
 
 } // namespace
 
-LiveWizardRoad::LiveWizardRoad(AppStartup& startup, TSyotokuzeiGenkaDataExport& exporter,
+LiveWizardRoad::LiveWizardRoad(AppStartup& startup, DepreciationExporter& exporter,
                                UserInteraction& ui)
     : startup_(startup), exporter_(exporter), ui_(ui) {}
 
 LiveWizardRoad::~LiveWizardRoad() = default;
 
 void LiveWizardRoad::attachDataModule() {
-    TDM& dm = startup_.dm();
+    DataModule& dm = startup_.dm();
     exporter_.setDataModule(&dm);
     RegisterSelectionModules(registry_, dm, ui_);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
@@ -69,10 +69,10 @@ std::string LiveWizardRoad::defaultOutputFile() const {
     return exporter_.outputFile();
 }
 
-LogonBoxSetup LiveWizardRoad::logonSetup() {
+SignOnSetup LiveWizardRoad::signOnSetup() {
     startup_.BeginSignOn();
     AppContext& context = startup_.context();
-    LogonBoxSetup setup;
+    SignOnSetup setup;
     setup.componentTitle = context.componentTitle;
     setup.connectionSettings = &context.connectionSettings;
     setup.serverDir = context.appInfo.zaimuServerDir;
@@ -81,7 +81,7 @@ LogonBoxSetup LiveWizardRoad::logonSetup() {
     }
     settingsFile_.emplace(startup_.localSettingsFile());
     setup.settingsFile = &*settingsFile_;
-    setup.check = [this](const LogonAttempt& attempt) {
+    setup.check = [this](const SignOnAttempt& attempt) {
         SignOnRequest request;
         request.kind = attempt.kind;
         request.operatorCode = attempt.code;
@@ -106,40 +106,40 @@ std::int32_t LiveWizardRoad::selectDataSet() {
     AppContext& context = startup_.context();
     if (startup_.dataSetOpen()) {
         // The data set that is open is closed before another is chosen.
-        startup_.dm().AccDatDisconnect(context.currentDataSet.dataFolder, true, false);
+        startup_.dm().disconnectDataSet(context.currentDataSet.dataFolder, true, false);
         startup_.setDataSetOpen(false);
-        SendSharedData(startup_.dm(), context.kyoyuAutoFlag);
+        SendSharedData(startup_.dm(), context.sharedAutoTransfer);
     }
-    return opener_->OpenDataSet(kSyoriType, 1);
+    return opener_->OpenDataSet(kProcessingType, 1);
 }
 
 const CurrentDataSet& LiveWizardRoad::currentDataSet() const {
     return startup_.context().currentDataSet;
 }
 
-bool LiveWizardRoad::warekiDisplay() const {
-    return startup_.hasDataModule() && startup_.dm().sysDef().warekiDisplay();
+bool LiveWizardRoad::showsJapaneseEra() const {
+    return startup_.hasDataModule() && startup_.dm().sysDef().showsJapaneseEra();
 }
 
-const GengoTable& LiveWizardRoad::gengo() const {
-    static const GengoTable builtIn = GengoTable::builtIn();
-    return startup_.hasDataModule() ? startup_.dm().gengo() : builtIn;
+const EraTable& LiveWizardRoad::eras() const {
+    static const EraTable builtIn = EraTable::builtIn();
+    return startup_.hasDataModule() ? startup_.dm().eras() : builtIn;
 }
 
 std::string LiveWizardRoad::handOverDataSet() {
-    const TExportConditions conditions = MakeExportConditions(currentDataSet());
+    const ExportConditions conditions = MakeExportConditions(currentDataSet());
     exporter_.setConditions(conditions);
     return IndividualDataProblem(conditions);
 }
 
 SummaryFacts LiveWizardRoad::summaryFacts() const {
-    const TExportConditions& conditions = exporter_.conditions();
+    const ExportConditions& conditions = exporter_.conditions();
     SummaryFacts facts;
     facts.clientName = exporter_.clientName();
     facts.fiscalYear = conditions.fiscalYear;
     facts.periodStart = conditions.periodStart;
     facts.periodEnd = conditions.periodEnd;
-    facts.warekiDisplay = warekiDisplay();
+    facts.showsJapaneseEra = showsJapaneseEra();
     return facts;
 }
 

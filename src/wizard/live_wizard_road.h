@@ -13,7 +13,7 @@ namespace verda {
 class AppStartup;
 class DataSetOpener;
 class ProcessModuleLauncher;
-class TSyotokuzeiGenkaDataExport;
+class DepreciationExporter;
 
 /// The program behind the wizard window: the shared start-up (sign-on,
 /// data module, close), the exporter of this linkage kind and the data
@@ -21,7 +21,7 @@ class TSyotokuzeiGenkaDataExport;
 class LiveWizardRoad : public WizardRoad {
 public:
     /// startup, exporter and ui outlive the road.
-    LiveWizardRoad(AppStartup& startup, TSyotokuzeiGenkaDataExport& exporter, UserInteraction& ui);
+    LiveWizardRoad(AppStartup& startup, DepreciationExporter& exporter, UserInteraction& ui);
     ~LiveWizardRoad() override;
 
     /// Once the data module exists (after StartupInitialize): hands it to
@@ -35,14 +35,14 @@ public:
     std::string linkageKind() const override;
     std::string defaultOutputFile() const override;
 
-    LogonBoxSetup logonSetup() override;
+    SignOnSetup signOnSetup() override;
     bool afterSignOn() override;
     void signOnFailed() override;
 
     std::int32_t selectDataSet() override;
     const CurrentDataSet& currentDataSet() const override;
-    bool warekiDisplay() const override;
-    const GengoTable& gengo() const override;
+    bool showsJapaneseEra() const override;
+    const EraTable& eras() const override;
 
     std::string handOverDataSet() override;
     SummaryFacts summaryFacts() const override;
@@ -52,7 +52,7 @@ public:
 
 private:
     AppStartup& startup_;
-    TSyotokuzeiGenkaDataExport& exporter_;
+    DepreciationExporter& exporter_;
     UserInteraction& ui_;
     std::optional<LocalSettingsFile> settingsFile_;
     ProcessModuleRegistry registry_;

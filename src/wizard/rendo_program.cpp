@@ -8,12 +8,12 @@
 #include "controls/japanese_translations.h"
 #include "controls/qt_user_interaction.h"
 #include "data/app_context.h"
-#include "export/syotokuzei_genka_data_export.h"
+#include "export/depreciation_exporter.h"
 #include "platform/known_folders.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
+#include "wizard/linkage_wizard_window.h"
 #include "wizard/live_wizard_road.h"
-#include "wizard/tform1.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kProgramCaption = "連動ﾃﾞｰﾀの作成";
 
 /// The main form while it runs; touched on the window thread only.
-QPointer<TForm1> g_form;
+QPointer<LinkageWizardWindow> g_form;
 /// A close request arrived (set by the signal thread).
 std::atomic<bool> g_closeRequested{false};
 
@@ -84,7 +84,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
     if (!startup.LoadApplicationInfo()) {
         return 1;
     }
-    const std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter = CreateExporter(
+    const std::unique_ptr<DepreciationExporter> exporter = CreateExporter(
         context, programPath, parsed.launch.functionNumber, parsed.launch.outputFile);
     if (!startup.CheckExporterCreated(exporter->targetProgramName()) ||
         !startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
@@ -95,9 +95,10 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
     int status = 0;
     std::int32_t closeCode = 2;
     {
-        TForm1 form(road, host, ui,
-                    TForm1::Setup{startup.documentsFolder(), startup.systemDrive(),
-                                  QtUserInteraction::DefaultAnimationFile()});
+        LinkageWizardWindow form(
+            road, host, ui,
+            LinkageWizardWindow::Setup{startup.documentsFolder(), startup.systemDrive(),
+                                       QtUserInteraction::DefaultAnimationFile()});
         // The form tells the host itself only when it is destroyed some
         // other way; here the series settings are saved first.
         form.setNotifiesHost(false);

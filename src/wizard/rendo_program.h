@@ -4,13 +4,13 @@
 
 namespace verda {
 
-class TForm1;
+class LinkageWizardWindow;
 
 /// What a caller of RunRendoProgram may watch.
 struct RendoProgramObserver {
     /// The main form exists and is about to be shown (it is destroyed before
     /// RunRendoProgram returns).
-    std::function<void(TForm1& form)> formReady;
+    std::function<void(LinkageWizardWindow& form)> formReady;
 };
 
 /// verda-rendo from start to end: blocks the stop signals before any thread

@@ -26,19 +26,20 @@ WizardPageTexts MakeWizardPageTexts(std::string_view source, std::string_view ta
                                     bool hostStarted) {
     WizardPageTexts texts;
     if (hostStarted) {
-        texts.memo1a.push_back(
+        texts.introText.push_back(
             WithNames("『%s』から『%s』へデータの連動をおこないます。", source, target));
     } else {
-        texts.memo1a.push_back(
+        texts.introText.push_back(
             WithNames("『%s』から『%s』へデータを連動させるための", source, target));
-        texts.memo1a.emplace_back("中間ファイルを作成します。");
+        texts.introText.emplace_back("中間ファイルを作成します。");
     }
-    texts.memo1b.push_back(WithNames("『%s』が起動している場合は終了してください。", source));
-    texts.memo1b.insert(texts.memo1b.end(), 5, std::string());
-    texts.memo1b.emplace_back("作成を始めるには[次へ]をクリックしてください。");
-    texts.label2a = "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
+    texts.introNote.push_back(WithNames("『%s』が起動している場合は終了してください。", source));
+    texts.introNote.insert(texts.introNote.end(), 5, std::string());
+    texts.introNote.emplace_back("作成を始めるには[次へ]をクリックしてください。");
+    texts.dataPageLabel = "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
     if (!hostStarted) {
-        texts.label4a = WithNames("連動先となる『%s』で使用する中間ファイルを指定します。", target);
+        texts.outputPageLabel =
+            WithNames("連動先となる『%s』で使用する中間ファイルを指定します。", target);
     }
     return texts;
 }

@@ -9,11 +9,11 @@ namespace verda {
 /// The texts of the wizard's first pages, which depend on the programs
 /// linked and on whether the tax-return application started the wizard.
 struct WizardPageTexts {
-    std::vector<std::string> memo1a; ///< page1, upper memo
-    std::vector<std::string> memo1b; ///< page1, lower memo
-    std::string label2a;             ///< page2, above the data selection button
+    std::vector<std::string> introText; ///< page1, upper memo
+    std::vector<std::string> introNote; ///< page1, lower memo
+    std::string dataPageLabel;          ///< page2, above the data selection button
     /// page4; empty when the host started the wizard (the page is gone).
-    std::string label4a;
+    std::string outputPageLabel;
 };
 
 /// source: product name of the accounting system; target: the program that

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/export_summary.h"
-#include "data/gengo_table.h"
-#include "data/tacc_inf.h"
-#include "wizard/logon_box_model.h"
+#include "data/data_set_settings.h"
+#include "data/era_table.h"
+#include "wizard/sign_on_model.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ public:
     virtual std::string defaultOutputFile() const = 0;
 
     /// What the sign-on dialog is made from.
-    virtual LogonBoxSetup logonSetup() = 0;
+    virtual SignOnSetup signOnSetup() = 0;
     /// After a sign-on: reads the operator's settings and the era table.
     /// False (the operator's sign-on record is removed then) ends the program.
     virtual bool afterSignOn() = 0;
@@ -45,8 +45,8 @@ public:
     virtual std::int32_t selectDataSet() = 0;
     virtual const CurrentDataSet& currentDataSet() const = 0;
     /// The operator shows dates in the Japanese era.
-    virtual bool warekiDisplay() const = 0;
-    virtual const GengoTable& gengo() const = 0;
+    virtual bool showsJapaneseEra() const = 0;
+    virtual const EraTable& eras() const = 0;
 
     /// Leaving the data page: copies the open data set's facts into the
     /// exporter's linkage conditions. Returns the warning to show when the

@@ -15,8 +15,8 @@ protected:
     void writeAppInfo(const std::string& utf8) {
         test::WriteBytes(folder_ / "AppInfo.ini", Utf8ToSjis(utf8));
     }
-    TAppInfoRec sentinel() const {
-        TAppInfoRec r;
+    ApplicationInfo sentinel() const {
+        ApplicationInfo r;
         r.oem = "untouched";
         r.zaimuDataListCnt = 7;
         return r;
@@ -42,9 +42,9 @@ TEST_F(AppInfoTest, ReadsEveryKeyIntoItsField) {
                  "DataBackupFile=S.FBK\r\n"
                  "[Menu]\r\nDataCon=d\r\nDataCon01=d1\r\nDataCon02=d2\r\nDataCon03=d3\r\n"
                  "DataConUlm01=u1\r\nDataConUlm02=u2\r\n");
-    TAppInfoRec r;
+    ApplicationInfo r;
     ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
-    TAppInfoRec e;
+    ApplicationInfo e;
     e.oem = "Korvan", e.since = "2001", e.regKey = "SOFTWARE\\Maker", e.ulm = "u";
     e.ulmAlias = "ua", e.verMajorDiff = 1, e.verMinorDiff = 2, e.verRevDiff = 3, e.verTest = "vt";
     e.companyName = "株式会社メーカー", e.companyZipCode = "100-0001", e.companyAddr = "東京都";
@@ -83,7 +83,7 @@ TEST_F(AppInfoTest, AbsentAndMalformedIntegersTakeTheirFallbacks) {
         SCOPED_TRACE(c.zaimu);
         writeAppInfo(std::string("[Application]\r\nOEM=X\r\nVerMajorDiff=one\r\n[Zaimu]\r\n") +
                      c.zaimu);
-        TAppInfoRec r;
+        ApplicationInfo r;
         ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
         EXPECT_EQ(r.zaimuDataListCnt, c.dataListCnt);
         EXPECT_EQ(r.verMajorDiff, 0);
@@ -102,14 +102,14 @@ TEST_F(AppInfoTest, MissingOrEmptyOemGivesMinusOneAndBuiltInValues) {
     for (const char* file : files) {
         SCOPED_TRACE(file);
         writeAppInfo(file);
-        TAppInfoRec r = sentinel();
+        ApplicationInfo r = sentinel();
         EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoNoOem);
-        EXPECT_EQ(r, TAppInfoRec());
+        EXPECT_EQ(r, ApplicationInfo());
     }
 }
 
 TEST_F(AppInfoTest, MissingFileGivesZeroAndLeavesTheRecord) {
-    TAppInfoRec r = sentinel();
+    ApplicationInfo r = sentinel();
     EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoMissing);
     EXPECT_EQ(r, sentinel());
     // The name is matched exactly.
@@ -124,7 +124,7 @@ TEST_F(AppInfoTest, UnreadableFileGivesMinusTen) {
     }
     writeAppInfo("[Application]\r\nOEM=X\r\n");
     ::chmod((folder_ / "AppInfo.ini").c_str(), 0);
-    TAppInfoRec r = sentinel();
+    ApplicationInfo r = sentinel();
     EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoUnreadable);
     EXPECT_EQ(r, sentinel());
 }
@@ -144,7 +144,7 @@ TEST_F(AppInfoTest, OemFlagAndColours) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.oem);
         writeAppInfo(std::string("[application]\r\noem=") + c.oem + "\r\n");
-        TAppInfoRec r;
+        ApplicationInfo r;
         ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
         const FrameworkSettings s = ApplyAppInfo(r);
         EXPECT_EQ(s.oemFlag, c.flag);
@@ -155,7 +155,7 @@ TEST_F(AppInfoTest, OemFlagAndColours) {
 }
 
 TEST(ApplyAppInfoTest, CopiesTheFrameworkValues) {
-    TAppInfoRec r;
+    ApplicationInfo r;
     r.companyName = "メーカー", r.companyUrl = "https://example", r.since = "2001";
     r.zaimuAppName = "KorvanZaimu", r.zaimuHomeDir = "Korvan", r.zaimuShareDir = "Share";
     r.zaimuServerDir = "Server", r.zaimuServerTempDir = "STemp", r.zaimuDataDefFile = "ZSYS.FDB";

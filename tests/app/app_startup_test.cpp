@@ -1,10 +1,10 @@
 #include "app/app_startup.h"
-#include "app/data_folder_check.h"
-#include "app/open_data_set.h"
 #include "app/sign_on.h"
 #include "app/startup_fixture.h"
 #include "app/startup_messages.h"
-#include "data/tdm.h"
+#include "data/data_module.h"
+#include "datasets/data_folder_check.h"
+#include "datasets/open_data_set.h"
 #include "platform/ini_file.h"
 
 #include <fstream>
@@ -150,9 +150,9 @@ TEST_F(AppStartupTest, SignOnCheckAnswers) {
         EXPECT_EQ(ui.texts(), c.message.empty() ? std::vector<std::string>{}
                                                 : std::vector<std::string>{c.message});
     }
-    EXPECT_EQ(context.logonOperator.code, 100000010);
-    EXPECT_EQ(context.logonOperator.name, "山田太郎");
-    EXPECT_EQ(context.logonOperator.authorityLevel, 1);
+    EXPECT_EQ(context.signedOnOperator.code, 100000010);
+    EXPECT_EQ(context.signedOnOperator.name, "山田太郎");
+    EXPECT_EQ(context.signedOnOperator.authorityLevel, 1);
     EXPECT_EQ(signOnRecords(), 1);
     EXPECT_EQ(IniFile(context.appFolders.settingsFile).readString("APPLICATION", "CONNECT"), "0");
 }
@@ -169,7 +169,7 @@ TEST_F(AppStartupTest, OperatorSignedOnAtAnotherComputerIsRefused) {
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"指定したユーザーは既にシステムへログインしてい"
                                                    "るため、ログインできませんでした。"});
     EXPECT_FALSE(startup->FinishSignOn(false));
-    EXPECT_FALSE(startup->dm().IBDatabaseDEF().connected());
+    EXPECT_FALSE(startup->dm().systemDatabase().connected());
 }
 
 TEST_F(AppStartupTest, MissingSystemDatabaseExplainsTheStandaloneReasons) {
@@ -197,8 +197,8 @@ TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
     EXPECT_EQ(signOnRecords(), 0);
     EXPECT_FALSE(startup->dataSetOpen());
     EXPECT_FALSE(startup->signedOn());
-    EXPECT_FALSE(startup->dm().IBDatabaseDEF().connected());
-    EXPECT_FALSE(startup->dm().IBDatabaseDAT().connected());
+    EXPECT_FALSE(startup->dm().systemDatabase().connected());
+    EXPECT_FALSE(startup->dm().dataSetDatabase().connected());
     startup->CloseQuery(); // a second close finds nothing left to release
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -209,8 +209,8 @@ TEST_F(AppStartupTest, CloseReconnectsWhatDropped) {
     startSignedOn();
     context.currentDataSet.dataFolder = folder;
     ASSERT_TRUE(OpenChosenDataSet(*startup, "9.0.0").opened());
-    startup->dm().IBDatabaseDAT().detach();
-    startup->dm().IBDatabaseDEF().detach();
+    startup->dm().dataSetDatabase().detach();
+    startup->dm().systemDatabase().detach();
     startup->CloseQuery();
     EXPECT_EQ(stateOf(folder), 1);
     EXPECT_EQ(signOnRecords(), 0);
@@ -254,7 +254,7 @@ TEST_F(AppStartupTest, OpeningPassRefusals) {
         EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter);
         if (startup->dataSetOpen()) {
             EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
-            EXPECT_EQ(context.currentDataSet.accInf.shougou, "山田商店");
+            EXPECT_EQ(context.currentDataSet.accInf.tradeName, "山田商店");
         }
         startup->CloseQuery();
         EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter == -1 ? -1 : 1);

@@ -1,7 +1,7 @@
-#include "app/console_interaction.h"
 #include "app/export_summary.h"
 #include "app/startup_messages.h"
-#include "data/gengo_table.h"
+#include "cli/console_interaction.h"
+#include "data/era_table.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -59,17 +59,17 @@ TEST(ExportSummaryTest, LinesInGregorianAndEraDisplay) {
     facts.periodStart = Date::ymd(2025, 1, 1);
     facts.periodEnd = Date::ymd(2025, 12, 31);
     facts.outputPath = "/home/a/out.xml";
-    const GengoTable gengo = GengoTable::builtIn();
-    EXPECT_EQ(BuildSummaryLines(facts, gengo),
+    const EraTable eras = EraTable::builtIn();
+    EXPECT_EQ(BuildSummaryLines(facts, eras),
               (std::vector<std::string>{"【連動元情報】", " 会社名        : 山田商店",
                                         " 会計年度      : 2025 期",
                                         " 会計期間      : 2025年 1月 1日 ～ 2025年12月31日", "",
                                         "【中間ﾌｧｲﾙ】", " /home/a/out.xml"}));
 
-    facts.warekiDisplay = true;
+    facts.showsJapaneseEra = true;
     facts.fiscalYear = 0;
     facts.outputPath.reset();
-    EXPECT_EQ(BuildSummaryLines(facts, gengo),
+    EXPECT_EQ(BuildSummaryLines(facts, eras),
               (std::vector<std::string>{
                   "【連動元情報】", " 会社名        : 山田商店", " 会計年度      : - 期",
                   " 会計期間      : 令和  7年 1月 1日 ～ 令和  7年12月31日"}));

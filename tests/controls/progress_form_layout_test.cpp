@@ -8,17 +8,17 @@ namespace {
 
 TEST(ProgressFormLayout, PlacesControlsByLabelPositionAndButton) {
     struct Case {
-        TxLabelPosition position;
+        LabelPosition position;
         bool cancel;
         ControlRect animation;
         ControlRect label;
     };
     const Case cases[] = {
-        {TxLabelPosition::xlpRight, true, {20, 16, 32, 32}, {60, 24, 300, 15}},
-        {TxLabelPosition::xlpBottom, true, {20, 16, 32, 32}, {20, 52, 300, 15}},
+        {LabelPosition::xlpRight, true, {20, 16, 32, 32}, {60, 24, 300, 15}},
+        {LabelPosition::xlpBottom, true, {20, 16, 32, 32}, {20, 52, 300, 15}},
         // Without the button everything is centred on the window's middle.
-        {TxLabelPosition::xlpRight, false, {20, 30, 32, 32}, {60, 42, 300, 15}},
-        {TxLabelPosition::xlpBottom, false, {20, 30, 32, 32}, {20, 70, 300, 15}},
+        {LabelPosition::xlpRight, false, {20, 30, 32, 32}, {60, 42, 300, 15}},
+        {LabelPosition::xlpBottom, false, {20, 30, 32, 32}, {20, 70, 300, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.position) * 2 + (c.cancel ? 1 : 0));
@@ -36,7 +36,7 @@ TEST(ProgressFormLayout, PlacesControlsByLabelPositionAndButton) {
 
 TEST(ProgressFormLayout, ScalesDesignLengthsButNotTheMeasuredLine) {
     const ProgressFormLayout layout =
-        ProgressFormLayout::Compute(TxLabelPosition::xlpRight, true, 20, 1.25);
+        ProgressFormLayout::Compute(LabelPosition::xlpRight, true, 20, 1.25);
     EXPECT_EQ(layout.clientWidth, 475);
     EXPECT_EQ(layout.clientHeight, 125);
     EXPECT_EQ(layout.label, (ControlRect{75, 30, 375, 20}));

@@ -1,7 +1,7 @@
 #include "controls/japanese_font.h"
+#include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
-#include "controls/tx_progress_form.h"
 #include "support/when_modal.h"
 
 #include <QMessageBox>
@@ -169,7 +169,7 @@ TEST_F(QtInteraction, KindsMapToIcons) {
 
 TEST_F(QtInteraction, ProgressWindowFollowsTheCore) {
     ui->showProgress("更新中", "データリストの更新中…", true);
-    auto* form = qobject_cast<TxProgressForm*>(ui->progressDialog().handle());
+    auto* form = qobject_cast<ProgressForm*>(ui->progressDialog().handle());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(mainForm->isEnabled());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("更新中"));

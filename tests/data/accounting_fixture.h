@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/app_context.h"
-#include "data/tdm.h"
+#include "data/data_module.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -22,7 +22,7 @@ namespace verda::test {
 
 /// An installation for data module tests: a system database in <temp>/sys,
 /// data folders below <temp>/DATA, a log folder, a signed-on operator and a
-/// TDM over a recording interaction.
+/// DataModule over a recording interaction.
 class AccountingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,10 +41,10 @@ protected:
         s.user = "VERDA_TEST";
         s.password = "test";
         s.groupNumber = 1;
-        context.logonOperator = {10001, "山田太郎", 1, false, 1};
+        context.signedOnOperator = {10001, "山田太郎", 1, false, 1};
         context.programVersion = "1.0.0";
         context.installationSerial = "S-1";
-        dm = std::make_unique<TDM>(context, ui);
+        dm = std::make_unique<DataModule>(context, ui);
     }
     void TearDown() override { dm.reset(); }
 
@@ -119,7 +119,7 @@ protected:
     TempFolder temp;
     AppContext context;
     RecordingInteraction ui;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     std::string systemFolder;
 };
 

@@ -229,7 +229,7 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
     }
     EXPECT_EQ(exports, expected);
 
-    TAppInfoRec info;
+    ApplicationInfo info;
     ASSERT_EQ(LoadAppInfo(inst().programFolder + "/verda-rendo", info), kAppInfoRead);
     EXPECT_EQ(info, inst().appInfo);
     EXPECT_EQ(info.zaimuAppTitle, "Korvan財務");
@@ -309,8 +309,8 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
         EXPECT_EQ(row.getText("ENTTEXT"), set.name);
         EXPECT_EQ(row.getInt("DATATYPE"), set.dataType);
         EXPECT_EQ(row.getInt("CODETYPE"), set.codeType);
-        EXPECT_EQ(row.getDate("KISHU"), set.kishu);
-        EXPECT_EQ(row.getDate("KIMATU"), set.kimatu);
+        EXPECT_EQ(row.getDate("KISHU"), set.periodStart);
+        EXPECT_EQ(row.getDate("KIMATU"), set.periodEnd);
         EXPECT_TRUE(fs::is_directory(set.folder));
 
         // The folder names its data list row the way the data module finds
@@ -372,8 +372,8 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
         EXPECT_EQ(state.readString("DATAINFO", "KISHU"), basic.getDate("KISHU").toSlashText());
         EXPECT_EQ(state.readString("DATAINFO", "KIMATU"), basic.getDate("KIMATU").toSlashText());
         EXPECT_EQ(state.readString("DATAINFO", "VERSION1"), versionText);
-        EXPECT_EQ(basic.getDate("KISHU"), set.kishu);
-        EXPECT_EQ(basic.getDate("KIMATU"), set.kimatu);
+        EXPECT_EQ(basic.getDate("KISHU"), set.periodStart);
+        EXPECT_EQ(basic.getDate("KIMATU"), set.periodEnd);
         dguard.commit();
     }
     guard.commit();
@@ -382,8 +382,8 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
     EXPECT_EQ(kinds.size(), 13u);
     EXPECT_EQ(inst().dataSet(DemoDataSetKind::Corporation).dataType, 1);
     const DemoDataSet& shortPeriod = inst().dataSet(DemoDataSetKind::ShortPeriod);
-    EXPECT_EQ(shortPeriod.kishu, Date::ymd(2025, 6, 1));
-    EXPECT_EQ(shortPeriod.kimatu, Date::ymd(2025, 12, 31));
+    EXPECT_EQ(shortPeriod.periodStart, Date::ymd(2025, 6, 1));
+    EXPECT_EQ(shortPeriod.periodEnd, Date::ymd(2025, 12, 31));
 }
 
 TEST_F(DemoInstallationTest, OperatorsSignOnAndOnlyTheOrdinaryOneLacksRights) {
@@ -461,13 +461,13 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
         basic.execute();
         ASSERT_TRUE(basic.hasRow());
         PeriodFacts period;
-        period.KISHU = basic.getDate("KISHU");
-        period.KIMATU = basic.getDate("KIMATU");
-        period.SIME = basic.getInt("SIME");
-        period.DATATYPE = basic.getInt("DATATYPE");
-        period.SDAI_HASUU1 = basic.getInt("SDAI_HASUU1");
-        period.SDAI_HASUU2 = basic.getInt("SDAI_HASUU2");
-        period.SDAI_HASUU3 = basic.getInt("SDAI_HASUU3");
+        period.periodStart = basic.getDate("KISHU");
+        period.periodEnd = basic.getDate("KIMATU");
+        period.closingDay = basic.getInt("SIME");
+        period.dataType = basic.getInt("DATATYPE");
+        period.depreciationRounding = basic.getInt("SDAI_HASUU1");
+        period.residualRounding = basic.getInt("SDAI_HASUU2");
+        period.expenseRounding = basic.getInt("SDAI_HASUU3");
 
         std::set<int> methods, rateKinds, statuses;
         std::set<std::string> cases;
@@ -482,7 +482,7 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
             asset.execute();
             ASSERT_TRUE(asset.hasRow());
             RegisterRow row = ReadRegisterRow(asset);
-            TSisanCalcRec calc = CalculateAsset(row, period);
+            AssetCalculationResult calc = CalculateAsset(row, period);
 
             EXPECT_EQ(calc.OrdinaryDepreciation, row.FUTUSYOUKIN);
             EXPECT_EQ(row.SYOUKINKEI, row.FUTUSYOUKIN + row.WARISYOUKIN);
@@ -513,7 +513,7 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
             if (calc.Method == 5) {
                 cases.insert(calc.InPeriod ? "small asset in period" : "small asset before");
             }
-            if (row.JIGYOUWARIAI == Money::fromUnits(755000) && period.SDAI_HASUU3 == 0) {
+            if (row.JIGYOUWARIAI == Money::fromUnits(755000) && period.expenseRounding == 0) {
                 // 281,250 yen at 75.5% is 212,343.75, truncated.
                 EXPECT_EQ(calc.ExpenseAmount, Money::fromYen(212343));
             }

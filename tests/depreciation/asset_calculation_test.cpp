@@ -8,9 +8,9 @@ namespace {
 
 PeriodFacts Period(Date start, Date end, std::int32_t closingDay) {
     PeriodFacts period;
-    period.KISHU = start;
-    period.KIMATU = end;
-    period.SIME = closingDay;
+    period.periodStart = start;
+    period.periodEnd = end;
+    period.closingDay = closingDay;
     return period;
 }
 
@@ -106,7 +106,7 @@ TEST(SelectRateKindTest, GenerationByAcquisitionDatePeriodEndAndSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "acquired " << c.acquired.toSlashText() << " 250:"
                                         << c.transitional250 << " 200:" << c.transitional200);
-        TSisanCalcRec rec;
+        AssetCalculationResult rec;
         rec.AcquisitionDate = c.acquired;
         rec.Transitional250 = c.transitional250;
         rec.Transitional200 = c.transitional200;

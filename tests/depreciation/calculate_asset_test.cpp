@@ -31,17 +31,17 @@ std::int32_t Status(AssetStatus status) {
 // An individual's calendar year, truncating every amount.
 PeriodFacts CalendarYear(int year) {
     PeriodFacts period;
-    period.KISHU = Date::ymd(year, 1, 1);
-    period.KIMATU = Date::ymd(year, 12, 31);
-    period.SIME = 99;
-    period.DATATYPE = 2;
+    period.periodStart = Date::ymd(year, 1, 1);
+    period.periodEnd = Date::ymd(year, 12, 31);
+    period.closingDay = 99;
+    period.dataType = 2;
     return period;
 }
 
 PeriodFacts Months(Date start, Date end) {
     PeriodFacts period = CalendarYear(start.year());
-    period.KISHU = start;
-    period.KIMATU = end;
+    period.periodStart = start;
+    period.periodEnd = end;
     return period;
 }
 
@@ -75,7 +75,7 @@ RegisterRow Asset200() {
 }
 
 TEST(CalculateAssetTest, DecliningBalance200FirstYear) {
-    const TSisanCalcRec rec = CalculateAsset(Asset200(), CalendarYear(2015));
+    const AssetCalculationResult rec = CalculateAsset(Asset200(), CalendarYear(2015));
     EXPECT_EQ(rec.RateKind, 2);
     EXPECT_TRUE(rec.InPeriod);
     EXPECT_EQ(rec.Rate, Money::fromUnits(2000));
@@ -116,7 +116,7 @@ TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
         row.ISINPKAITEISYUTOKUKAGAKU = c.enteredByHand;
         row.KAITEISYUTOKUKAGAKU_INPUT = Yen(c.revisedCostInput);
         row.MATUMISYOUKIN = Yen(262144 - c.depreciation);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2021));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2021));
         EXPECT_FALSE(rec.InPeriod);
         EXPECT_EQ(rec.DepreciationBase, Yen(262144));
         EXPECT_TRUE(rec.RevisedFlag);
@@ -163,7 +163,7 @@ TEST(CalculateAssetTest, DecliningBalance200FullSchedule) {
         row.KAITEISYUTOKUKAGAKU = Yen(revisedCost);
         row.SYOUKINKEI = Yen(y.depreciation);
         row.MATUMISYOUKIN = Yen(opening - y.depreciation);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(year));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(year));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(y.depreciation));
         EXPECT_EQ(rec.AssetStatus, y.status);
         EXPECT_EQ(rec.RevisedFlag, y.revised);
@@ -236,7 +236,7 @@ TEST(CalculateAssetTest, RatesAndDepreciationInShortPeriods) {
         row.KISYUMISYOUKIN = Yen(c.opening);
         row.SYOUKIKANSTR = c.firstMonth;
         row.SYOUKIKANEND = c.lastMonth;
-        const TSisanCalcRec rec = CalculateAsset(row, Months(c.periodStart, c.periodEnd));
+        const AssetCalculationResult rec = CalculateAsset(row, Months(c.periodStart, c.periodEnd));
         EXPECT_EQ(rec.Rate.units(), c.rateUnits);
         EXPECT_EQ(rec.LongLifeFlag, c.longLife);
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
@@ -285,8 +285,8 @@ TEST(CalculateAssetTest, OldStraightLineStopsAtFivePercentThenWritesDownToOneYen
             Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1000000, 10), c.opening);
         row.MATUMISYOUKIN = Yen(c.opening - c.depreciation);
         PeriodFacts period = CalendarYear(c.year);
-        period.SDAI_HASUU1 = c.roundingMode;
-        const TSisanCalcRec rec = CalculateAsset(row, period);
+        period.depreciationRounding = c.roundingMode;
+        const AssetCalculationResult rec = CalculateAsset(row, period);
         EXPECT_EQ(rec.RateKind, 0);
         EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
         EXPECT_EQ(rec.DepreciationBase, Yen(900000));
@@ -322,9 +322,9 @@ TEST(CalculateAssetTest, FivePercentAmountAndWriteDownRounding) {
         const RegisterRow row =
             Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1234567, 10), c.opening);
         PeriodFacts period = CalendarYear(2010);
-        period.DATATYPE = c.datatype;
-        period.SDAI_HASUU1 = c.roundingMode;
-        period.SDAI_HASUU2 = c.fivePercentMode;
+        period.dataType = c.datatype;
+        period.depreciationRounding = c.roundingMode;
+        period.residualRounding = c.fivePercentMode;
         EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
     }
 }
@@ -383,7 +383,7 @@ TEST(CalculateAssetTest, DecliningBalance250AndTransitionalSwitches) {
         row.TEIRITU250 = c.transitional250;
         row.TEIRITU200 = c.transitional200;
         row.SYUTOKUKAGAKUCHOSEI = Yen(c.costAdjustment);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2016));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2016));
         EXPECT_EQ(rec.RateKind, c.rateKind);
         EXPECT_EQ(rec.Rate.units(), c.rateUnits);
         EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
@@ -405,8 +405,8 @@ TEST(CalculateAssetTest, GuaranteeAmountRoundsWithTheModeOnlyForIndividuals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.datatype << " mode " << c.mode);
         PeriodFacts period = CalendarYear(2015);
-        period.DATATYPE = c.datatype;
-        period.SDAI_HASUU1 = c.mode;
+        period.dataType = c.datatype;
+        period.depreciationRounding = c.mode;
         const RegisterRow row = Asset(kDecliningBalance, Date::ymd(2015, 1, 1), 1000005, 10);
         EXPECT_DOUBLE_EQ(CalculateAsset(row, period).GuaranteeAmount, c.amount);
     }
@@ -424,7 +424,7 @@ TEST(CalculateAssetTest, RoundingModeOfDepreciation) {
         RegisterRow row = Asset(kStraightLine, Date::ymd(2015, 1, 1), 0, 10);
         row.SYUTOKIN = Money::fromUnits(10000010);
         PeriodFacts period = CalendarYear(2015);
-        period.SDAI_HASUU1 = c.mode;
+        period.depreciationRounding = c.mode;
         EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
     }
 }
@@ -433,7 +433,7 @@ TEST(CalculateAssetTest, LivesWithoutTableRowGiveNoRateAndNoDepreciation) {
     for (std::int32_t life : {0, 1, 101}) {
         for (std::int32_t method : {kStraightLine, kDecliningBalance}) {
             SCOPED_TRACE(testing::Message() << "life " << life << " method " << method);
-            const TSisanCalcRec rec = CalculateAsset(
+            const AssetCalculationResult rec = CalculateAsset(
                 Asset(method, Date::ymd(2015, 1, 1), 1000000, life), CalendarYear(2015));
             EXPECT_EQ(rec.Rate, Money{});
             EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
@@ -473,8 +473,8 @@ TEST(CalculateAssetTest, ThreeYearLumpSum) {
             Later(Asset(kThreeYearLumpSum, Date::ymd(2015, 6, 10), 100000, 3), c.opening);
         row.SYOUKIKANSTR = 6;
         PeriodFacts period = Months(c.periodStart, Date::ymd(c.periodStart.year(), 12, 31));
-        period.DATATYPE = c.datatype;
-        const TSisanCalcRec rec = CalculateAsset(row, period);
+        period.dataType = c.datatype;
+        const AssetCalculationResult rec = CalculateAsset(row, period);
         EXPECT_EQ(rec.DepreciationBase, Yen(100000));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
     }
@@ -508,7 +508,7 @@ TEST(CalculateAssetTest, LeasePeriodStraightLine) {
         RegisterRow row = Later(Asset(kLeasePeriod, Date::ymd(2014, 1, 1), 600000, 60), c.opening);
         row.ZANKAHOSYOUGAKU = Yen(c.residual);
         row.SYOUKIKANSTR = c.periodStart.month();
-        const TSisanCalcRec rec =
+        const AssetCalculationResult rec =
             CalculateAsset(row, Months(c.periodStart, Date::ymd(2016, 12, 31)));
         EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
@@ -560,7 +560,7 @@ TEST(CalculateAssetTest, SmallAmountAssetIsWrittenOffInItsPeriodOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RegisterRow row = Later(Asset(kSmallAmount, c.acquired, 250000, 0), 0);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2015));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2015));
         EXPECT_EQ(rec.InPeriod, c.inPeriod);
         EXPECT_EQ(rec.AcquisitionDate, c.acquisitionDate);
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
@@ -569,7 +569,7 @@ TEST(CalculateAssetTest, SmallAmountAssetIsWrittenOffInItsPeriodOnly) {
 }
 
 TEST(CalculateAssetTest, UnknownMethodGivesNothing) {
-    const TSisanCalcRec rec =
+    const AssetCalculationResult rec =
         CalculateAsset(Asset(7, Date::ymd(2015, 1, 1), 1000000, 10), CalendarYear(2015));
     EXPECT_EQ(rec.Rate, Money{});
     EXPECT_EQ(rec.DepreciationBase, Money{});
@@ -609,7 +609,7 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
         row.JYOBAI = c.kind;
         row.GENSYODATE = c.disposed;
         row.MATUMISYOUKIN = Yen(400000);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2015));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2015));
         EXPECT_EQ(rec.DisposalKind, c.kind);
         EXPECT_EQ(rec.DisposalDate, c.disposalDate);
         EXPECT_EQ(rec.AssetStatus, c.status);
@@ -696,7 +696,7 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         row.ISINPFUTUSYOUKIN = c.depreciationByHand;
         row.FUTUSYOUKIN = Yen(150000);
         row.MATUMISYOUKIN = Yen(650000);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(c.year));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(c.year));
         EXPECT_EQ(rec.Method, kDecliningBalance);
         EXPECT_EQ(rec.UsefulLife, 10);
         EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
@@ -726,7 +726,7 @@ TEST(CalculateAssetTest, ResidualGuaranteeComesWithTheComputedBaseOnly) {
         row.ZANKAHOSYOUGAKU = Yen(100000);
         row.ISINPKISOKIN = c.baseByHand;
         row.KISOKIN = Yen(450000);
-        const TSisanCalcRec rec = CalculateAsset(row, CalendarYear(2016));
+        const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2016));
         EXPECT_EQ(rec.ResidualGuarantee, Yen(c.residual));
         EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
     }
@@ -809,8 +809,8 @@ TEST(CalculateAssetTest, StoredTotalsAndExpenseAmount) {
         row.MATUMISYOUKIN = Yen(599999);
         row.JIGYOUWARIAI = Money::fromUnits(755000);
         PeriodFacts period = CalendarYear(2015);
-        period.SDAI_HASUU3 = c.mode;
-        const TSisanCalcRec rec = CalculateAsset(row, period);
+        period.expenseRounding = c.mode;
+        const AssetCalculationResult rec = CalculateAsset(row, period);
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
         EXPECT_EQ(rec.ExtraDepreciation, Yen(1));
         EXPECT_EQ(rec.TotalDepreciation, Yen(100001));

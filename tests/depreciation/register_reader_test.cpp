@@ -1,7 +1,7 @@
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "depreciation/genka_syokyaku_sisan_calc.h"
+#include "depreciation/asset_depreciation_calculator.h"
 #include "depreciation/register_reader.h"
 #include "register_database.h"
 
@@ -101,10 +101,10 @@ TEST(RegisterReaderTest, NullFlagsLeaveTheFiguresComputed) {
                   {"TEIRITU200", null},
                   {"KAITEISYUTOKUKAGAKU", null}});
     PeriodFacts period;
-    period.KISHU = Date::ymd(2016, 1, 1);
-    period.KIMATU = Date::ymd(2016, 12, 31);
-    TGenkaSyokyakuSisanCalc calc(db.transaction(), period);
-    TSisanCalcRec out;
+    period.periodStart = Date::ymd(2016, 1, 1);
+    period.periodEnd = Date::ymd(2016, 12, 31);
+    AssetDepreciationCalculator calc(db.transaction(), period);
+    AssetCalculationResult out;
     calc.LoadAsset(3, out);
     EXPECT_EQ(out.RateKind, 2);
     EXPECT_EQ(out.Rate, Money::fromUnits(2000));
@@ -144,14 +144,14 @@ TEST(RegisterReaderTest, OneCalculatorPreparesTheQueryOnce) {
                         {"SYOUKIKANEND", Int(12)}});
     }
     PeriodFacts period;
-    period.KISHU = Date::ymd(2016, 1, 1);
-    period.KIMATU = Date::ymd(2016, 12, 31);
+    period.periodStart = Date::ymd(2016, 1, 1);
+    period.periodEnd = Date::ymd(2016, 12, 31);
     ASSERT_TRUE(PreparedRegisterQueries(db).empty());
 
-    TGenkaSyokyakuSisanCalc first(db.transaction(), period);
+    AssetDepreciationCalculator first(db.transaction(), period);
     const std::vector<std::int64_t> prepared = PreparedRegisterQueries(db);
     ASSERT_EQ(prepared.size(), 1u);
-    TSisanCalcRec out;
+    AssetCalculationResult out;
     for (std::int32_t rec = 1; rec <= 20; ++rec) {
         first.LoadAsset(rec, out);
         ASSERT_EQ(out.AcquisitionCost, Money::fromYen(100000 * rec));
@@ -160,7 +160,7 @@ TEST(RegisterReaderTest, OneCalculatorPreparesTheQueryOnce) {
 
     // The list sees every calculator's statement.
     {
-        TGenkaSyokyakuSisanCalc second(db.transaction(), period);
+        AssetDepreciationCalculator second(db.transaction(), period);
         second.LoadAsset(1, out);
         EXPECT_EQ(PreparedRegisterQueries(db).size(), 2u);
     }

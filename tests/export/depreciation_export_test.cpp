@@ -1,4 +1,4 @@
-#include "export/syotokuzei_genka_data_export.h"
+#include "export/depreciation_exporter.h"
 #include "platform/sjis.h"
 #include "statement/register_fixture.h"
 #include "support/recording_interaction.h"
@@ -40,7 +40,7 @@ protected:
         context_.appFolders.logFolder = (folder_.path() / "log").string();
         fs::create_directories(context_.appFolders.logFolder);
         fs::create_directories(folder_.path() / "DATA");
-        dm_ = std::make_unique<TDM>(context_, ui_);
+        dm_ = std::make_unique<DataModule>(context_, ui_);
         register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
     }
     void TearDown() override {
@@ -52,21 +52,21 @@ protected:
     ExportResult Export(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1,
                         std::int32_t hostParameter = 0) {
         register_->Insert(assets);
-        const TACCINF facts = test::DataSetFacts2024(codeType);
+        const DataSetSettings facts = test::DataSetFacts2024(codeType);
         register_->OpenIn(*dm_, facts);
-        TExportSetup setup;
+        ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string();
         setup.homeDir = "Korvan";
         setup.productName = "Korvan財務";
         setup.productVersion = "9.1.2";
-        exporter_ = std::make_unique<TSyotokuzeiGenkaDataExport>(setup, hostParameter, "");
+        exporter_ = std::make_unique<DepreciationExporter>(setup, hostParameter, "");
         exporter_->setDataModule(dm_.get());
-        TExportConditions conditions;
-        conditions.clientName = facts.shougou;
-        conditions.fiscalYear = facts.nendo;
-        conditions.periodStart = facts.kishu;
-        conditions.periodEnd = facts.kimatu;
+        ExportConditions conditions;
+        conditions.clientName = facts.tradeName;
+        conditions.fiscalYear = facts.fiscalYear;
+        conditions.periodStart = facts.periodStart;
+        conditions.periodEnd = facts.periodEnd;
         conditions.dataType = facts.dataType;
         conditions.codeType = facts.codeType;
         conditions.roundingMode = facts.roundingMode;
@@ -81,9 +81,9 @@ protected:
     test::TempFolder folder_;
     AppContext context_;
     test::RecordingInteraction ui_;
-    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<DataModule> dm_;
     std::unique_ptr<test::RegisterFixture> register_;
-    std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter_;
+    std::unique_ptr<DepreciationExporter> exporter_;
 };
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -266,12 +266,12 @@ TEST_F(DepreciationExportTest, AssetWithoutAcquisitionDateStopsTheExportWithoutF
 TEST_F(DepreciationExportTest, UnreadableRegisterEndsTheRunWithoutFile) {
     register_->OpenIn(*dm_, test::DataSetFacts2024(1));
     {
-        Transaction ddl(dm_->IBDatabaseDAT(), TransactionKind::ReadCommitted);
+        Transaction ddl(dm_->dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
         ddl.executeImmediate("DROP TABLE KS_SISAN");
         ddl.commit();
     }
-    dm_->IBDatabaseDAT().detach();
+    dm_->dataSetDatabase().detach();
     ASSERT_EQ(Export({}, 1), ExportResult::Failed);
     ASSERT_EQ(ui_.messages.size(), 2u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),

@@ -151,7 +151,7 @@ TEST(SjisTest, CutNeverKeepsHalfADoubleByteCharacter) {
     }
 }
 
-TEST(SjisTest, Fix5PadsOrCutsToFiveBytes) {
+TEST(SjisTest, FitToFiveBytesPadsOrCuts) {
     struct Case {
         const char* text;
         const char* expected;
@@ -163,7 +163,7 @@ TEST(SjisTest, Fix5PadsOrCutsToFiveBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string result = Fix5(c.text);
+        const std::string result = FitToFiveBytes(c.text);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(SjisByteLength(result), 5u);
     }

@@ -5,9 +5,9 @@
 namespace verda {
 namespace {
 
-TDataListRec Row(std::int32_t type, std::int32_t code, std::int32_t major, std::int32_t minor,
-                 std::string dataCode = "", std::string name = "") {
-    TDataListRec row;
+DataListRow Row(std::int32_t type, std::int32_t code, std::int32_t major, std::int32_t minor,
+                std::string dataCode = "", std::string name = "") {
+    DataListRow row;
     row.DATATYPE = type;
     row.CODETYPE = code;
     row.VER_MAJOR = major;
@@ -20,12 +20,12 @@ TDataListRec Row(std::int32_t type, std::int32_t code, std::int32_t major, std::
 TEST(DataListFilterTest, ConditionsKeepTheRightRows) {
     struct Case {
         const char* what;
-        TDataKensakuRec condition;
-        TDataListRec row;
+        SearchCondition condition;
+        DataListRow row;
         bool kept;
     };
     auto cond = [](auto change) {
-        TDataKensakuRec c;
+        SearchCondition c;
         change(c);
         return c;
     };
@@ -69,9 +69,9 @@ TEST(DataListFilterTest, ConditionsKeepTheRightRows) {
 }
 
 TEST(DataListFilterTest, PersonInChargeAndSortKeys) {
-    TDataKensakuRec c;
+    SearchCondition c;
     c.TANTO = 5;
-    TDataListRec row;
+    DataListRow row;
     row.TANTOU = 5;
     EXPECT_TRUE(RowMatchesCondition(row, c));
     row.TANTOU = 6;

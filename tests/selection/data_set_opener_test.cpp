@@ -1,6 +1,6 @@
 #include "app/sign_on.h"
 #include "app/startup_fixture.h"
-#include "data/tdm.h"
+#include "data/data_module.h"
 #include "selection/data_info_lines.h"
 #include "selection/data_set_opener.h"
 
@@ -80,10 +80,10 @@ TEST_F(OpenerTest, ChosenDataSetIsOpenedAndListed) {
                             "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9"});
     EXPECT_EQ(ui.progressLog.front(), "show:接続中:会計データに接続中です…");
     EXPECT_FALSE(ui.progressOpen);
-    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().gengo(), false),
+    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().eras(), false),
               (std::vector<std::string>{"データ区分=個人／一般", "データ名=山田商店",
                                         "会計年度=2025期", "会計期間=2025/01/01 ～ 2025/12/31"}));
-    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().gengo(), true).back(),
+    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().eras(), true).back(),
               "会計期間=令和 07/01/01 ～ 令和 07/12/31");
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -141,12 +141,12 @@ TEST_F(OpenerTest, DataSetWithoutBasicSettingsIsClosedAgain) {
             EXPECT_EQ(open({noSettings}), 0);
             EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
             EXPECT_FALSE(startup->dataSetOpen());
-            EXPECT_FALSE(startup->dm().IBDatabaseDAT().connected());
+            EXPECT_FALSE(startup->dm().dataSetDatabase().connected());
         } else {
             EXPECT_EQ(open({noSettings, sound}), 1);
             EXPECT_EQ(context.currentDataSet.dataFolder, sound);
             EXPECT_EQ(stateOf(sound), 2);
-            startup->dm().AccDatDisconnect(sound, true, false);
+            startup->dm().disconnectDataSet(sound, true, false);
             startup->setDataSetOpen(false);
         }
         bool asked = false;
@@ -167,7 +167,7 @@ TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
     EXPECT_EQ(open({""}), 0);
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
-    startup->dm().AccDatDisconnect(previous, true, false);
+    startup->dm().disconnectDataSet(previous, true, false);
     startup->setDataSetOpen(false);
 
     launches.clear();
@@ -186,7 +186,7 @@ TEST_F(OpenerTest, LaunchFlagZeroReopensTheCurrentDataSetFirst) {
     EXPECT_TRUE(startup->dataSetOpen());
 
     // Without a current folder the selection opens all the same.
-    startup->dm().AccDatDisconnect(folder, true, false);
+    startup->dm().disconnectDataSet(folder, true, false);
     startup->setDataSetOpen(false);
     context.currentDataSet.dataFolder.clear();
     EXPECT_EQ(open({""}, 0), 0);

@@ -15,16 +15,16 @@ struct ListRow {
     std::string code;
     std::int32_t dataType = 2;
     std::int32_t codeType = 1;
-    std::int32_t nendo = 1;
+    std::int32_t fiscalYear = 1;
     std::int32_t major = 9;
     std::int32_t minor1 = 1;
     std::string pasName;
     std::int32_t netDrive = 0;
-    std::int32_t kyoyuLock = 0;
-    std::int32_t gassan = 0;
+    std::int32_t shareLock = 0;
+    std::int32_t mergeKind = 0;
     std::int32_t rowNo = 0; ///< above 0: a CHILD_DATALIST row
-    std::string kishu = "2024/01/01";
-    std::string kimatu = "2024/12/31";
+    std::string periodStart = "2024/01/01";
+    std::string periodEnd = "2024/12/31";
 };
 
 /// An installation with a system database whose data list the tests fill.
@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         AccountingFixture::SetUp();
         makeSystemDatabase();
-        ASSERT_TRUE(dm->fnAccDefConnected());
-        ASSERT_TRUE(dm->fnGetSysDef());
+        ASSERT_TRUE(dm->connectSystemDatabase());
+        ASSERT_TRUE(dm->readOperatorSettings());
     }
 
     void addRows(std::initializer_list<ListRow> rows) {
@@ -60,20 +60,20 @@ protected:
                 st.setText("DATACODE", r.code);
                 st.setInt("DATATYPE", r.dataType);
                 st.setInt("CODETYPE", r.codeType);
-                st.setInt("NENDO", r.nendo);
+                st.setInt("NENDO", r.fiscalYear);
                 st.setInt("MAJ", r.major);
                 st.setInt("MIN1", r.minor1);
                 st.setText("VT", std::to_string(r.major) + "." + std::to_string(r.minor1));
                 st.setText("PASNAME", r.pasName.empty() ? folderOf(r.rec) : r.pasName);
                 st.setInt("NETDRIVE", r.netDrive);
-                st.setInt("KYOYULOCK", r.kyoyuLock);
-                st.setInt("GASSAN", r.gassan);
+                st.setInt("KYOYULOCK", r.shareLock);
+                st.setInt("GASSAN", r.mergeKind);
                 if (r.name.empty()) {
                     st.setNull("KISHU");
                     st.setNull("KIMATU");
                 } else {
-                    st.setDate("KISHU", *Date::parse(r.kishu));
-                    st.setDate("KIMATU", *Date::parse(r.kimatu));
+                    st.setDate("KISHU", *Date::parse(r.periodStart));
+                    st.setDate("KIMATU", *Date::parse(r.periodEnd));
                 }
                 st.execute();
             }

@@ -9,8 +9,8 @@ Money Yen(std::int64_t yen) {
     return Money::fromYen(yen);
 }
 
-TGenkaSyokyakuRec Asset(const std::string& name, std::int32_t method, std::int64_t ordinary) {
-    TGenkaSyokyakuRec row;
+ScheduleRow Asset(const std::string& name, std::int32_t method, std::int64_t ordinary) {
+    ScheduleRow row;
     row.AssetName = name;
     row.Method = method;
     row.AcquisitionDate = Date::ymd(2020, 4, 1);
@@ -23,8 +23,8 @@ TGenkaSyokyakuRec Asset(const std::string& name, std::int32_t method, std::int64
     return row;
 }
 
-TGenkaSyokyakuRecArray Assets(int count) {
-    TGenkaSyokyakuRecArray rows;
+ScheduleRows Assets(int count) {
+    ScheduleRows rows;
     for (int i = 1; i <= count; ++i) {
         rows.push_back(Asset("資産" + std::to_string(i), 1, 1000 * i));
     }
@@ -43,13 +43,13 @@ TEST(DepreciationScheduleTest, FittingRowsFillThePrintedRowsAndTheSummaryTakesTh
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.detailRows << " rows, " << c.assets << " assets, "
                                         << c.smallAssets << " small");
-        TGenkaSyokyakuPrintArea area;
+        PrintedSchedule area;
         area.Clear(c.detailRows);
         area.HasSmallAssets = c.smallAssets > 0 ? 1 : 0;
-        TGenkaSyokyakuRecArray main = Assets(c.assets);
-        TGenkaSyokyakuRecArray small;
+        ScheduleRows main = Assets(c.assets);
+        ScheduleRows small;
         for (int i = 0; i < c.smallAssets; ++i) {
-            TGenkaSyokyakuRec s = Asset(i == 0 ? "パソコン" : "机", 5, 0);
+            ScheduleRow s = Asset(i == 0 ? "パソコン" : "机", 5, 0);
             s.AcquisitionCost = Yen(100000 + i);
             s.ExpenseAmount = Yen(50000 + i);
             small.push_back(s);
@@ -61,7 +61,7 @@ TEST(DepreciationScheduleTest, FittingRowsFillThePrintedRowsAndTheSummaryTakesTh
         for (int i = 0; i < c.assets; ++i) {
             EXPECT_EQ(area.Rows[i].AssetName, "資産" + std::to_string(i + 1));
         }
-        const TGenkaSyokyakuRec& next = area.Rows[c.assets];
+        const ScheduleRow& next = area.Rows[c.assets];
         if (c.smallAssets > 0) {
             EXPECT_EQ(next.AssetName, "パソコン");
             EXPECT_EQ(next.IsSummaryRow, 1);
@@ -77,12 +77,12 @@ TEST(DepreciationScheduleTest, FittingRowsFillThePrintedRowsAndTheSummaryTakesTh
 }
 
 TEST(DepreciationScheduleTest, OverflowLeavesTheRowsEmptyButTheFirstAndAppendsTheSummary) {
-    TGenkaSyokyakuPrintArea area;
+    PrintedSchedule area;
     area.Clear(11);
     area.ScheduleOverflow = 1;
     area.HasSmallAssets = 1;
-    TGenkaSyokyakuRecArray main = Assets(11);
-    TGenkaSyokyakuRec small = Asset("パソコン", 5, 0);
+    ScheduleRows main = Assets(11);
+    ScheduleRow small = Asset("パソコン", 5, 0);
     small.AcquisitionCost = Yen(150000);
     PlaceDepreciationSchedule(area, main, {small}, kPeriodEnd);
 
@@ -97,7 +97,7 @@ TEST(DepreciationScheduleTest, OverflowLeavesTheRowsEmptyButTheFirstAndAppendsTh
     EXPECT_EQ(main.back().AcquisitionCost, Yen(150000));
 
     // Without small assets nothing is appended.
-    TGenkaSyokyakuRecArray thirteen = Assets(13);
+    ScheduleRows thirteen = Assets(13);
     area.Clear(12);
     area.ScheduleOverflow = 1;
     PlaceDepreciationSchedule(area, thirteen, {}, kPeriodEnd);
@@ -106,19 +106,19 @@ TEST(DepreciationScheduleTest, OverflowLeavesTheRowsEmptyButTheFirstAndAppendsTh
 }
 
 TEST(DepreciationScheduleTest, SummaryWithoutSmallAssetRowsIsNamedForTheExportToSkip) {
-    const TGenkaSyokyakuRec row = MakeSmallAssetSummaryRow({}, kPeriodEnd);
+    const ScheduleRow row = MakeSmallAssetSummaryRow({}, kPeriodEnd);
     EXPECT_EQ(row.AssetName, "(明細は別途保管)");
     EXPECT_EQ(row.Method, 5);
     EXPECT_TRUE(row.AcquisitionCost.isZero());
 }
 
 TEST(DepreciationScheduleTest, TotalsRunOverTheWholeListsWithoutTheSummaryRow) {
-    TGenkaSyokyakuPrintArea area;
+    PrintedSchedule area;
     area.Clear(11);
     area.ScheduleOverflow = 1;
     area.HasSmallAssets = 1;
-    TGenkaSyokyakuRecArray main = Assets(12);
-    TGenkaSyokyakuRec small = Asset("パソコン", 5, 0);
+    ScheduleRows main = Assets(12);
+    ScheduleRow small = Asset("パソコン", 5, 0);
     small.ExpenseAmount = Yen(7);
     PlaceDepreciationSchedule(area, main, {small}, kPeriodEnd);
     main.back().OrdinaryDepreciation = Yen(999999); // the summary row never counts
@@ -126,14 +126,14 @@ TEST(DepreciationScheduleTest, TotalsRunOverTheWholeListsWithoutTheSummaryRow) {
     TotalDepreciationSchedule(area, main, {small}); // a second run gives the same totals
 
     // 1000 + 2000 + ... + 12000 = 78000
-    const TGenkaSyokyakuRec& totals = area.Totals();
+    const ScheduleRow& totals = area.Totals();
     EXPECT_EQ(totals.OrdinaryDepreciation, Yen(78000));
     EXPECT_EQ(totals.ExtraDepreciation, Yen(7800));
     EXPECT_EQ(totals.TotalDepreciation, Yen(85800));
     EXPECT_EQ(totals.ClosingBookValue, Yen(390000));
     EXPECT_EQ(totals.ExpenseAmount, Yen(39000 + 7));
 
-    TGenkaSyokyakuPrintArea empty;
+    PrintedSchedule empty;
     empty.Clear(11);
     TotalDepreciationSchedule(empty, {}, {});
     EXPECT_TRUE(empty.Totals().OrdinaryDepreciation.isZero());

@@ -3,7 +3,7 @@
 #include "common/date.h"
 #include "common/money.h"
 #include "data/app_context.h"
-#include "data/tdm.h"
+#include "data/data_module.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -51,14 +51,14 @@ struct AssetSpec {
 
 /// The facts of the data set the tests open: an individual's general-form
 /// data set for the calendar year 2024, rounding half away from zero.
-inline TACCINF DataSetFacts2024(std::int32_t codeType = 1) {
-    TACCINF facts;
+inline DataSetSettings DataSetFacts2024(std::int32_t codeType = 1) {
+    DataSetSettings facts;
     facts.dataType = 2;
     facts.codeType = codeType;
-    facts.shougou = "山田商店";
-    facts.nendo = 2024;
-    facts.kishu = Date::ymd(2024, 1, 1);
-    facts.kimatu = Date::ymd(2024, 12, 31);
+    facts.tradeName = "山田商店";
+    facts.fiscalYear = 2024;
+    facts.periodStart = Date::ymd(2024, 1, 1);
+    facts.periodEnd = Date::ymd(2024, 12, 31);
     facts.sime = 99;
     facts.roundingMode = 1;
     facts.residualRoundingMode = 1;
@@ -137,8 +137,8 @@ public:
 
     /// Connects the data module's data-set connection to this database and
     /// makes it the open data set with `facts`.
-    void OpenIn(TDM& dm, const TACCINF& facts) const {
-        dm.IBDatabaseDAT().attach(path_.string(), FixtureConnectParams());
+    void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
+        dm.dataSetDatabase().attach(path_.string(), FixtureConnectParams());
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
         dm.context().currentDataSet.accInf = facts;
     }

@@ -4,10 +4,10 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
-#include "export/syotokuzei_genka_data_export.h"
+#include "export/depreciation_exporter.h"
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
-#include "selection_ui/tdata_sentaku_box.h"
+#include "selection_ui/data_selection_dialog.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard_window.h"
@@ -88,22 +88,22 @@ protected:
         ASSERT_TRUE(
             startup->CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion()));
         road = std::make_unique<LiveWizardRoad>(*startup, *exporter, *ui);
-        form = std::make_unique<TForm1>(*road, *host, *ui,
-                                        TForm1::Setup{startup->documentsFolder(),
-                                                      startup->systemDrive(),
-                                                      QStringLiteral(VERDA_PROGRESS_GIF)});
+        form = std::make_unique<LinkageWizardWindow>(
+            *road, *host, *ui,
+            LinkageWizardWindow::Setup{startup->documentsFolder(), startup->systemDrive(),
+                                       QStringLiteral(VERDA_PROGRESS_GIF)});
         ASSERT_TRUE(startup->StartupInitialize());
         road->attachDataModule();
     }
 
     /// Shows the form and signs on in the real sign-on dialog.
     bool showAndSignOn(const demo::DemoOperator& op) {
-        test::WhenModal<TLogonBox>([&op](TLogonBox* box) {
-            box->txtCode()->setText(QString::number(op.number));
-            box->txtPassword()->setText(QString::fromStdString(op.password));
-            box->okBtn()->click();
+        test::WhenModal<SignOnDialog>([&op](SignOnDialog* box) {
+            box->codeEdit()->setText(QString::number(op.number));
+            box->passwordEdit()->setText(QString::fromStdString(op.password));
+            box->okButton()->click();
         });
-        QSignalSpy finished(form.get(), &TForm1::signOnFinished);
+        QSignalSpy finished(form.get(), &LinkageWizardWindow::signOnFinished);
         form->show();
         if (!finished.wait(20000)) {
             ADD_FAILURE() << "the sign-on did not end";
@@ -116,7 +116,7 @@ protected:
     /// named `name` with the arrow keys and `key` (Enter or F12).
     void chooseByKeyboard(const QString& name, Qt::Key key, const QString& screenshot = {}) {
         bool found = false;
-        test::WhenModal<TDataSentakuBox>([&](TDataSentakuBox* box) {
+        test::WhenModal<DataSelectionDialog>([&](DataSelectionDialog* box) {
             QTableWidget* grid = box->grid();
             int target = -1;
             for (int row = 0; row < grid->rowCount() && target < 0; ++row) {
@@ -142,15 +142,15 @@ protected:
             }
             QTest::keyClick(grid, key);
         });
-        form->btnDataSentaku()->click();
+        form->openSelectionButton()->click();
         EXPECT_TRUE(found) << name.toStdString() << " is not in the data selection";
     }
 
-    QString page() const { return form->wizard1()->activePageName(); }
+    QString page() const { return form->wizard()->activePageName(); }
 
     std::vector<QString> infoLines() const {
         std::vector<QString> lines;
-        QTableWidget* list = form->listDataInfo();
+        QTableWidget* list = form->dataInfoList();
         for (int row = 0; row < list->rowCount(); ++row) {
             lines.push_back(list->item(row, 0)->text() + QLatin1Char('=') +
                             list->item(row, 1)->text());
@@ -191,9 +191,9 @@ protected:
     std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<QtUserInteraction> ui;
     std::unique_ptr<AppStartup> startup;
-    std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter;
+    std::unique_ptr<DepreciationExporter> exporter;
     std::unique_ptr<LiveWizardRoad> road;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<LinkageWizardWindow> form;
 };
 
 TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn) {
@@ -202,23 +202,23 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     std::vector<QString> refusals;
     bool codeKept = false;
     bool codeFocused = false;
-    test::WhenModal<TLogonBox>([&](TLogonBox* box) {
+    test::WhenModal<SignOnDialog>([&](SignOnDialog* box) {
         test::Later([&, box] {
             for (const char* code : {"9", "10"}) {
-                box->txtCode()->setText(QString::fromLatin1(code));
-                box->txtPassword()->setText(QStringLiteral("wrong"));
+                box->codeEdit()->setText(QString::fromLatin1(code));
+                box->passwordEdit()->setText(QStringLiteral("wrong"));
                 BoxSeen seen;
                 PressInNextBox(QStringLiteral("OK"), seen);
-                box->okBtn()->click();
+                box->okButton()->click();
                 refusals.push_back(seen.text);
             }
-            codeKept = box->txtCode()->text() == QLatin1String("10");
-            codeFocused = box->focusWidget() == box->txtCode();
-            box->txtPassword()->setText(QStringLiteral("kanri"));
-            box->okBtn()->click();
+            codeKept = box->codeEdit()->text() == QLatin1String("10");
+            codeFocused = box->focusWidget() == box->codeEdit();
+            box->passwordEdit()->setText(QStringLiteral("kanri"));
+            box->okButton()->click();
         });
     });
-    QSignalSpy finished(form.get(), &TForm1::signOnFinished);
+    QSignalSpy finished(form.get(), &LinkageWizardWindow::signOnFinished);
     form->show();
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(finished.front().front().toBool());
@@ -227,15 +227,15 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     EXPECT_EQ(refusals, (std::vector<QString>{wrong, wrong}));
     EXPECT_TRUE(codeKept);
     EXPECT_TRUE(codeFocused);
-    EXPECT_EQ(context.logonOperator.code, 10000 * 10000 + 10);
+    EXPECT_EQ(context.signedOnOperator.code, 10000 * 10000 + 10);
 
     // Without a data set the data page refuses to be left.
-    form->button2()->click();
+    form->nextButton()->click();
     BoxSeen none;
     PressInNextBox(QStringLiteral("OK"), none);
-    form->button2()->click();
+    form->nextButton()->click();
     EXPECT_TRUE(none.text.startsWith(QStringLiteral("会計データの選択が行われていません。")));
-    EXPECT_EQ(form->wizard1()->activePageName(), QStringLiteral("page2"));
+    EXPECT_EQ(form->wizard()->activePageName(), QStringLiteral("page2"));
 
     form->close();
     EXPECT_EQ(form->closeCode(), 1);
@@ -251,7 +251,7 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     ASSERT_TRUE(showAndSignOn(admin));
     EXPECT_EQ(signOnRecords(admin), 1);
     EXPECT_EQ(page(), "page1");
-    form->button2()->click();
+    form->nextButton()->click();
     ASSERT_EQ(page(), "page2");
 
     chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_Return,
@@ -266,14 +266,14 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
                            }));
     SaveScreenshot(*form, QStringLiteral("live-page2-chosen"));
 
-    form->button2()->click();
+    form->nextButton()->click();
     ASSERT_EQ(page(), "page4");
     const std::filesystem::path output = folder / "out" / "yamada.xml";
     std::filesystem::create_directories(output.parent_path());
-    form->edit4a()->setText(QString::fromStdString(output.string()));
-    form->button2()->click();
+    form->outputFileEdit()->setText(QString::fromStdString(output.string()));
+    form->nextButton()->click();
     ASSERT_EQ(page(), "page5");
-    EXPECT_EQ(form->memo5b()->toPlainText(),
+    EXPECT_EQ(form->summaryText()->toPlainText(),
               QStringLiteral("【連動元情報】\n"
                              " 会社名        : 山田商店\n"
                              " 会計年度      : 18 期\n"
@@ -285,7 +285,7 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
 
     BoxSeen done;
     PressInNextBox(QStringLiteral("OK"), done);
-    form->button2()->click();
+    form->nextButton()->click();
     EXPECT_EQ(done.text, QStringLiteral("中間ファイルが作成されました。\n"));
     EXPECT_EQ(done.icon, QMessageBox::Information);
     EXPECT_FALSE(form->isVisible());
@@ -308,18 +308,18 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
     const std::filesystem::path output = folder / "host" / "st.xml";
     std::filesystem::create_directories(output.parent_path());
     open({"4242,32769,4," + output.string()});
-    EXPECT_EQ(form->wizard1()->page(QStringLiteral("page4")), nullptr);
+    EXPECT_EQ(form->wizard()->page(QStringLiteral("page4")), nullptr);
     ASSERT_TRUE(showAndSignOn(admin));
-    form->button2()->click();
+    form->nextButton()->click();
     chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_F12);
     EXPECT_EQ(infoLines().size(), 4u);
-    form->button2()->click();
+    form->nextButton()->click();
     ASSERT_EQ(page(), "page5");
-    EXPECT_FALSE(form->memo5b()->toPlainText().contains(QStringLiteral("【中間ﾌｧｲﾙ】")));
+    EXPECT_FALSE(form->summaryText()->toPlainText().contains(QStringLiteral("【中間ﾌｧｲﾙ】")));
 
     {
         UnexpectedBoxes unexpected;
-        form->button2()->click();
+        form->nextButton()->click();
         EXPECT_EQ(unexpected.texts(), QStringList());
     }
     EXPECT_FALSE(form->isVisible());

@@ -4,11 +4,11 @@
 // data selection, and prints "ready" on standard output once it waits on
 // the data page. What happens then (a stop signal) is up to the test.
 
-#include "selection_ui/tdata_sentaku_box.h"
+#include "selection_ui/data_selection_dialog.h"
 #include "support/when_modal.h"
+#include "wizard/linkage_wizard_window.h"
 #include "wizard/rendo_program.h"
-#include "wizard/tform1.h"
-#include "wizard/tlogon_box.h"
+#include "wizard/sign_on_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +23,9 @@ void Say(const char* line) {
     std::fflush(stdout);
 }
 
-void ChooseDataSet(verda::TForm1& form) {
+void ChooseDataSet(verda::LinkageWizardWindow& form) {
     const QString name = qEnvironmentVariable("VERDA_PROBE_DATA");
-    verda::test::WhenModal<verda::TDataSentakuBox>([name](verda::TDataSentakuBox* box) {
+    verda::test::WhenModal<verda::DataSelectionDialog>([name](verda::DataSelectionDialog* box) {
         QTableWidget* grid = box->grid();
         for (int row = 0; row < grid->rowCount(); ++row) {
             for (int column = 0; column < grid->columnCount(); ++column) {
@@ -41,29 +41,30 @@ void ChooseDataSet(verda::TForm1& form) {
         }
         box->reject();
     });
-    form.btnDataSentaku()->click();
-    Say(form.listDataInfo()->rowCount() > 1 ? "ready" : "no-data-set");
+    form.openSelectionButton()->click();
+    Say(form.dataInfoList()->rowCount() > 1 ? "ready" : "no-data-set");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     verda::RendoProgramObserver observer;
-    observer.formReady = [](verda::TForm1& form) {
-        verda::test::WhenModal<verda::TLogonBox>([](verda::TLogonBox* box) {
-            box->txtCode()->setText(qEnvironmentVariable("VERDA_PROBE_OPERATOR"));
-            box->txtPassword()->setText(qEnvironmentVariable("VERDA_PROBE_PASSWORD"));
-            box->okBtn()->click();
+    observer.formReady = [](verda::LinkageWizardWindow& form) {
+        verda::test::WhenModal<verda::SignOnDialog>([](verda::SignOnDialog* box) {
+            box->codeEdit()->setText(qEnvironmentVariable("VERDA_PROBE_OPERATOR"));
+            box->passwordEdit()->setText(qEnvironmentVariable("VERDA_PROBE_PASSWORD"));
+            box->okButton()->click();
         });
-        QObject::connect(&form, &verda::TForm1::signOnFinished, &form, [&form](bool running) {
-            if (!running) {
-                Say("not-signed-on");
-                return;
-            }
-            form.button2()->click();
-            QMetaObject::invokeMethod(
-                &form, [&form] { ChooseDataSet(form); }, Qt::QueuedConnection);
-        });
+        QObject::connect(&form, &verda::LinkageWizardWindow::signOnFinished, &form,
+                         [&form](bool running) {
+                             if (!running) {
+                                 Say("not-signed-on");
+                                 return;
+                             }
+                             form.nextButton()->click();
+                             QMetaObject::invokeMethod(
+                                 &form, [&form] { ChooseDataSet(form); }, Qt::QueuedConnection);
+                         });
     };
     return verda::RunRendoProgram(argc, argv, observer);
 }

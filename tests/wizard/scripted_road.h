@@ -29,11 +29,11 @@ public:
     std::string linkageKind() const override { return "ST_G"; }
     std::string defaultOutputFile() const override { return defaultOutput; }
 
-    LogonBoxSetup logonSetup() override {
+    SignOnSetup signOnSetup() override {
         return {"ヴェルダ連動コンポーネント", &connection, &settingsFile, "zaltozaimu/data",
-                [this](const LogonAttempt& attempt) {
+                [this](const SignOnAttempt& attempt) {
                     attempts.push_back(attempt);
-                    return logonCheck ? logonCheck(attempt) : LogonReaction::SignedOn;
+                    return logonCheck ? logonCheck(attempt) : SignOnReaction::SignedOn;
                 }};
     }
     bool afterSignOn() override {
@@ -51,8 +51,8 @@ public:
         return 1;
     }
     const CurrentDataSet& currentDataSet() const override { return current; }
-    bool warekiDisplay() const override { return wareki; }
-    const GengoTable& gengo() const override { return gengoTable; }
+    bool showsJapaneseEra() const override { return japaneseEra; }
+    const EraTable& eras() const override { return eraTable; }
 
     std::string handOverDataSet() override {
         ++handOvers;
@@ -61,11 +61,11 @@ public:
     }
     SummaryFacts summaryFacts() const override {
         SummaryFacts facts;
-        facts.clientName = handedOver.accInf.shougou;
-        facts.fiscalYear = handedOver.accInf.nendo;
-        facts.periodStart = handedOver.accInf.kishu;
-        facts.periodEnd = handedOver.accInf.kimatu;
-        facts.warekiDisplay = wareki;
+        facts.clientName = handedOver.accInf.tradeName;
+        facts.fiscalYear = handedOver.accInf.fiscalYear;
+        facts.periodStart = handedOver.accInf.periodStart;
+        facts.periodEnd = handedOver.accInf.periodEnd;
+        facts.showsJapaneseEra = japaneseEra;
         return facts;
     }
     void setOutputFile(const std::string& path) override { outputFile = path; }
@@ -93,24 +93,24 @@ public:
         data.accInf.dataTypeName = "個人";
         data.accInf.codeType = 1;
         data.accInf.codeTypeName = "一般";
-        data.accInf.shougou = "山田商店";
-        data.accInf.nendo = 6;
-        data.accInf.kishu = Date::ymd(2024, 1, 1);
-        data.accInf.kimatu = Date::ymd(2024, 12, 31);
+        data.accInf.tradeName = "山田商店";
+        data.accInf.fiscalYear = 6;
+        data.accInf.periodStart = Date::ymd(2024, 1, 1);
+        data.accInf.periodEnd = Date::ymd(2024, 12, 31);
         return data;
     }
 
     ConnectionSettings connection;
     LocalSettingsFile settingsFile;
-    std::function<LogonReaction(const LogonAttempt&)> logonCheck;
-    std::vector<LogonAttempt> attempts;
+    std::function<SignOnReaction(const SignOnAttempt&)> logonCheck;
+    std::vector<SignOnAttempt> attempts;
     bool operatorSettingsRead = true;
     std::string defaultOutput = "/home/kei/Documents/Verda/st.xml";
     std::optional<CurrentDataSet> nextChoice;
     CurrentDataSet current;
     CurrentDataSet handedOver;
-    bool wareki = false;
-    GengoTable gengoTable = GengoTable::builtIn();
+    bool japaneseEra = false;
+    EraTable eraTable = EraTable::builtIn();
     std::string handOverWarning;
     std::string outputFile;
     std::int32_t exportResult = 1;

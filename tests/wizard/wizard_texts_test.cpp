@@ -19,25 +19,25 @@ TEST(WizardPages, TheDepreciationKindKeepsIntroductionDataOutputAndSummary) {
 TEST(WizardPages, TextsNameBothProgramsInEitherLaunchMode) {
     const WizardPageTexts alone =
         MakeWizardPageTexts("Korvan財務", "所得税のヴェルダ（減価償却）", false);
-    EXPECT_EQ(alone.memo1a,
+    EXPECT_EQ(alone.introText,
               (std::vector<std::string>{
                   "『Korvan財務』から『所得税のヴェルダ（減価償却）』へデータを連動させるための",
                   "中間ファイルを作成します。"}));
-    ASSERT_EQ(alone.memo1b.size(), 7u);
-    EXPECT_EQ(alone.memo1b.front(), "『Korvan財務』が起動している場合は終了してください。");
-    EXPECT_EQ(alone.memo1b[5], "");
-    EXPECT_EQ(alone.memo1b.back(), "作成を始めるには[次へ]をクリックしてください。");
-    EXPECT_EQ(alone.label4a,
+    ASSERT_EQ(alone.introNote.size(), 7u);
+    EXPECT_EQ(alone.introNote.front(), "『Korvan財務』が起動している場合は終了してください。");
+    EXPECT_EQ(alone.introNote[5], "");
+    EXPECT_EQ(alone.introNote.back(), "作成を始めるには[次へ]をクリックしてください。");
+    EXPECT_EQ(alone.outputPageLabel,
               "連動先となる『所得税のヴェルダ（減価償却）』で使用する中間ファイルを指定します。");
 
     const WizardPageTexts hosted =
         MakeWizardPageTexts("Korvan財務", "所得税のヴェルダ（減価償却）", true);
     EXPECT_EQ(
-        hosted.memo1a,
+        hosted.introText,
         (std::vector<std::string>{
             "『Korvan財務』から『所得税のヴェルダ（減価償却）』へデータの連動をおこないます。"}));
-    EXPECT_EQ(hosted.memo1b, alone.memo1b);
-    EXPECT_EQ(hosted.label4a, "");
+    EXPECT_EQ(hosted.introNote, alone.introNote);
+    EXPECT_EQ(hosted.outputPageLabel, "");
 }
 
 TEST(CompletionStep, ResultsDecideMessageCloseCodeAndClosing) {

@@ -8,8 +8,8 @@
 #include "support/temp_folder.h"
 #include "support/when_modal.h"
 #include "wizard/host_window_link.h"
-#include "wizard/tform1.h"
-#include "wizard/tlogon_box.h"
+#include "wizard/linkage_wizard_window.h"
+#include "wizard/sign_on_dialog.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,25 +88,26 @@ public:
         host = std::make_unique<HostWindowLink>(launch);
         host->start();
         ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
-        form = std::make_unique<TForm1>(
-            road, *host, *ui, TForm1::Setup{documents(), "/", QStringLiteral(VERDA_PROGRESS_GIF)});
+        form = std::make_unique<LinkageWizardWindow>(
+            road, *host, *ui,
+            LinkageWizardWindow::Setup{documents(), "/", QStringLiteral(VERDA_PROGRESS_GIF)});
     }
     void openByHost() { open(HostLaunch{kHostWindow, kHostMessage, 4, "/work/st.xml"}); }
 
     /// Shows the form; the sign-on dialog comes up and is answered by act.
     /// True when the wizard goes on running.
-    bool showAndSignOn(std::function<void(TLogonBox*)> act = {}) {
-        WhenModal<TLogonBox>([act](TLogonBox* box) {
+    bool showAndSignOn(std::function<void(SignOnDialog*)> act = {}) {
+        WhenModal<SignOnDialog>([act](SignOnDialog* box) {
             SaveScreenshot(*box, QStringLiteral("logon-box"));
             if (act) {
                 act(box);
                 return;
             }
-            box->txtCode()->setText(QStringLiteral("1"));
-            box->txtPassword()->setText(QStringLiteral("pw"));
-            box->okBtn()->click();
+            box->codeEdit()->setText(QStringLiteral("1"));
+            box->passwordEdit()->setText(QStringLiteral("pw"));
+            box->okButton()->click();
         });
-        QSignalSpy finished(form.get(), &TForm1::signOnFinished);
+        QSignalSpy finished(form.get(), &LinkageWizardWindow::signOnFinished);
         form->show();
         if (!finished.wait(10000)) {
             ADD_FAILURE() << "the sign-on did not end";
@@ -118,10 +119,10 @@ public:
     /// Chooses the prepared data set with the data selection button.
     void chooseDataSet(const CurrentDataSet& data = ScriptedRoad::IndividualDataSet()) {
         road.nextChoice = data;
-        form->btnDataSentaku()->click();
+        form->openSelectionButton()->click();
     }
 
-    QString page() const { return form->wizard1()->activePageName(); }
+    QString page() const { return form->wizard()->activePageName(); }
 
     /// Destroys the form and returns the notifications the host received.
     std::vector<HostOperation> endAndCollect() {
@@ -142,7 +143,7 @@ public:
     std::unique_ptr<HostEndpoint> hostEnd;
     std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<QtUserInteraction> ui;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<LinkageWizardWindow> form;
 };
 
 } // namespace verda::test

@@ -121,9 +121,9 @@ struct DemoDataSetDef {
     std::int32_t UPDATE_LOCK = 0;
     OperatorRights ordinaryOperatorRights = OperatorRights::Licensed;
     /// Data-set variables of "基本設定" and "減価償却設定"; without
-    /// withGassanVariable the row of "合算データ区分" is missing, as in a
+    /// withMergeVariable the row of "合算データ区分" is missing, as in a
     /// data set the wizard has never opened.
-    bool withGassanVariable = true;
+    bool withMergeVariable = true;
     std::int32_t mergedMemberCount = 0;
     std::int32_t switch250 = 0;
     std::int32_t switch200 = 0;

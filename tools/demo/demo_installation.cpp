@@ -123,7 +123,7 @@ void WriteAppInfo(const std::string& path) {
     ini.flush();
 }
 
-void WriteRegistry(const std::string& path, const TAppInfoRec& info) {
+void WriteRegistry(const std::string& path, const ApplicationInfo& info) {
     RegistryStore store(path);
     const DemoNames& names = Names();
     std::string key = info.regKey + "\\" + names.productSubKey;
@@ -281,7 +281,7 @@ void InsertBasicSettings(Transaction& tr, const DemoDataSetDef& def) {
                      ":KIMATU, 99, :KAISINO, :TAXDEFUH, :SDAI_HASUU1, :SDAI_HASUU2, :SDAI_HASUU3, "
                      ":TANTOU, :GYOUSHU, :SCODE1, :SKANA, :POST, :ADD1, :TEL, :AO_ADD1, :AO_KANA, "
                      ":AO_SIMEI, :AO_GYOUSHU, :AO_YAGO, :AO_TEL, :ZKISHU, :KAISI)");
-    Date kishu = DateOf(def.KISHU);
+    Date periodStart = DateOf(def.KISHU);
     bool individual = def.DATATYPE == 2;
     st.setInt("GROUPID", Names().groupId);
     st.setText("ENTTEXT", def.ENTTEXT);
@@ -289,9 +289,9 @@ void InsertBasicSettings(Transaction& tr, const DemoDataSetDef& def) {
     st.setInt("CODETYPE", def.CODETYPE);
     st.setText("SHOUGOU", def.SHOUGOU);
     st.setInt("NENDO", def.NENDO);
-    st.setDate("KISHU", kishu);
+    st.setDate("KISHU", periodStart);
     st.setDate("KIMATU", DateOf(def.KIMATU));
-    st.setInt("KAISINO", kishu.month());
+    st.setInt("KAISINO", periodStart.month());
     st.setInt("TAXDEFUH", def.TAXDEFUH);
     st.setInt("SDAI_HASUU1", def.SDAI_HASUU1);
     st.setInt("SDAI_HASUU2", def.SDAI_HASUU2);
@@ -311,9 +311,9 @@ void InsertBasicSettings(Transaction& tr, const DemoDataSetDef& def) {
     st.setText("AO_TEL", individual ? def.TEL : "");
     // The first year of a business has no previous period.
     if (def.NENDO > 1) {
-        st.setDate("ZKISHU", kishu.addMonths(-12));
+        st.setDate("ZKISHU", periodStart.addMonths(-12));
     }
-    st.setDate("KAISI", kishu);
+    st.setDate("KAISI", periodStart);
     st.execute();
 }
 
@@ -349,7 +349,7 @@ void InsertVariables(Transaction& tr, const DemoDataSetDef& def) {
         st.setText("ATEXT", std::to_string(value));
         st.execute();
     };
-    if (def.withGassanVariable) {
+    if (def.withMergeVariable) {
         put("基本設定", "合算データ区分", def.GASSAN == 1 ? 1 : 0);
     }
     if (def.GASSAN == 1) {
@@ -522,8 +522,8 @@ DemoDataSet DescribeDataSet(const DemoInstallation& inst, const DemoDataSetDef& 
     }
     set.dataType = def.DATATYPE;
     set.codeType = def.CODETYPE;
-    set.kishu = DateOf(def.KISHU);
-    set.kimatu = DateOf(def.KIMATU);
+    set.periodStart = DateOf(def.KISHU);
+    set.periodEnd = DateOf(def.KIMATU);
     set.ordinaryOperatorLicensed = def.ordinaryOperatorRights == OperatorRights::Licensed;
     return set;
 }
@@ -553,7 +553,7 @@ DemoInstallation Describe(const std::string& root) {
 
 // The folders that "AppInfo.ini" names, as the program works them out.
 void DescribeFolders(DemoInstallation& inst) {
-    const TAppInfoRec& info = inst.appInfo;
+    const ApplicationInfo& info = inst.appInfo;
     inst.dataFolder = JoinPath(inst.commonAppDataFolder, info.zaimuHomeDir);
     inst.localSettingsFile = JoinPath(inst.dataFolder, info.zaimuAppName + ".ini");
     inst.iniFolder = JoinPath(inst.dataFolder, "ini");

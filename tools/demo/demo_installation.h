@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_info_rec.h"
 #include "common/date.h"
+#include "data/application_info.h"
 #include "db/connect_params.h"
 #include "demo/demo_data_set_kind.h"
 
@@ -42,8 +42,8 @@ struct DemoDataSet {
     std::string stateFile;
     std::int32_t dataType = 0;
     std::int32_t codeType = 0;
-    Date kishu;
-    Date kimatu;
+    Date periodStart;
+    Date periodEnd;
     /// Register rows (KS_SISAN) written.
     int assetCount = 0;
     /// Whether the ordinary operator passes the rights check.
@@ -85,7 +85,7 @@ struct DemoInstallation {
     std::string fileManagerDatabase;
 
     /// "AppInfo.ini" as the program reads it.
-    TAppInfoRec appInfo;
+    ApplicationInfo appInfo;
     /// Product name and version of the installed accounting system (registry).
     std::string productName;
     std::string productVersion;

@@ -1,0 +1,203 @@
+#include "cli/export_batch.h"
+
+#include "app/app_startup.h"
+#include "app/export_summary.h"
+#include "app/linkage_setup.h"
+#include "app/sign_on.h"
+#include "app/startup_messages.h"
+#include "cli/console_interaction.h"
+#include "data/app_context.h"
+#include "data/data_module.h"
+#include "datasets/data_folder_check.h"
+#include "datasets/open_data_set.h"
+#include "export/export_error.h"
+#include "platform/paths.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace verda {
+
+namespace {
+
+/// An absolute path without "." and ".." parts; the text as given when the
+/// working folder cannot be had.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+/// An absolute folder without a trailing separator; the data list stores data
+/// folders that way.
+std::string AbsoluteFolder(const std::string& path) {
+    return path.empty() ? path : WithoutTrailingSeparator(AbsolutePath(path));
+}
+
+std::string AbsoluteFile(const std::string& path) {
+    return path.empty() || FileNamePart(path).empty() ? path : AbsolutePath(path);
+}
+
+/// Closes the exporter's progress window however the run ends.
+class ProgressScope {
+public:
+    explicit ProgressScope(UserInteraction& ui) : ui_(ui) {
+        ui_.showProgress("連動データの作成中", "連動データの作成中です…", false);
+    }
+    ~ProgressScope() { ui_.closeProgress(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    UserInteraction& ui_;
+};
+
+} // namespace
+
+ExportBatch::ExportBatch(AppContext& context, ConsoleInteraction& ui, std::string programPath,
+                         std::ostream& out)
+    : context_(context), ui_(ui), programPath_(std::move(programPath)), out_(out) {}
+
+int ExportBatch::Run(const ExportBatchOptions& options) {
+    context_.requestTerminate = [this] { fatalDbError_.store(true); };
+    AppStartup startup(context_, ui_, programPath_);
+    startup.InstallHooks();
+    int status = kExitUsage;
+    try {
+        status = RunSteps(options, startup);
+    } catch (const std::exception& e) {
+        ui_.write(e.what());
+        status = kExitFailed;
+    }
+    startup.CloseQuery();
+    startup.RemoveHooks();
+    context_.requestTerminate = nullptr;
+    if (const int signal = stopSignal_.load(); signal != 0) {
+        return 128 + signal;
+    }
+    return status;
+}
+
+int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup) {
+    // Each step ends the road when a stop was asked for or a fatal database
+    // error was reported; the close that follows releases what is held.
+    const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };
+
+    if (!startup.LoadApplicationInfo()) {
+        return kExitUsage;
+    }
+    const bool startedByHost = options.functionNumber != 0;
+    const std::unique_ptr<DepreciationExporter> exporter =
+        CreateExporter(context_, programPath_, options.functionNumber, {});
+    if (!startup.CheckExporterCreated(exporter->targetProgramName())) {
+        return kExitUsage;
+    }
+    if (!startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
+        return kExitUsage;
+    }
+    std::string output = AbsoluteFile(options.outputFile);
+    if (output.empty() && !startedByHost) {
+        // The wizard's output page starts from the series settings.
+        output = exporter->outputFile();
+    }
+    if (output.empty()) {
+        ui_.write("verda-export: no output file: give --output (the series settings name none)");
+        return kExitUsage;
+    }
+    output = ResolveOutputPath(output, startup.documentsFolder());
+    if (const std::string problem = OutputFileProblem(output, startup.systemDrive());
+        !problem.empty()) {
+        ui_.warn(problem);
+        return kExitUsage;
+    }
+    if (halted()) {
+        return kExitRefused;
+    }
+    if (!startup.StartupInitialize()) {
+        return kExitUsage;
+    }
+    DataModule& dm = startup.dm();
+    exporter->setDataModule(&dm);
+
+    startup.BeginSignOn();
+    SignOnRequest request;
+    request.kind = options.server.empty() ? 0 : 1;
+    request.operatorCode = options.operatorCode;
+    request.password = options.password;
+    request.host = options.server;
+    LocalSettingsFile settingsFile = startup.localSettingsFile();
+    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
+    if (!startup.FinishSignOn(signedOn) || halted()) {
+        return kExitRefused;
+    }
+
+    context_.currentDataSet.dataFolder = AbsoluteFolder(options.dataFolder);
+    const DataFolderCheck folderCheck = CheckDataFolder(dm, context_.currentDataSet.dataFolder);
+    if (folderCheck.result != 1) {
+        if (folderCheck.result == 0) {
+            ui_.warn("このフォルダには財務データがありません。\r");
+        } else if (!folderCheck.reported) {
+            // The data selection shows such a row in red; here the state is named.
+            ui_.error(FirstSentence(
+                DataStateMessage(folderCheck.state, context_.currentDataSet.dataFolder, 0, 0, {})));
+        }
+        return kExitRefused;
+    }
+    if (halted()) {
+        return kExitRefused;
+    }
+
+    const OpenPassResult opened = OpenChosenDataSet(startup, exporter->minimumVersion());
+    if (!opened.opened()) {
+        if (!opened.question.empty()) {
+            ui_.error(FirstSentence(opened.question));
+        }
+        return kExitRefused;
+    }
+    if (halted()) {
+        return kExitRefused;
+    }
+
+    const ExportConditions conditions = MakeExportConditions(context_.currentDataSet);
+    exporter->setConditions(conditions);
+    if (const std::string problem = IndividualDataProblem(conditions); !problem.empty()) {
+        ui_.error(FirstSentence(problem));
+        return kExitRefused;
+    }
+    exporter->setOutputFile(output);
+
+    SummaryFacts facts;
+    facts.clientName = exporter->clientName();
+    facts.fiscalYear = conditions.fiscalYear;
+    facts.periodStart = conditions.periodStart;
+    facts.periodEnd = conditions.periodEnd;
+    facts.showsJapaneseEra = dm.sysDef().showsJapaneseEra();
+    facts.outputPath = output;
+    for (const std::string& line : BuildSummaryLines(facts, dm.eras())) {
+        ui_.write(line);
+    }
+    if (halted()) {
+        return kExitRefused;
+    }
+
+    ExportResult result = ExportResult::Failed;
+    {
+        const ProgressScope progress(ui_);
+        result = exporter->RunExport(ui_);
+    }
+    if (result == ExportResult::Success) {
+        if (!startedByHost) {
+            ui_.inform("中間ファイルが作成されました。\r");
+        }
+        out_ << output << '\n';
+        out_.flush();
+        return kExitWritten;
+    }
+    if (result == ExportResult::Notice) {
+        return kExitNotice;
+    }
+    ui_.error("中間ファイルの作成に失敗しました。\r");
+    return kExitFailed;
+}
+
+} // namespace verda

@@ -1,0 +1,206 @@
+#include "app/build_info.h"
+#include "app/instance_guard.h"
+#include "app/stop_signals.h"
+#include "cli/console_interaction.h"
+#include "cli/export_batch.h"
+#include "data/app_context.h"
+#include "platform/known_folders.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using verda::ExportBatchOptions;
+
+constexpr const char* kUsage =
+    "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
+    "                    [--server HOST] [--function N] [--password-stdin]\n"
+    "       verda-export --help | --version\n"
+    "\n"
+    "Writes the intermediate file of one accounting data set of an individual,\n"
+    "with the checks of the wizard. The password comes from VERDA_PASSWORD,\n"
+    "from standard input with --password-stdin, or from a prompt on a terminal.\n"
+    "Without --output the file is the one the series settings (Verda.ini) name.\n"
+    "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
+    "1 refused, 2 usage or start-up error.\n";
+
+/// The road's state as the signal thread sees it.
+std::atomic<verda::ExportBatch*> g_batch{nullptr};
+/// The terminal settings to restore when a signal ends the password prompt.
+std::atomic<bool> g_echoOff{false};
+termios g_savedTerminal{};
+
+struct ParsedArguments {
+    ExportBatchOptions options;
+    bool passwordStdin = false;
+    bool help = false;
+    bool version = false;
+    std::string error;
+};
+
+ParsedArguments Parse(int argc, char** argv) {
+    ParsedArguments parsed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                parsed.error = std::string(arg) + " needs a value";
+                return;
+            }
+            into = argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
+        } else if (arg == "--data-folder") {
+            value(parsed.options.dataFolder);
+        } else if (arg == "--operator") {
+            value(parsed.options.operatorCode);
+        } else if (arg == "--output") {
+            value(parsed.options.outputFile);
+        } else if (arg == "--server") {
+            value(parsed.options.server);
+        } else if (arg == "--function") {
+            std::string text;
+            value(text);
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || n < 0 || n > 0x7FFFFFFF) {
+                parsed.error = "--function needs a number";
+            } else {
+                parsed.options.functionNumber = static_cast<std::int32_t>(n);
+            }
+        } else if (arg == "--password-stdin") {
+            parsed.passwordStdin = true;
+        } else if (arg == "--password") {
+            parsed.error = "a password is never taken from the command line: use VERDA_PASSWORD, "
+                           "--password-stdin or the prompt";
+        } else {
+            parsed.error = "unknown argument " + std::string(arg);
+        }
+        if (!parsed.error.empty()) {
+            return parsed;
+        }
+    }
+    if (parsed.help || parsed.version) {
+        return parsed;
+    }
+    if (parsed.options.dataFolder.empty()) {
+        parsed.error = "--data-folder is required";
+    } else if (parsed.options.operatorCode.empty()) {
+        parsed.error = "--operator is required";
+    } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
+        parsed.error = "--server needs a host name";
+    }
+    return parsed;
+}
+
+/// One line of standard input without its line end; false at end of input.
+bool ReadLine(std::string& line) {
+    line.clear();
+    if (!std::getline(std::cin, line)) {
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
+/// The password of the operator, from the sources in their order; false when
+/// none gives one.
+bool ReadPassword(bool fromStdin, std::string& password) {
+    if (fromStdin) {
+        return ReadLine(password);
+    }
+    if (const char* env = std::getenv("VERDA_PASSWORD")) {
+        password = env;
+        return true;
+    }
+    if (::isatty(STDIN_FILENO) == 0) {
+        return false;
+    }
+    std::fputs("パスワード: ", stderr);
+    std::fflush(stderr);
+    termios quiet{};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &g_savedTerminal) == 0;
+    if (terminal) {
+        quiet = g_savedTerminal;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        g_echoOff.store(true);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const bool read = ReadLine(password);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        g_echoOff.store(false);
+    }
+    std::fputs("\n", stderr);
+    return read;
+}
+
+/// SIGINT and SIGTERM: before the road holds anything the process ends at
+/// once; afterwards the road is asked to stop, and releases the data set and
+/// the sign-on on its way out.
+void OnStopSignal(int signal) {
+    if (verda::ExportBatch* batch = g_batch.load()) {
+        batch->RequestStop(signal);
+        return;
+    }
+    if (g_echoOff.load()) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    }
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before any other thread exists (the database engine starts its own).
+    verda::BlockStopSignals();
+    verda::StartStopSignalThread(OnStopSignal);
+
+    const ParsedArguments parsed = Parse(argc, argv);
+    if (parsed.help) {
+        std::fputs(kUsage, stdout);
+        return verda::kExitWritten;
+    }
+    if (parsed.version) {
+        std::printf("verda-export %s\n", verda::kProgramVersion);
+        return verda::kExitWritten;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "verda-export: %s\n%s", parsed.error.c_str(), kUsage);
+        return verda::kExitUsage;
+    }
+
+    verda::ConsoleInteraction ui(std::cerr);
+    const verda::InstanceGuard guard = verda::InstanceGuard::Acquire();
+    if (!guard.acquired()) {
+        ui.inform(guard.refusal());
+        return verda::kExitUsage;
+    }
+
+    ExportBatchOptions options = parsed.options;
+    if (!ReadPassword(parsed.passwordStdin, options.password)) {
+        std::fprintf(stderr, "verda-export: no password: set VERDA_PASSWORD or use "
+                             "--password-stdin\n");
+        return verda::kExitUsage;
+    }
+
+    verda::AppContext context;
+    context.programVersion = verda::kProgramVersion;
+    verda::ExportBatch batch(context, ui, verda::ProgramPath(), std::cout);
+    g_batch.store(&batch);
+    const int status = batch.Run(options);
+    g_batch.store(nullptr);
+    return status;
+}

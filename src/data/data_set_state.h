@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+/// Usage states of a data folder kept in its state file.
+enum DataStatus : std::uint8_t {
+    kDataStatusUnknown = 0, ///< the data set could not be opened to learn its state
+    kDataStatusClosed = 1,
+    kDataStatusInUse = 2,
+    kDataStatusLocked = 3, ///< locked by an operator (server kinds)
+    kDataStatusDamaged = 10,
+};
+
+/// The state and facts of a data folder, as its state file "ztacc.ini" keeps
+/// them (sections DATASTS and DATAINFO).
+struct DataSetState {
+    // DATASTS
+    std::uint8_t status = kDataStatusClosed;      ///< STATUS
+    std::int32_t opCode = 0;                      ///< OPCODE, written only when nonzero
+    std::string operatorName;                     ///< OPERATOR
+    std::uint8_t shareStatus = kDataStatusClosed; ///< SHARE_STATUS
+    std::int32_t shareOpCode = 0;                 ///< SHARE_OPCODE
+    std::string shareOperator;                    ///< SHARE_OPERATOR
+    std::int32_t updateLock = 0;                  ///< UPDATE_LOCK: the data set's DATALOCK
+    // DATAINFO
+    std::string dataListName;           ///< DATALISTNAME (ENTTEXT)
+    std::string code;                   ///< CODE (SCODE1)
+    std::int32_t dataKbn = 0;           ///< DATAKBN (DATATYPE)
+    std::int32_t codeKbn = 0;           ///< CODEKBN (CODETYPE)
+    std::string tradeName;              ///< SHOUGOU
+    std::string kana;                   ///< KANA (SKANA)
+    std::int32_t fiscalYear = 0;        ///< NENDO
+    std::string periodStart;            ///< KISHU: period start "yyyy/mm/dd"
+    std::string periodEnd;              ///< KIMATU: period end "yyyy/mm/dd"
+    std::int32_t personInCharge = 0;    ///< TANTO (TANTOU)
+    std::int32_t siten = 0;             ///< SITEN
+    std::int32_t sitenCnt = 0;          ///< SITENCNT
+    std::int32_t bumon = 0;             ///< BUMON
+    std::int32_t bumonCnt = 0;          ///< BUMONCNT
+    std::int32_t journalCount = 0;      ///< SIWAKE: valid journal count
+    std::int32_t totalJournalCount = 0; ///< TOTALSIWAKE
+    /// VERSION1 "major.minor1.minor2" of ACCVERSION row REC=1.
+    std::int32_t versionMajor = 0;
+    std::int32_t versionMinor1 = 0;
+    std::int32_t versionMinor2 = 0;
+    std::string version2;         ///< VERSION2: product version text
+    std::uint8_t mergeKind = 0;   ///< GASSANKBN: "合算データ区分"
+    std::uint8_t useMyNumber = 0; ///< USEMYNUMBER: "＃USE"
+};
+
+} // namespace verda

@@ -1,0 +1,322 @@
+#include "data/data_set_state_file.h"
+
+#include "common/ascii_case.h"
+#include "common/text_number.h"
+#include "data/data_module.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+std::string DateText(Date date) {
+    return date.isNull() ? std::string() : date.toSlashText();
+}
+
+/// The product version named by a data version: "Ver.<major>.<minor1>".
+std::string ProductVersion(std::int32_t major, std::int32_t minor1) {
+    return "Ver." + std::to_string(major) + "." + std::to_string(minor1);
+}
+
+std::int32_t CountRows(Transaction& tr, const char* sql) {
+    Statement st(tr, sql);
+    st.open();
+    const std::int32_t count = st.fetch() ? st.getInt("RECCNT") : 0;
+    st.close();
+    return count;
+}
+
+} // namespace
+
+DataSetState DataSetStateFile::Clear() {
+    return DataSetState{};
+}
+
+std::string DataSetStateFile::iniPath(const std::string& folder) const {
+    return JoinPath(folder, dm_.dataInfoFile());
+}
+
+bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec) {
+    const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
+    Attachment& dat = dm_.dataSetDatabase();
+    const bool connectedHere = !dat.connected();
+    try {
+        if (connectedHere) {
+            const ConnectionSettings& s = dm_.context().connectionSettings;
+            ConnectParams params;
+            params.user = s.user;
+            params.password = s.password;
+            dat.attach(DataModule::DatabaseName(s.kind, s.host, folder, dm_.dataSetFile()), params);
+        }
+        Transaction& tr = dm_.dataSetTransaction();
+        {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            {
+                Statement st(tr, "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
+                                 "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
+                                 "WHERE REC=1");
+                st.open();
+                if (st.fetch()) {
+                    rec.dataListName = st.getText("ENTTEXT");
+                    rec.dataKbn = st.getInt("DATATYPE");
+                    rec.codeKbn = st.getInt("CODETYPE");
+                    rec.code = st.getText("SCODE1");
+                    rec.kana = st.getText("SKANA");
+                    rec.tradeName = st.getText("SHOUGOU");
+                    rec.personInCharge = st.getInt("TANTOU");
+                    rec.fiscalYear = st.getInt("NENDO");
+                    rec.periodStart = DateText(st.getDate("KISHU"));
+                    rec.periodEnd = DateText(st.getDate("KIMATU"));
+                    rec.siten = st.getInt("SITEN");
+                    rec.bumon = st.getInt("BUMON");
+                    rec.updateLock = st.getInt("DATALOCK");
+                }
+                st.close();
+            }
+            rec.sitenCnt = rec.siten > 0 ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
+                                                         "SISETUMST WHERE SCODE<>''")
+                                         : 0;
+            rec.bumonCnt = rec.bumon > 0 ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
+                                                         "BUMONMST WHERE BCODE<>''")
+                                         : 0;
+            {
+                Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
+                                 "ORDER BY MAJOR,MINOR1,MINOR2");
+                st.open();
+                if (st.fetch()) {
+                    rec.versionMajor = st.getInt("MAJOR");
+                    rec.versionMinor1 = st.getInt("MINOR1");
+                    rec.versionMinor2 = st.getInt("MINOR2");
+                    rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                }
+                st.close();
+            }
+            rec.mergeKind = static_cast<std::uint8_t>(
+                StrToIntDef(dm_.dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
+            rec.useMyNumber = static_cast<std::uint8_t>(
+                StrToIntDef(dm_.dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
+            guard.commit();
+        }
+        if (rec.dataListName.empty()) {
+            rec.dataListName = rec.tradeName;
+        }
+        if (connectedHere) {
+            dat.detach();
+        }
+        return true;
+    } catch (const DbError& e) {
+        dm_.ReportDbError(e, "TDataInfomation.GetDataInfoRec", message);
+    } catch (const std::exception& e) {
+        dm_.ShowErrorDetail(message, e.what());
+    }
+    if (connectedHere) {
+        dat.detach();
+    }
+    return false;
+}
+
+DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
+    DataSetState rec = Clear();
+    try {
+        const IniFile ini(iniPath(folder));
+        rec.status = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "STATUS", 1));
+        rec.opCode = ini.readInteger("DATASTS", "OPCODE", 0);
+        rec.operatorName = ini.readString("DATASTS", "OPERATOR", "");
+        rec.shareStatus = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "SHARE_STATUS", 1));
+        rec.shareOpCode = ini.readInteger("DATASTS", "SHARE_OPCODE", 0);
+        rec.shareOperator = ini.readString("DATASTS", "SHARE_OPERATOR", "");
+        rec.updateLock = ini.readInteger("DATASTS", "UPDATE_LOCK", 0);
+
+        rec.dataListName = ini.readString("DATAINFO", "DATALISTNAME", "");
+        rec.code = ini.readString("DATAINFO", "CODE", "");
+        rec.dataKbn = ini.readInteger("DATAINFO", "DATAKBN", 0);
+        rec.codeKbn = ini.readInteger("DATAINFO", "CODEKBN", 0);
+        rec.tradeName = ini.readString("DATAINFO", "SHOUGOU", "");
+        rec.kana = ini.readString("DATAINFO", "KANA", "");
+        rec.fiscalYear = ini.readInteger("DATAINFO", "NENDO", 0);
+        rec.periodStart = ini.readString("DATAINFO", "KISHU", "");
+        rec.periodEnd = ini.readString("DATAINFO", "KIMATU", "");
+        rec.personInCharge = ini.readInteger("DATAINFO", "TANTO", 0);
+        rec.siten = ini.readInteger("DATAINFO", "SITEN", 0);
+        rec.sitenCnt = ini.readInteger("DATAINFO", "SITENCNT", 0);
+        rec.bumon = ini.readInteger("DATAINFO", "BUMON", 0);
+        rec.bumonCnt = ini.readInteger("DATAINFO", "BUMONCNT", 0);
+        rec.journalCount = ini.readInteger("DATAINFO", "SIWAKE", 0);
+        rec.totalJournalCount = ini.readInteger("DATAINFO", "TOTALSIWAKE", 0);
+        const std::string version = ini.readString("DATAINFO", "VERSION1", "");
+        std::int32_t* parts[] = {&rec.versionMajor, &rec.versionMinor1, &rec.versionMinor2};
+        std::size_t start = 0;
+        for (std::int32_t* part : parts) {
+            if (start > version.size()) {
+                break;
+            }
+            const std::size_t dot = std::min(version.find('.', start), version.size());
+            *part = StrToIntDef(version.substr(start, dot - start), 0);
+            start = dot + 1;
+        }
+        rec.version2 = ini.readString("DATAINFO", "VERSION2", "");
+        rec.mergeKind = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "GASSANKBN", 0));
+        rec.useMyNumber = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "USEMYNUMBER", 0));
+    } catch (const std::exception&) {
+        return Clear();
+    }
+    if (rec.dataListName.empty()) {
+        rec.dataListName = rec.tradeName;
+    }
+    return rec;
+}
+
+DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
+    DataSetState rec = Clear();
+    if (TrimBlanks(folder).empty()) {
+        return rec;
+    }
+    const ConnectionSettings& s = dm_.context().connectionSettings;
+    if (s.kind == kLocalConnection) {
+        const bool database = FileExists(JoinPath(folder, dm_.dataSetFile()));
+        const bool info = FileExists(iniPath(folder));
+        if (!database && !info) {
+            return rec;
+        }
+        if (database && !info) {
+            // Opening and closing the data set writes its state file.
+            if (!dm_.connectDataSet(s.host, folder, true)) {
+                rec.status = kDataStatusUnknown;
+                return rec;
+            }
+            dm_.disconnectDataSet(folder, true, false);
+        }
+        return ReadFile(folder);
+    }
+
+    const std::string upper = AsciiUpper(ToNativePath(folder));
+    const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
+    const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
+    try {
+        if (!dm_.systemDatabase().connected()) {
+            dm_.connectSystemDatabase();
+        }
+        Transaction& tr = dm_.systemTransaction();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        // The table name is one of two constants; every value is a parameter.
+        Statement st(tr, std::string("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,"
+                                     "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,"
+                                     "D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT "
+                                     "FROM ") +
+                             table +
+                             " D LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND "
+                             "D.DATALOCK=O.OPCODE) WHERE (D.DATALOCK<>0)AND"
+                             "(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
+        st.setText("PASNAME", AsciiUpper(folder));
+        st.setInt("GROUPID", s.groupNumber);
+        st.open();
+        if (st.fetch()) {
+            rec.status = kDataStatusLocked;
+            rec.opCode = s.groupNumber * 10000 + st.getInt("OPCODE");
+            rec.operatorName = st.getText("OPNAME");
+            rec.dataListName = st.getText("ENTTEXT");
+            rec.code = st.getText("DATACODE");
+            rec.dataKbn = st.getInt("DATATYPE");
+            rec.codeKbn = st.getInt("CODETYPE");
+            rec.tradeName = st.getText("SHOUGOU");
+            rec.fiscalYear = st.getInt("NENDO");
+            rec.periodStart = DateText(st.getDate("KISHU"));
+            rec.periodEnd = DateText(st.getDate("KIMATU"));
+            rec.personInCharge = st.getInt("TANTOU");
+            rec.updateLock = st.getInt("UPDATE_LOCK");
+            rec.version2 = st.getText("VER_TEXT");
+            st.close();
+            guard.commit();
+            if (rec.dataListName.empty()) {
+                rec.dataListName = rec.tradeName;
+            }
+            return rec;
+        }
+        st.close();
+        guard.commit();
+    } catch (const DbError& e) {
+        dm_.ReportDbError(e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。");
+        return Clear();
+    } catch (const std::exception& e) {
+        dm_.ShowErrorDetail("ロック情報の取得に失敗しました。", e.what());
+        return Clear();
+    }
+
+    if (!dm_.connectDataSet(s.host, folder, false)) {
+        rec.status = kDataStatusUnknown;
+        return rec;
+    }
+    GetDataInfoRec(folder, rec);
+    dm_.disconnectDataSet(folder, false, false);
+    return rec;
+}
+
+void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetState& rec,
+                                    Section section) const {
+    IniFile ini(iniPath(folder));
+    if (section != Section::DataInfo) {
+        ini.eraseSection("DATASTS");
+        ini.writeInteger("DATASTS", "STATUS", rec.status);
+        if (rec.opCode != 0) {
+            ini.writeInteger("DATASTS", "OPCODE", rec.opCode);
+            ini.writeString("DATASTS", "OPERATOR", rec.operatorName);
+        }
+        ini.writeInteger("DATASTS", "SHARE_STATUS", rec.shareStatus);
+        if (rec.shareOpCode != 0) {
+            ini.writeInteger("DATASTS", "SHARE_OPCODE", rec.shareOpCode);
+        }
+        ini.writeString("DATASTS", "SHARE_OPERATOR", rec.shareOperator);
+        ini.writeInteger("DATASTS", "UPDATE_LOCK", rec.updateLock);
+    }
+    if (section != Section::DataSts) {
+        ini.eraseSection("DATAINFO");
+        ini.writeString("DATAINFO", "DATALISTNAME", rec.dataListName);
+        ini.writeString("DATAINFO", "CODE", rec.code);
+        ini.writeInteger("DATAINFO", "DATAKBN", rec.dataKbn);
+        ini.writeInteger("DATAINFO", "CODEKBN", rec.codeKbn);
+        ini.writeString("DATAINFO", "SHOUGOU", rec.tradeName);
+        ini.writeString("DATAINFO", "KANA", rec.kana);
+        ini.writeInteger("DATAINFO", "NENDO", rec.fiscalYear);
+        ini.writeString("DATAINFO", "KISHU", rec.periodStart);
+        ini.writeString("DATAINFO", "KIMATU", rec.periodEnd);
+        ini.writeInteger("DATAINFO", "TANTO", rec.personInCharge);
+        ini.writeInteger("DATAINFO", "SITEN", rec.siten);
+        ini.writeInteger("DATAINFO", "SITENCNT", rec.sitenCnt);
+        ini.writeInteger("DATAINFO", "BUMON", rec.bumon);
+        ini.writeInteger("DATAINFO", "BUMONCNT", rec.bumonCnt);
+        ini.writeInteger("DATAINFO", "SIWAKE", rec.journalCount);
+        ini.writeInteger("DATAINFO", "TOTALSIWAKE", rec.totalJournalCount);
+        ini.writeString("DATAINFO", "VERSION1",
+                        std::to_string(rec.versionMajor) + "." + std::to_string(rec.versionMinor1) +
+                            "." + std::to_string(rec.versionMinor2));
+        ini.writeString("DATAINFO", "VERSION2", rec.version2);
+        ini.writeInteger("DATAINFO", "GASSANKBN", rec.mergeKind);
+        ini.writeInteger("DATAINFO", "USEMYNUMBER", rec.useMyNumber);
+    }
+    ini.flush();
+}
+
+void DataSetStateFile::SetStatus(const std::string& folder, std::uint8_t status,
+                                 bool withOperator) {
+    if (dm_.context().connectionSettings.kind != kLocalConnection) {
+        return;
+    }
+    try {
+        DataSetState rec = ReadFile(folder);
+        rec.status = status;
+        rec.opCode = withOperator ? dm_.context().signedOnOperator.code : 0;
+        rec.operatorName = withOperator ? dm_.context().signedOnOperator.name : std::string();
+        WriteIniFile(folder, rec, Section::DataSts);
+    } catch (const std::exception&) {
+        // The state file is bookkeeping; a folder that refuses it is left alone.
+    }
+}
+
+} // namespace verda

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/data_set_state.h"
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class DataModule;
+
+/// Reads and writes the state file of a data folder ("ztacc.ini": sections
+/// DATASTS and DATAINFO) and reads the facts it records from a data set's
+/// database. The file is kept only in the local connection kind; the server
+/// kinds keep the same facts in the system database.
+class DataSetStateFile {
+public:
+    /// Which part of the state file a write replaces.
+    enum class Section { All, DataSts, DataInfo };
+
+    explicit DataSetStateFile(DataModule& dm) : dm_(dm) {}
+
+    /// A fresh record: STATUS 1, SHARE_STATUS 1, everything else empty or 0.
+    static DataSetState Clear();
+
+    /// Path of the state file of a folder.
+    std::string iniPath(const std::string& folder) const;
+
+    /// Fills the DATAINFO facts of the record from the data-set database,
+    /// connecting it for the read when it is not connected (and dropping
+    /// that connection again). Reports failures with the tag
+    /// "DataSetStateFile.GetDataInfoRec" and returns false.
+    bool GetDataInfoRec(const std::string& folder, DataSetState& rec);
+
+    /// The state and facts of a folder. Local kind: the state file; a data
+    /// set without one gets it made by opening and closing the data set (a
+    /// failed connection gives STATUS 0). Server kinds: the lock of the data
+    /// list (STATUS 3 with the locking operator) or the facts read from the
+    /// data set. An empty folder or a folder without database gives the
+    /// fresh record.
+    DataSetState ReadIniFile(const std::string& folder);
+
+    /// Reads the state file alone (no database access); the fresh record when
+    /// the file is missing or unreadable.
+    DataSetState ReadFile(const std::string& folder) const;
+
+    /// Replaces the section(s) of the state file with the record. Throws
+    /// IniFileError when the file cannot be written.
+    void WriteIniFile(const std::string& folder, const DataSetState& rec,
+                      Section section = Section::All) const;
+
+    /// Sets STATUS of the folder's state file, with the signed-on operator
+    /// when withOperator is set (OPCODE and OPERATOR removed otherwise).
+    /// Local kind only; failures are passed over.
+    void SetStatus(const std::string& folder, std::uint8_t status, bool withOperator);
+
+private:
+    DataModule& dm_;
+};
+
+} // namespace verda

@@ -1,0 +1,65 @@
+#include "datasets/check_data_integrity.h"
+
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
+#include "platform/paths.h"
+
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kDamagedMessage =
+    "データ検証の結果、このデータは破損している恐れがあります。\r"
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+    "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。";
+
+void MarkDamaged(DataModule& dm, const std::string& folder) {
+    try {
+        const DataListPosition position = dm.findDataListPosition(folder);
+        if (position.rec > 0) {
+            TransactionGuard guard(dm.systemTransaction());
+            if (position.rowNo == 0) {
+                Statement st(dm.systemTransaction(),
+                             "UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=:REC");
+                st.setInt("REC", position.rec);
+                st.execute();
+            } else {
+                Statement st(dm.systemTransaction(), "UPDATE CHILD_DATALIST SET DATA_STATUS=1 "
+                                                     "WHERE REC=:REC AND ROWNO=:ROWNO");
+                st.setInt("REC", position.rec);
+                st.setInt("ROWNO", position.rowNo);
+                st.execute();
+            }
+            guard.commit();
+        }
+    } catch (const std::exception&) {
+        // The mark is a courtesy for the data list; the check's answer stands.
+    }
+    DataSetStateFile(dm).SetStatus(folder, kDataStatusDamaged, true);
+}
+
+} // namespace
+
+std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const std::string& folder,
+                                bool silent) {
+    dm.context().dataCheckFlag = 0;
+    const std::string path = JoinPath(folder, dm.dataSetFile());
+    const bool network = !host.empty() && host != "127.0.0.1";
+    const bool sound =
+        network ? dm.ValidateDatabase(0, host, path) : dm.ValidateDatabase(3, std::string(), path);
+    if (sound) {
+        return 1;
+    }
+    dm.context().dataCheckFlag = 1;
+    if (!silent) {
+        dm.ui().error(kDamagedMessage);
+    }
+    MarkDamaged(dm, folder);
+    return 0;
+}
+
+} // namespace verda

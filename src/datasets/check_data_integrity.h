@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class DataModule;
+
+/// The data check that start-up installs as the context's DataCheckHook
+/// (the data module calls it only through DataModule::RunDataCheck).
+///
+/// Validates the data set's database file in the folder: over the network
+/// when host is neither empty nor "127.0.0.1", else locally. Clears the
+/// context's dataCheckFlag first. When the file is found damaged: sets the
+/// flag to 1, shows the damage message unless silent, marks the data list
+/// row damaged (DATA_STATUS 1 of the DATALIST row, or of the CHILD_DATALIST
+/// row for a member) and writes STATUS 10 with the operator into the
+/// folder's state file (local kind only); failures of that marking are
+/// passed over. Returns 1 when sound, 0 when damaged. An I/O error or bad
+/// connection parameters of the validation count as sound (a data set that
+/// is in use or missing is no damaged one).
+std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const std::string& folder,
+                                bool silent);
+
+} // namespace verda

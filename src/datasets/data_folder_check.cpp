@@ -1,0 +1,134 @@
+#include "datasets/data_folder_check.h"
+
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kNoData = "このフォルダには財務データがありません。\r";
+
+bool StateAllowed(std::uint8_t kind, std::uint8_t state) {
+    if (kind == kLocalConnection) {
+        return state == kDataStatusClosed;
+    }
+    return state == kDataStatusClosed || state == kDataStatusInUse;
+}
+
+bool DatabaseFileExists(DataModule& dm, const std::string& folder) {
+    const std::string file = JoinPath(folder, dm.dataSetFile());
+    if (dm.context().connectionSettings.kind == kLocalConnection) {
+        return FileExists(file);
+    }
+    return dm.ServerFileOperation("FExist", file);
+}
+
+} // namespace
+
+std::string DataStateName(std::int32_t state) {
+    switch (state) {
+    case 0:
+    case 1:
+        return "－";
+    case 2:
+        return "使用中";
+    case 3:
+        return "データロック中";
+    case 4:
+        return "保存中";
+    case 5:
+        return "復元中";
+    case 6:
+        return "コピー中";
+    case 7:
+        return "貼り付け中";
+    case 8:
+        return "削除中";
+    case 9:
+        return "新規作成中";
+    case 10:
+        return "破損";
+    default:
+        return "状態不明";
+    }
+}
+
+std::string DataStateMessage(std::uint8_t state, const std::string& folder,
+                             std::int32_t operatorCode, std::int32_t groupNumber,
+                             const std::string& operatorName) {
+    std::string text = "このデータは、" + DataStateName(state) + "のため処理が行えません。";
+    if (state == kDataStatusInUse) {
+        text += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+    }
+    const std::int32_t groupBase = groupNumber * 10000;
+    const std::int32_t shownCode = groupBase > 0 ? operatorCode % groupBase : operatorCode;
+    text += "\r\r【データフォルダ】\r　" + folder;
+    text += "\r\r【オペレータ】\r　" + std::to_string(shownCode);
+    text += "\r\r【オペレータ名】\r　" + operatorName;
+    return text;
+}
+
+std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool messages) {
+    if (!DatabaseFileExists(dm, folder)) {
+        if (!messages) {
+            return kDataStatusClosed;
+        }
+        dm.ui().warn(kNoData);
+        return kDataStatusUnknown;
+    }
+    const DataSetState rec = DataSetStateFile(dm).ReadIniFile(folder);
+    const std::uint8_t kind = dm.context().connectionSettings.kind;
+    if (rec.status == kDataStatusUnknown || rec.status == kDataStatusDamaged ||
+        StateAllowed(kind, rec.status) || !messages) {
+        return rec.status;
+    }
+    dm.ui().ask({MessageKind::Error,
+                 DataStateMessage(rec.status, folder, rec.opCode,
+                                  dm.context().connectionSettings.groupNumber, rec.operatorName),
+                 Buttons::Ok, "選択データの状態", Answer::Ok});
+    return rec.status;
+}
+
+DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
+    DataFolderCheck check;
+    if (TrimBlanks(folder).empty()) {
+        check.result = -2;
+        return check;
+    }
+    AppContext& context = dm.context();
+    const std::uint8_t kind = context.connectionSettings.kind;
+    try {
+        check.state = CheckDataState(dm, folder, true);
+        if (!StateAllowed(kind, check.state)) {
+            // State 0 follows the missing-data warning or the report of a
+            // failed connection; only a damaged state passes silently.
+            check.reported = check.state != kDataStatusDamaged;
+            check.result = context.dataCheckFlag == 1 ? -3 : -1;
+            return check;
+        }
+        if (DatabaseFileExists(dm, folder)) {
+            check.result = 1;
+            return check;
+        }
+        if (kind != kLocalConnection) {
+            dm.ui().warn(kNoData);
+            check.reported = true;
+            check.result = -1;
+            return check;
+        }
+        check.result = 0;
+        return check;
+    } catch (const std::exception&) {
+        const std::int32_t sound = dm.RunDataCheck(context.connectionSettings.host, folder, 0, 1);
+        check.result = sound != 0 ? -1 : -3;
+        return check;
+    }
+}
+
+} // namespace verda

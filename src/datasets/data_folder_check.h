@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class DataModule;
+
+/// The outcome of checking a chosen data folder before it becomes current.
+struct DataFolderCheck {
+    /// 1 usable; 0 no database file in the folder; -1 refused; -2 empty
+    /// folder text; -3 refused as damaged (the last data check found damage).
+    std::int8_t result = -1;
+    /// The folder's state code (0 to 10) as its state information gave it;
+    /// 0 when it was not read.
+    std::uint8_t state = 0;
+    /// A message about the refusal has been shown.
+    bool reported = false;
+};
+
+/// The state check of the data selection (CheckDataState): tests, as the
+/// connection kind does it, whether the data set's database file exists in
+/// the folder (missing: warning "このフォルダには財務データがありません。\r"
+/// with messages, result 0; without messages 1), reads the folder's state
+/// and, with messages, shows the state box ("選択データの状態") for a state
+/// the connection kind does not allow: only 1 in standalone operation, 1 or
+/// 2 in the client/server kinds. States 0 and 10 are returned without a box.
+/// Returns the state code.
+std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool messages);
+
+/// The folder check of a selection for another program (processing type
+/// 3), with messages: an empty folder gives -2; a state that is not allowed
+/// -1, or -3 when the data check found damage; otherwise 1 when the
+/// database file exists (client/server: the server says so through
+/// "FExist", else the warning and -1) and 0 when not. An error raised by the
+/// check runs the data check: a sound answer counts as refused, damage as
+/// damaged.
+DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder);
+
+/// The message of the state box for a state code: "このデータは、%sのため処理が
+/// 行えません。" with the state's name, and for state 2 the line about an
+/// abnormal end; then the folder, the locking operator's code (without the
+/// group part) and name as detail lines.
+std::string DataStateMessage(std::uint8_t state, const std::string& folder,
+                             std::int32_t operatorCode, std::int32_t groupNumber,
+                             const std::string& operatorName);
+
+/// The display name of a data state: "－" (0, 1), "使用中", "データロック中",
+/// "保存中", "復元中", "コピー中", "貼り付け中", "削除中", "新規作成中", "破損"
+/// (2 to 10), "状態不明" for any other code.
+std::string DataStateName(std::int32_t state);
+
+} // namespace verda

@@ -1,0 +1,96 @@
+#include "datasets/open_data_set.h"
+
+#include "app/app_startup.h"
+#include "common/user_interaction.h"
+#include "common/version_check.h"
+#include "data/data_module.h"
+#include "datasets/shared_data.h"
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kConnectQuestion =
+    "データの接続に失敗しました。\rデータ選択画面を開き、別のデータを選択しますか？\r";
+
+/// Closes the progress window however the connecting steps end.
+class ProgressScope {
+public:
+    explicit ProgressScope(UserInteraction& ui) : ui_(ui) {
+        ui_.showProgress("接続中", "会計データに接続中です…", false);
+    }
+    ~ProgressScope() { ui_.closeProgress(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    UserInteraction& ui_;
+};
+
+OpenPassResult ConnectSteps(AppStartup& startup, std::string_view minimumVersion) {
+    DataModule& dm = startup.dm();
+    AppContext& context = dm.context();
+    const std::string folder = context.currentDataSet.dataFolder;
+    startup.setDataSetOpen(dm.connectDataSet(context.connectionSettings.host, folder, true));
+    if (!startup.dataSetOpen()) {
+        return {OpenStep::NotConnected, kConnectQuestion};
+    }
+    if (!dm.readDataSetSettings()) {
+        // It was marked in use a moment ago: a refused data set must not
+        // stay marked, neither when the user gives up (the folder is cleared,
+        // so the close could not find it) nor when another one is chosen.
+        dm.disconnectDataSet(folder, true, false);
+        startup.setDataSetOpen(false);
+        return {OpenStep::NoBasicSettings, kConnectQuestion};
+    }
+    if (!dm.operatorMayUseDataSet()) {
+        dm.disconnectDataSet(folder, true, false);
+        startup.setDataSetOpen(false);
+        return {
+            OpenStep::NoRights,
+            "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？"
+            "\r"};
+    }
+    context.currentDataSet.dataVersion = dm.readDataVersion();
+    if (!CheckVersion(context.currentDataSet.dataVersion, minimumVersion)) {
+        dm.disconnectDataSet(folder, true, false);
+        startup.setDataSetOpen(false);
+        return {OpenStep::OldDataVersion,
+                "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:" +
+                    std::string(minimumVersion) + "以降のデータを選択して下さい。" + "\r" + "\r" +
+                    "データ選択画面を開き、別のデータを選択しますか？" + "\r"};
+    }
+    return {OpenStep::Opened, {}};
+}
+
+/// The connecting steps under the progress window, off the window thread
+/// where the front end has one, so that the windows stay alive.
+OpenPassResult Connect(AppStartup& startup, std::string_view minimumVersion) {
+    UserInteraction& ui = startup.dm().ui();
+    const ProgressScope progress(ui);
+    OpenPassResult result;
+    ui.runWork([&] { result = ConnectSteps(startup, minimumVersion); });
+    return result;
+}
+
+} // namespace
+
+OpenPassResult OpenChosenDataSet(AppStartup& startup, std::string_view minimumVersion) {
+    DataModule& dm = startup.dm();
+    AppContext& context = dm.context();
+    if (!ConvLocalPathToSharePath(dm, context.currentDataSet.dataFolder).ok) {
+        return {
+            OpenStep::PathNotConverted,
+            "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r"};
+    }
+    if (ReceiveSharedData(dm, context.sharedAutoTransfer) != 1) {
+        return {OpenStep::SharedNotReady, {}};
+    }
+    OpenPassResult result = Connect(startup, minimumVersion);
+    if (!result.opened()) {
+        SendSharedData(dm, context.sharedAutoTransfer);
+    }
+    return result;
+}
+
+} // namespace verda

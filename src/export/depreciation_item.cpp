@@ -1,0 +1,214 @@
+#include "export/depreciation_item.h"
+
+#include "export/export_error.h"
+#include "export/export_text_format.h"
+#include "export/japanese_era.h"
+#include "platform/sjis.h"
+
+namespace verda {
+namespace {
+
+using Item = DepreciationItem;
+
+std::string RateText(double rate) {
+    return FitToFiveBytes(FormatFixed(rate, 3));
+}
+
+std::string PositiveNumber(std::int32_t value) {
+    return value > 0 ? std::to_string(value) : std::string();
+}
+
+void SetMethodCells(const ScheduleRow& row, Item& item) {
+    switch (row.Method) {
+    case 1:
+        item.SYOUKYAKUHOUHOU = "2";
+        item.SYOUKYAKURITU = "9.999";
+        return;
+    case 2:
+        item.SYOUKYAKUHOUHOU = "1";
+        item.SYOUKYAKURITU = "9.999";
+        item.KAITEISYOUKYAKURITU = "9.999";
+        return;
+    case 3:
+    case 6:
+        item.SYOUKYAKUHOUHOU = row.Method == 3 ? "4" : "6";
+        item.SYOUKYAKUMEI = row.Method == 3 ? "" : "リース";
+        item.SYOUKYAKURITU = row.Rate < 100 ? RateText(row.Rate) : "100.0";
+        return;
+    case 4:
+        item.SYOUKYAKUHOUHOU = "3";
+        item.SYOUKYAKURITU = "1/3";
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+const std::array<DepreciationItem::Field, 26>& DepreciationItem::Fields() {
+    static const std::array<Field, 26> kFields = {{
+        {"SISANMEI", &Item::SISANMEI},
+        {"SUURYO", &Item::SUURYO},
+        {"SUURYOTANI", &Item::SUURYOTANI},
+        {"SYUTOKUNENGETU_GENGO", &Item::SYUTOKUNENGETU_GENGO},
+        {"SYUTOKUNENGETU_NEN", &Item::SYUTOKUNENGETU_NEN},
+        {"SYUTOKUNENGETU_TUKI", &Item::SYUTOKUNENGETU_TUKI},
+        {"SYUTOKUKINGAKU", &Item::SYUTOKUKINGAKU},
+        {"SYOUKYAKUHOSYOUGAKU", &Item::SYOUKYAKUHOSYOUGAKU},
+        {"KISYUTYOUBOKAKAKU", &Item::KISYUTYOUBOKAKAKU},
+        {"SYOUKYAKUKISOKINGAKU", &Item::SYOUKYAKUKISOKINGAKU},
+        {"SYOUKYAKUHOUHOU", &Item::SYOUKYAKUHOUHOU},
+        {"SYOUKYAKUMEI", &Item::SYOUKYAKUMEI},
+        {"KEIKASOTI", &Item::KEIKASOTI},
+        {"TAIYOUNENSU", &Item::TAIYOUNENSU},
+        {"SYOUKYAKURITU", &Item::SYOUKYAKURITU},
+        {"KAITEISYOUKYAKURITU", &Item::KAITEISYOUKYAKURITU},
+        {"KAITEISYUTOKUKAGAKU", &Item::KAITEISYUTOKUKAGAKU},
+        {"SYOUKYAKUKIKAN", &Item::SYOUKYAKUKIKAN},
+        {"CHOUSEIMAESYOUKYAKUGAKU", &Item::CHOUSEIMAESYOUKYAKUGAKU},
+        {"FUTUUSYOUKYAKUHI", &Item::FUTUUSYOUKYAKUHI},
+        {"WARIMASISYOUKYAKUHI", &Item::WARIMASISYOUKYAKUHI},
+        {"JIGYOUSENYUWARIAI", &Item::JIGYOUSENYUWARIAI},
+        {"HITUYOUKEIHISANNYUUGAKU", &Item::HITUYOUKEIHISANNYUUGAKU},
+        {"MISYOUKYAKUZANDAKA", &Item::MISYOUKYAKUZANDAKA},
+        {"TEKIYOU_JYOUDAN", &Item::TEKIYOU_JYOUDAN},
+        {"TEKIYOU_GEDAN", &Item::TEKIYOU_GEDAN},
+    }};
+    return kFields;
+}
+
+DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode) {
+    Item item;
+    item.SISANMEI = row.AssetName;
+    if (row.Quantity > 0) {
+        item.SUURYO = FormatFixed(row.Quantity, 2, 6);
+    }
+    if (const auto era = ToJapaneseEra(row.AcquisitionDate)) {
+        item.SYUTOKUNENGETU_GENGO = era->eraName;
+        item.SYUTOKUNENGETU_NEN = std::to_string(era->year);
+    }
+    if (!row.AcquisitionDate.isNull()) {
+        item.SYUTOKUNENGETU_TUKI = std::to_string(row.AcquisitionDate.month());
+    }
+    item.SYUTOKUKINGAKU = MoneyZeroForm(row.AcquisitionCost);
+    item.KISYUTYOUBOKAKAKU = MoneyZeroForm(row.OpeningBookValue);
+    item.SYOUKYAKUKISOKINGAKU = MoneyZeroForm(row.DepreciationBase);
+    SetMethodCells(row, item);
+    item.TAIYOUNENSU = PositiveNumber(row.UsefulLife);
+    item.SYOUKYAKUKIKAN = PositiveNumber(row.Months);
+    item.FUTUUSYOUKYAKUHI = MoneyZeroForm(row.OrdinaryDepreciation);
+    item.WARIMASISYOUKYAKUHI = MoneyZeroForm(row.ExtraDepreciation);
+    if (row.BusinessRatio > 0) {
+        item.JIGYOUSENYUWARIAI = FormatFixed(row.BusinessRatio, 1, 3);
+    }
+    item.HITUYOUKEIHISANNYUUGAKU = MoneyZeroForm(row.ExpenseAmount);
+    item.MISYOUKYAKUZANDAKA = MoneyZeroForm(row.ClosingBookValue);
+    item.TEKIYOU_JYOUDAN = row.Remarks;
+
+    if (row.Method != 2) {
+        return item;
+    }
+    if (row.Transitional200 == 1) {
+        item.SYOUKYAKUHOUHOU = "6";
+        item.SYOUKYAKUMEI = "定率";
+        item.SYOUKYAKURITU = RateText(row.Rate);
+        item.KAITEISYOUKYAKURITU =
+            RateText(static_cast<double>(row.RevisedRate.units()) / Money::kUnitsPerYen);
+        item.TEKIYOU_JYOUDAN = "200%定率法";
+        item.TEKIYOU_GEDAN = row.Remarks;
+    } else if (row.Transitional250 == 1) {
+        item.KEIKASOTI = "1";
+        item.TEKIYOU_JYOUDAN = "250%定率法";
+        item.TEKIYOU_GEDAN = row.Remarks;
+    }
+    if (row.GuaranteeAmount > Money()) {
+        // 調整前償却額: the base times the rate, before the guarantee amount
+        // is compared with it.
+        const Money unadjusted =
+            RoundYen(roundingMode,
+                     ToMoney(row.DepreciationBase.toYen() * static_cast<long double>(row.Rate)));
+        item.SYOUKYAKUHOSYOUGAKU = MoneyHashForm(row.GuaranteeAmount);
+        item.KAITEISYUTOKUKAGAKU = MoneyZeroForm(row.RevisedAcquisitionCost);
+        item.CHOUSEIMAESYOUKYAKUGAKU = MoneyZeroForm(unadjusted);
+        if (row.GuaranteeAmount > unadjusted) {
+            item.TEKIYOU_JYOUDAN = "改定償却";
+            item.TEKIYOU_GEDAN = row.Remarks;
+        }
+    }
+    return item;
+}
+
+DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
+                                    std::int32_t roundingMode) {
+    Money sum;
+    for (const ScheduleRow& row : smallAssetRows) {
+        const Money share = ToMoney(row.AcquisitionCost.toYen() *
+                                    static_cast<long double>(row.BusinessRatio) / 100);
+        sum += RoundYen(roundingMode, share);
+    }
+    Item item;
+    item.SISANMEI = "少額減価償却資産";
+    if (const auto era = ToJapaneseEra(periodStart)) {
+        item.SYUTOKUNENGETU_GENGO = era->eraName;
+        item.SYUTOKUNENGETU_NEN = std::to_string(era->year);
+    }
+    item.SYUTOKUKINGAKU = MoneyHashForm(sum);
+    item.HITUYOUKEIHISANNYUUGAKU = MoneyHashForm(sum);
+    item.SYOUKYAKUHOUHOU = "6";
+    item.SYOUKYAKUMEI = "少額";
+    item.TEKIYOU_JYOUDAN = "措法28の2";
+    item.TEKIYOU_GEDAN = "（明細は別途保管）";
+    return item;
+}
+
+std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
+                                                    const ScheduleRows& smallAssetRows,
+                                                    Date periodStart, std::int32_t roundingMode) {
+    // Every asset without an acquisition date is named at once (up to a
+    // readable number, then a count of the rest), so that one correction
+    // pass in the register fixes them all.
+    constexpr std::size_t kNamedUndated = 10;
+    std::vector<DepreciationItem> items;
+    items.reserve(mainRows.size() + 1);
+    std::string undatedNames;
+    std::size_t undated = 0;
+    for (const ScheduleRow& row : mainRows) {
+        if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
+            continue;
+        }
+        if (row.AcquisitionDate.isNull()) {
+            if (++undated <= kNamedUndated) {
+                undatedNames += (undatedNames.empty() ? "" : "\r") + ("資産名:" + row.AssetName);
+            }
+            continue;
+        }
+        if (undated == 0) {
+            items.push_back(MakeAssetItem(row, roundingMode));
+        }
+    }
+    if (undated > 0) {
+        if (undated > kNamedUndated) {
+            undatedNames += "\rほか" + std::to_string(undated - kNamedUndated) + "件";
+        }
+        throw ExportError("取得年月が設定されていません。", 4, undatedNames);
+    }
+    if (!smallAssetRows.empty()) {
+        items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));
+    }
+    return items;
+}
+
+void WriteDepreciationItems(XmlDocumentWriter& doc, const std::vector<DepreciationItem>& items) {
+    const XmlDocumentWriter::Node data = doc.AddNode({}, "DATA");
+    int count = 0;
+    for (const DepreciationItem& item : items) {
+        const XmlDocumentWriter::Node itemNode =
+            doc.AddNode(data, "SISAN", "Count", std::to_string(++count));
+        for (const auto& field : DepreciationItem::Fields()) {
+            doc.AddTextNode(itemNode, field.element, item.*field.text);
+        }
+    }
+}
+
+} // namespace verda

@@ -1,0 +1,55 @@
+#include "export/depreciation_item_maker.h"
+
+#include "data/data_module.h"
+#include "statement/agriculture_statement_loader.h"
+#include "statement/general_statement_loader.h"
+#include "statement/real_estate_statement_loader.h"
+
+namespace verda {
+namespace {
+
+std::unique_ptr<StatementLoader> MakeLoader(DataModule& dm, std::int32_t statementForm) {
+    const auto form = StatementFormOf(statementForm);
+    if (!form) {
+        return nullptr;
+    }
+    switch (*form) {
+    case StatementForm::General:
+        return std::make_unique<GeneralStatementLoader>(dm);
+    case StatementForm::RealEstate:
+        return std::make_unique<RealEstateStatementLoader>(dm);
+    case StatementForm::Agriculture:
+        return std::make_unique<AgricultureStatementLoader>(dm);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DepreciationItemMaker::DepreciationItemMaker(std::int32_t statementForm)
+    : statementForm_(statementForm) {}
+
+DepreciationItemMaker::~DepreciationItemMaker() = default;
+
+void DepreciationItemMaker::Load(DataModule& dm) {
+    items_.clear();
+    loader_ = MakeLoader(dm, statementForm_);
+    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
+    if (!loader_) {
+        status_ = kStatusDone;
+        return;
+    }
+    loader_->SetTransaction(dm.dataSetTransaction());
+    loader_->LoadStatement(0);
+    if (loader_->loadFailed()) {
+        // The loader has told the person why; an incomplete schedule must not
+        // reach the file as if it were the whole register.
+        status_ = kStatusLoadFailed;
+        return;
+    }
+    items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
+                                   accInf.periodStart, accInf.roundingMode);
+    status_ = kStatusDone;
+}
+
+} // namespace verda

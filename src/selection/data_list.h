@@ -1,0 +1,141 @@
+#pragma once
+
+#include "data/data_set_state.h"
+#include "selection/data_list_row.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace verda {
+
+class Statement;
+class DataModule;
+
+/// The in-memory side of the data list of the system database: loads the
+/// rows of the signed-on operator's group (each top row with its child rows),
+/// works out each row's working folder and reads and writes single rows.
+///
+/// Every operation runs in the system database's default transaction, starts
+/// it only when none is active and ends only a transaction it started: a
+/// caller holding the transaction keeps control of it. Where an operation
+/// takes a report flag, true reports a database error through the data
+/// module's error reporter (tag "DataList.<operation>") and false
+/// lets it pass to the caller.
+class DataList {
+public:
+    /// Writes a shared row's entry of the shared server list (server flag
+    /// passed on); installed by the shared transfers, may be empty.
+    using ServerListWriter = std::function<void(const DataListRow& row, bool serverFlag)>;
+
+    explicit DataList(DataModule& dm);
+
+    /// 0 standalone, 1 client/server, 2 server-based; copied from the
+    /// connection settings by the owner before use.
+    void setConnectionKind(std::uint8_t kind) { connectionKind_ = kind; }
+    std::uint8_t connectionKind() const { return connectionKind_; }
+    /// In server-list mode every operation on the data list tables does
+    /// nothing: reads give nothing, writes report success.
+    void setServerListMode(bool on) { serverListMode_ = on; }
+    bool serverListMode() const { return serverListMode_; }
+
+    /// Load filters: 0 all rows, 1 named rows only, 2 empty rows only.
+    void setRowFilter(int filter) { rowFilter_ = filter; }
+    /// Filter by NENDO when above 0.
+    void setFiscalYearFilter(std::int32_t fiscalYear) { fiscalYearFilter_ = fiscalYear; }
+    /// Filter by SHOUGOU when not empty.
+    void setTradeNameFilter(std::string tradeName) { tradeNameFilter_ = std::move(tradeName); }
+
+    /// The data place whose list is used: always 0 in standalone operation.
+    /// 0 reads DATALIST, above 0 DATALIST_EX of that place.
+    void SetDataPlace(std::int32_t dataPlaceRec);
+    std::int32_t dataPlace() const { return dataPlaceRec_; }
+    const std::string& tableName() const { return table_; }
+
+    /// Loads the list. Sort keys: 0 the caller's ORDER BY text, 1 REC,
+    /// 2 name, 3 fiscal term, 4 period start, 5 folder, 6 version, 7 code
+    /// (each then REC). Keys 2 to 7 give the named rows first in the chosen
+    /// order and the empty rows after them (by folder for key 5, else REC).
+    /// Children are attached to the first loaded row of the same REC; a child
+    /// without a parent stays only in children(). On a database error the
+    /// rows read so far stay and the error is reported.
+    void Execute(bool excludeSharedLocked, int sortKey, const std::string& orderBy,
+                 bool descending);
+
+    const DataListEntries& rows() const { return rows_; }
+    DataListEntries& rows() { return rows_; }
+    const DataListRows& children() const { return children_; }
+
+    /// Reads one row: mode 0 by REC (and ROWNO for a child, GASSAN 10), mode
+    /// 1 by the folder in row.PASNAME (a working folder is first resolved to
+    /// its registered path; an unknown folder gives an empty row). False
+    /// after a reported error.
+    bool GetDataListRecord(int mode, DataListRow& row, bool report);
+    /// Writes one row back (a child through UpdateDataListChildRecord). A row
+    /// left without company name and period also loses its children. 1 done,
+    /// 0 not (REC 0, empty PASNAME, or a reported error).
+    int UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
+    /// Replaces the row's children by those of CHILD_DATALIST (standalone and
+    /// merged kinds only; others get none). False after a reported error.
+    bool GetDataListChildRecord(DataListEntry& row, bool report);
+    /// Updates or inserts a child row (standalone only; the client/server
+    /// kinds answer 1 without writing). 0 for an empty PASNAME or an error.
+    int UpdateDataListChildRecord(const DataListRow& child, bool report);
+    /// Deletes all children of a top row, or the one child row, and for a
+    /// shared row the same entries of the shared server list (standalone
+    /// only). The folder name goes into the LIKE pattern as a parameter with
+    /// its wildcard characters escaped.
+    void DeleteDataListChildRecord(const DataListRow& row, bool report);
+    /// Finds the registered row of a folder (standalone: a working folder
+    /// below the system folder is matched to its registered shared path) and
+    /// puts the registered path into row.PASNAME and row.workFolder. False
+    /// for an empty folder or a database error (reported without message).
+    bool LocalDataPath(const std::string& folder, DataListRow& row);
+
+    /// An empty row of the current group for a folder: NENDO 1, everything
+    /// else 0 or empty.
+    void InitRow(DataListRow& row, const std::string& folder) const;
+    /// Copies a data set's state information into a row.
+    void RowFromInfo(const DataSetState& info, DataListRow& row) const;
+    /// The working folder of a row, also stored in row.workFolder: PASNAME
+    /// without a trailing separator; for a shared row the system folder
+    /// followed by "%.4d" of REC (and, for a child, the last component of its
+    /// PASNAME).
+    std::string RowPath(DataListRow& row) const;
+    /// REC of the row registered under a folder; 0 when none or on any error.
+    std::int32_t FindRecByPath(const std::string& folder);
+
+    /// Working folder -> registered shared path, with the row's KYOYULOCK
+    /// and NETDRIVE (0 when not found). False for an empty folder or a
+    /// database error (reported).
+    bool ConvLocalPathToSharePath(const std::string& folder, std::string& sharePath,
+                                  std::int32_t& shareLock, std::int32_t& netDrive);
+
+    /// "%s ～ %s" of the period, in the era form when the operator shows
+    /// dates so.
+    std::string PeriodText(Date periodStart, Date periodEnd) const;
+
+    void setServerListWriter(ServerListWriter writer) { serverListWriter_ = std::move(writer); }
+
+private:
+    void readRow(const Statement& st, DataListRow& row, bool child) const;
+    std::string extraConditions(bool excludeSharedLocked) const;
+    void bindExtra(Statement& st) const;
+    void bindRow(Statement& st, const DataListRow& row) const;
+    bool standalone() const { return connectionKind_ == 0; }
+    std::int32_t groupId() const;
+
+    DataModule& dm_;
+    std::uint8_t connectionKind_ = 0;
+    bool serverListMode_ = false;
+    int rowFilter_ = 0;
+    std::int32_t fiscalYearFilter_ = 0;
+    std::string tradeNameFilter_;
+    std::int32_t dataPlaceRec_ = 0;
+    std::string table_ = "DATALIST";
+    DataListEntries rows_;
+    DataListRows children_;
+    ServerListWriter serverListWriter_;
+};
+
+} // namespace verda

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/date.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+/// Merged-data kinds of a data list row (GASSAN).
+enum MergeKind : std::uint8_t {
+    kMergeNormal = 0,
+    kMergeMerged = 1,
+    kMergeMergedBranch = 2,
+    /// A dispersed input data set: only ever a child of a merged row.
+    kMergeDispersed = 10,
+};
+
+/// True for the kinds that stand as top rows of the data list (0, 1, 2).
+inline bool IsTopKind(std::uint8_t mergeKind) {
+    return mergeKind <= kMergeMergedBranch;
+}
+
+/// One row of the data list (DATALIST, DATALIST_EX or CHILD_DATALIST) in
+/// memory.
+struct DataListRow {
+    /// Row number; for a child row the parent's.
+    std::int32_t REC = 0;
+    /// Child number within the parent (1, 2, ...); 0 for top rows.
+    std::int32_t ROWNO = 0;
+    /// The group of the signed-on operator.
+    std::int32_t GROUPID = 0;
+    std::string DATACODE;
+    /// Data list name; empty for an area not in use.
+    std::string ENTTEXT;
+    std::string SHOUGOU;
+    std::int32_t NENDO = 0;
+    /// "%s ～ %s" of the period start and end.
+    std::string periodText;
+    Date KISHU;
+    Date KIMATU;
+    /// 1: a shared data set whose master copy lies on the shared server.
+    std::int32_t NETDRIVE = 0;
+    /// Registered folder as stored, with native separators.
+    std::string PASNAME;
+    /// The folder the data set is used from (RowPath).
+    std::string workFolder;
+    std::int32_t DATATYPE = 0;
+    std::int32_t CODETYPE = 0;
+    /// Operator number (without group part) holding a manual lock; 0 none.
+    std::int32_t DATALOCK = 0;
+    /// Shared rows: 1 fetched to this computer, 0 master on the server.
+    std::int32_t KYOYULOCK = 0;
+    std::int32_t TANTOU = 0;
+    std::int32_t VER_MAJOR = 0;
+    std::int32_t VER_MINOR1 = 0;
+    std::int32_t VER_MINOR2 = 0;
+    std::string VER_TEXT;
+    /// 1: the data set must not be upgraded to a newer data version.
+    std::int32_t UPDATE_LOCK = 0;
+    std::uint8_t GASSAN = kMergeNormal;
+    /// Name shown in the grid; ENTTEXT when read.
+    std::string displayName;
+    /// 1: damaged (drawn red, cannot be chosen).
+    std::uint8_t DATA_STATUS = 0;
+    std::string YOBI1;
+    std::string YOBI2;
+    std::string YOBI3;
+};
+
+using DataListRows = std::vector<DataListRow>;
+
+/// A top row of the loaded list with its child rows.
+struct DataListEntry {
+    DataListRow row;
+    std::int32_t childCount = 0;
+    DataListRows children;
+};
+
+using DataListEntries = std::vector<DataListEntry>;
+
+} // namespace verda

@@ -1,0 +1,408 @@
+#include "selection/data_selection_model.h"
+
+#include "common/ascii_case.h"
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "datasets/data_folder_check.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+#include "selection/selection_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+/// Replaces every occurrence of what (ASCII case ignored) by with.
+std::string ReplaceIgnoringCase(const std::string& text, const std::string& what,
+                                const std::string& with) {
+    if (what.empty()) {
+        return text;
+    }
+    const std::string lowerText = AsciiLower(text);
+    const std::string lowerWhat = AsciiLower(what);
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = lowerText.find(lowerWhat, pos);
+        if (hit == std::string::npos) {
+            break;
+        }
+        out += text.substr(pos, hit - pos) + with;
+        pos = hit + what.size();
+    }
+    return out + text.substr(pos);
+}
+
+bool IsEmptyRow(const DataListRow& row) {
+    const std::string name = TrimBlanks(row.ENTTEXT);
+    return name.empty() || name == "空き領域" || name == "新しい領域";
+}
+
+} // namespace
+
+DataSelectionModel::DataSelectionModel(DataModule& dm, UserInteraction& ui)
+    : dm_(dm), ui_(ui), table_(dm, 0), list_(dm) {
+    list_.setConnectionKind(dm.context().connectionSettings.kind);
+    forced_ = table_.ClearRecord();
+}
+
+bool DataSelectionModel::standalone() const {
+    return dm_.context().connectionSettings.kind == kLocalConnection;
+}
+
+void DataSelectionModel::SetParams(const ParameterLines& lines) {
+    params_ = lines;
+    const std::int32_t type = ParameterInt(lines, "SyoriType", -1);
+    if (type > 5) {
+        throw SelectionError("処理タイプに範囲外の値が設定されました。");
+    }
+    if (type >= 0) {
+        processingType_ = static_cast<std::uint8_t>(type);
+    }
+    formStyle_ = ParameterInt(lines, "FormStyle", 0);
+    forced_ = table_.ClearRecord();
+    if (ParameterValue(lines, "JyokenSet")) {
+        forced_.JYOKENUSE = 1;
+        forced_.DATATYPE = ParameterInt(lines, "DataType", 0);
+        forced_.CODETYPE = ParameterInt(lines, "CodeType", 0);
+        // With several version keys the last of DataVer, DataVerMajor,
+        // DataVerMore wins.
+        const std::pair<const char*, VersionMatchMode> keys[] = {
+            {"DataVer", kVersionExact},
+            {"DataVerMajor", kVersionMajor},
+            {"DataVerMore", kVersionAtLeast},
+        };
+        for (const auto& [key, mode] : keys) {
+            if (std::optional<std::string> value = ParameterValue(lines, key)) {
+                forced_.DATAVER = *value;
+                forced_.versionMatchMode = mode;
+            }
+        }
+        manualFree_ = ParameterValue(lines, "ManualFree").value_or("") == "1";
+    }
+}
+
+void DataSelectionModel::Prepare() {
+    if (!table_.SelectRecord(saved_)) {
+        saved_ = table_.ClearRecord();
+    }
+    active_ = saved_;
+    if (active_.JYOKENUSE == 0) {
+        active_.DATATYPE = 0;
+        active_.CODETYPE = 0;
+        active_.DATACODE.clear();
+        active_.DATANAME.clear();
+        active_.TANTO = 0;
+        active_.DATAVER.clear();
+        active_.SEIHINNAME.clear();
+    }
+    if (forced_.JYOKENUSE == 1) {
+        forced_.SORTCOL = active_.SORTCOL;
+        forced_.SORTTYPE = active_.SORTTYPE;
+        active_ = forced_;
+    }
+    sortColumn_ = active_.SORTCOL;
+    descending_ = active_.SORTTYPE != 0;
+    LoadAndFilter();
+    if (list_.rows().empty()) {
+        return;
+    }
+    previousFolder_ = dm_.context().currentDataSet.dataFolder;
+}
+
+void DataSelectionModel::LoadAndFilter() {
+    list_.setConnectionKind(dm_.context().connectionSettings.kind);
+    if (!standalone()) {
+        list_.SetDataPlace(dataPlaceRec_);
+    }
+    list_.Execute(false, SortKeyOfColumn(sortColumn_), "", descending_);
+    display_ = FilterRows(list_.rows(), active_);
+}
+
+bool DataSelectionModel::HeaderClick(int column) {
+    if (column >= 1 && column <= 6) {
+        descending_ = column == sortColumn_ ? !descending_ : false;
+        sortColumn_ = column;
+    } else if (column == 0) {
+        descending_ = sortColumn_ == 0 || sortColumn_ == -1 ? !descending_ : false;
+        sortColumn_ = 0;
+    } else {
+        return false;
+    }
+    LoadAndFilter();
+    return true;
+}
+
+std::vector<DataSelectionGridRow> DataSelectionModel::GridRows() const {
+    std::vector<DataSelectionGridRow> rows;
+    for (std::int32_t entry : display_) {
+        const DataListEntry& rec = list_.rows()[static_cast<std::size_t>(entry)];
+        if (!IsTopKind(rec.row.GASSAN)) {
+            continue;
+        }
+        rows.push_back({entry, -1});
+        for (std::size_t i = 0; i < rec.children.size(); ++i) {
+            rows.push_back({entry, static_cast<std::int32_t>(i)});
+        }
+    }
+    return rows;
+}
+
+const DataListRow& DataSelectionModel::RowOf(const DataSelectionGridRow& row) const {
+    const DataListEntry& rec = list_.rows()[static_cast<std::size_t>(row.entry)];
+    return row.child < 0 ? rec.row : rec.children[static_cast<std::size_t>(row.child)];
+}
+
+DataListRow& DataSelectionModel::RowOf(const DataSelectionGridRow& row) {
+    DataListEntry& rec = list_.rows()[static_cast<std::size_t>(row.entry)];
+    return row.child < 0 ? rec.row : rec.children[static_cast<std::size_t>(row.child)];
+}
+
+std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int column) const {
+    const DataListRow& row = RowOf(grid);
+    const bool child = grid.child >= 0;
+    switch (column) {
+    case 0:
+        return child ? std::string() : std::to_string(row.REC);
+    case 1:
+        return row.DATACODE;
+    case 2:
+        if (child) {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%.2d ", grid.child + 1);
+            return prefix + row.ENTTEXT;
+        }
+        return row.displayName;
+    case 3:
+        return IsEmptyRow(row) ? std::string() : std::to_string(row.NENDO) + " 期";
+    case 4:
+        return IsEmptyRow(row) ? std::string("～") : row.periodText;
+    case 5:
+        return ReplaceIgnoringCase(row.PASNAME, dm_.context().appFolders.dataFolder, "~");
+    case 6:
+        return row.VER_TEXT;
+    case 7:
+        return !standalone() && row.DATALOCK != 0 ? "1" : "";
+    case 8:
+        return standalone() && row.NETDRIVE == 1 && row.KYOYULOCK == 0 ? "1" : "";
+    case 9:
+        return std::to_string(row.DATALOCK);
+    case 10:
+        return row.NETDRIVE == 1 && row.KYOYULOCK != 0 ? "1" : "0";
+    case 11:
+        return std::to_string(row.VER_MAJOR) + "." + std::to_string(row.VER_MINOR1) + "." +
+               std::to_string(row.VER_MINOR2);
+    case 12:
+        return std::to_string(row.UPDATE_LOCK);
+    case 13:
+        return std::to_string(row.GASSAN);
+    case 14:
+        return std::to_string(grid.entry);
+    case 15:
+        return child ? std::to_string(grid.child) : std::string();
+    case 16:
+        return std::to_string(row.DATA_STATUS);
+    default:
+        return {};
+    }
+}
+
+std::string DataSelectionModel::HeaderText(int column) const {
+    static const char* headers[] = {"No",       "コード",         "データ名  ", "会計年度",
+                                    "会計期間", "データフォルダ", "バージョン"};
+    std::string text;
+    if (column >= 0 && column <= 6) {
+        text = headers[column];
+    } else if (column == 7 && !standalone()) {
+        text = "鍵";
+    } else if (column == 8 && standalone()) {
+        text = "共有";
+    }
+    if (column == sortColumn_ && column >= 0 && column <= 6) {
+        text += descending_ ? "▼" : "▲";
+    }
+    return text;
+}
+
+int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const {
+    const std::string wanted = AsciiLower(WithoutTrailingSeparator(previousFolder_));
+    if (wanted.empty()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (AsciiLower(RowOf(rows[i]).workFolder) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool DataSelectionModel::fileExists(const std::string& folder) const {
+    const std::string file = JoinPath(folder, dm_.dataSetFile());
+    if (standalone()) {
+        return FileExists(file);
+    }
+    return dm_.ServerFileOperation("FEXIST", file);
+}
+
+std::uint8_t DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
+    return verda::CheckDataState(dm_, folder, messages);
+}
+
+std::int8_t DataSelectionModel::CheckDataFolder(const std::string& folder) {
+    if (TrimBlanks(folder).empty()) {
+        if (processingType_ == 3) {
+            return -2;
+        }
+        throw SelectionError("データフォルダパスが不正です。\r処理を中止します。");
+    }
+    // Choosing an empty target place tests the folder the other way round.
+    if (processingType_ == 2 || processingType_ == 4) {
+        return fileExists(folder) ? 1 : 0;
+    }
+    return verda::CheckDataFolder(dm_, folder).result;
+}
+
+int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
+    AppContext& context = dm_.context();
+    context.dataCheckFlag = 0;
+    DataListRow& row = RowOf(grid);
+    candidateFolder_ = list_.RowPath(row);
+    candidatePath_ = row.PASNAME;
+    if (row.NETDRIVE == 1 && row.KYOYULOCK == 0 && !context.sharedAutoTransfer) {
+        ui_.inform("このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して"
+                   "下さい。");
+        candidateFolder_.clear();
+        return -1;
+    }
+    std::int8_t result = 0;
+    try {
+        result = CheckDataFolder(candidateFolder_);
+    } catch (const std::exception&) {
+        result = dm_.RunDataCheck(context.connectionSettings.host, candidateFolder_, 0, 0) != 0
+                     ? -1
+                     : -3;
+    }
+    switch (result) {
+    case -3:
+        candidateFolder_.clear();
+        row.DATA_STATUS = 1;
+        return -3;
+    case 0:
+        if (processingType_ != 3) {
+            candidateFolder_.clear();
+            return 0;
+        }
+        CreateFolders(candidateFolder_);
+        if (ui_.ask({MessageKind::Question,
+                     "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？",
+                     Buttons::YesNo,
+                     {},
+                     Answer::Yes}) != Answer::Yes) {
+            candidateFolder_.clear();
+            return 0;
+        }
+        newData(row);
+        break;
+    case 1:
+        break;
+    default:
+        candidateFolder_.clear();
+        return result;
+    }
+    context.currentDataSet.dataFolder = candidateFolder_;
+    return 1;
+}
+
+void DataSelectionModel::newData(const DataListRow& row) {
+    DataSetStateFile info(dm_);
+    const std::string folder = candidateFolder_;
+    if (info.ReadFile(folder).status != kDataStatusClosed) {
+        return;
+    }
+    info.SetStatus(folder, 9, true);
+    std::int32_t result = -1;
+    if (launcher_) {
+        result = launcher_("QxKihonWiz", 1,
+                           "DataPath=" + folder + "\rDataListRec=" + std::to_string(row.REC) +
+                               "\rPHandle=0");
+    }
+    if (result == 1) {
+        DataListRow fresh = row;
+        list_.GetDataListRecord(0, fresh, true);
+    }
+    // A creation that did not happen must not leave the folder marked as
+    // being created: the mark would refuse the folder once data arrive.
+    info.SetStatus(folder, kDataStatusClosed, false);
+}
+
+bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gridEnabled) const {
+    if (focused == nullptr || !gridEnabled) {
+        return false;
+    }
+    const DataListRow& row = RowOf(*focused);
+    if (row.DATA_STATUS == 1) {
+        return false;
+    }
+    if (standalone() && row.NETDRIVE == 1 && row.KYOYULOCK == 0 &&
+        !dm_.context().sharedAutoTransfer) {
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DataSelectionModel::FunctionCaptions(const DataSelectionGridRow* focused,
+                                                              bool gridEnabled) const {
+    std::vector<std::string> captions = {"ESC:ｷｬﾝｾﾙ"};
+    for (int key = 1; key <= 8; ++key) {
+        captions.push_back("F" + std::to_string(key) + ":");
+    }
+    captions.push_back(CanSelect(focused, gridEnabled) ? "F12:選択" : "F12:");
+    return captions;
+}
+
+std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
+    if (result == kSelectionChosen) {
+        return result;
+    }
+    if (processingType_ != 1 && processingType_ != 3) {
+        return result;
+    }
+    candidateFolder_ = WithoutTrailingSeparator(previousFolder_);
+    candidatePath_.clear();
+    std::int8_t check = -2;
+    try {
+        check = CheckDataFolder(previousFolder_);
+    } catch (const SelectionError& e) {
+        ui_.error(e.what());
+    }
+    if (check == 0) {
+        ui_.inform("前回、選択したデータは削除されています。\r");
+    } else if (check == 1) {
+        dm_.context().currentDataSet.dataFolder = candidateFolder_;
+    }
+    if (processingType_ == 1 && check != 1) {
+        return 0;
+    }
+    return result == 0 ? kSelectionCancelled : result;
+}
+
+void DataSelectionModel::Close() {
+    SearchCondition sort = table_.ClearRecord();
+    sort.SORTCOL = std::max(sortColumn_, 0);
+    sort.SORTTYPE = descending_ ? 1 : 0;
+    table_.UpdateRecordSortField(sort);
+    if (processingType_ == 5) {
+        return;
+    }
+    if (processingType_ != 2) {
+        dm_.writeOperatorSettings();
+    }
+}
+
+} // namespace verda

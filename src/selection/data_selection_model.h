@@ -1,0 +1,151 @@
+#pragma once
+
+#include "data/data_set_state.h"
+#include "selection/data_list.h"
+#include "selection/data_list_filter.h"
+#include "selection/module_launcher.h"
+#include "selection/parameter_lines.h"
+#include "selection/search_condition.h"
+#include "selection/search_condition_table.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+class DataModule;
+class UserInteraction;
+
+/// Close results of the data selection.
+enum DataSelectionResult : std::int32_t {
+    kSelectionChosen = 1,
+    kSelectionCancelled = 2,
+    kSelectionExitConfirmed = 3,
+};
+
+/// One row of the grid: an entry of the loaded list and, for a child row,
+/// the child's index within it (-1 for the top row).
+struct DataSelectionGridRow {
+    std::int32_t entry = 0;
+    std::int32_t child = -1;
+};
+
+/// The rules of the data selection dialog without its window: parameters,
+/// the conditions, the list and its filter, the grid's rows and cell texts,
+/// the checks of a chosen folder, cancel and close. The dialog shows what
+/// this model holds and calls it from its handlers.
+class DataSelectionModel {
+public:
+    static constexpr int kColumnCount = 17;
+
+    DataSelectionModel(DataModule& dm, UserInteraction& ui);
+
+    /// Reads the parameter lines (processing type, window style, forced
+    /// condition). Throws SelectionError for a processing type above 5.
+    void SetParams(const ParameterLines& lines);
+
+    /// Loads the operator's condition, makes the forced one active when the
+    /// parameters gave one (keeping the operator's sort), loads and filters
+    /// the list and remembers the current data folder as the previous one.
+    void Prepare();
+    /// Loads the list with the current sort and data place and filters it.
+    void LoadAndFilter();
+
+    /// A click on a column header: columns 1..6 sort by that column (again:
+    /// the other direction), column 0 by REC. False for other columns.
+    bool HeaderClick(int column);
+
+    /// The rows of the grid: the displayed entries of a top kind, each
+    /// followed by its children.
+    std::vector<DataSelectionGridRow> GridRows() const;
+    /// The row record behind a grid row.
+    const DataListRow& RowOf(const DataSelectionGridRow& row) const;
+    DataListRow& RowOf(const DataSelectionGridRow& row);
+    /// The text of a cell; columns 7 and 8 give "1" where an icon shows.
+    std::string CellText(const DataSelectionGridRow& row, int column) const;
+    /// Header texts of columns 0..8, the sort mark appended ("▲"/"▼");
+    /// column 8 "共有" standalone, 7 "鍵" in the client/server kinds.
+    std::string HeaderText(int column) const;
+    /// The grid row whose working folder equals the previous folder (ASCII
+    /// case ignored); -1 when none.
+    int PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const;
+
+    /// Selection of a grid row (F12, Enter, double click). 1 when the row was
+    /// accepted: the current data folder is set and the dialog closes with 1.
+    /// Otherwise the dialog stays open (a damaged row is marked in memory).
+    int Select(const DataSelectionGridRow& row);
+    /// Whether F12 chooses: not on a damaged row, not while the grid is
+    /// disabled, and (standalone) not on a row kept on the shared server
+    /// unless shared data are handled automatically.
+    bool CanSelect(const DataSelectionGridRow* focused, bool gridEnabled) const;
+    /// Captions of ESC, F1..F8 and F12 in processing type 3.
+    std::vector<std::string> FunctionCaptions(const DataSelectionGridRow* focused,
+                                              bool gridEnabled) const;
+
+    /// Checks a folder before it becomes the data set (the shared check of
+    /// the start-up): -2 empty folder, -1 refused, -3 refused as damaged, 0
+    /// no data file, 1 usable. An empty folder in the maintenance types
+    /// throws SelectionError.
+    std::int8_t CheckDataFolder(const std::string& folder);
+    /// The state of a folder's data set (0 when the data file is missing);
+    /// with messages, a state that forbids choosing shows the state box.
+    std::uint8_t CheckDataState(const std::string& folder, bool messages);
+
+    /// Closing with a result other than 1 falls back to the previous folder
+    /// (processing type 3): a usable previous data set becomes current again;
+    /// a deleted one is reported. Returns the close result to use.
+    std::int32_t CloseQuery(std::int32_t result);
+    /// Stores the sort as the operator's sort and writes the operator's
+    /// settings (with the current data folder).
+    void Close();
+
+    std::uint8_t processingType() const { return processingType_; }
+    int formStyle() const { return formStyle_; }
+    bool manualFree() const { return manualFree_; }
+    const ParameterLines& params() const { return params_; }
+    const SearchCondition& savedCondition() const { return saved_; }
+    const SearchCondition& activeCondition() const { return active_; }
+    const SearchCondition& forcedCondition() const { return forced_; }
+    std::int32_t sortColumn() const { return sortColumn_; }
+    bool descending() const { return descending_; }
+    const std::string& previousFolder() const { return previousFolder_; }
+    const std::string& candidateFolder() const { return candidateFolder_; }
+    const ShownRowIndexes& display() const { return display_; }
+    DataList& list() { return list_; }
+    const DataList& list() const { return list_; }
+    SearchConditionTable& conditions() { return table_; }
+    bool standalone() const;
+
+    /// The program's launcher slot, used by the new-data procedure.
+    void setModuleLauncher(ModuleLauncher launcher) { launcher_ = std::move(launcher); }
+    /// Replaces the active condition (the search dialog's OK).
+    void setActiveCondition(const SearchCondition& condition) { active_ = condition; }
+
+private:
+    bool fileExists(const std::string& folder) const;
+    void newData(const DataListRow& row);
+
+    DataModule& dm_;
+    UserInteraction& ui_;
+    ParameterLines params_;
+    std::uint8_t processingType_ = 0;
+    int formStyle_ = 0;
+    bool manualFree_ = false;
+    SearchConditionTable table_;
+    SearchCondition saved_;
+    SearchCondition active_;
+    SearchCondition forced_;
+    std::int32_t sortColumn_ = -1;
+    bool descending_ = false;
+    std::int32_t dataPlaceRec_ = 0;
+    std::string previousFolder_;
+    std::string candidateFolder_;
+    std::string candidatePath_;
+    DataList list_;
+    ShownRowIndexes display_;
+    ModuleLauncher launcher_;
+};
+
+} // namespace verda

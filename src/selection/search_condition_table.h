@@ -1,0 +1,45 @@
+#pragma once
+
+#include "selection/search_condition.h"
+
+#include <cstdint>
+
+namespace verda {
+
+class DataModule;
+
+/// The operators' search conditions in KENSAKUJYOKEN: one row per operator
+/// and list type. The sort column is stored in its own numbering (grid
+/// column 0..6 is stored as 0, 6, 1, 2, 3, 4, 5).
+///
+/// Runs in the system database's default transaction; reports a failure
+/// (tag "SearchConditionDialog.<operation>") and rolls back only when it
+/// started the transaction itself; a caller's transaction is left alone.
+class SearchConditionTable {
+public:
+    SearchConditionTable(DataModule& dm, std::int32_t listType) : dm_(dm), listType_(listType) {}
+
+    std::int32_t listType() const { return listType_; }
+
+    /// A record of the signed-on operator and this list type, everything else
+    /// 0 or empty.
+    SearchCondition ClearRecord() const;
+    /// Loads the operator's record (the last row read wins), inserting a
+    /// cleared row when there is none. False on a database error.
+    bool SelectRecord(SearchCondition& rec);
+    /// Stores every stored field of the record. 1 done, 0 failed.
+    int UpdateRecord(const SearchCondition& rec);
+    /// Stores only SORTCOL and SORTTYPE. 1 done, 0 failed.
+    int UpdateRecordSortField(const SearchCondition& rec);
+
+    /// Grid column -> stored SORTCOL.
+    static std::int32_t StoredSortColumn(std::int32_t gridColumn);
+    /// Stored SORTCOL -> grid column; anything outside 1..6 gives 0.
+    static std::int32_t GridSortColumn(std::int32_t stored);
+
+private:
+    DataModule& dm_;
+    std::int32_t listType_;
+};
+
+} // namespace verda

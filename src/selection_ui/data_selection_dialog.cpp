@@ -1,0 +1,448 @@
+#include "selection_ui/data_selection_dialog.h"
+
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "selection/selection_error.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace verda {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void SetHint(QWidget* widget, const QString& hint) {
+    const qsizetype bar = hint.indexOf('|');
+    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
+    const QString longPart = bar < 0 ? hint : hint.mid(bar + 1);
+    widget->setProperty("longHint", longPart.isEmpty() ? hint.left(bar) : longPart);
+}
+
+const int kColumnWidths[] = {40, 70, 280, 80, 180, 200, 90, 32, 32};
+/// The name column beside a shown lock or shared column, so that every
+/// shown column fits in the grid.
+constexpr int kNameWidthBesideIcons = 248;
+
+/// A Windows virtual key for a Qt key press, for the incremental search.
+int VirtualKey(const QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+            return 96 + key - Qt::Key_0;
+        }
+        switch (key) {
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Comma:
+            return 108;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+            return 110;
+        case Qt::Key_Slash:
+            return 111;
+        default:
+            return 0;
+        }
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return key;
+    }
+    switch (key) {
+    case Qt::Key_Colon:
+        return 186;
+    case Qt::Key_Semicolon:
+        return 187;
+    case Qt::Key_Comma:
+        return 188;
+    case Qt::Key_Minus:
+        return 189;
+    case Qt::Key_Period:
+        return 190;
+    case Qt::Key_Slash:
+        return 191;
+    case Qt::Key_At:
+        return 192;
+    case Qt::Key_BracketLeft:
+        return 219;
+    case Qt::Key_Backslash:
+        return 220;
+    case Qt::Key_BracketRight:
+        return 221;
+    case Qt::Key_AsciiCircum:
+        return 222;
+    default:
+        return 0;
+    }
+}
+
+constexpr const char* kStandaloneGridHint =
+    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
+    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
+    "空白行は選択できません。［F3］で新規にﾃﾞｰﾀを作成するか、又は［F7］で作成済みのﾃﾞｰﾀを復元してく"
+    "ださい。\r\n"
+    "選択ﾃﾞｰﾀを削除する場合は［F5］、ﾌﾗｯｼｭﾒﾓﾘなどのﾒﾃﾞｨｱに保存する場合は［F6］を押します。\r\n"
+    "共有ﾃﾞｰﾀを処理する場合は［共有取得］、取得した共有ﾃﾞｰﾀを他のｵﾍﾟﾚｰﾀが使えるようにする場合は［共"
+    "有保管］をｸﾘｯｸします。";
+constexpr const char* kServerGridHint = "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
+                                        "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
+                                        "空白行は選択できません。";
+constexpr const char* kTerminalGridHint =
+    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
+    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
+    "空白行は選択できません。［F3］で新規にﾃﾞｰﾀを作成するか、又は［F7］で作成済みのﾃﾞｰﾀを復元してく"
+    "ださい。\r\n"
+    "選択ﾃﾞｰﾀを削除する場合は［F5］を、ﾌﾗｯｼｭﾒﾓﾘなどのﾒﾃﾞｨｱに保存する場合は［F6］を押します。";
+
+} // namespace
+
+QColor DataSelectionDialog::damagedColor() {
+    return QColor(255, 0, 0);
+}
+
+QColor DataSelectionDialog::upgradeLockedColor() {
+    return QColor(128, 128, 128);
+}
+
+DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QWidget* owner)
+    : QDialog(owner), dm_(dm), ui_(ui), model_(dm, ui) {
+    setWindowTitle(QStringLiteral("データ選択"));
+    setFixedSize(992, 564);
+
+    auto* top = new QHBoxLayout;
+    sharedAutoTransfer_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"), this);
+    top->addStretch();
+    top->addWidget(sharedAutoTransfer_);
+    const char* toolCaptions[] = {"共有保管", "共有取得", "検索解除", "検索", "情報", "更新"};
+    for (const char* caption : toolCaptions) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setFlat(true);
+        tools_.push_back(button);
+        top->addWidget(button);
+    }
+    // Fetching and storing shared data, the details and the refresh are not
+    // part of this selection: the buttons stay, disabled.
+    for (QPushButton* button : tools_) {
+        button->setEnabled(false);
+    }
+    sharedAutoTransfer_->setVisible(model_.standalone());
+    SetHint(sharedAutoTransfer_,
+            QStringLiteral("ﾁｪｯｸを入れると取得・保管ﾎﾞﾀﾝを使わずに共有ﾃﾞｰﾀを処理できます。"
+                           "空白行に共有ﾃﾞｰﾀを割り当てる場合やLANから切り離してﾃﾞｰﾀ持ち出す場合は"
+                           "ﾁｪｯｸを外してください。|"));
+    SetHint(tools_[2], QStringLiteral("検索状態を解除します。|"));
+    SetHint(tools_[3], QStringLiteral("［検索条件の設定］画面を開きます。一定条件に該当するﾃﾞｰﾀを"
+                                      "抽出表示する場合に使用します。|"));
+
+    grid_ = new QTableWidget(0, kColumns, this);
+    grid_->setFixedSize(961, 368);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->verticalHeader()->hide();
+    for (int column = 0; column < kColumns; ++column) {
+        if (column < 9) {
+            grid_->setColumnWidth(column, kColumnWidths[column]);
+        } else {
+            grid_->setColumnHidden(column, true);
+        }
+    }
+    grid_->setColumnHidden(7, model_.standalone());
+    grid_->setColumnHidden(8, !model_.standalone());
+    if (!grid_->isColumnHidden(7) || !grid_->isColumnHidden(8)) {
+        grid_->setColumnWidth(2, kNameWidthBesideIcons);
+    }
+    grid_->installEventFilter(this);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &DataSelectionDialog::headerClicked);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { selectFocused(); });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateKeys(); });
+    const std::uint8_t kind = dm.context().connectionSettings.kind;
+    SetHint(grid_, QString::fromUtf8(kind == kLocalConnection    ? kStandaloneGridHint
+                                     : kind == kServerConnection ? kServerGridHint
+                                                                 : kTerminalGridHint));
+
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setMaxLength(static_cast<int>(IncrementalSearch::kMaxShown));
+    searchBox_->setReadOnly(true);
+    searchBox_->setFocusPolicy(Qt::NoFocus);
+    searchBox_->hide();
+    searchTimer_ = new QTimer(this);
+    searchTimer_->setSingleShot(true);
+    connect(searchTimer_, &QTimer::timeout, this, &DataSelectionDialog::runSearch);
+
+    hint_ = new QPlainTextEdit(this);
+    hint_->setReadOnly(true);
+    hint_->setFixedSize(961, 65);
+    hint_->setFocusPolicy(Qt::NoFocus);
+
+    auto* bottom = new QHBoxLayout;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        keys_[i] = new QPushButton(this);
+        keys_[i]->setFocusPolicy(Qt::NoFocus);
+        if (i == keys_.size() - 1) {
+            bottom->addStretch();
+        }
+        bottom->addWidget(keys_[i]);
+    }
+    connect(keys_[0], &QPushButton::clicked, this, &DataSelectionDialog::reject);
+    connect(keys_[9], &QPushButton::clicked, this, &DataSelectionDialog::selectFocused);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_);
+    layout->addWidget(hint_);
+    layout->addLayout(bottom);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->property("longHint").isValid()) {
+            w->installEventFilter(this);
+        }
+    }
+    updateKeys();
+    created_ = true;
+}
+
+DataSelectionDialog::~DataSelectionDialog() = default;
+
+void DataSelectionDialog::SetParams(const ParameterLines& lines) {
+    model_.SetParams(lines);
+    if (model_.formStyle() != 0 && model_.formStyle() != 1 && model_.formStyle() != 2) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+}
+
+std::int32_t DataSelectionDialog::Run(bool modal) {
+    while (QApplication::overrideCursor() != nullptr) {
+        QApplication::restoreOverrideCursor();
+    }
+    if (!modal) {
+        Prepare();
+        show();
+        return 1;
+    }
+    if (!created_) {
+        ui_.error("データ選択画面の初期化に失敗しました。\r処理を終了します。");
+        return -1;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    Prepare();
+    return exec();
+}
+
+void DataSelectionDialog::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
+    if (isVisible() || model_.manualFree()) {
+        // Still shown (modeless) or kept by request: freed when closed, or
+        // with the application.
+        setAttribute(Qt::WA_DeleteOnClose, !model_.manualFree());
+        static_cast<void>(self.release());
+        return;
+    }
+    self.reset();
+}
+
+void DataSelectionDialog::Prepare() {
+    model_.Prepare();
+    sharedAutoTransfer_->blockSignals(true);
+    sharedAutoTransfer_->setChecked(dm_.context().sharedAutoTransfer);
+    sharedAutoTransfer_->blockSignals(false);
+    fillGrid();
+    focusedOnShow_ = false;
+}
+
+void DataSelectionDialog::fillGrid() {
+    rows_ = model_.GridRows();
+    grid_->clearContents();
+    grid_->setRowCount(static_cast<int>(rows_.size()));
+    for (int column = 0; column < 9; ++column) {
+        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.HeaderText(column))));
+    }
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        fillRow(row);
+    }
+    if (!rows_.empty()) {
+        grid_->setCurrentCell(0, 1);
+    }
+    updateKeys();
+}
+
+void DataSelectionDialog::fillRow(int gridRow) {
+    const DataSelectionGridRow& row = rows_[static_cast<std::size_t>(gridRow)];
+    const DataListRow& rec = model_.RowOf(row);
+    QColor text;
+    if (rec.DATA_STATUS == 1) {
+        text = damagedColor();
+    } else if (rec.UPDATE_LOCK == 1 && upgradeCheck_ && upgradeCheck_(rec)) {
+        text = upgradeLockedColor();
+    }
+    for (int column = 0; column < kColumns; ++column) {
+        QString value = Q(model_.CellText(row, column));
+        auto* item = new QTableWidgetItem;
+        if (column == 7 || column == 8) {
+            // The lock and shared icons.
+            item->setData(Qt::UserRole, value == QLatin1String("1"));
+            if (value == QLatin1String("1")) {
+                item->setIcon(style()->standardIcon(column == 7 ? QStyle::SP_DialogNoButton
+                                                                : QStyle::SP_DriveNetIcon));
+            }
+        } else {
+            item->setText(value);
+        }
+        if (text.isValid()) {
+            item->setForeground(text);
+        }
+        grid_->setItem(gridRow, column, item);
+    }
+}
+
+const DataSelectionGridRow* DataSelectionDialog::focusedRow() const {
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return nullptr;
+    }
+    return &rows_[static_cast<std::size_t>(row)];
+}
+
+void DataSelectionDialog::updateKeys() {
+    const std::vector<std::string> captions =
+        model_.FunctionCaptions(focusedRow(), grid_->isEnabled());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        keys_[i]->setText(Q(captions[i]));
+        // A key whose caption is only its own name does nothing.
+        keys_[i]->setEnabled(!captions[i].ends_with(":"));
+    }
+}
+
+void DataSelectionDialog::headerClicked(int column) {
+    const DataSelectionGridRow* focused = focusedRow();
+    const std::string folder = focused != nullptr ? model_.RowOf(*focused).workFolder : "";
+    if (!model_.HeaderClick(column)) {
+        return;
+    }
+    fillGrid();
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        if (!folder.empty() &&
+            model_.RowOf(rows_[static_cast<std::size_t>(row)]).workFolder == folder) {
+            grid_->setCurrentCell(row, 1);
+            break;
+        }
+    }
+}
+
+void DataSelectionDialog::selectFocused() {
+    const DataSelectionGridRow* focused = focusedRow();
+    if (keys_[9]->text() == QLatin1String("F12:") || focused == nullptr) {
+        return;
+    }
+    const int gridRow = grid_->currentRow();
+    const int result = model_.Select(*focused);
+    if (result == 1) {
+        done(kSelectionChosen);
+        return;
+    }
+    if (result == -3) {
+        fillRow(gridRow);
+    }
+    updateKeys();
+}
+
+void DataSelectionDialog::reject() {
+    done(kSelectionCancelled);
+}
+
+void DataSelectionDialog::done(int result) {
+    const std::int32_t closeResult = model_.CloseQuery(result);
+    if (closeResult == 0) {
+        return;
+    }
+    model_.Close();
+    QDialog::done(closeResult);
+}
+
+void DataSelectionDialog::runSearch() {
+    std::vector<std::string> codes;
+    codes.reserve(rows_.size());
+    for (const DataSelectionGridRow& row : rows_) {
+        codes.push_back(model_.CellText(row, 1));
+    }
+    const int row = search_.Find(codes, grid_->currentRow());
+    if (row >= 0) {
+        grid_->setCurrentCell(row, 1);
+        grid_->scrollToItem(grid_->item(row, 1));
+    }
+    search_.Clear();
+    searchBox_->clear();
+    searchBox_->hide();
+    searchTimer_->stop();
+}
+
+bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        hint_->setPlainText(watched->property("longHint").toString());
+    }
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_F12) {
+            selectFocused();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (grid_->rowCount() > 0 && key->modifiers() == (key->modifiers() & Qt::KeypadModifier)) {
+            if (const std::optional<char> c =
+                    IncrementalSearch::CharOfVirtualKey(VirtualKey(key))) {
+                if (search_.Append(*c)) {
+                    searchBox_->setText(Q(search_.text()));
+                    searchBox_->move(grid_->x() + grid_->width() / 10 + 4, grid_->y() - 12);
+                    searchBox_->show();
+                    searchBox_->raise();
+                    searchTimer_->start(search_.interval());
+                }
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DataSelectionDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (focusedOnShow_) {
+        return;
+    }
+    focusedOnShow_ = true;
+    const int row = model_.PreviousFolderRow(rows_);
+    if (row >= 0) {
+        grid_->setCurrentCell(row, 1);
+        // Up to six rows above the focused one stay in view.
+        grid_->verticalScrollBar()->setValue(std::max(row - 6, 0));
+    }
+    grid_->setFocus();
+    updateKeys();
+}
+
+} // namespace verda

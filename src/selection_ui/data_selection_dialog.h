@@ -1,0 +1,105 @@
+#pragma once
+
+#include "selection/data_selection_model.h"
+#include "selection/i_process_module.h"
+#include "selection/incremental_search.h"
+#include "selection/process_module_object.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace verda {
+
+class DataModule;
+class UserInteraction;
+
+/// The data selection dialog "データ選択" (program id "QxDataSenkaku"): lists
+/// the data sets of the data place, lets the person sort and search them
+/// and, on a valid choice, makes the chosen folder the current data folder
+/// and closes with 1. Its rules live in DataSelectionModel.
+class DataSelectionDialog : public QDialog, public ProcessModuleObject, public IProcessModule {
+    Q_OBJECT
+
+public:
+    /// Columns of the grid; 9 to 16 are hidden value columns.
+    static constexpr int kColumns = DataSelectionModel::kColumnCount;
+
+    DataSelectionDialog(DataModule& dm, UserInteraction& ui, QWidget* owner = nullptr);
+    ~DataSelectionDialog() override;
+
+    // IProcessModule
+    void SetParams(const ParameterLines& lines) override;
+    std::int32_t Run(bool modal) override;
+    // ProcessModuleObject: a modeless or kept window frees itself later.
+    void AdoptSelf(std::unique_ptr<ProcessModuleObject> self) override;
+
+    /// Loads the list and fills the grid (done by a modal Run).
+    void Prepare();
+
+    /// The rows with a "needs an upgrade" answer drawn grey when their
+    /// upgrade is prohibited; by default no row needs one.
+    void setUpgradeCheck(std::function<bool(const DataListRow&)> check) {
+        upgradeCheck_ = std::move(check);
+    }
+
+    DataSelectionModel& model() { return model_; }
+    QTableWidget* grid() const { return grid_; }
+    QPushButton* keyButton(int index) const { return keys_.at(static_cast<std::size_t>(index)); }
+    QLineEdit* searchBox() const { return searchBox_; }
+    QTimer* searchTimer() const { return searchTimer_; }
+    QPlainTextEdit* hintArea() const { return hint_; }
+    /// The grid row's entry of the loaded list.
+    const std::vector<DataSelectionGridRow>& gridRows() const { return rows_; }
+
+    /// Text colour of damaged rows and of upgrade-locked rows that need an
+    /// upgrade.
+    static QColor damagedColor();
+    static QColor upgradeLockedColor();
+
+public slots:
+    /// F12, Enter and double click.
+    void selectFocused();
+    /// ESC and the close box: result 2.
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillGrid();
+    void fillRow(int gridRow);
+    void updateKeys();
+    void headerClicked(int column);
+    void runSearch();
+    const DataSelectionGridRow* focusedRow() const;
+
+    DataModule& dm_;
+    UserInteraction& ui_;
+    DataSelectionModel model_;
+    IncrementalSearch search_;
+    std::vector<DataSelectionGridRow> rows_;
+    std::function<bool(const DataListRow&)> upgradeCheck_;
+    bool created_ = false;
+    bool focusedOnShow_ = false;
+    QTableWidget* grid_ = nullptr;
+    QPlainTextEdit* hint_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    QTimer* searchTimer_ = nullptr;
+    QCheckBox* sharedAutoTransfer_ = nullptr;
+    std::vector<QPushButton*> tools_;
+    /// ESC, F1..F8, F12.
+    std::array<QPushButton*, 10> keys_{};
+};
+
+} // namespace verda

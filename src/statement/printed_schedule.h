@@ -1,0 +1,34 @@
+#pragma once
+
+#include "statement/schedule_row.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace verda {
+
+/// The depreciation schedule as the printed statement carries it: a fixed
+/// number of detail rows (11 on the general and agricultural forms, 12 on the
+/// real-estate form) and a totals row after them.
+struct PrintedSchedule {
+    /// Detail rows followed by the totals row.
+    ScheduleRows Rows;
+    /// 1 when the assets (plus the small-asset summary) do not fit into the
+    /// detail rows; the first row then reads "別紙参照".
+    std::int32_t ScheduleOverflow = 0;
+    /// 1 when small assets were acquired in the period.
+    std::int32_t HasSmallAssets = 0;
+
+    /// Empties the area to `detailRows` cleared detail rows and a cleared
+    /// totals row, both flags 0.
+    void Clear(std::size_t detailRows) {
+        Rows.assign(detailRows + 1, ScheduleRow{});
+        ScheduleOverflow = 0;
+        HasSmallAssets = 0;
+    }
+    std::size_t DetailRowCount() const { return Rows.empty() ? 0 : Rows.size() - 1; }
+    ScheduleRow& Totals() { return Rows.back(); }
+    const ScheduleRow& Totals() const { return Rows.back(); }
+};
+
+} // namespace verda

@@ -1,0 +1,436 @@
+#include "accounting_fixture.h"
+#include "data/data_set_state_file.h"
+
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+class TdmDataSetTest : public test::AccountingFixture {
+protected:
+    bool open(const std::string& folder) {
+        context.currentDataSet.dataFolder = folder;
+        return dm->connectDataSet("", folder, false);
+    }
+};
+
+TEST_F(TdmDataSetTest, BasicSettingsOfAnIndividual) {
+    const std::string folder = makeDataSet("12", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='山田', CODETYPE=4, KAISINO=1, "
+                            "SDAI_HASUU2=2, BUMON=1, OLD_TAX_RATE1=0.0500, NEW_TAX_RATE1=8.5000, "
+                            "SERIAL='X9', ADD1='東京都'");
+        tr.executeImmediate("INSERT INTO ACCVERSION (REC,MAJOR,MINOR1,MINOR2) VALUES (2,9,3,1)");
+        tr.executeImmediate("INSERT INTO BUMONMST (BCODE,BNAME) VALUES ('','')");
+        tr.executeImmediate("INSERT INTO BUMONMST (BCODE,BNAME) VALUES ('01','営業')");
+        tr.executeImmediate("INSERT INTO BUMONMST (BCODE,BNAME) VALUES ('02','製造')");
+        tr.executeImmediate(
+            "INSERT INTO KAMOKUMST (KCODE,USERCODE,KNAME) VALUES ('100','1000','現金')");
+        tr.executeImmediate("INSERT INTO ACCDEF2 (KNAME,KCODE) VALUES ('現金','100')");
+        tr.executeImmediate("INSERT INTO ACCREG (AGROUP,ACODE,ATYPE,ATEXT) "
+                            "VALUES ('基本設定','個別原価別名','文字','工事原価')");
+    });
+    ASSERT_TRUE(open(folder));
+    ASSERT_TRUE(dm->readDataSetSettings());
+    const DataSetSettings& a = context.currentDataSet.accInf;
+    EXPECT_EQ(a.dataListName, "山田");
+    EXPECT_EQ(a.dataType, 2);
+    EXPECT_EQ(a.dataTypeName, "個人");
+    EXPECT_EQ(a.codeType, 4);
+    EXPECT_EQ(a.codeTypeName, "農業");
+    EXPECT_EQ(a.tradeName, "山田商店");
+    EXPECT_EQ(a.fiscalYear, 2024);
+    EXPECT_EQ(a.periodStart, Date::ymd(2024, 1, 1));
+    EXPECT_EQ(a.periodEnd, Date::ymd(2024, 12, 31));
+    EXPECT_EQ(a.sime, 99);
+    EXPECT_EQ(a.roundingMode, 1);
+    EXPECT_EQ(a.residualRoundingMode, 2);
+    EXPECT_EQ(a.expenseRoundingMode, 0);
+    EXPECT_EQ(a.periodStartSlot, 1);
+    EXPECT_EQ(a.periodEndSlot, 12);
+    EXPECT_EQ(a.oldTaxRates[0], 0);
+    EXPECT_EQ(a.newTaxRates[0], 9); // 8.5 rounds half away from zero
+    EXPECT_EQ(a.serial, "X9");
+    EXPECT_EQ(a.otherColumns.at("ADD1"), "東京都");
+    EXPECT_EQ(a.departmentCount, 2);
+    EXPECT_EQ(a.versionMajor, 9);
+    EXPECT_EQ(a.versionMinor1, 3);
+    EXPECT_EQ(a.versionMinor2, 1);
+    ASSERT_EQ(a.systemAccounts.count("現金"), 1u);
+    EXPECT_EQ(a.systemAccounts.at("現金").kcode, "100");
+    EXPECT_EQ(a.systemAccounts.at("現金").userCode, "1000");
+    EXPECT_EQ(a.systemAccounts.count("事業主貸"), 0u);
+    EXPECT_EQ(a.kobetsuGenkaName, "工事原価");
+    EXPECT_EQ(a.mergeKind, 0);
+    EXPECT_FALSE(dm->dataSetTransaction().active());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
+    const std::string folder = makeDataSet("12");
+    EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "<none>");
+    ASSERT_TRUE(open(folder));
+    ASSERT_TRUE(dm->readDataSetSettings());
+    dm->disconnectDataSet(folder, false, false);
+    EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "整数:0");
+    EXPECT_EQ(accReg(folder, "基本設定", "個別原価別名"), "文字:個別原価");
+    EXPECT_EQ(accReg(folder, "減価償却設定", "250%定率法で償却する経過措置"), "整数:0");
+    EXPECT_EQ(accReg(folder, "通信設定", "クラウド区分"), "整数:0");
+
+    // A stored value is read, not replaced.
+    const std::string merged = makeDataSet("13", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO ACCREG (AGROUP,ACODE,ATYPE,ATEXT) "
+                            "VALUES ('基本設定','合算データ区分','整数','1')");
+    });
+    ASSERT_TRUE(open(merged));
+    ASSERT_TRUE(dm->readDataSetSettings());
+    EXPECT_EQ(context.currentDataSet.accInf.mergeKind, 1);
+}
+
+TEST_F(TdmDataSetTest, BasicSettingsFailures) {
+    const std::string dataTypeText =
+        "このプログラムでは、該当のデータタイプを処理することが出来ません。";
+    struct Case {
+        const char* name;
+        const char* change;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"no row", "DELETE FROM ACCDEF1", "基本設定(ACCDEF1)のレコードが見つかりませんでした。"},
+        {"code type 5", "UPDATE ACCDEF1 SET CODETYPE=5",
+         "このプログラムでは、該当のコードタイプを処理することが出来ません。(CodeType=5)"},
+        {"data type 4", "UPDATE ACCDEF1 SET DATATYPE=4", dataTypeText + "(DataType=4)"},
+    };
+    int rec = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = makeDataSet(
+            std::to_string(rec++), [&](Transaction& tr) { tr.executeImmediate(c.change); });
+        ui.messages.clear();
+        context.currentDataSet.accInf = {};
+        ASSERT_TRUE(open(folder));
+        EXPECT_FALSE(dm->readDataSetSettings());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(ui.messages[0].text,
+                  "基本情報の取得に失敗しました。\r\r\r[詳細情報]\r" + c.detail);
+        EXPECT_EQ(context.currentDataSet.accInf.tradeName, "");
+        EXPECT_FALSE(dm->dataSetTransaction().active());
+    }
+
+    // A database failure goes to the error logs under the operation's tag.
+    dm->disconnectDataSet("", false, false);
+    ui.messages.clear();
+    EXPECT_FALSE(dm->readDataSetSettings());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind(
+                  "基本情報の取得に失敗しました。\r\r\r[詳細情報]\rIBXエラーコード:", 0),
+              0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetAccInfo ["), std::string::npos);
+}
+
+TEST_F(TdmDataSetTest, DataVersion) {
+    const std::string folder = makeDataSet("12");
+    ASSERT_TRUE(open(folder));
+    dm->dataSetTransaction().start(); // an open transaction is committed first
+    EXPECT_EQ(dm->readDataVersion(), "9.1.0");
+    EXPECT_FALSE(dm->dataSetTransaction().active());
+
+    const std::string noRow = makeDataSet(
+        "13", [](Transaction& tr) { tr.executeImmediate("UPDATE ACCVERSION SET REC=2"); });
+    ASSERT_TRUE(open(noRow));
+    EXPECT_EQ(dm->readDataVersion(), "0.0.0");
+    EXPECT_TRUE(ui.messages.empty());
+
+    dm->disconnectDataSet("", false, false);
+    EXPECT_EQ(dm->readDataVersion(), "0.0.0");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind(
+                  "データベースのバージョンの取得に失敗しました。\r\r[詳細情報]", 0),
+              0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetDataBaseVer ["), std::string::npos);
+}
+
+TEST_F(TdmDataSetTest, DataListPositionOfLocalFolders) {
+    struct Row {
+        const char* folder;
+        DataListPosition expected;
+    };
+    const Row rows[] = {
+        {"/X/data/12", {12, 0}},    {"/X/DATA/12/3", {12, 3}},
+        {"/X/DATA/12/3/", {12, 3}}, {"C:\\X\\data\\12", {12, 0}},
+        {"/X/cb_data/7", {7, 0}},   {"/X/DATA/abc/2", {0, 2}},
+        {"/X/DATA", {0, 0}},        {"/X/DATAS/12", {0, 0}},
+        {"/X/other/12", {0, 0}},    {"   ", {0, 0}},
+        {"/DATA/1/DATA/2", {1, 0}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.folder);
+        EXPECT_EQ(dm->findDataListPosition(r.folder), r.expected);
+    }
+}
+
+TEST_F(TdmDataSetTest, DataListPositionOnAServer) {
+    makeSystemDatabase([](Transaction& tr) {
+        tr.executeImmediate(
+            "INSERT INTO DATALIST (REC,GROUPID,PASNAME) VALUES (5,1,'/srv/Data/5')");
+        tr.executeImmediate(
+            "INSERT INTO DATALIST (REC,GROUPID,PASNAME) VALUES (6,2,'/srv/Data/6')");
+    });
+    context.connectionSettings.kind = kServerConnection;
+    context.connectionSettings.host = "127.0.0.1";
+    ASSERT_TRUE(dm->connectSystemDatabase());
+    EXPECT_EQ(dm->findDataListPosition("/SRV/data/5"), (DataListPosition{5, 0}));
+    EXPECT_EQ(dm->findDataListPosition("/srv/Data/6"), (DataListPosition{0, 0})); // other group
+    EXPECT_FALSE(dm->systemTransaction().active());
+}
+
+TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
+    makeSystemDatabase();
+    ASSERT_TRUE(dm->connectSystemDatabase());
+    const std::string folder = makeDataSet("12", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPDEFSISETU (OPCODE,SCODE) VALUES (10002,'')");
+        tr.executeImmediate("INSERT INTO OPLICENSE (OPCODE) VALUES (10002)");
+        tr.executeImmediate("INSERT INTO OPDEFSISETU (OPCODE,SCODE) VALUES (10003,'')");
+    });
+    ASSERT_TRUE(open(folder));
+    struct Case {
+        std::int32_t code;
+        std::int32_t level;
+        bool office;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {10001, 1, false, false}, // no rows
+        {10002, 1, false, true},  // branch and licence
+        {10003, 1, false, false}, // branch without licence
+        {10001, 9, false, true},  // administrator
+        {10001, 1, true, true},   // office operator
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        context.signedOnOperator.code = c.code;
+        context.signedOnOperator.authorityLevel = c.level;
+        context.signedOnOperator.officeFlag = c.office;
+        EXPECT_EQ(dm->operatorMayUseDataSet(), c.allowed);
+    }
+    // The system-wide switch turns the check off.
+    context.signedOnOperator = {10001, "x", 1, false, 1};
+    {
+        TransactionGuard guard(dm->systemTransaction());
+        dm->systemTransaction().executeImmediate(
+            "INSERT INTO SYSTEMINI (REC,RESERVE1) VALUES (20,1)");
+        guard.commit();
+    }
+    EXPECT_TRUE(dm->IsPrivilegedOperator());
+    EXPECT_TRUE(dm->operatorMayUseDataSet());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmDataSetTest, OperatorRightsFailureIsLoggedAndRefuses) {
+    EXPECT_FALSE(dm->operatorMayUseDataSet()); // no data set connected
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetExistsOpeDefSisetu ["),
+              std::string::npos);
+}
+
+TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
+    makeSystemDatabase([](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10001,1)");
+        tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10002,1)");
+    });
+    ASSERT_TRUE(dm->connectSystemDatabase());
+    ASSERT_TRUE(dm->readOperatorSettings());
+    EXPECT_EQ(dm->dataCorruptionCheck(), 1);
+    EXPECT_FALSE(dm->sysDef().showsJapaneseEra());
+
+    context.currentDataSet.dataFolder = "/data/DATA/4";
+    dm->sysDef().reserve4 = 512;
+    dm->writeOperatorSettings();
+    ASSERT_TRUE(dm->readOperatorSettings());
+    EXPECT_EQ(dm->sysDef().dataDir, "/data/DATA/4");
+    EXPECT_TRUE(dm->sysDef().showsJapaneseEra());
+
+    dm->deleteSignOnRecord();
+    {
+        TransactionGuard guard(dm->systemTransaction());
+        Statement st(dm->systemTransaction(), "SELECT OPCODE FROM LOGONUSERLIST ORDER BY OPCODE");
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.getInt("OPCODE"), 10002);
+        EXPECT_FALSE(st.fetch());
+        guard.commit();
+    }
+
+    dm->readEraTable();
+    EXPECT_EQ(dm->eras().eras().size(), 5u);
+    EXPECT_EQ(dm->eras().ToEraDate(Date::ymd(2020, 4, 1)).name, "令和");
+    EXPECT_EQ(dm->eras().ToEraDate(Date::ymd(2020, 4, 1)).year, 2);
+    {
+        TransactionGuard guard(dm->systemTransaction());
+        dm->systemTransaction().executeImmediate("DELETE FROM GENGO WHERE GNAME<>'昭和'");
+        guard.commit();
+    }
+    dm->readEraTable();
+    ASSERT_EQ(dm->eras().eras().size(), 1u);
+    {
+        TransactionGuard guard(dm->systemTransaction());
+        dm->systemTransaction().executeImmediate("DELETE FROM GENGO");
+        guard.commit();
+    }
+    dm->readEraTable();
+    EXPECT_EQ(dm->eras().eras().size(), 5u); // the built-in table, 令和 included
+    EXPECT_EQ(dm->eras().eras().front().name, "令和");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmDataSetTest, OperatorSettingsFailures) {
+    // No system database connected: every operation reports under its tag.
+    EXPECT_FALSE(dm->readOperatorSettings());
+    dm->writeOperatorSettings();
+    dm->deleteSignOnRecord();
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind(
+            "システム情報の取得に失敗しました。\rアプリケーションを終了します。\r\r[詳細情報]", 0),
+        0u);
+    EXPECT_EQ(
+        ui.messages[1].text.rfind(
+            "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。", 0),
+        0u);
+    EXPECT_EQ(ui.messages[2].text.rfind("ログイン情報の削除に失敗しました。", 0), 0u);
+    const std::string log = logText("ErrFbAccess.log");
+    for (const char* tag : {"TDM.fnGetSysDef", "TDM.fnPutSysDef", "TDM.DeleteLogonInfo"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_NE(log.find(std::string("Error=") + tag + " ["), std::string::npos);
+    }
+    dm->readEraTable(); // swallowed
+    EXPECT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(dm->eras().eras().front().name, "令和");
+}
+
+TEST_F(TdmDataSetTest, SystemVariables) {
+    makeSystemDatabase();
+    ASSERT_TRUE(dm->connectSystemDatabase());
+    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "abc", 10001), "abc");
+    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "other", 10001), "abc");
+    EXPECT_EQ(dm->systemVariable("テスト変数", "整数", "9", 10002), "9");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(dm->systemVariable("テスト変数", "数値", "5", 10001), "5");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "システム共通変数の取得に失敗しました。\r\r[詳細情報]\rData Type Error");
+
+    dm->systemDatabase().detach();
+    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "d", 10001), "d");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(
+        ui.messages[1].text.rfind("システム共通変数の取得に失敗しました。\r\r[詳細情報]\rIBX", 0),
+        0u);
+    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.funcGetSysReg ["), std::string::npos);
+}
+
+TEST_F(TdmDataSetTest, Validation) {
+    const std::string folder = makeDataSet("12");
+    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/ztacc.fdb"));
+    // A missing file is an I/O error: not called damaged.
+    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/none.fdb"));
+
+    // An open data set is reconnected after the check.
+    ASSERT_TRUE(open(folder));
+    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/ztacc.fdb"));
+    EXPECT_TRUE(dm->dataSetDatabase().connected());
+}
+
+TEST_F(TdmDataSetTest, DataInformationOfAFolder) {
+    DataSetStateFile info(*dm);
+    EXPECT_EQ(info.ReadIniFile("").status, kDataStatusClosed);
+    EXPECT_EQ(info.ReadIniFile((temp / "DATA/99").string()).tradeName, "");
+
+    // A data set without state file gets one by being opened and closed.
+    const std::string folder = makeDataSet("12");
+    const DataSetState rec = info.ReadIniFile(folder);
+    EXPECT_EQ(rec.status, kDataStatusClosed);
+    EXPECT_EQ(rec.tradeName, "山田商店");
+    EXPECT_EQ(rec.versionMajor, 9);
+    EXPECT_EQ(rec.versionMinor1, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/ztacc.ini"));
+
+    info.SetStatus(folder, kDataStatusDamaged, true);
+    const DataSetState damaged = info.ReadFile(folder);
+    EXPECT_EQ(damaged.status, kDataStatusDamaged);
+    EXPECT_EQ(damaged.opCode, 10001);
+    EXPECT_EQ(damaged.operatorName, "山田太郎");
+    EXPECT_EQ(damaged.tradeName, "山田商店");
+
+    // A state file whose data set cannot be opened is read as it stands.
+    test::WriteBytes(folder + "/ztacc.fdb", "not a database");
+    EXPECT_EQ(info.ReadIniFile(folder).status, kDataStatusDamaged);
+}
+
+} // namespace
+} // namespace verda
+
+namespace verda {
+namespace {
+
+class TdmRebuildTest : public test::AccountingFixture {};
+
+TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
+    const std::string folder = makeDataSet("12", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPINF (OPCODE,PCNAME) VALUES (10001,'PC01')");
+    });
+    const std::string database = folder + "/ztacc.fdb";
+    const std::string backup = (temp / "ztacc.fb_").string();
+    int lines = 0;
+    ASSERT_TRUE(dm->backupDatabase(database, backup, [&](const std::string&) { ++lines; }));
+    EXPECT_GT(lines, 0);
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    ASSERT_TRUE(dm->restoreDatabase(backup, database));
+    EXPECT_FALSE(dm->dataSetDatabase().connected());
+
+    Attachment db;
+    db.attach(database, params());
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement opinf(tr, "SELECT COUNT(*) AS RECCNT FROM OPINF");
+    opinf.open();
+    ASSERT_TRUE(opinf.fetch());
+    EXPECT_EQ(opinf.getInt("RECCNT"), 0);
+    opinf.close();
+    Statement accdef(tr, "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1");
+    accdef.open();
+    ASSERT_TRUE(accdef.fetch());
+    EXPECT_EQ(accdef.getText("SHOUGOU"), "山田商店");
+    accdef.close();
+    tr.commit();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
+    const std::string backup = (temp / "none.fb_").string();
+    EXPECT_FALSE(dm->backupDatabase((temp / "none.fdb").string(), backup));
+    EXPECT_FALSE(dm->restoreDatabase(backup, (temp / "restored.fdb").string()));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(
+        ui.messages[0].text.rfind("データベースのバックアップに失敗しました。\r\r[詳細情報]", 0),
+        0u);
+    EXPECT_EQ(ui.messages[1].text.rfind("データベースのリストアに失敗しました。\r\r[詳細情報]", 0),
+              0u);
+    const std::string log = logText("ErrFbAccess.log");
+    EXPECT_NE(log.find("Error=TDM.BackupFDB ["), std::string::npos);
+    EXPECT_NE(log.find("Error=TDM.RestoreFDB ["), std::string::npos);
+}
+
+TEST_F(TdmRebuildTest, OtherUsersOfTheDataSet) {
+    const std::string folder = makeDataSet("12");
+    EXPECT_FALSE(dm->dataSetHasOtherUsers(folder));
+    Attachment other;
+    other.attach(folder + "/ztacc.fdb", params());
+    EXPECT_TRUE(dm->dataSetHasOtherUsers(folder));
+    other.detach();
+    EXPECT_FALSE(dm->dataSetHasOtherUsers(folder));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
+} // namespace verda

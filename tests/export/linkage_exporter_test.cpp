@@ -1,0 +1,286 @@
+#include "export/export_error.h"
+#include "export/installed_product.h"
+#include "export/linkage_exporter.h"
+#include "platform/ini_file.h"
+#include "platform/registry_store.h"
+#include "platform/sjis.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+// An exporter whose body the test decides.
+class TestExporter : public LinkageExporter {
+public:
+    using LinkageExporter::LinkageExporter;
+    std::function<void(XmlDocumentWriter&)> body = [](XmlDocumentWriter& doc) {
+        doc.AddNode({}, "DATA");
+    };
+    void SetDataNode(XmlDocumentWriter& doc) override { body(doc); }
+};
+
+class ComDataExportTest : public testing::Test {
+protected:
+    ExportSetup Setup() const {
+        ExportSetup setup;
+        setup.programPath = (folder_.path() / "bin" / "verda-export").string();
+        setup.commonAppDataFolder = (folder_.path() / "common").string() + "/";
+        setup.homeDir = "Korvan";
+        setup.productName = "Korvan財務";
+        setup.productVersion = "9.1.2";
+        return setup;
+    }
+    fs::path IniPath() const { return folder_.path() / "common" / "Korvan" / "ini" / "Verda.ini"; }
+    void WriteSeriesSettings(const std::string& text) {
+        fs::create_directories(IniPath().parent_path());
+        WriteBytes(IniPath(), Utf8ToSjis(text)); // the file is Shift-JIS on disk
+    }
+    static ExportConditions Conditions2012() {
+        ExportConditions c;
+        c.clientName = "山田商店";
+        c.periodStart = Date::ymd(2012, 1, 1);
+        c.periodEnd = Date::ymd(2012, 12, 31);
+        c.dataType = 2;
+        c.codeType = 1;
+        c.incomeKind = 1;
+        c.roundingMode = 1;
+        return c;
+    }
+    std::string Output(const std::string& name) const { return (folder_.path() / name).string(); }
+
+    TempFolder folder_;
+    test::RecordingInteraction ui_;
+};
+
+TEST_F(ComDataExportTest, StartedAloneTakesAndKeepsTheOutputFileInTheSeriesSettings) {
+    WriteSeriesSettings("[SYOTOKUZEI_G]\r\nDATA=前回\r\nKOMONSAKI=前の顧問先\r\n"
+                        "EXPORTFILE=/old/out.xml\r\n");
+    {
+        TestExporter exporter(Setup(), 0, "");
+        EXPECT_EQ(exporter.functionId(), 2);
+        EXPECT_EQ(exporter.outputFile(), "/old/out.xml");
+        EXPECT_EQ(exporter.clientName(), "前の顧問先");
+        EXPECT_EQ(exporter.dataName(), "前回");
+        EXPECT_EQ(exporter.homeFolder(), (folder_.path() / "common" / "Korvan").string());
+        EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from Korvan財務（減価償却）");
+        EXPECT_EQ(exporter.selectionGroup(), 2);
+        exporter.setConditions(Conditions2012());
+        exporter.setOutputFile("/new/out.xml");
+    }
+    const IniFile ini(IniPath());
+    EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "DATA"), "前回");
+    EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
+    EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "EXPORTFILE"), "/new/out.xml");
+}
+
+TEST_F(ComDataExportTest, StartedByTheHostNeitherReadsNorWritesTheOutputFile) {
+    WriteSeriesSettings("[SYOTOKUZEI_G]\r\nEXPORTFILE=/old/out.xml\r\n");
+    {
+        TestExporter exporter(Setup(), 4, "/host/st.xml");
+        EXPECT_EQ(exporter.functionId(), 4);
+        EXPECT_EQ(exporter.outputFile(), "/host/st.xml");
+        exporter.setConditions(Conditions2012());
+    }
+    const IniFile ini(IniPath());
+    EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "EXPORTFILE"), "/old/out.xml");
+    EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
+}
+
+TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated) {
+    ExportSetup setup = Setup();
+    setup.commonAppDataFolder.clear(); // falls back to the program folder
+    setup.productName.clear();
+    setup.productVersion.clear();
+    TestExporter exporter(setup, 0, "ignored");
+    EXPECT_EQ(exporter.homeFolder(), (folder_.path() / "bin" / "Korvan").string());
+    EXPECT_TRUE(fs::is_directory(exporter.iniFolder()));
+    EXPECT_EQ(exporter.outputFile(), "");
+    EXPECT_EQ(exporter.clientName(), "");
+    EXPECT_EQ(exporter.conditions().closingDay, 99);
+    EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from （減価償却）");
+}
+
+TEST_F(ComDataExportTest, UnreadableSeriesSettingsReadAsEmpty) {
+    fs::create_directories(IniPath()); // a folder where the file should be
+    TestExporter exporter(Setup(), 0, "/host/ignored.xml");
+    EXPECT_EQ(exporter.outputFile(), "");
+    EXPECT_EQ(exporter.clientName(), "");
+    EXPECT_THROW(exporter.SaveSeriesSettings(), std::exception);
+}
+
+TEST_F(ComDataExportTest, WritesTheWholeHeaderInOrder) {
+    TestExporter exporter(Setup(), 0, "");
+    exporter.setConditions(Conditions2012());
+    exporter.setOutputFile(Output("out.xml"));
+    ASSERT_EQ(exporter.RunExport(ui_), ExportResult::Success);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(ReadBytes(Output("out.xml")),
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+              "<REPORT>\n"
+              "  <SYSTEM>\n"
+              "    <GYOUMUPREFIX>ST14</GYOUMUPREFIX>\n"
+              "    <VERSION>1</VERSION>\n"
+              "    <FUNCTIONID>2</FUNCTIONID>\n"
+              "    <CONNECTEDPROGRAMVER>9.0.0</CONNECTEDPROGRAMVER>\n"
+              "    <PROGRAMNAME>Korvan\x8D\xE0\x96\xB1</PROGRAMNAME>\n"
+              "    <PROGRAMVER>9.1.2</PROGRAMVER>\n"
+              "  </SYSTEM>\n"
+              "  <BASIC>\n"
+              "    <KOMONSAKINAME>\x8E\x52\x93\x63\x8F\xA4\x93\x58"
+              "</KOMONSAKINAME>\n"
+              "    <JIGYOUNENDOFROM>20120101</JIGYOUNENDOFROM>\n"
+              "    <JIGYOUNENDOTO>20121231</JIGYOUNENDOTO>\n"
+              "    <HASUU_SYOUKYAKU>3</HASUU_SYOUKYAKU>\n"
+              "  </BASIC>\n"
+              "  <DATA/>\n"
+              "</REPORT>\n");
+}
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    const auto start = text.find(open);
+    if (start == std::string::npos) {
+        return "<missing>";
+    }
+    const auto end = text.find(close, start);
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+TEST_F(ComDataExportTest, RoundingModeGivesTheRoundingCode) {
+    const struct {
+        std::int32_t mode;
+        const char* code;
+    } cases[] = {{0, "1"}, {1, "3"}, {2, "2"}, {3, "1"}, {-1, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TestExporter exporter(Setup(), 0, "");
+        ExportConditions conditions = Conditions2012();
+        conditions.roundingMode = c.mode;
+        exporter.setConditions(conditions);
+        XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+        exporter.SetSystemNode(doc);
+        exporter.SetBasicNode(doc);
+        EXPECT_EQ(Between(doc.SaveToBytes(), "<HASUU_SYOUKYAKU>", "</"), c.code);
+    }
+}
+
+TEST_F(ComDataExportTest, FunctionIdChoosesTheBasicBlock) {
+    const struct {
+        std::int32_t hostParameter;
+        const char* functionId;
+        const char* basic; // element names after KOMONSAKINAME
+    } cases[] = {
+        {0, "2", "JIGYOUNENDOFROM JIGYOUNENDOTO HASUU_SYOUKYAKU"},
+        {2, "2", "JIGYOUNENDOFROM JIGYOUNENDOTO HASUU_SYOUKYAKU"},
+        {4, "4", "JIGYOUNENDOFROM JIGYOUNENDOTO HASUU_SYOUKYAKU"},
+        {1, "1", "AOSIROKUBUN JIGYOUNENDOFROM JIGYOUNENDOTO SYOTOKUSYURUI"},
+        {3, "3", "AOSIROKUBUN JIGYOUNENDOFROM JIGYOUNENDOTO SYOTOKUSYURUI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hostParameter);
+        TestExporter exporter(Setup(), c.hostParameter, "");
+        ExportConditions conditions = Conditions2012();
+        conditions.incomeKind = 3;
+        exporter.setConditions(conditions);
+        XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+        exporter.SetSystemNode(doc);
+        exporter.SetBasicNode(doc);
+        const std::string bytes = doc.SaveToBytes();
+        EXPECT_EQ(Between(bytes, "<FUNCTIONID>", "</"), c.functionId);
+        std::string names;
+        std::string basic = Between(bytes, "</KOMONSAKINAME>", "</BASIC>");
+        for (std::size_t pos = basic.find("<"); pos != std::string::npos;
+             pos = basic.find("<", pos + 1)) {
+            if (basic[pos + 1] != '/') {
+                names += (names.empty() ? "" : " ") +
+                         basic.substr(pos + 1, basic.find('>', pos) - pos - 1);
+            }
+        }
+        EXPECT_EQ(names, c.basic);
+        if (c.hostParameter % 2 == 1) {
+            EXPECT_EQ(Between(bytes, "<AOSIROKUBUN>", "</"), "1");
+            EXPECT_EQ(Between(bytes, "<SYOTOKUSYURUI>", "</"), "3");
+        }
+    }
+}
+
+TEST_F(ComDataExportTest, UnknownFunctionIdEndsWithCode256AndNoFile) {
+    TestExporter exporter(Setup(), 5, Output("out.xml"));
+    bool bodyWritten = false;
+    exporter.body = [&](XmlDocumentWriter&) { bodyWritten = true; };
+    EXPECT_EQ(exporter.RunExport(ui_), ExportResult::Failed);
+    EXPECT_FALSE(bodyWritten);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui_.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(ui_.messages[0].text,
+              "業務Prefixが条件に加えられていません。\rSetBasicNode(BASICﾉｰﾄﾞを作成)\r");
+    EXPECT_FALSE(fs::exists(Output("out.xml")));
+}
+
+TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
+    const struct {
+        std::int32_t code;
+        MessageKind kind;
+        ExportResult result;
+    } cases[] = {
+        {6, MessageKind::Information, ExportResult::Notice},
+        {16, MessageKind::Information, ExportResult::Notice},
+        {1, MessageKind::Error, ExportResult::Failed},
+        {4, MessageKind::Error, ExportResult::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        test::RecordingInteraction ui;
+        WriteBytes(Output("out.xml"), "previous");
+        TestExporter exporter(Setup(), 2, Output("out.xml"));
+        exporter.body = [&](XmlDocumentWriter& doc) {
+            doc.AddNode({}, "DATA");
+            throw ExportError("取得年月が設定されていません。", c.code, "資産名:机");
+        };
+        EXPECT_EQ(exporter.RunExport(ui), c.result);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, c.kind);
+        EXPECT_EQ(ui.messages[0].text, "取得年月が設定されていません。\r資産名:机\r");
+        EXPECT_EQ(ReadBytes(Output("out.xml")), "previous");
+    }
+}
+
+TEST_F(ComDataExportTest, OtherErrorsPassToTheCaller) {
+    TestExporter exporter(Setup(), 2, Output("out.xml"));
+    exporter.body = [](XmlDocumentWriter&) { throw std::runtime_error("database gone"); };
+    EXPECT_THROW(exporter.RunExport(ui_), std::runtime_error);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_FALSE(fs::exists(Output("out.xml")));
+
+    // A file that cannot be written is not an export error either.
+    TestExporter unwritable(Setup(), 2, Output("missing/out.xml"));
+    EXPECT_THROW(unwritable.RunExport(ui_), std::system_error);
+}
+
+TEST_F(ComDataExportTest, InstalledProductComesFromTheNewestMatchingSubkey) {
+    RegistryStore registry(folder_.path() / "registry.ini");
+    registry.writeString("SOFTWARE\\Maker\\KorvanZaimu08", "Product", "旧財務");
+    registry.writeString("SOFTWARE\\Maker\\KorvanZaimu09", "Product", "Korvan財務");
+    registry.writeString("SOFTWARE\\Maker\\KorvanZaimu09", "Version", "9.0.3");
+    registry.writeString("SOFTWARE\\Maker\\KorvanZaimu09Net", "Product", "Korvan財務Net");
+    registry.writeString("SOFTWARE\\Maker\\Zeimu09", "Product", "税務");
+    EXPECT_EQ(ReadInstalledProductValue(registry, "SOFTWARE\\Maker", "KORVANZAIMU", "Product"),
+              "Korvan財務Net");
+    EXPECT_EQ(ReadInstalledProductValue(registry, "SOFTWARE\\Maker", "KorvanZaimu", "Version"),
+              ""); // the newest matching subkey has no version
+    EXPECT_EQ(ReadInstalledProductValue(registry, "SOFTWARE\\Other", "KorvanZaimu", "Product"), "");
+    EXPECT_EQ(ReadInstalledProductValue(registry, "SOFTWARE\\Maker", "Missing", "Product"), "");
+}
+
+} // namespace
+} // namespace verda

@@ -1,0 +1,304 @@
+#include "data/data_set_state_file.h"
+#include "selection/data_selection_model.h"
+#include "selection/selection_error.h"
+#include "selection_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace verda::test {
+namespace {
+
+const ParameterLines kWizardLines = {"SyoriType=3", "JyokenSet=1",    "DataType=2",
+                                     "CodeType=0",  "DataVerMajor=9", "FormStyle=2"};
+
+class ModelTest : public SelectionFixture {
+protected:
+    std::vector<std::int32_t> shownRecs(const DataSelectionModel& model) {
+        std::vector<std::int32_t> out;
+        for (const DataSelectionGridRow& row : model.GridRows()) {
+            if (row.child < 0) {
+                out.push_back(model.RowOf(row).REC);
+            }
+        }
+        return out;
+    }
+
+    /// A data set in <temp>/DATA/<rec> with a state file of the given status.
+    std::string dataSetWithState(std::int32_t rec, std::uint8_t status) {
+        const std::string folder = makeDataSet(std::to_string(rec));
+        DataSetState info = DataSetStateFile::Clear();
+        info.status = status;
+        info.opCode = 10002;
+        info.operatorName = "鈴木";
+        DataSetStateFile(*dm).WriteIniFile(folder, info);
+        return folder;
+    }
+
+    /// The grid row of a REC (top rows).
+    DataSelectionGridRow gridRowOf(const DataSelectionModel& model, std::int32_t rec) {
+        for (const DataSelectionGridRow& row : model.GridRows()) {
+            if (row.child < 0 && model.RowOf(row).REC == rec) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row " << rec;
+        return {};
+    }
+};
+
+TEST_F(ModelTest, WizardParametersListOnlyIndividualDataOfVersion9) {
+    addRows({{.rec = 1, .name = "個人一般", .dataType = 2, .codeType = 1, .major = 9},
+             {.rec = 2, .name = "法人", .dataType = 1, .major = 9},
+             {.rec = 3, .name = "個人農業", .dataType = 2, .codeType = 4, .major = 9, .minor1 = 3},
+             {.rec = 4, .name = "個人10", .dataType = 2, .major = 10, .minor1 = 0},
+             {.rec = 5, .name = "個人8", .dataType = 2, .major = 8},
+             {.rec = 6, .name = "", .dataType = 0, .major = 0}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    EXPECT_EQ(model.processingType(), 3);
+    EXPECT_EQ(model.formStyle(), 2);
+    model.Prepare();
+    EXPECT_EQ(shownRecs(model), (std::vector<std::int32_t>{1, 3}));
+}
+
+TEST_F(ModelTest, ParameterTextSelectsKindsAndVersions) {
+    addRows({{.rec = 1, .name = "法人", .dataType = 1, .major = 9, .minor1 = 1},
+             {.rec = 2, .name = "個人", .dataType = 2, .major = 9, .minor1 = 2},
+             {.rec = 3, .name = "医療", .dataType = 3, .major = 10, .minor1 = 0},
+             {.rec = 4, .name = "個人9.0", .dataType = 2, .major = 9, .minor1 = 0}});
+    struct Case {
+        ParameterLines lines;
+        std::vector<std::int32_t> shown;
+    };
+    const Case cases[] = {
+        {{"SyoriType=3", "JyokenSet=1", "DataType=-13"}, {1, 3}},
+        {{"SyoriType=3", "JyokenSet=1", "DataType=0"}, {1, 2, 3, 4}},
+        {{"SyoriType=3", "JyokenSet=1", "DataVerMore=9.1"}, {1, 2}},
+        {{"SyoriType=3", "JyokenSet=1", "DataVer=9.0"}, {4}},
+        // The last of DataVer, DataVerMajor, DataVerMore wins.
+        {{"SyoriType=3", "JyokenSet=1", "DataVerMore=9.1", "DataVer=9.0"}, {1, 2}},
+        // Without JyokenSet the condition keys are ignored.
+        {{"SyoriType=3", "DataType=2"}, {1, 2, 3, 4}},
+        {{"syoritype=3", "JYOKENSET", "jyokenset=", "datatype=1"}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(JoinParameterLines(c.lines));
+        DataSelectionModel model(*dm, ui);
+        model.SetParams(c.lines);
+        model.Prepare();
+        EXPECT_EQ(shownRecs(model), c.shown);
+    }
+}
+
+TEST_F(ModelTest, ParameterEdges) {
+    DataSelectionModel model(*dm, ui);
+    EXPECT_THROW(model.SetParams({"SyoriType=6"}), SelectionError);
+    model.SetParams({"SyoriType=3"});
+    model.SetParams({"SyoriType=-1", "FormStyle=1", "FormStyle=2"});
+    EXPECT_EQ(model.processingType(), 3);
+    EXPECT_EQ(model.formStyle(), 1);
+    model.SetParams({"SyoriType=x", "JyokenSet=1", "ManualFree=1"});
+    EXPECT_EQ(model.processingType(), 3);
+    EXPECT_TRUE(model.manualFree());
+}
+
+TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
+    addRows({{.rec = 1, .name = "B", .code = "B1"}, {.rec = 2, .name = "A", .code = "A1"}});
+    {
+        DataSelectionModel model(*dm, ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN"), 1);
+        EXPECT_EQ(model.sortColumn(), 0);
+        EXPECT_EQ(model.HeaderText(0), "No▲");
+        ASSERT_TRUE(model.HeaderClick(2));
+        EXPECT_EQ(shownRecs(model), (std::vector<std::int32_t>{2, 1}));
+        EXPECT_EQ(model.HeaderText(2), "データ名  ▲");
+        EXPECT_EQ(model.HeaderText(8), "共有");
+        EXPECT_EQ(model.HeaderText(7), "");
+        model.Close();
+    }
+    EXPECT_EQ(queryInt("SELECT DATATYPE FROM KENSAKUJYOKEN"), 0);
+    EXPECT_EQ(queryInt("SELECT JYOKENUSE FROM KENSAKUJYOKEN"), 0);
+    EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), 1);
+
+    DataSelectionModel next(*dm, ui);
+    next.SetParams(kWizardLines);
+    next.Prepare();
+    EXPECT_EQ(next.sortColumn(), 2);
+    EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
+    // The same column again turns the order, twice returns to the first.
+    next.HeaderClick(2);
+    EXPECT_TRUE(next.descending());
+    EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{1, 2}));
+    next.HeaderClick(2);
+    EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_FALSE(next.HeaderClick(9));
+}
+
+TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
+    addRows({{.rec = 1, .name = "A", .code = "A1"}, {.rec = 2, .name = "B", .code = "B1"}});
+    SearchConditionTable table(*dm, 0);
+    SearchCondition stored;
+    ASSERT_TRUE(table.SelectRecord(stored));
+    stored.DATACODE = "a";
+    stored.SORTCOL = 1;
+    stored.SORTTYPE = 1;
+    ASSERT_EQ(table.UpdateRecord(stored), 1);
+
+    DataSelectionModel loose(*dm, ui);
+    loose.SetParams({"SyoriType=3"});
+    loose.Prepare();
+    EXPECT_EQ(shownRecs(loose), (std::vector<std::int32_t>{2, 1})); // code, descending
+
+    stored.JYOKENUSE = 1;
+    ASSERT_EQ(table.UpdateRecord(stored), 1);
+    DataSelectionModel permanent(*dm, ui);
+    permanent.SetParams({"SyoriType=3"});
+    permanent.Prepare();
+    EXPECT_EQ(shownRecs(permanent), (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
+    context.appFolders.dataFolder = (temp / "DATA").string();
+    addRows({{.rec = 1, .name = "合算", .code = "G1", .fiscalYear = 4, .mergeKind = 1},
+             {.rec = 1, .name = "支店", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
+             {.rec = 2, .name = ""}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams({"SyoriType=3"});
+    model.Prepare();
+    const std::vector<DataSelectionGridRow> rows = model.GridRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(model.CellText(rows[0], 0), "1");
+    EXPECT_EQ(model.CellText(rows[0], 3), "4 期");
+    EXPECT_EQ(model.CellText(rows[0], 4), "2024/01/01 ～ 2024/12/31");
+    EXPECT_EQ(model.CellText(rows[0], 5), "~/1");
+    EXPECT_EQ(model.CellText(rows[0], 11), "9.1.0");
+    EXPECT_EQ(model.CellText(rows[0], 13), "1");
+    EXPECT_EQ(model.CellText(rows[1], 0), "");
+    EXPECT_EQ(model.CellText(rows[1], 2), "01 支店");
+    EXPECT_EQ(model.CellText(rows[1], 14), "0");
+    EXPECT_EQ(model.CellText(rows[1], 15), "0");
+    EXPECT_EQ(model.CellText(rows[2], 3), "");
+    EXPECT_EQ(model.CellText(rows[2], 4), "～");
+}
+
+TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
+    const std::string folder = dataSetWithState(1, kDataStatusClosed);
+    addRows({{.rec = 1, .name = "山田"}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    const DataSelectionGridRow row = gridRowOf(model, 1);
+    EXPECT_EQ(model.FunctionCaptions(&row, true).back(), "F12:選択");
+    EXPECT_EQ(model.Select(row), 1);
+    EXPECT_EQ(context.currentDataSet.dataFolder, folder);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(model.CloseQuery(1), 1);
+    model.Close();
+    EXPECT_EQ(dm->sysDef().dataDir, folder);
+}
+
+TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
+    const std::string missing = (temp / "DATA/9").string();
+    std::filesystem::create_directories(missing);
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+
+    EXPECT_EQ(model.CheckDataFolder("　"), -2);
+    EXPECT_EQ(model.CheckDataFolder(missing), -1);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
+
+    ui.messages.clear();
+    const std::string damaged = dataSetWithState(3, kDataStatusDamaged);
+    EXPECT_EQ(model.CheckDataFolder(damaged), -1);
+    EXPECT_TRUE(ui.messages.empty());
+
+    const std::string inUse = dataSetWithState(2, kDataStatusInUse);
+    EXPECT_EQ(model.CheckDataFolder(inUse), -1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
+    EXPECT_EQ(ui.messages[0].text,
+              "このデータは、使用中のため処理が行えません。\r"
+              "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。\r"
+              "\r【データフォルダ】\r　" +
+                  inUse + "\r\r【オペレータ】\r　2\r\r【オペレータ名】\r　鈴木");
+
+    // Several operators share data sets in the client/server kinds.
+    ui.messages.clear();
+    context.connectionSettings.kind = kServerConnection;
+    context.connectionSettings.host = "127.0.0.1";
+    EXPECT_EQ(model.CheckDataFolder(inUse), 1);
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
+}
+
+TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
+    const std::string folder = (temp / "DATA/4").string();
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "/ztacc.fdb", std::string(40000, 'x'));
+    addRows({{.rec = 4, .name = "壊れ"}});
+    int checks = 0;
+    context.dataCheckHook = [&](const std::string&, const std::string& f, bool silent) {
+        ++checks;
+        EXPECT_EQ(f, folder);
+        EXPECT_TRUE(silent);
+        context.dataCheckFlag = 1;
+        return 0;
+    };
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    const DataSelectionGridRow row = gridRowOf(model, 4);
+    EXPECT_EQ(model.Select(row), -3);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(model.RowOf(row).DATA_STATUS, 1);
+    EXPECT_EQ(model.CellText(row, 16), "1");
+    EXPECT_EQ(model.FunctionCaptions(&row, true).back(), "F12:");
+    EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
+}
+
+TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
+    addRows({{.rec = 5, .name = "共有", .pasName = "/srv/share/sv0005", .netDrive = 1}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    const DataSelectionGridRow row = gridRowOf(model, 5);
+    EXPECT_EQ(model.CellText(row, 8), "1");
+    EXPECT_FALSE(model.CanSelect(&row, true));
+    EXPECT_EQ(model.Select(row), -1);
+    EXPECT_EQ(ui.texts(),
+              std::vector<std::string>{"このデータは、共有サーバーに保管されています。\r"
+                                       "共有取得を実行してから選択して下さい。"});
+    context.sharedAutoTransfer = true;
+    EXPECT_TRUE(model.CanSelect(&row, true));
+    EXPECT_FALSE(model.CanSelect(&row, false));
+}
+
+TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
+    const std::string previous = dataSetWithState(1, kDataStatusClosed);
+    addRows({{.rec = 1, .name = "前回"}, {.rec = 2, .name = "別"}});
+    context.currentDataSet.dataFolder = previous;
+    {
+        DataSelectionModel model(*dm, ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        const std::vector<DataSelectionGridRow> rows = model.GridRows();
+        EXPECT_EQ(model.PreviousFolderRow(rows), 0);
+        context.currentDataSet.dataFolder = "/elsewhere";
+        EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
+        EXPECT_EQ(context.currentDataSet.dataFolder, previous);
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    // The previous data set's file is gone: the state check says so and the
+    // data folder is left as it was.
+    std::filesystem::remove(previous + "/ztacc.fdb");
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
+}
+
+} // namespace
+} // namespace verda::test

@@ -1,0 +1,254 @@
+#include "statement/agriculture_statement_loader.h"
+#include "statement/general_statement_loader.h"
+#include "statement/real_estate_statement_loader.h"
+#include "statement/register_fixture.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace verda {
+namespace {
+
+using test::AssetSpec;
+using test::SmallAsset;
+using test::StraightLineAsset;
+
+class StatementLoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        context_.appFolders.logFolder = (folder_.path() / "log").string();
+        std::filesystem::create_directories(context_.appFolders.logFolder);
+        std::filesystem::create_directories(folder_.path() / "DATA");
+        dm_ = std::make_unique<DataModule>(context_, ui_);
+        register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
+    }
+    void TearDown() override { dm_.reset(); }
+
+    void Open(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1) {
+        register_->Insert(assets);
+        register_->OpenIn(*dm_, test::DataSetFacts2024(codeType));
+    }
+
+    static std::vector<AssetSpec> Assets(int count, int firstRec = 1) {
+        std::vector<AssetSpec> assets;
+        for (int i = 0; i < count; ++i) {
+            AssetSpec a = StraightLineAsset(firstRec + i, "資産" + std::to_string(firstRec + i),
+                                            100000 * (i + 1), 80000 * (i + 1), 10);
+            a.KANRI = std::string(i < 9 ? "A0" : "A") + std::to_string(i + 1); // sorts as text
+            assets.push_back(a);
+        }
+        return assets;
+    }
+
+    test::TempFolder folder_;
+    AppContext context_;
+    test::RecordingInteraction ui_;
+    std::unique_ptr<DataModule> dm_;
+    std::unique_ptr<test::RegisterFixture> register_;
+};
+
+TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOverflows) {
+    Open(Assets(11));
+    GeneralStatementLoader fitting(*dm_);
+    fitting.LoadStatement(0);
+    ASSERT_FALSE(fitting.loadFailed());
+    EXPECT_EQ(fitting.MainRows().size(), 11u);
+    EXPECT_TRUE(fitting.SmallAssetRows().empty());
+    const PrintedSchedule& area = fitting.printedSchedule();
+    ASSERT_EQ(area.Rows.size(), 12u);
+    EXPECT_EQ(area.ScheduleOverflow, 0);
+    EXPECT_EQ(area.HasSmallAssets, 0);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(area.Rows[i].AssetName, "資産" + std::to_string(i + 1));
+    }
+    // 10,000 + 20,000 + ... + 110,000
+    EXPECT_EQ(area.Totals().OrdinaryDepreciation, Money::fromYen(660000));
+    EXPECT_TRUE(ui_.messages.empty());
+
+    register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
+    GeneralStatementLoader overflowing(*dm_);
+    overflowing.LoadStatement(0);
+    const PrintedSchedule& full = overflowing.printedSchedule();
+    EXPECT_EQ(full.ScheduleOverflow, 1);
+    EXPECT_EQ(full.HasSmallAssets, 1);
+    EXPECT_EQ(full.Rows[0].AssetName, "別紙参照");
+    EXPECT_EQ(full.Rows[1].AssetName, "");
+    ASSERT_EQ(overflowing.MainRows().size(), 12u);
+    const ScheduleRow& summary = overflowing.MainRows().back();
+    EXPECT_EQ(summary.AssetName, "パソコン");
+    EXPECT_EQ(summary.IsSummaryRow, 1);
+    EXPECT_EQ(summary.Method, 5);
+    EXPECT_EQ(summary.AcquisitionDate, Date::ymd(2024, 12, 31));
+    EXPECT_EQ(summary.AcquisitionCost, Money::fromYen(150000));
+    EXPECT_EQ(summary.Remarks, "措法28の2");
+    ASSERT_EQ(overflowing.SmallAssetRows().size(), 1u);
+    EXPECT_EQ(full.Totals().OrdinaryDepreciation, Money::fromYen(660000));
+    EXPECT_EQ(full.Totals().ExpenseAmount, area.Totals().ExpenseAmount + Money::fromYen(150000));
+}
+
+TEST_F(StatementLoaderTest, DetailRowsPerForm) {
+    const struct {
+        std::int32_t codeType;
+        int assets;
+        std::int32_t overflow;
+    } cases[] = {{1, 11, 0}, {3, 12, 1}, {2, 12, 0}, {2, 13, 1}, {4, 11, 0}, {4, 12, 1}};
+    int firstRec = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code type " << c.codeType << ", " << c.assets);
+        test::TempFolder folder;
+        test::RegisterFixture reg(folder.path() / "ztacc.fdb");
+        reg.Insert(Assets(c.assets, firstRec));
+        dm_->dataSetDatabase().detach();
+        reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
+        std::unique_ptr<StatementLoader> loader;
+        if (c.codeType == 2) {
+            loader = std::make_unique<RealEstateStatementLoader>(*dm_);
+        } else if (c.codeType == 4) {
+            loader = std::make_unique<AgricultureStatementLoader>(*dm_);
+        } else {
+            loader = std::make_unique<GeneralStatementLoader>(*dm_);
+        }
+        loader->LoadStatement(0);
+        ASSERT_FALSE(loader->loadFailed());
+        const auto& area = loader->printedSchedule();
+        EXPECT_EQ(area.Rows.size(), c.codeType == 2 ? 13u : 12u);
+        EXPECT_EQ(area.ScheduleOverflow, c.overflow);
+        EXPECT_EQ(loader->MainRows().size(), static_cast<std::size_t>(c.assets));
+        EXPECT_EQ(area.Rows[0].AssetName,
+                  c.overflow ? "別紙参照" : "資産" + std::to_string(firstRec));
+        firstRec += 100;
+    }
+}
+
+TEST_F(StatementLoaderTest, SmallAssetsOfThePeriodGoBelowTheAssetsOthersNowhere) {
+    std::vector<AssetSpec> assets = Assets(3);
+    assets.push_back(SmallAsset(10, "机", 80000, Date::ymd(2024, 5, 1)));
+    assets.push_back(SmallAsset(11, "椅子", 20000, Date::ymd(2024, 1, 1)));
+    assets.push_back(SmallAsset(12, "古い棚", 50000, Date::ymd(2023, 12, 31)));
+    // Dated after the period: not counted, but taken as acquired at its start.
+    assets.push_back(SmallAsset(13, "先日付", 30000, Date::ymd(2025, 1, 5)));
+    Open(assets);
+    GeneralStatementLoader loader(*dm_);
+    loader.LoadStatement(0);
+
+    ASSERT_EQ(loader.MainRows().size(), 3u);
+    ASSERT_EQ(loader.SmallAssetRows().size(), 3u);
+    EXPECT_EQ(loader.SmallAssetRows()[0].AssetName, "机");
+    EXPECT_EQ(loader.SmallAssetRows()[1].AssetName, "椅子");
+    EXPECT_EQ(loader.SmallAssetRows()[2].AssetName, "先日付");
+    EXPECT_EQ(loader.SmallAssetRows()[2].AcquisitionDate, Date::ymd(2024, 1, 1));
+    const auto& area = loader.printedSchedule();
+    EXPECT_EQ(area.ScheduleOverflow, 0);
+    EXPECT_EQ(area.Rows[3].AssetName, "机");
+    EXPECT_EQ(area.Rows[3].IsSummaryRow, 1);
+    EXPECT_EQ(area.Rows[3].AcquisitionCost, Money::fromYen(130000));
+    EXPECT_EQ(area.Rows[4].AssetName, "");
+    // 10,000 + 20,000 + 30,000 of the assets, 130,000 of the small assets of
+    // the period; the old desk adds nothing.
+    EXPECT_EQ(area.Totals().ExpenseAmount, Money::fromYen(190000));
+}
+
+TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasThem) {
+    AssetSpec disposed = StraightLineAsset(1, "除却資産", 100000, 50000, 10);
+    disposed.KANRI = "10";
+    disposed.JYOBAI = 1;
+    disposed.GENSYODATE = Date::ymd(2024, 6, 30);
+    AssetSpec sold = StraightLineAsset(2, "売却資産", 100000, 50000, 10);
+    sold.KANRI = "2";
+    sold.JYOBAI = 2;
+    sold.GENSYODATE = Date::ymd(2024, 6, 30);
+    AssetSpec done = StraightLineAsset(3, "償却済資産", 100000, 1, 10);
+    done.KANRI = "2";
+    AssetSpec unknown = StraightLineAsset(4, "方法なし", 100000, 50000, 10);
+    unknown.KANRI = "";
+    unknown.GSHOUHOU.reset();
+    Open({disposed, sold, done, unknown});
+    GeneralStatementLoader loader(*dm_);
+    loader.LoadStatement(0);
+
+    ASSERT_EQ(loader.MainRows().size(), 4u);
+    // KANRI sorts as text ("" < "10" < "2"), ties by REC.
+    EXPECT_EQ(loader.MainRows()[0].AssetName, "方法なし");
+    EXPECT_EQ(loader.MainRows()[0].Method, 0);
+    EXPECT_EQ(loader.MainRows()[1].AssetName, "除却資産");
+    EXPECT_EQ(loader.MainRows()[2].AssetName, "売却資産");
+    EXPECT_EQ(loader.MainRows()[3].AssetName, "償却済資産");
+    // A NULL method is counted nowhere: three rows fit without overflow.
+    EXPECT_EQ(loader.printedSchedule().ScheduleOverflow, 0);
+}
+
+TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
+    AssetSpec declining = StraightLineAsset(1, "機械", 1000000, 262144, 10);
+    declining.GSHOUHOU = 2;
+    declining.SYUTODATE = Date::ymd(2010, 4, 1);
+    declining.TEIRITU200 = 1;
+    declining.TEIRITU250 = 1;
+    declining.SYUTOKUKAGAKUCHOSEI = Money::fromYen(900000);
+    for (std::int32_t codeType : {1, 2, 4}) {
+        SCOPED_TRACE(codeType);
+        test::TempFolder folder;
+        test::RegisterFixture reg(folder.path() / "ztacc.fdb");
+        reg.Insert({declining});
+        dm_->dataSetDatabase().detach();
+        reg.OpenIn(*dm_, test::DataSetFacts2024(codeType));
+        std::unique_ptr<StatementLoader> loader;
+        if (codeType == 2) {
+            loader = std::make_unique<RealEstateStatementLoader>(*dm_);
+        } else if (codeType == 4) {
+            loader = std::make_unique<AgricultureStatementLoader>(*dm_);
+        } else {
+            loader = std::make_unique<GeneralStatementLoader>(*dm_);
+        }
+        loader->LoadStatement(0);
+        ASSERT_EQ(loader->MainRows().size(), 1u);
+        const ScheduleRow& row = loader->MainRows()[0];
+        EXPECT_EQ(row.RateKind, 2);
+        EXPECT_EQ(row.Transitional200, codeType == 1 ? 1 : 0);
+        EXPECT_EQ(row.Transitional250, codeType == 1 ? 1 : 0);
+        EXPECT_EQ(row.AcquisitionCostAdjustment, codeType == 1 ? Money::fromYen(900000) : Money());
+    }
+}
+
+TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
+    Open({});
+    AgricultureStatementLoader loader(*dm_);
+    loader.LoadStatement(0);
+    EXPECT_FALSE(loader.loadFailed());
+    EXPECT_TRUE(loader.MainRows().empty());
+    EXPECT_TRUE(loader.SmallAssetRows().empty());
+    EXPECT_TRUE(loader.printedSchedule().Totals().OrdinaryDepreciation.isZero());
+    EXPECT_TRUE(loader.printedSchedule().Totals().ExpenseAmount.isZero());
+    EXPECT_EQ(loader.Header().tradeName, "山田商店");
+    EXPECT_EQ(loader.Header().periodEnd, Date::ymd(2024, 12, 31));
+}
+
+TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
+    Open(Assets(2));
+    {
+        Transaction ddl(dm_->dataSetDatabase(), TransactionKind::ReadCommitted);
+        ddl.start();
+        ddl.executeImmediate("DROP TABLE KS_SISAN");
+        ddl.commit();
+    }
+    GeneralStatementLoader loader(*dm_);
+    loader.LoadStatement(0);
+    EXPECT_TRUE(loader.loadFailed());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
+              std::string::npos);
+    EXPECT_FALSE(dm_->dataSetTransaction().active());
+
+    // In a transaction somebody else started, the load stays silent.
+    ui_.messages.clear();
+    dm_->dataSetTransaction().start();
+    RealEstateStatementLoader silent(*dm_);
+    silent.LoadStatement(0);
+    EXPECT_TRUE(silent.loadFailed());
+    EXPECT_TRUE(ui_.messages.empty());
+    dm_->dataSetTransaction().rollback();
+}
+
+} // namespace
+} // namespace verda

@@ -1,0 +1,216 @@
+#include "wizard/data_server_settings_dialog.h"
+#include "wizard_window.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace verda {
+namespace {
+
+using test::BoxSeen;
+using test::PressInNextBox;
+using test::WhenModal;
+
+class SignOnDialogTest : public test::WizardWindow {
+protected:
+    /// A prepared sign-on dialog over the scripted program's settings.
+    void makeBox() {
+        ui = std::make_unique<QtUserInteraction>();
+        model = std::make_unique<SignOnModel>(road.signOnSetup());
+        ASSERT_TRUE(model->prepare());
+        box = std::make_unique<SignOnDialog>(*model, *ui);
+    }
+
+    std::unique_ptr<SignOnModel> model;
+    std::unique_ptr<SignOnDialog> box;
+};
+
+TEST_F(SignOnDialogTest, OpensWithTheLastConnectionKind) {
+    road.settingsFile.storeLastKind(1);
+    makeBox();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("ログイン"));
+    EXPECT_TRUE(box->clientServerButton()->isChecked());
+    EXPECT_TRUE(box->serverSettingsButton()->isEnabled());
+    EXPECT_EQ(road.connection.kind, kServerConnection);
+    EXPECT_EQ(model->line1(), "ヴェルダ連動コンポーネント を利用するには、");
+
+    box->standaloneButton()->click();
+    EXPECT_FALSE(box->serverSettingsButton()->isEnabled());
+    EXPECT_EQ(road.connection.kind, kLocalConnection);
+    EXPECT_FALSE(box->groupEdit()->isVisibleTo(box.get()));
+}
+
+TEST_F(SignOnDialogTest, WithoutSettingsFileOrCheckTheDialogIsNotPrepared) {
+    SignOnSetup setup = road.signOnSetup();
+    setup.check = nullptr;
+    EXPECT_FALSE(SignOnModel(setup).prepare());
+    setup = road.signOnSetup();
+    setup.settingsFile = nullptr;
+    EXPECT_FALSE(SignOnModel(setup).prepare());
+}
+
+TEST_F(SignOnDialogTest, RefusalsKeepTheDialogOpen) {
+    // The check shows its own message; the dialog decides what stays.
+    road.logonCheck = [this](const SignOnAttempt& attempt) {
+        if (attempt.kind == kServerConnection) {
+            ui->error("データサーバーのコンピュータ名が設定されていません。\r"
+                      "[サーバー設定]ボタンを押して正しい情報を入力して下さい。");
+            return SignOnReaction::Stay;
+        }
+        if (attempt.code == "9" || attempt.password != "pw") {
+            ui->error("コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下"
+                      "さい。");
+            return SignOnReaction::StayFocusCode;
+        }
+        return SignOnReaction::SignedOn;
+    };
+    makeBox();
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(box->focusWidget(), box->codeEdit());
+
+    box->codeEdit()->setText(QStringLiteral("1"));
+    box->passwordEdit()->setText(QStringLiteral("wrong"));
+    box->okButton()->setFocus();
+    BoxSeen wrong;
+    PressInNextBox(QStringLiteral("OK"), wrong, QStringLiteral("message-wrong-password"));
+    box->okButton()->click();
+    EXPECT_TRUE(wrong.text.startsWith(QStringLiteral("コードまたはパスワードが違います。")));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->result(), 0);
+    EXPECT_EQ(box->codeEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(box->focusWidget(), box->codeEdit());
+
+    box->clientServerButton()->click();
+    BoxSeen noHost;
+    PressInNextBox(QStringLiteral("OK"), noHost);
+    box->okButton()->click();
+    EXPECT_TRUE(noHost.shown);
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_EQ(road.attempts.size(), 2u);
+    EXPECT_EQ(road.attempts[1].kind, kServerConnection);
+
+    box->standaloneButton()->click();
+    box->passwordEdit()->setText(QStringLiteral("pw"));
+    box->okButton()->click();
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+    EXPECT_EQ(road.attempts.back().code, "1");
+}
+
+TEST_F(SignOnDialogTest, CodeBoxTakesDigitsAndEnterMovesOn) {
+    makeBox();
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    box->codeEdit()->setFocus();
+    QTest::keyClicks(box->codeEdit(), QStringLiteral("12a3"));
+    EXPECT_EQ(box->codeEdit()->text(), QStringLiteral("123"));
+    QTest::keyClick(box->codeEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->focusWidget(), box->passwordEdit());
+    QTest::keyClick(box->passwordEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->focusWidget(), box->okButton());
+    EXPECT_TRUE(road.attempts.empty());
+    // The second Enter presses OK, the default button.
+    QTest::keyClick(box->okButton(), Qt::Key_Return);
+    ASSERT_EQ(road.attempts.size(), 1u);
+    EXPECT_EQ(road.attempts[0].code, "123");
+}
+
+TEST_F(SignOnDialogTest, FullWidthDigitsAreTakenAsDigits) {
+    const struct {
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("１０"), QStringLiteral("10")},
+        {QStringLiteral("１a２ｂ３"), QStringLiteral("123")},
+        {QStringLiteral("0９"), QStringLiteral("09")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        road.attempts.clear();
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        box->codeEdit()->setFocus();
+        // What an input method in full-width mode hands over.
+        for (const QChar ch : c.typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(box->codeEdit(), &commit);
+        }
+        EXPECT_EQ(box->codeEdit()->text(), c.shown);
+        box->passwordEdit()->setText(QStringLiteral("pw"));
+        box->okButton()->click();
+        ASSERT_EQ(road.attempts.size(), 1u);
+        EXPECT_EQ(road.attempts[0].code, c.shown.toStdString());
+    }
+}
+
+TEST_F(SignOnDialogTest, EscapeAndEnterOnCancelCancel) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Enter on キャンセル");
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        if (escape) {
+            QTest::keyClick(box->codeEdit(), Qt::Key_Escape);
+        } else {
+            box->cancelButton()->setFocus();
+            QTest::keyClick(box->cancelButton(), Qt::Key_Return);
+        }
+        EXPECT_EQ(box->result(), QDialog::Rejected);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(road.attempts.empty());
+    }
+}
+
+TEST_F(SignOnDialogTest, ServerSettingsOpenOnlyForClientServer) {
+    road.settingsFile.storeLastKind(1);
+    makeBox();
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    QString title;
+    WhenModal<DataServerSettingsDialog>([&title](DataServerSettingsDialog* settings) {
+        title = settings->windowTitle();
+        settings->reject();
+    });
+    box->serverSettingsButton()->click();
+    EXPECT_EQ(title, QStringLiteral("データサーバーの設定"));
+}
+
+TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHostAndWriteTheServerSection) {
+    road.connection.kind = kServerConnection;
+    ui = std::make_unique<QtUserInteraction>();
+    DataServerSettingsDialog settings(road.settingsFile, road.connection, "zaltozaimu/data", *ui);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    SaveScreenshot(settings, QStringLiteral("server-settings"));
+    EXPECT_EQ(settings.dataPathEdit()->text(), QStringLiteral("zaltozaimu/data"));
+    EXPECT_TRUE(settings.dataPathEdit()->isReadOnly());
+    EXPECT_EQ(settings.driveBox()->currentText(), QStringLiteral("C:"));
+
+    settings.hostNameEdit()->clear();
+    BoxSeen blank;
+    PressInNextBox(QStringLiteral("はい"), blank);
+    settings.okButton()->click();
+    EXPECT_EQ(blank.text,
+              QStringLiteral("コンピュータ名が指定されていません。\n入力してください。"));
+    EXPECT_EQ(blank.captions, (QStringList{"はい(&Y)"}));
+    EXPECT_TRUE(settings.isVisible());
+
+    settings.hostNameEdit()->setText(QStringLiteral("DataServer"));
+    settings.driveBox()->setCurrentText(QStringLiteral("D:"));
+    settings.okButton()->click();
+    EXPECT_EQ(settings.result(), QDialog::Accepted);
+
+    ConnectionSettings read;
+    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+    EXPECT_EQ(read.host, "dataserver");
+    EXPECT_EQ(read.systemFolder, "d:zaltozaimu/data");
+    EXPECT_EQ(read.user, "SYSDBA");
+}
+
+} // namespace
+} // namespace verda
