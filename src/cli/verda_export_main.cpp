@@ -1,5 +1,6 @@
 #include "app/build_info.h"
 #include "app/instance_guard.h"
+#include "app/stop_signals.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
 #include "data/app_context.h"
@@ -7,17 +8,14 @@
 #include "platform/secrets.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <string_view>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -161,24 +159,18 @@ bool ReadPassword(bool fromStdin, std::string& password) {
     return read;
 }
 
-/// Waits for SIGINT and SIGTERM (blocked in every other thread). Before the
-/// road holds anything the process ends at once; afterwards the road is
-/// asked to stop, and releases the data set and the sign-on on its way out.
-void SignalThread(sigset_t signals) {
-    for (;;) {
-        int signal = 0;
-        if (::sigwait(&signals, &signal) != 0) {
-            continue;
-        }
-        if (verda::ExportBatch* batch = g_batch.load()) {
-            batch->RequestStop(signal);
-            continue;
-        }
-        if (g_echoOff.load()) {
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
-        }
-        ::_exit(128 + signal);
+/// SIGINT and SIGTERM: before the road holds anything the process ends at
+/// once; afterwards the road is asked to stop, and releases the data set and
+/// the sign-on on its way out.
+void OnStopSignal(int signal) {
+    if (verda::ExportBatch* batch = g_batch.load()) {
+        batch->RequestStop(signal);
+        return;
     }
+    if (g_echoOff.load()) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    }
+    ::_exit(128 + signal);
 }
 
 } // namespace
@@ -187,15 +179,9 @@ int main(int argc, char** argv) {
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     verda::ProtectProcessMemory();
-    // Block the stop signals before any other thread exists (the database
-    // engine starts its own), so that only the signal thread receives them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::thread(SignalThread, signals).detach();
+    // Before any other thread exists (the database engine starts its own).
+    verda::BlockStopSignals();
+    verda::StartStopSignalThread(OnStopSignal);
 
     const ParsedArguments parsed = Parse(argc, argv);
     if (parsed.help) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ public:
     /// end with a progress window shows the count in it. Called often, so an
     /// implementation must be cheap. Nothing by default.
     virtual void reportAssetsDone(std::int64_t /*count*/) {}
+    /// Long work that needs no window of its own (connecting, the export).
+    /// A windowed front end runs it on a worker thread and keeps its windows
+    /// served meanwhile; the work may still use this object from there. What
+    /// the work throws is thrown here. By default it simply runs.
+    virtual void runWork(const std::function<void()>& work) { work(); }
 
     void inform(std::string_view text) {
         ask({MessageKind::Information, std::string(text), Buttons::Ok, {}, Answer::Ok});

@@ -6,8 +6,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,6 +85,26 @@ QMessageBox::StandardButton DefaultButton(const std::vector<ButtonAnswer>& butto
     return buttons.front().button;
 }
 
+bool OnWindowThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+/// Runs act on the window thread and waits for it.
+template <typename Act>
+void OnWindowThreadWaiting(Act act) {
+    if (OnWindowThread()) {
+        act();
+        return;
+    }
+    QMetaObject::invokeMethod(qApp, act, Qt::BlockingQueuedConnection);
+}
+
+QString& DefaultCaptionText() {
+    static QString caption;
+    return caption;
+}
+
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -94,9 +119,22 @@ QString QtUserInteraction::DefaultAnimationFile() {
     return QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("progress.gif"));
 }
 
+void QtUserInteraction::SetDefaultCaption(const QString& caption) {
+    DefaultCaptionText() = caption;
+}
+
+QString QtUserInteraction::DefaultCaption() {
+    return DefaultCaptionText().isEmpty() ? QApplication::applicationDisplayName()
+                                          : DefaultCaptionText();
+}
+
 Answer QtUserInteraction::ask(const Message& message) {
-    const QString caption = message.caption.empty() ? QApplication::applicationDisplayName()
-                                                    : ToQString(message.caption);
+    if (!OnWindowThread()) {
+        Answer answer = Answer::Cancel;
+        OnWindowThreadWaiting([this, &message, &answer] { answer = ask(message); });
+        return answer;
+    }
+    const QString caption = message.caption.empty() ? DefaultCaption() : ToQString(message.caption);
     QMessageBox box(IconOf(message.kind), caption, ToDisplayText(message.text),
                     QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
@@ -123,6 +161,10 @@ Answer QtUserInteraction::ask(const Message& message) {
 
 void QtUserInteraction::showProgress(std::string_view caption, std::string_view text,
                                      bool cancelButton) {
+    if (!OnWindowThread()) {
+        OnWindowThreadWaiting([=, this] { showProgress(caption, text, cancelButton); });
+        return;
+    }
     progress_.setCaption(ToQString(caption));
     progressText_ = ToDisplayText(text);
     progress_.setInfoLabel(progressText_);
@@ -135,6 +177,10 @@ void QtUserInteraction::showProgress(std::string_view caption, std::string_view 
 }
 
 void QtUserInteraction::setProgressText(std::string_view text) {
+    if (!OnWindowThread()) {
+        OnWindowThreadWaiting([=, this] { setProgressText(text); });
+        return;
+    }
     progressText_ = ToDisplayText(text);
     progress_.setInfoLabel(progressText_);
 }
@@ -145,6 +191,10 @@ void QtUserInteraction::setAssetCountWindow(AnimatedProgressDialog* window) {
 }
 
 void QtUserInteraction::reportAssetsDone(std::int64_t count) {
+    if (!OnWindowThread()) {
+        OnWindowThreadWaiting([=, this] { reportAssetsDone(count); });
+        return;
+    }
     AnimatedProgressDialog& window = countWindow_ != nullptr ? *countWindow_ : progress_;
     if (!window.shown()) {
         return;
@@ -154,19 +204,63 @@ void QtUserInteraction::reportAssetsDone(std::int64_t count) {
 }
 
 bool QtUserInteraction::progressCancelled() {
-    processEvents();
-    return progress_.cancelPressed();
+    bool cancelled = false;
+    OnWindowThreadWaiting([this, &cancelled] {
+        processEvents();
+        cancelled = progress_.cancelPressed();
+    });
+    return cancelled;
 }
 
 void QtUserInteraction::processEvents() {
-    QApplication::processEvents();
+    // A worker's windows are served by the window thread meanwhile.
+    if (OnWindowThread()) {
+        QApplication::processEvents();
+    }
 }
 
 void QtUserInteraction::closeProgress() {
-    progress_.close();
+    OnWindowThreadWaiting([this] { progress_.close(); });
+}
+
+void QtUserInteraction::runWork(const std::function<void()>& work) {
+    if (!OnWindowThread() || busy_) {
+        work();
+        return;
+    }
+    busy_ = true;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&work, &failure, &done] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+        // Wakes the window thread's wait below.
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);
+    });
+    // Not a nested event loop: a quit of the application while the work
+    // runs must not leave this wait while the worker still needs the
+    // window thread.
+    while (!done.load()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    busy_ = false;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 QWidget* QtUserInteraction::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal != nullptr && modal->isVisible() && modal != progress_.handle()) {
+        return modal;
+    }
     if (mainWindow_ != nullptr) {
         return mainWindow_;
     }

@@ -12,6 +12,11 @@ namespace verda {
 /// The user interaction of the windowed program: the platform's message boxes
 /// (Japanese button captions, "\r" line breaks shown as line breaks) and the
 /// animated progress window over the main window.
+///
+/// Work handed to `runWork` runs on a worker thread while the window thread
+/// keeps painting and serving events; every call the work makes on this
+/// object from there is carried out on the window thread, the caller
+/// waiting for it.
 class QtUserInteraction : public UserInteraction {
 public:
     /// mainWindow owns the boxes and is disabled while the progress window
@@ -21,6 +26,11 @@ public:
 
     /// "progress.gif" in the program's folder.
     static QString DefaultAnimationFile();
+    /// The caption of boxes whose message names none: the program's name.
+    /// It is kept here rather than as the application's display name, which
+    /// the platform would append to every window title.
+    static void SetDefaultCaption(const QString& caption);
+    static QString DefaultCaption();
 
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
     AnimatedProgressDialog& progressDialog() { return progress_; }
@@ -44,7 +54,16 @@ public:
     /// interaction's own progress window.
     void setAssetCountWindow(AnimatedProgressDialog* window);
 
+    /// Runs work on a worker thread while the window thread serves its
+    /// events (input to the windows waits until the work ends); nested
+    /// calls and calls from other threads run the work at once.
+    void runWork(const std::function<void()>& work) override;
+    /// True while work handed to runWork is under way.
+    bool busy() const { return busy_; }
+
 private:
+    /// The window a box belongs to (and is centred over): the dialog that is
+    /// up, else the main window, else the active window.
     QWidget* owner() const;
 
     QPointer<QWidget> mainWindow_;
@@ -55,6 +74,7 @@ private:
     QString progressText_;
     /// The count window's text without the count.
     QString countBaseText_;
+    bool busy_ = false;
 };
 
 } // namespace verda

@@ -29,7 +29,17 @@ bool AllBlank(const std::vector<std::string>& lines) {
                        [](const std::string& line) { return TrimBlanks(line).empty(); });
 }
 
-void WriteDefaultFile(LocalSettingsFile& file, const std::string& componentTitle) {
+/// Writes a fresh local settings file. The accounting system shares it, so
+/// a file without the database account is never written: without one the
+/// program refuses to start.
+void WriteDefaultFile(LocalSettingsFile& file, const DbAccount& account,
+                      const std::string& componentTitle) {
+    if (account.user.empty() || account.password.empty()) {
+        throw StartupError(Replace("データベースの接続アカウントが見つからないため\r%s"
+                                   "を終了します。\r"
+                                   "プログラムのフォルダにDbAccount.iniがあるか確認してください。",
+                                   "%s", componentTitle));
+    }
     try {
         file.writeSettings(1);
     } catch (const std::exception&) {
@@ -93,13 +103,13 @@ void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
     folders.settingsFile = JoinPath(folders.dataFolder, source.appName + ".ini");
     LocalSettingsFile file(folders.settingsFile, settings, source.account);
     if (!FileExists(folders.settingsFile)) {
-        WriteDefaultFile(file, context.componentTitle);
+        WriteDefaultFile(file, source.account, context.componentTitle);
     }
 
     IniFile ini(folders.settingsFile);
     const std::vector<std::string> local = ini.readSectionValues("LOCAL");
     if (local.empty() || AllBlank(local)) {
-        WriteDefaultFile(file, context.componentTitle);
+        WriteDefaultFile(file, source.account, context.componentTitle);
         ini = IniFile(folders.settingsFile);
     }
 

@@ -26,11 +26,9 @@ private:
     UserInteraction& ui_;
 };
 
-OpenPassResult Connect(DataModule& dm, std::string_view minimumVersion) {
+OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
     AppContext& context = dm.context();
     const std::string folder = context.currentDataSet.dataFolder;
-    const ProgressScope progress(dm.ui());
-
     context.dataSetOpen = dm.connectDataSet(context.connectionSettings.host, folder, true);
     if (!context.dataSetOpen) {
         return {OpenStep::NotConnected, kConnectQuestion};
@@ -61,6 +59,16 @@ OpenPassResult Connect(DataModule& dm, std::string_view minimumVersion) {
                     "データ選択画面を開き、別のデータを選択しますか？" + "\r"};
     }
     return {OpenStep::Opened, {}};
+}
+
+/// The connecting steps under the progress window, off the window thread
+/// where the front end has one, so that the windows stay alive.
+OpenPassResult Connect(DataModule& dm, std::string_view minimumVersion) {
+    UserInteraction& ui = dm.ui();
+    const ProgressScope progress(ui);
+    OpenPassResult result;
+    ui.runWork([&] { result = ConnectSteps(dm, minimumVersion); });
+    return result;
 }
 
 } // namespace

@@ -15,8 +15,8 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     }
     DepreciationItemMaker maker(conditions().codeType);
     const DataSetSettings& accInf = dm_->context().currentDataSet.accInf;
-    St14GDataWriter writer(doc, accInf.periodStart, accInf.roundingMode,
-                           [this](std::int64_t done) { ReportAssetsDone(done); });
+    DepreciationItemWriter writer(doc, accInf.periodStart, accInf.roundingMode,
+                                  [this](std::int64_t done) { ReportAssetsDone(done); });
     maker.Stream(*dm_, writer);
     if (maker.status() == DepreciationItemMaker::kStatusLoadFailed) {
         throw ExportError("科目の集計処理に失敗しました。", 1);

@@ -184,42 +184,59 @@ DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date per
 namespace {
 
 // A main row that gives no item: the loader's stand-in for a separately kept
-// list of small assets. Throws for a row that cannot become an item.
+// list of small assets.
 bool SkipsItem(const ScheduleRow& row) {
-    if (row.Method == 5 && row.AssetName == kSeparateListRowName) {
-        return true;
-    }
-    if (row.AcquisitionDate.isNull()) {
-        throw ExportError("取得年月が設定されていません。", 4, "資産名:" + row.AssetName);
-    }
-    return false;
+    return row.Method == 5 && row.AssetName == kSeparateListRowName;
 }
 
 } // namespace
+
+bool UndatedAssets::Add(const ScheduleRow& row) {
+    if (!row.AcquisitionDate.isNull()) {
+        return false;
+    }
+    if (++count_ <= kNamed) {
+        names_ += (names_.empty() ? "" : "\r") + ("資産名:" + row.AssetName);
+    }
+    return true;
+}
+
+void UndatedAssets::ThrowIfAny() const {
+    if (count_ == 0) {
+        return;
+    }
+    std::string detail = names_;
+    if (count_ > kNamed) {
+        detail += "\rほか" + std::to_string(count_ - kNamed) + "件";
+    }
+    throw ExportError("取得年月が設定されていません。", 4, detail);
+}
 
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
                                                     Date periodStart, std::int32_t roundingMode) {
     std::vector<DepreciationItem> items;
     items.reserve(mainRows.size() + 1);
+    UndatedAssets undated;
     for (const ScheduleRow& row : mainRows) {
-        if (SkipsItem(row)) {
+        if (SkipsItem(row) || undated.Add(row) || undated.any()) {
             continue;
         }
         items.push_back(MakeAssetItem(row, roundingMode));
     }
+    undated.ThrowIfAny();
     if (!smallAssetRows.empty()) {
         items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));
     }
     return items;
 }
 
-St14GDataWriter::St14GDataWriter(XmlDocumentWriter& doc, Date periodStart,
-                                 std::int32_t roundingMode, Progress progress)
+DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart,
+                                               std::int32_t roundingMode, Progress progress)
     : doc_(doc), data_(doc.AddNode({}, "DATA")), periodStart_(periodStart),
       roundingMode_(roundingMode), progress_(std::move(progress)) {}
 
-void St14GDataWriter::WriteItem(const DepreciationItem& item) {
+void DepreciationItemWriter::WriteItem(const DepreciationItem& item) {
     const XmlDocumentWriter::Node itemNode =
         doc_.AddNode(data_, "SISAN", "Count", std::to_string(++count_));
     for (const auto& field : DepreciationItem::Fields()) {
@@ -227,24 +244,26 @@ void St14GDataWriter::WriteItem(const DepreciationItem& item) {
     }
 }
 
-void St14GDataWriter::AddMainRow(const ScheduleRow& row) {
-    if (!SkipsItem(row)) {
-        WriteItem(MakeAssetItem(row, roundingMode_));
+void DepreciationItemWriter::AddMainRow(const ScheduleRow& row) {
+    if (SkipsItem(row) || undated_.Add(row) || undated_.any()) {
+        return;
     }
+    WriteItem(MakeAssetItem(row, roundingMode_));
 }
 
-void St14GDataWriter::AddSmallAssetRow(const ScheduleRow& row) {
+void DepreciationItemWriter::AddSmallAssetRow(const ScheduleRow& row) {
     hasSmallAssets_ = true;
     smallAssetSum_ += SmallAssetShare(row, roundingMode_);
 }
 
-void St14GDataWriter::AssetsDone(std::int64_t count) {
+void DepreciationItemWriter::AssetsDone(std::int64_t count) {
     if (progress_) {
         progress_(count);
     }
 }
 
-void St14GDataWriter::Finish() {
+void DepreciationItemWriter::Finish() {
+    undated_.ThrowIfAny();
     if (hasSmallAssets_) {
         WriteItem(MakeSmallAssetItem(smallAssetSum_, periodStart_));
     }

@@ -75,10 +75,27 @@ Money SmallAssetShare(const ScheduleRow& smallAssetRow, std::int32_t roundingMod
 /// The small-asset item for the sum of the shares.
 DepreciationItem MakeSmallAssetItem(Money shareSum, Date periodStart);
 
+/// The assets without acquisition date among the rows of one export, so that
+/// one refusal names them all and one correction pass in the register fixes
+/// them: up to ten by name ("資産名:<name>" a line), then a count of the rest.
+class UndatedAssets {
+public:
+    /// True when the row has no acquisition date; it is then counted.
+    bool Add(const ScheduleRow& row);
+    bool any() const { return count_ > 0; }
+    /// Throws ExportError (code 4) naming them, when there were any.
+    void ThrowIfAny() const;
+
+private:
+    static constexpr std::size_t kNamed = 10;
+    std::size_t count_ = 0;
+    std::string names_;
+};
+
 /// All items of the DATA block: the main rows in order (without a summary
 /// row named "(明細は別途保管)"), then the small-asset item when there are
-/// small assets. Throws ExportError (code 4, "資産名:<name>") for a row
-/// without acquisition date.
+/// small assets. Throws ExportError (code 4, see UndatedAssets) when rows
+/// lack an acquisition date.
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
                                                     Date periodStart, std::int32_t roundingMode);
@@ -88,20 +105,21 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
 /// `WriteDepreciationItems`: DATA is opened when the writer is made, each main row
 /// becomes its SISAN at once, the small assets are summed up and their item
 /// closes the block in `Finish`.
-class St14GDataWriter : public ScheduleRowSink {
+class DepreciationItemWriter : public ScheduleRowSink {
 public:
     /// Called with the number of register rows computed so far.
     using Progress = std::function<void(std::int64_t assetsDone)>;
 
-    St14GDataWriter(XmlDocumentWriter& doc, Date periodStart, std::int32_t roundingMode,
-                    Progress progress = {});
+    DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart, std::int32_t roundingMode,
+                           Progress progress = {});
 
-    /// Throws ExportError (code 4) for a row without acquisition date.
     void AddMainRow(const ScheduleRow& row) override;
     void AddSmallAssetRow(const ScheduleRow& row) override;
     void AssetsDone(std::int64_t count) override;
 
-    /// Writes the small-asset item when there were small assets.
+    /// Writes the small-asset item when there were small assets. Throws
+    /// ExportError (code 4) when rows lacked an acquisition date (no item is
+    /// written after the first of them; the file is not kept).
     void Finish();
 
 private:
@@ -116,6 +134,7 @@ private:
     bool hasSmallAssets_ = false;
     /// The small assets' business shares, each rounded as MakeSmallAssetItem does.
     Money smallAssetSum_;
+    UndatedAssets undated_;
 };
 
 /// Writes DATA below the root with one SISAN (attribute Count = 1, 2, …) per

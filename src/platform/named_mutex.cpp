@@ -4,9 +4,11 @@
 #include "platform/runtime_dir.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -52,10 +54,34 @@ int Flock(int fd, int operation) {
     return rc;
 }
 
+/// Tries the lock without blocking, for a short while: the locks are only
+/// ever held for a moment by the programs themselves, and a process that
+/// keeps one for good must not stop the start-up. False when it stays taken.
+bool TryFlock(int fd, int operation) {
+    constexpr auto kPatience = std::chrono::milliseconds(2000);
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        if (Flock(fd, operation | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
 /// Serialises open and create between processes for the guard's life.
 class Guard {
 public:
-    Guard() : fd_(OpenLockFile(RuntimeDir() / "mutexes.guard")) { Flock(fd_, LOCK_EX); }
+    Guard() : fd_(OpenLockFile(RuntimeDir() / "mutexes.guard")) {
+        if (!TryFlock(fd_, LOCK_EX)) {
+            ::close(fd_);
+            throw std::runtime_error("the lock file " + (RuntimeDir() / "mutexes.guard").string() +
+                                     " is held by another process");
+        }
+    }
     ~Guard() { ::close(fd_); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
@@ -92,8 +118,13 @@ NamedMutex::NamedMutex(std::string_view name) : name_(name) {
     const Guard guard;
     fd_ = OpenLockFile(path);
     alreadyExisted_ = Held(fd_);
-    if (Flock(fd_, LOCK_SH) != 0) {
+    if (!TryFlock(fd_, LOCK_SH)) {
         const int error = errno;
+        if (error == EWOULDBLOCK) {
+            // Another process keeps it exclusively: it is held, not by us.
+            alreadyExisted_ = true;
+            return;
+        }
         ::close(fd_);
         throw RuntimeDirError("実行時フォルダのロックファイルをロックできませんでした。\r" +
                               FileErrorCause(error) + "\rファイル: " + path.string() +

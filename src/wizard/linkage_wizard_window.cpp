@@ -5,24 +5,30 @@
 #include "controls/japanese_font.h"
 #include "controls/qt_user_interaction.h"
 #include "selection/data_info_lines.h"
+#include "wizard/failure_text.h"
 #include "wizard/host_window_link.h"
+#include "wizard/output_file_check.h"
 #include "wizard/sign_on_dialog.h"
 #include "wizard/wizard_completion.h"
 #include "wizard/wizard_page_texts.h"
 #include "wizard/wizard_road.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <exception>
+#include <optional>
 
 namespace verda {
 
@@ -85,10 +91,53 @@ LinkageWizardWindow::LinkageWizardWindow(WizardRoad& road, HostWindowLink& host,
     applyTexts();
     wizard_->setCurrentIndex(0);
     ui_.setMainWindow(this);
+    // Placed by the program, centred on the screen, so that the sign-on can
+    // be centred over it before the window manager has placed the form.
+    if (const QScreen* display = screen()) {
+        move(display->availableGeometry().center() - rect().center());
+    }
 }
 
 LinkageWizardWindow::~LinkageWizardWindow() {
-    host_.finish(closeCode_);
+    if (notifiesHost_) {
+        host_.finish(closeCode_);
+    }
+}
+
+bool LinkageWizardWindow::workRunning() const {
+    return exportRunning_ || ui_.busy();
+}
+
+void LinkageWizardWindow::requestCloseFromOutside() {
+    if (workRunning()) {
+        closeRequestedDuringExport_ = true;
+        return;
+    }
+    closingByProgram_ = false;
+    close();
+}
+
+void LinkageWizardWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused != nullptr && isAncestorOf(focused) && focused->isEnabled() &&
+            focused->isVisible()) {
+            focused->click();
+        } else if (nextButton_->isEnabled() && nextButton_->isVisible()) {
+            nextButton_->click();
+        }
+        event->accept();
+        return;
+    }
+    case Qt::Key_Escape:
+        cancelButton_->click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool LinkageWizardWindow::hostStarted() const {
@@ -215,7 +264,15 @@ QWidget* LinkageWizardWindow::buildPage4() {
         QStringLiteral(
             "中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。"));
     label4b->setObjectName(QStringLiteral("Label4b"));
+    return page;
+}
 
+void LinkageWizardWindow::buildSaveDialog() {
+    if (saveDialog_ != nullptr) {
+        return;
+    }
+    // Built on first use: the dialog reads its folder when it is made, which
+    // must not hold up the start.
     saveDialog_ = new QFileDialog(this);
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
@@ -223,7 +280,6 @@ QWidget* LinkageWizardWindow::buildPage4() {
     // The program's own dialog, so that it looks the same everywhere and
     // can be driven on the offscreen platform; no overwrite prompt.
     saveDialog_->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    return page;
 }
 
 QWidget* LinkageWizardWindow::buildPage5() {
@@ -281,6 +337,8 @@ void LinkageWizardWindow::signOn() {
     bool signedOn = false;
     if (model.prepare()) {
         SignOnDialog box(model, ui_, this);
+        // Centred over the form, whatever the window manager would choose.
+        box.move(frameGeometry().center() - box.rect().center());
         signedOn = box.exec() == QDialog::Accepted;
     }
     signedOn_ = signedOn;
@@ -342,6 +400,28 @@ bool LinkageWizardWindow::leaveOutputPage() {
         nextButton_->setText(QString::fromUtf8(kNextCaption));
         return false;
     }
+    const std::string path =
+        ResolveOutputPath(outputFileEdit_->text().toStdString(), setup_.documentsFolder);
+    if (const std::string problem = OutputPlaceProblem(path); !problem.empty()) {
+        ui_.warn(problem);
+        nextButton_->setText(QString::fromUtf8(kNextCaption));
+        outputFileEdit_->setFocus();
+        return false;
+    }
+    // A file of another client is only replaced when the operator says so.
+    if (const std::optional<std::string> fileClient = ClientNameInFile(path);
+        fileClient && !SameClientName(*fileClient, road_.summaryFacts().clientName)) {
+        const Answer answer = ui_.ask({MessageKind::Confirmation,
+                                       ReplaceOtherClientQuestion(path, *fileClient),
+                                       Buttons::YesNo,
+                                       {},
+                                       Answer::No});
+        if (answer != Answer::Yes) {
+            nextButton_->setText(QString::fromUtf8(kNextCaption));
+            outputFileEdit_->setFocus();
+            return false;
+        }
+    }
     buildSummary();
     return true;
 }
@@ -353,6 +433,9 @@ void LinkageWizardWindow::buildSummary() {
             ResolveOutputPath(outputFileEdit_->text().toStdString(), setup_.documentsFolder);
         road_.setOutputFile(path);
         facts.outputPath = path;
+        outputPath_ = path;
+    } else {
+        outputPath_ = road_.defaultOutputFile();
     }
     SetLines(summaryText_, BuildSummaryLines(facts, road_.eras()));
 }
@@ -361,6 +444,9 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     if (!finalState) {
         return;
     }
+    // From here on a close request waits for the end of the run (showing
+    // the progress window already serves events).
+    exportRunning_ = true;
     progressDialog_.setCaption(QStringLiteral("連動データの作成中"));
     progressDialog_.setInfoLabel(QStringLiteral("連動データの作成中です…"));
     progressDialog_.setAnimationFile(setup_.animationFile);
@@ -370,16 +456,21 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     ui_.setAssetCountWindow(&progressDialog_);
     std::int32_t result = 0;
     try {
-        result = road_.runExport(ui_);
+        // On a worker thread: the progress window keeps moving and the
+        // form keeps painting. The form is disabled under it meanwhile.
+        ui_.runWork([this, &result] { result = road_.runExport(ui_); });
     } catch (const std::exception& error) {
         ui_.setAssetCountWindow(nullptr);
+        exportRunning_ = false;
         progressDialog_.close();
         QApplication::restoreOverrideCursor();
-        // The program's general error report; the wizard stays.
-        ui_.error(error.what());
+        // The wizard stays; the message names the file and the cause.
+        ui_.error(ExportFailureMessage(outputPath_, error));
+        closeIfRequestedDuringExport();
         return;
     }
     ui_.setAssetCountWindow(nullptr);
+    exportRunning_ = false;
     progressDialog_.close();
     QApplication::restoreOverrideCursor();
 
@@ -390,6 +481,15 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     closeCode_ = step.closeCode;
     if (step.close) {
         closeByProgram();
+        return;
+    }
+    closeIfRequestedDuringExport();
+}
+
+void LinkageWizardWindow::closeIfRequestedDuringExport() {
+    if (closeRequestedDuringExport_) {
+        closeRequestedDuringExport_ = false;
+        requestCloseFromOutside();
     }
 }
 
@@ -406,6 +506,7 @@ void LinkageWizardWindow::openSelectionClicked() {
     if (road_.currentDataSet().dataFolder.empty()) {
         dataInfoList_->setRowCount(0);
     }
+    closeIfRequestedDuringExport();
 }
 
 void LinkageWizardWindow::showDataInfo() {
@@ -439,6 +540,7 @@ void LinkageWizardWindow::cancelClicked() {
 }
 
 void LinkageWizardWindow::browseClicked() {
+    buildSaveDialog();
     saveDialog_->setWindowTitle(QStringLiteral("中間ﾌｧｲﾙの指定"));
     saveDialog_->setDirectory(Q(setup_.documentsFolder));
     saveDialog_->setNameFilters(
@@ -464,6 +566,13 @@ void LinkageWizardWindow::closeByProgram() {
 }
 
 void LinkageWizardWindow::closeEvent(QCloseEvent* event) {
+    if (workRunning()) {
+        // The database is in use on the worker: the close waits for the
+        // end of the work.
+        closeRequestedDuringExport_ = true;
+        event->ignore();
+        return;
+    }
     if (!closingByProgram_) {
         // The close box or a close request from outside: a cancellation.
         closeCode_ = 1;

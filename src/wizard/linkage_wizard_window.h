@@ -42,8 +42,16 @@ public:
 
     LinkageWizardWindow(WizardRoad& road, HostWindowLink& host, QtUserInteraction& ui, Setup setup,
                         QWidget* parent = nullptr);
-    /// Notifies the host with the close code.
+    /// Notifies the host with the close code, unless told not to.
     ~LinkageWizardWindow() override;
+
+    /// False: the owner notifies the host itself, after its own clean-up.
+    void setNotifiesHost(bool notifies) { notifiesHost_ = notifies; }
+    /// A close request from outside (a stop signal): a cancellation. While
+    /// the export runs it is kept and carried out when the run ends.
+    void requestCloseFromOutside();
+    /// True while the export or a connect runs off the window thread.
+    bool workRunning() const;
 
     /// 0 written, 1 cancelled or ended with a notice, 2 no result or failed.
     std::int32_t closeCode() const { return closeCode_; }
@@ -63,6 +71,8 @@ public:
     QLabel* outputPageLabel() const { return outputPageLabel_; }
     QLineEdit* outputFileEdit() const { return outputFileEdit_; }
     QPushButton* browseButton() const { return browseButton_; }
+    /// The save dialog of the 参照 button; built when the button is first
+    /// pressed, null before.
     QFileDialog* saveDialog() const { return saveDialog_; }
     QPlainTextEdit* summaryText() const { return summaryText_; }
     AnimatedProgressDialog& progressDialog() { return progressDialog_; }
@@ -76,6 +86,9 @@ protected:
     /// FormCloseQuery: a close the form did not start itself is a
     /// cancellation (close code 1).
     void closeEvent(QCloseEvent* event) override;
+    /// Enter presses the focused button, else the next (finish) button; Esc
+    /// is the cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFrame();
@@ -97,16 +110,23 @@ private:
     void buildSummary();
     void showDataInfo();
     void closeByProgram();
+    void buildSaveDialog();
+    void closeIfRequestedDuringExport();
 
     WizardRoad& road_;
     HostWindowLink& host_;
     QtUserInteraction& ui_;
     Setup setup_;
+    /// The intermediate file of the summary, named in failure messages.
+    std::string outputPath_;
     std::int32_t closeCode_ = 2;
     bool signedOn_ = false;
     bool firstShown_ = false;
     bool closingByProgram_ = false;
     bool released_ = false;
+    bool notifiesHost_ = true;
+    bool exportRunning_ = false;
+    bool closeRequestedDuringExport_ = false;
 
     WizardControl* wizard_ = nullptr;
     QPushButton* backButton_ = nullptr;

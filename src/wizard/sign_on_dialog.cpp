@@ -9,13 +9,40 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace verda {
 
 namespace {
 
 constexpr int kFontPixels = 12;
+
+/// Full-width digits (an input method in full-width mode) as the digits
+/// they are.
+QString WithAsciiDigits(QString text) {
+    for (QChar& ch : text) {
+        if (ch.unicode() >= u'０' && ch.unicode() <= u'９') {
+            ch = QChar(static_cast<char16_t>(u'0' + (ch.unicode() - u'０')));
+        }
+    }
+    return text;
+}
+
+/// Digits only, full-width ones included (they become ASCII digits).
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        input = WithAsciiDigits(input);
+        for (const QChar ch : input) {
+            if (ch < u'0' || ch > u'9') {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -47,8 +74,7 @@ SignOnDialog::SignOnDialog(SignOnModel& model, UserInteraction& ui, QWidget* par
     connect(clientServerButton_, &QRadioButton::clicked, this, &SignOnDialog::kindClicked);
     connect(serverSettingsButton_, &QPushButton::clicked, this, &SignOnDialog::serverSettingClick);
 
-    const auto* digits =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    const auto* digits = new DigitsValidator(this);
     // The group entry belongs to the server-based kind, which this program
     // does not offer; it stays hidden.
     groupBox_ = new QGroupBox(this);
@@ -79,9 +105,10 @@ SignOnDialog::SignOnDialog(SignOnModel& model, UserInteraction& ui, QWidget* par
     okButton_->setGeometry(212, 226, 77, 25);
     cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
     cancelButton_->setGeometry(299, 226, 77, 25);
-    // Enter moves between the boxes; only the OK button itself signs on.
-    okButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
+    // Enter moves from the code to the password and from the password to
+    // OK, which is the default button: Enter there signs on. Enter on the
+    // focused cancel button cancels.
+    okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &SignOnDialog::okBtnClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -130,7 +157,8 @@ void SignOnDialog::serverSettingClick() {
 }
 
 void SignOnDialog::okBtnClick() {
-    switch (model_.ok(codeEdit_->text().toStdString(), passwordEdit_->text().toStdString())) {
+    switch (model_.ok(WithAsciiDigits(codeEdit_->text()).toStdString(),
+                      passwordEdit_->text().toStdString())) {
     case SignOnReaction::SignedOn:
         accept();
         return;

@@ -146,5 +146,33 @@ TEST_F(LoadLocalSettingsTest, UnwritableDefaultFileStopsStartUp) {
     }
 }
 
+TEST_F(LoadLocalSettingsTest, WithoutADatabaseAccountNoSettingsFileIsWritten) {
+    const DbAccount incomplete[] = {{"", ""}, {"ZALTO", ""}, {"", "qelbat"}};
+    const std::string blankLocal = "[LOCAL]\r\n   \r\n";
+    for (const DbAccount& account : incomplete) {
+        for (const bool fileExists : {false, true}) {
+            SCOPED_TRACE(account.user + "/" + account.password + (fileExists ? " blank" : " none"));
+            std::filesystem::remove(settingsFile);
+            if (fileExists) {
+                WriteFile(settingsFile, blankLocal);
+            }
+            source.account = account;
+            context.componentTitle = "連動";
+            try {
+                LoadLocalSettings(source, context);
+                ADD_FAILURE() << "no refusal";
+            } catch (const StartupError& e) {
+                EXPECT_STREQ(e.what(),
+                             "データベースの接続アカウントが見つからないため\rを終了します。\r"
+                             "プログラムのフォルダにDbAccount.iniがあるか確認してください。");
+            }
+            EXPECT_EQ(std::filesystem::exists(settingsFile), fileExists);
+            if (fileExists) {
+                EXPECT_EQ(ReadFile(settingsFile), blankLocal);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace verda

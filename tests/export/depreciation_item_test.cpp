@@ -476,5 +476,39 @@ TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
     EXPECT_EQ(error->detail(), "資産名:机");
 }
 
+TEST(MakeDepreciationItemsTest, EveryAssetWithoutAcquisitionDateIsNamed) {
+    const auto undated = [](const std::string& name) {
+        ScheduleRow row = DecliningRow();
+        row.AssetName = name;
+        row.AcquisitionDate = Date();
+        return row;
+    };
+    struct Case {
+        int count;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {2, "資産名:資産1\r資産名:資産2"},
+        {10, "資産名:資産1\r資産名:資産2\r資産名:資産3\r資産名:資産4\r資産名:資産5\r"
+             "資産名:資産6\r資産名:資産7\r資産名:資産8\r資産名:資産9\r資産名:資産10"},
+        {13, "資産名:資産1\r資産名:資産2\r資産名:資産3\r資産名:資産4\r資産名:資産5\r"
+             "資産名:資産6\r資産名:資産7\r資産名:資産8\r資産名:資産9\r資産名:資産10\r"
+             "ほか3件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        ScheduleRows rows{DecliningRow()};
+        for (int i = 1; i <= c.count; ++i) {
+            rows.push_back(undated("資産" + std::to_string(i)));
+            rows.push_back(DecliningRow());
+        }
+        const auto error =
+            CatchExportError([&] { MakeDepreciationItems(rows, {}, Date::ymd(2024, 1, 1), 1); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), 4);
+        EXPECT_EQ(error->detail(), c.detail);
+    }
+}
+
 } // namespace
 } // namespace verda

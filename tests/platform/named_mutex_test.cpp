@@ -3,7 +3,10 @@
 #include "support/temp_folder.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +67,39 @@ TEST_F(NamedMutexTest, ProcessKilledWithSigkillFreesItsMutex) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(NamedMutex::Exists("KESTRA000"));
+}
+
+/// Another holder that keeps a lock file exclusively (its own open file, so
+/// the lock stands against this process's opens too).
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~ExclusiveHolder() { ::close(fd_); }
+    ExclusiveHolder(const ExclusiveHolder&) = delete;
+    ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+
+private:
+    int fd_;
+};
+
+TEST_F(NamedMutexTest, ExclusiveLocksOfOthersNeverBlock) {
+    {
+        SCOPED_TRACE("the mutex's own lock file held exclusively");
+        const ExclusiveHolder holder(runtime_ / "mutex-VELDA_RENDO.lock");
+        EXPECT_TRUE(NamedMutex::Exists("VELDA_RENDO"));
+        EXPECT_TRUE(NamedMutex("VELDA_RENDO").alreadyExisted());
+    }
+    {
+        SCOPED_TRACE("the guard lock file held exclusively");
+        const ExclusiveHolder holder(runtime_ / "mutexes.guard");
+        EXPECT_THROW(NamedMutex("VELDA_RENDO"), std::runtime_error);
+        EXPECT_THROW(NamedMutex::Exists("VELDA_RENDO"), std::runtime_error);
+    }
+    EXPECT_FALSE(NamedMutex("VELDA_RENDO").alreadyExisted());
 }
 
 } // namespace

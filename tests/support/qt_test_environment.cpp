@@ -1,3 +1,6 @@
+#include "controls/japanese_translations.h"
+#include "controls/qt_user_interaction.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,7 +16,10 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+        // As the program sets up its application: Qt's own texts in Japanese,
+        // the program's name as the caption of boxes.
+        verda::InstallJapaneseTranslations();
+        verda::QtUserInteraction::SetDefaultCaption(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     }
     void TearDown() override { app_.reset(); }
 

@@ -1,10 +1,23 @@
+#include "platform/sjis.h"
+#include "support/temp_folder.h"
+#include "wizard/wizard_completion.h"
 #include "wizard_window.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace verda {
 namespace {
@@ -15,6 +28,21 @@ using test::ScriptedRoad;
 
 const QString kNoData = QStringLiteral("会計データの選択が行われていません。\n"
                                        "「データ選択を開く」ボタンを押して選択して下さい。");
+
+/// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints_;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& paints_;
+};
 
 QStringList Lines(const QPlainTextEdit* memo) {
     return memo->toPlainText().split(QLatin1Char('\n'));
@@ -48,7 +76,7 @@ TEST_F(Wizard, ByHandTheFourPagesShowWithTheirTexts) {
         form->outputPageLabel()->text(),
         QStringLiteral(
             "連動先となる『所得税のヴェルダ（減価償却）』で使用する中間ファイルを指定します。"));
-    EXPECT_EQ(form->outputFileEdit()->text(), QStringLiteral("/home/kei/Documents/Verda/st.xml"));
+    EXPECT_EQ(form->outputFileEdit()->text(), QString::fromStdString(documents() + "/st.xml"));
     ASSERT_TRUE(showAndSignOn());
     EXPECT_EQ(page(), "page1");
     SaveScreenshot(*form, QStringLiteral("wizard-page1"));
@@ -200,6 +228,130 @@ TEST_F(Wizard, OutputPageRefusesMissingNamesAndFilesInTheRoot) {
               (QStringList{"", "【中間ﾌｧｲﾙ】", QString::fromStdString(" " + expected)}));
 }
 
+TEST_F(Wizard, OutputPageChecksTheFolderBeforeTheSummary) {
+    open();
+    ASSERT_TRUE(showAndSignOn());
+    form->nextButton()->click();
+    chooseDataSet();
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    test::WriteBytes(folder / "Documents" / "plain", "x");
+    std::filesystem::create_directories(folder / "Documents" / "locked");
+    std::filesystem::permissions(folder / "Documents" / "locked",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_exec);
+
+    struct Case {
+        std::string path;
+        QString start;
+        bool onlyWithoutPrivileges = false;
+    };
+    const std::vector<Case> cases = {
+        {documents(), QStringLiteral("中間ﾌｧｲﾙにﾌｫﾙﾀﾞが指定されています。")},
+        {documents() + "/missing/out.xml",
+         QStringLiteral("中間ﾌｧｲﾙの保存先ﾌｫﾙﾀﾞ %1/missing がありません。")
+             .arg(QString::fromStdString(documents()))},
+        {documents() + "/plain/out.xml",
+         QStringLiteral("中間ﾌｧｲﾙの保存先 %1/plain はﾌｫﾙﾀﾞではありません。")
+             .arg(QString::fromStdString(documents()))},
+        {documents() + "/locked/out.xml",
+         QStringLiteral("中間ﾌｧｲﾙの保存先ﾌｫﾙﾀﾞ %1/locked に書き込む権限がありません。")
+             .arg(QString::fromStdString(documents())),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.onlyWithoutPrivileges && ::geteuid() == 0) {
+            continue; // the administrator writes everywhere
+        }
+        form->outputFileEdit()->setText(QString::fromStdString(c.path));
+        BoxSeen seen;
+        PressInNextBox(QStringLiteral("OK"), seen,
+                       c.onlyWithoutPrivileges ? QStringLiteral("message-output-locked")
+                                               : QString());
+        form->nextButton()->click();
+        EXPECT_TRUE(seen.text.startsWith(c.start)) << seen.text.toStdString();
+        EXPECT_EQ(page(), "page4");
+    }
+    std::filesystem::permissions(folder / "Documents" / "locked",
+                                 std::filesystem::perms::owner_all);
+    EXPECT_TRUE(road.outputFile.empty());
+}
+
+TEST_F(Wizard, AFileOfAnotherClientIsReplacedOnlyWhenTheOperatorSaysSo) {
+    open();
+    ASSERT_TRUE(showAndSignOn());
+    form->nextButton()->click();
+    chooseDataSet();
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    const auto write = [](const std::filesystem::path& path, const std::string& client) {
+        test::WriteBytes(path, Utf8ToSjis("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+                                          "<REPORT><BASIC><KOMONSAKINAME>" +
+                                          client + "</KOMONSAKINAME></BASIC></REPORT>\r\n"));
+    };
+    const std::filesystem::path other = folder / "Documents" / "other.xml";
+    write(other, "佐藤美容室");
+    form->outputFileEdit()->setText(QString::fromStdString(other.string()));
+
+    BoxSeen no;
+    PressInNextBox(QStringLiteral("いいえ"), no, QStringLiteral("message-replace-other-client"));
+    form->nextButton()->click();
+    EXPECT_EQ(no.text,
+              QStringLiteral("中間ﾌｧｲﾙ %1 には別の顧問先（佐藤美容室）のﾃﾞｰﾀが保存されています。\n"
+                             "上書きしてもよろしいですか？")
+                  .arg(QString::fromStdString(other.string())));
+    EXPECT_EQ(no.captions, (QStringList{"はい(&Y)", "いいえ(&N)"}));
+    EXPECT_EQ(page(), "page4");
+
+    BoxSeen yes;
+    PressInNextBox(QStringLiteral("はい"), yes);
+    form->nextButton()->click();
+    EXPECT_TRUE(yes.shown);
+    EXPECT_EQ(page(), "page5");
+    EXPECT_EQ(road.outputFile, other.string());
+
+    // The client's own file is replaced without a question.
+    form->backButton()->click();
+    const std::filesystem::path own = folder / "Documents" / "own.xml";
+    write(own, "山田商店");
+    form->outputFileEdit()->setText(QString::fromStdString(own.string()));
+    form->nextButton()->click();
+    EXPECT_EQ(page(), "page5");
+    EXPECT_EQ(road.outputFile, own.string());
+}
+
+// The save dialog is built when 参照 is pressed, and speaks Japanese.
+TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
+    open();
+    EXPECT_EQ(form->saveDialog(), nullptr);
+    ASSERT_TRUE(showAndSignOn());
+    form->nextButton()->click();
+    chooseDataSet();
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    QStringList captions;
+    QString title;
+    const std::string chosen = documents() + "/chosen.xml";
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isVisible()) {
+                captions.append(button->text());
+            }
+        }
+        SaveScreenshot(*dialog, QStringLiteral("save-dialog"));
+        dialog->selectFile(QString::fromStdString(chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form->browseButton()->click();
+    EXPECT_EQ(title, QStringLiteral("中間ﾌｧｲﾙの指定"));
+    EXPECT_TRUE(captions.contains(QStringLiteral("保存(&S)"))) << captions.join(',').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("キャンセル")))
+        << captions.join(',').toStdString();
+    EXPECT_EQ(form->outputFileEdit()->text(), QString::fromStdString(chosen));
+}
+
 TEST_F(Wizard, SummaryShowsAHyphenForFiscalYearZero) {
     open();
     ASSERT_TRUE(showAndSignOn());
@@ -208,13 +360,15 @@ TEST_F(Wizard, SummaryShowsAHyphenForFiscalYearZero) {
     data.accInf.fiscalYear = 0;
     chooseDataSet(data);
     form->nextButton()->click();
-    form->outputFileEdit()->setText(QStringLiteral("/srv/link/st.xml"));
+    std::filesystem::create_directories(folder / "link");
+    const QString output = QString::fromStdString((folder / "link" / "st.xml").string());
+    form->outputFileEdit()->setText(output);
     form->nextButton()->click();
     ASSERT_EQ(page(), "page5");
     EXPECT_EQ(Lines(form->summaryText()),
               (QStringList{"【連動元情報】", " 会社名        : 山田商店", " 会計年度      : - 期",
                            " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日", "", "【中間ﾌｧｲﾙ】",
-                           " /srv/link/st.xml"}));
+                           " " + output}));
     EXPECT_EQ(form->summaryText()->font().pixelSize(), 12);
     SaveScreenshot(*form, QStringLiteral("wizard-page5"));
 }
@@ -307,12 +461,101 @@ TEST_F(Completion, AnotherFailureOfTheRunIsReportedAndTheWizardStays) {
     BoxSeen seen;
     PressInNextBox(QStringLiteral("OK"), seen);
     form->nextButton()->click();
-    EXPECT_EQ(seen.text, QStringLiteral("ディスクの空き容量が足りません。"));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("中間ﾌｧｲﾙの作成に失敗しました。\n%1\nディスクの空き容量が足りません。")
+                  .arg(QString::fromStdString(road.outputFile)));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(form->closeCode(), 2);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(page(), "page5");
+}
+
+// Failures of the system come with English texts of their own; the operator
+// reads the file's path and the cause in Japanese instead.
+TEST_F(Completion, SystemFailuresOfTheRunAreShownInJapanese) {
+    toSummary();
+    struct Case {
+        std::function<void()> fail;
+        QString cause;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw std::system_error(EACCES, std::generic_category(), "cannot write the file"); },
+         QStringLiteral("アクセスが拒否されました（権限がありません）。")},
+        {[] {
+             throw std::filesystem::filesystem_error(
+                 "rename", std::make_error_code(std::errc::no_space_on_device));
+         },
+         QStringLiteral("ディスクの空き容量が不足しています。")},
+        {[] { throw std::system_error(EROFS, std::generic_category(), "write"); },
+         QStringLiteral("読み取り専用の場所には書き込めません。")},
+        {[] { throw std::runtime_error("xml: cannot serialise the document"); },
+         QStringLiteral("予期しないエラーが発生しました。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        road.duringExport = c.fail;
+        BoxSeen seen;
+        PressInNextBox(QStringLiteral("OK"), seen,
+                       c.cause.startsWith(QStringLiteral("書き込む"))
+                           ? QStringLiteral("message-write-failure")
+                           : QString());
+        form->nextButton()->click();
+        EXPECT_EQ(seen.text, QStringLiteral("中間ﾌｧｲﾙの作成に失敗しました。\n%1\n%2")
+                                 .arg(QString::fromStdString(road.outputFile), c.cause));
+        EXPECT_EQ(page(), "page5");
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
+// The export runs on a worker thread: while it runs, the progress window
+// keeps being painted (its animation moves) and a close request waits for
+// the end of the run.
+TEST_F(Completion, TheExportRunsOffTheWindowThreadWhileTheWindowsRepaint) {
+    toSummary();
+    std::atomic<bool> finish{false};
+    road.exportResult = kExportNotice;
+    road.duringExport = [&finish] {
+        while (!finish.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    int paints = 0;
+    int ticks = 0;
+    bool visibleWhileRunning = false;
+    std::unique_ptr<QObject> counter;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* progress = form->progressDialog().handle();
+        if (progress == nullptr) {
+            return;
+        }
+        if (!counter) {
+            counter = std::make_unique<PaintCounter>(paints);
+            progress->installEventFilter(counter.get());
+            for (QWidget* child : progress->findChildren<QWidget*>()) {
+                child->installEventFilter(counter.get());
+            }
+            // A close request from outside arrives during the run.
+            form->requestCloseFromOutside();
+        }
+        visibleWhileRunning = form->isVisible();
+        if (++ticks == 60) {
+            finish.store(true);
+        }
+    });
+    poll.start(10);
+    form->nextButton()->click();
+    poll.stop();
+    EXPECT_EQ(road.exports, 1);
+    EXPECT_NE(road.exportThread, std::this_thread::get_id());
+    EXPECT_GE(ticks, 60);
+    EXPECT_GT(paints, 1);
+    EXPECT_TRUE(visibleWhileRunning);
+    // After the run the close request is carried out: a cancellation.
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->closeCode(), 1);
+    EXPECT_EQ(road.releases, 1);
 }
 
 class Closing : public test::WizardWindow {};

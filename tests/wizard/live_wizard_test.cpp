@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 namespace verda {
@@ -346,6 +347,29 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
     }
     EXPECT_EQ(posts, (std::vector<HostOperation>{{HostOperation::Kind::Post, 32769, 4, 0}}));
     EXPECT_TRUE(hostEnd->enabled());
+}
+
+// Without the database account (no DbAccount.ini beside the program, none in
+// the environment) a missing local settings file is not written again with
+// an empty account: the program refuses to start, with a box that says why.
+TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
+    std::filesystem::remove(demo.localSettingsFile);
+    std::filesystem::remove(demo.programFolder + "/DbAccount.ini");
+    const test::ScopedEnv noUser("VERDA_DB_USER", "");
+    const test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
+    host = std::make_unique<HostWindowLink>(HostLaunch{});
+    ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
+    startup = std::make_unique<AppStartup>(context, *ui, programPath);
+    startup->InstallHooks();
+    ASSERT_TRUE(startup->LoadApplicationInfo());
+    BoxSeen refusal;
+    PressInNextBox(QStringLiteral("はい"), refusal, QStringLiteral("message-no-db-account"));
+    EXPECT_FALSE(startup->StartupInitialize());
+    EXPECT_TRUE(
+        refusal.text.startsWith(QStringLiteral("データベースの接続アカウントが見つからないため\n")))
+        << refusal.text.toStdString();
+    EXPECT_EQ(refusal.icon, QMessageBox::Critical);
+    EXPECT_FALSE(std::filesystem::exists(demo.localSettingsFile));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace verda::test {
 
@@ -70,6 +71,10 @@ public:
     void setOutputFile(const std::string& path) override { outputFile = path; }
     std::int32_t runExport(UserInteraction& ui) override {
         ++exports;
+        exportThread = std::this_thread::get_id();
+        if (duringExport) {
+            duringExport();
+        }
         if (exportThrows) {
             throw std::runtime_error("ディスクの空き容量が足りません。");
         }
@@ -109,6 +114,9 @@ public:
     std::string handOverWarning;
     std::string outputFile;
     std::int32_t exportResult = 1;
+    /// Runs inside the export, on the thread the export runs on.
+    std::function<void()> duringExport;
+    std::thread::id exportThread;
     std::string exportNotice;
     bool exportThrows = false;
 

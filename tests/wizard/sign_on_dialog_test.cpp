@@ -2,6 +2,7 @@
 #include "wizard_window.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -111,6 +112,58 @@ TEST_F(SignOnDialogTest, CodeBoxTakesDigitsAndEnterMovesOn) {
     QTest::keyClick(box->passwordEdit(), Qt::Key_Return);
     EXPECT_EQ(box->focusWidget(), box->okButton());
     EXPECT_TRUE(road.attempts.empty());
+    // The second Enter presses OK, the default button.
+    QTest::keyClick(box->okButton(), Qt::Key_Return);
+    ASSERT_EQ(road.attempts.size(), 1u);
+    EXPECT_EQ(road.attempts[0].code, "123");
+}
+
+TEST_F(SignOnDialogTest, FullWidthDigitsAreTakenAsDigits) {
+    const struct {
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("１０"), QStringLiteral("10")},
+        {QStringLiteral("１a２ｂ３"), QStringLiteral("123")},
+        {QStringLiteral("0９"), QStringLiteral("09")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        road.attempts.clear();
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        box->codeEdit()->setFocus();
+        // What an input method in full-width mode hands over.
+        for (const QChar ch : c.typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(box->codeEdit(), &commit);
+        }
+        EXPECT_EQ(box->codeEdit()->text(), c.shown);
+        box->passwordEdit()->setText(QStringLiteral("pw"));
+        box->okButton()->click();
+        ASSERT_EQ(road.attempts.size(), 1u);
+        EXPECT_EQ(road.attempts[0].code, c.shown.toStdString());
+    }
+}
+
+TEST_F(SignOnDialogTest, EscapeAndEnterOnCancelCancel) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Enter on キャンセル");
+        makeBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        if (escape) {
+            QTest::keyClick(box->codeEdit(), Qt::Key_Escape);
+        } else {
+            box->cancelButton()->setFocus();
+            QTest::keyClick(box->cancelButton(), Qt::Key_Return);
+        }
+        EXPECT_EQ(box->result(), QDialog::Rejected);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(road.attempts.empty());
+    }
 }
 
 TEST_F(SignOnDialogTest, ServerSettingsOpenOnlyForClientServer) {

@@ -72,6 +72,9 @@ public:
         LocalSettingsFile(settingsPath(), road.connection, DbAccount{"SYSDBA", "pw"})
             .writeSettings(1);
         std::filesystem::create_directories(folder / "Documents");
+        // The output page checks the folder: the series settings' file lies
+        // in a folder that exists.
+        road.defaultOutput = documents() + "/st.xml";
     }
 
     std::string settingsPath() const { return (folder / "KorvanZaimu.ini").string(); }

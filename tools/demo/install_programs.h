@@ -6,8 +6,8 @@
 namespace verda::demo {
 
 /// The installation files a program expects beside itself: the progress
-/// animation of the windowed programs.
-inline constexpr const char* kProgramCompanions[] = {"progress.gif"};
+/// animation of the windowed programs and the database account.
+inline constexpr const char* kProgramCompanions[] = {"progress.gif", "DbAccount.ini"};
 
 /// Copies each program into programFolder, replacing an older copy, together
 /// with the companion files found beside it (a program without them, such as

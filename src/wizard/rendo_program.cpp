@@ -1,0 +1,177 @@
+#include "wizard/rendo_program.h"
+
+#include "app/app_startup.h"
+#include "app/build_info.h"
+#include "app/instance_guard.h"
+#include "app/linkage_setup.h"
+#include "app/stop_signals.h"
+#include "controls/japanese_translations.h"
+#include "controls/qt_user_interaction.h"
+#include "data/app_context.h"
+#include "export/depreciation_exporter.h"
+#include "platform/known_folders.h"
+#include "platform/runtime_dir.h"
+#include "platform/secrets.h"
+#include "wizard/host_launch.h"
+#include "wizard/host_window_link.h"
+#include "wizard/linkage_wizard_window.h"
+#include "wizard/live_wizard_road.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kProgramCaption = "連動ﾃﾞｰﾀの作成";
+
+/// The main form while it runs; touched on the window thread only.
+QPointer<LinkageWizardWindow> g_form;
+/// A close request arrived (set by the signal thread).
+std::atomic<bool> g_closeRequested{false};
+
+/// On the window thread: a dialog that is up (the sign-on, a question) is
+/// cancelled first, then the main form is closed as from outside.
+void CloseFromOutside() {
+    if (g_form != nullptr && g_form->workRunning()) {
+        // Carried out once the work on the worker thread has ended.
+        g_form->requestCloseFromOutside();
+        return;
+    }
+    for (int open = 0; open < 8 && QApplication::activeModalWidget() != nullptr; ++open) {
+        QApplication::activeModalWidget()->close();
+    }
+    if (g_form != nullptr) {
+        g_form->requestCloseFromOutside();
+    }
+}
+
+/// On the signal thread: the close is queued to the window thread.
+void OnStopSignal(int /*signal*/) {
+    g_closeRequested.store(true);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, &CloseFromOutside, Qt::QueuedConnection);
+    }
+}
+
+int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
+        const RendoProgramObserver& observer) {
+    std::optional<InstanceGuard> acquired;
+    try {
+        acquired.emplace(InstanceGuard::Acquire());
+    } catch (const RuntimeDirError& error) {
+        ui.error(error.what());
+        return 2;
+    }
+    const InstanceGuard& guard = *acquired;
+    if (!guard.acquired()) {
+        ui.inform(guard.refusal());
+        return 0;
+    }
+    const HostArguments parsed = ParseHostArguments(arguments);
+    if (parsed.status == HostArgumentsStatus::WrongCount ||
+        parsed.status == HostArgumentsStatus::NotANumber) {
+        ui.error(kInvalidArgumentsMessage);
+        return 1;
+    }
+    // The host window is given back, with close code 2, however the
+    // start-up ends; after a run the form's close code.
+    HostWindowLink host(parsed.launch);
+    host.start();
+
+    AppContext context;
+    context.programVersion = kProgramVersion;
+    const std::string programPath = ProgramPath();
+    AppStartup startup(context, ui, programPath);
+    startup.InstallHooks();
+    if (!startup.LoadApplicationInfo()) {
+        return 1;
+    }
+    const std::unique_ptr<DepreciationExporter> exporter = CreateExporter(
+        context, programPath, parsed.launch.functionNumber, parsed.launch.outputFile);
+    if (!startup.CheckExporterCreated(exporter->targetProgramName()) ||
+        !startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
+        return 1;
+    }
+
+    LiveWizardRoad road(startup, *exporter, ui);
+    int status = 0;
+    std::int32_t closeCode = 2;
+    {
+        LinkageWizardWindow form(
+            road, host, ui,
+            LinkageWizardWindow::Setup{startup.documentsFolder(), startup.systemDrive(),
+                                       QtUserInteraction::DefaultAnimationFile()});
+        // The form tells the host itself only when it is destroyed some
+        // other way; here the series settings are saved first.
+        form.setNotifiesHost(false);
+        if (!startup.StartupInitialize()) {
+            startup.RemoveHooks();
+            return 1;
+        }
+        road.attachDataModule();
+        QtUserInteraction::SetDefaultCaption(QString::fromStdString(exporter->windowCaption()));
+        g_form = &form;
+        // A fatal database error ends the message loop at once; the close
+        // below still releases the data set and the sign-on.
+        context.requestTerminate = [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        };
+        if (observer.formReady) {
+            observer.formReady(form);
+        }
+        form.show();
+        if (g_closeRequested.load()) {
+            QMetaObject::invokeMethod(qApp, &CloseFromOutside, Qt::QueuedConnection);
+        }
+        status = QApplication::exec();
+        g_form = nullptr;
+        context.requestTerminate = nullptr;
+        startup.CloseQuery();
+        startup.RemoveHooks();
+        closeCode = form.closeCode();
+    }
+    // The series settings reach the disk before the host hears the end.
+    try {
+        exporter->SaveSeriesSettings();
+    } catch (const std::exception&) {
+        // They only remember the last choices; the host must still hear.
+    }
+    host.finish(closeCode);
+    return status;
+}
+
+} // namespace
+
+int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer) {
+    // The operator's and the database's passwords live in this process: no
+    // core dump and no other process may read them.
+    ProtectProcessMemory();
+    // Before any thread exists: the platform's and the database engine's
+    // threads inherit the mask, so only the waiting thread receives them.
+    BlockStopSignals();
+    QApplication app(argc, argv);
+    InstallJapaneseTranslations();
+    QtUserInteraction::SetDefaultCaption(QString::fromUtf8(kProgramCaption));
+    StartStopSignalThread(OnStopSignal);
+    QtUserInteraction ui;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    try {
+        return Run(ui, arguments, observer);
+    } catch (const std::exception& error) {
+        ui.error(error.what());
+        return 1;
+    }
+}
+
+} // namespace verda
