@@ -112,7 +112,7 @@ void BM_WholeExport(benchmark::State& state, Bench& b) {
             break;
         }
         // The embedded engine holds the file while attached; isql-fb needs it.
-        b.dm->dataSetDatabase().detach();
+        b.dm->connections().dataSetDatabase().detach();
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(b.folder.path() / "out.xml"));
 }

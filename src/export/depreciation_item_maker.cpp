@@ -11,7 +11,8 @@ std::unique_ptr<StatementLoader> MakeLoader(DataModule& dm, std::int32_t stateme
     if (!form) {
         return nullptr;
     }
-    return std::make_unique<StatementLoader>(dm, *form);
+    return std::make_unique<StatementLoader>(dm.context(), dm.connections().dataSetTransaction(),
+                                             dm.errors(), *form);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ void DepreciationItemMaker::Load(DataModule& dm) {
         status_ = kStatusDone;
         return;
     }
-    loader_->SetTransaction(dm.dataSetTransaction());
+    loader_->SetTransaction(dm.connections().dataSetTransaction());
     loader_->LoadStatement(0);
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not

@@ -9,7 +9,8 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DbErrorReporter;
 class Transaction;
 
 /// Loader of the proprietor's blue-return statement in one of its three
@@ -26,7 +27,11 @@ class Transaction;
 /// period.
 class StatementLoader {
 public:
-    StatementLoader(DataModule& dm, StatementForm form);
+    /// Reads the current data set's settings from context, runs its
+    /// statements in dataSetTransaction (see SetTransaction) and reports
+    /// failures through reporter.
+    StatementLoader(AppContext& context, Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                    StatementForm form);
     ~StatementLoader();
     StatementLoader(const StatementLoader&) = delete;
     StatementLoader& operator=(const StatementLoader&) = delete;
@@ -34,7 +39,7 @@ public:
     StatementForm form() const { return form_; }
 
     /// Runs the loader's reads in `transaction` (of the data-set connection)
-    /// from now on. At creation it is the data module's data-set transaction.
+    /// from now on. At creation it is the transaction given to the constructor.
     void SetTransaction(Transaction& transaction) { transaction_ = &transaction; }
 
     /// Builds the statement. `option` concerns only sections this system
@@ -68,7 +73,8 @@ private:
     /// transaction handling and failure reports described at `LoadStatement`.
     void SelectStatement();
 
-    DataModule& dm_;
+    AppContext& context_;
+    DbErrorReporter& reporter_;
     StatementForm form_;
     BlueReturnStatement statement_;
     Transaction* transaction_;

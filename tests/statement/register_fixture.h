@@ -138,7 +138,7 @@ public:
     /// Connects the data module's data-set connection to this database and
     /// makes it the open data set with `facts`.
     void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
-        dm.dataSetDatabase().attach(path_.string(), FixtureConnectParams());
+        dm.connections().dataSetDatabase().attach(path_.string(), FixtureConnectParams());
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
         dm.context().currentDataSet.accInf = facts;
     }

@@ -49,7 +49,8 @@ protected:
 
 TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOverflows) {
     Open(Assets(11));
-    StatementLoader fitting(*dm_, StatementForm::General);
+    StatementLoader fitting(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                            StatementForm::General);
     fitting.LoadStatement(0);
     ASSERT_FALSE(fitting.loadFailed());
     EXPECT_EQ(fitting.MainRows().size(), 11u);
@@ -66,7 +67,8 @@ TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMo
     EXPECT_TRUE(ui_.messages.empty());
 
     register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
-    StatementLoader overflowing(*dm_, StatementForm::General);
+    StatementLoader overflowing(dm_->context(), dm_->connections().dataSetTransaction(),
+                                dm_->errors(), StatementForm::General);
     overflowing.LoadStatement(0);
     const PrintedSchedule& full = overflowing.printedSchedule();
     EXPECT_EQ(full.ScheduleOverflow, 1);
@@ -98,9 +100,11 @@ TEST_F(StatementLoaderTest, DetailRowsPerForm) {
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
         reg.Insert(Assets(c.assets, firstRec));
-        dm_->dataSetDatabase().detach();
+        dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
-        auto loader = std::make_unique<StatementLoader>(*dm_, *StatementFormOf(c.codeType));
+        auto loader = std::make_unique<StatementLoader>(
+            dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+            *StatementFormOf(c.codeType));
         loader->LoadStatement(0);
         ASSERT_FALSE(loader->loadFailed());
         const auto& area = loader->printedSchedule();
@@ -121,7 +125,8 @@ TEST_F(StatementLoaderTest, SmallAssetsOfThePeriodGoBelowTheAssetsOthersNowhere)
     // Dated after the period: not counted, but taken as acquired at its start.
     assets.push_back(SmallAsset(13, "先日付", 30000, Date::ymd(2025, 1, 5)));
     Open(assets);
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
 
     ASSERT_EQ(loader.MainRows().size(), 3u);
@@ -156,7 +161,8 @@ TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasTh
     unknown.KANRI = "";
     unknown.GSHOUHOU.reset();
     Open({disposed, sold, done, unknown});
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
 
     ASSERT_EQ(loader.MainRows().size(), 4u);
@@ -182,9 +188,11 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
         reg.Insert({declining});
-        dm_->dataSetDatabase().detach();
+        dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(codeType));
-        auto loader = std::make_unique<StatementLoader>(*dm_, *StatementFormOf(codeType));
+        auto loader = std::make_unique<StatementLoader>(dm_->context(),
+                                                        dm_->connections().dataSetTransaction(),
+                                                        dm_->errors(), *StatementFormOf(codeType));
         loader->LoadStatement(0);
         ASSERT_EQ(loader->MainRows().size(), 1u);
         const ScheduleRow& row = loader->MainRows()[0];
@@ -197,7 +205,8 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
 
 TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
     Open({});
-    StatementLoader loader(*dm_, StatementForm::Agriculture);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::Agriculture);
     loader.LoadStatement(0);
     EXPECT_FALSE(loader.loadFailed());
     EXPECT_TRUE(loader.MainRows().empty());
@@ -211,27 +220,29 @@ TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
 TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     Open(Assets(2));
     {
-        Transaction ddl(dm_->dataSetDatabase(), TransactionKind::ReadCommitted);
+        Transaction ddl(dm_->connections().dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
         ddl.executeImmediate("DROP TABLE KS_SISAN");
         ddl.commit();
     }
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
     EXPECT_TRUE(loader.loadFailed());
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
               std::string::npos);
-    EXPECT_FALSE(dm_->dataSetTransaction().active());
+    EXPECT_FALSE(dm_->connections().dataSetTransaction().active());
 
     // In a transaction somebody else started, the load stays silent.
     ui_.messages.clear();
-    dm_->dataSetTransaction().start();
-    StatementLoader silent(*dm_, StatementForm::RealEstate);
+    dm_->connections().dataSetTransaction().start();
+    StatementLoader silent(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::RealEstate);
     silent.LoadStatement(0);
     EXPECT_TRUE(silent.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
-    dm_->dataSetTransaction().rollback();
+    dm_->connections().dataSetTransaction().rollback();
 }
 
 } // namespace
