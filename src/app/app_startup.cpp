@@ -104,15 +104,15 @@ bool AppStartup::FinishSignOn(bool signedOn) {
     signedOn_ = signedOn;
     if (!signedOn) {
         if (dm_) {
-            dm_->systemDatabase().detach();
+            dm_->connections().systemDatabase().detach();
         }
         return false;
     }
-    if (!dm_->readOperatorSettings()) {
-        dm_->deleteSignOnRecord();
+    if (!dm_->operatorSession().readOperatorSettings()) {
+        dm_->operatorSession().deleteSignOnRecord();
         return false;
     }
-    dm_->readEraTable();
+    dm_->operatorSession().readEraTable();
     return true;
 }
 
@@ -124,7 +124,7 @@ bool AppStartup::CloseQuery() {
     bool released = true;
     if (context_.dataSetOpen) {
         const std::string& folder = context_.currentDataSet.dataFolder;
-        if (!dm_->dataSetDatabase().connected()) {
+        if (!dm_->connections().dataSetDatabase().connected()) {
             dm_->connectDataSet(settings.host, folder, false);
         }
         released = dm_->disconnectDataSet(folder, true, false);
@@ -133,11 +133,12 @@ bool AppStartup::CloseQuery() {
     if (signedOn_) {
         // Without the system database the sign-on record cannot be removed;
         // the connect reports its own failure.
-        if (dm_->systemDatabase().connected() || dm_->connectSystemDatabase(settings.host)) {
-            dm_->deleteSignOnRecord();
+        if (dm_->connections().systemDatabase().connected() ||
+            dm_->connections().connectSystemDatabase(settings.host)) {
+            dm_->operatorSession().deleteSignOnRecord();
         }
         SendSharedData(*dm_, context_.sharedAutoTransfer);
-        dm_->systemDatabase().detach();
+        dm_->connections().systemDatabase().detach();
         signedOn_ = false;
     }
     return released;

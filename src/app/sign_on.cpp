@@ -4,6 +4,7 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/local_settings_file.h"
+#include "db/engine_codes.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/sjis.h"
@@ -21,8 +22,6 @@ constexpr const char* kWrongCode =
     "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
 constexpr const char* kServerSettingsHint =
     "[サーバー設定]ボタンを押して正しい情報を入力して下さい。";
-constexpr std::int64_t kIoError = 335544344;
-constexpr std::int64_t kNetworkError = 335544721;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -42,7 +41,8 @@ void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& l
 
 void ReportConnectFailure(DataModule& dm, const DbError& e) {
     const bool local = dm.context().connectionSettings.kind == 0;
-    if (e.statusCode() == kIoError || e.statusCode() == kNetworkError) {
+    if (e.statusCode() == engine_code::kIoError ||
+        e.statusCode() == engine_code::kNetworkConnectionLost) {
         std::vector<std::string> lines = {"ログイン処理に失敗しました。以下の理由が考えられます。"};
         if (local) {
             lines.emplace_back("１）データファイルが見つからない。");
@@ -101,9 +101,9 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         }
     }
 
-    dm.systemDatabase().detach();
+    dm.connections().systemDatabase().detach();
     try {
-        dm.connectSystemDatabase(settings.host, 0);
+        dm.connections().connectSystemDatabase(settings.host, 0);
     } catch (const DbError& e) {
         ReportConnectFailure(dm, e);
         return SignOnResult::Refused;
@@ -113,7 +113,7 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         return SignOnResult::Refused;
     }
 
-    Transaction& tr = dm.systemTransaction();
+    Transaction& tr = dm.connections().systemTransaction();
     SignedOnOperator& op = context.signedOnOperator;
     bool recorded = false;
     const std::string failure =
@@ -175,13 +175,13 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         return SignOnResult::SignedOn;
     } catch (const DbError& e) {
         tr.rollbackQuietly();
-        dm.ReportDbError(e, kTag, "");
+        dm.errors().reportDbError(e, kTag, "");
     } catch (const std::exception& e) {
         tr.rollbackQuietly();
-        dm.ShowErrorDetail(e.what(), "");
+        dm.errors().showErrorDetail(e.what(), "");
     }
     if (recorded) {
-        dm.deleteSignOnRecord();
+        dm.operatorSession().deleteSignOnRecord();
         op = SignedOnOperator{};
     }
     ui.error(failure);

@@ -184,9 +184,9 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     facts.fiscalYear = conditions.fiscalYear;
     facts.periodStart = conditions.periodStart;
     facts.periodEnd = conditions.periodEnd;
-    facts.showsJapaneseEra = dm.sysDef().showsJapaneseEra();
+    facts.showsJapaneseEra = dm.operatorSession().sysDef().showsJapaneseEra();
     facts.outputPath = output;
-    for (const std::string& line : BuildSummaryLines(facts, dm.eras())) {
+    for (const std::string& line : BuildSummaryLines(facts, dm.operatorSession().eras())) {
         ui_.write(line);
     }
     if (halted()) {

@@ -3,6 +3,7 @@
 #include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/data_module.h"
+#include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/ini_file.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace verda {
 
@@ -40,86 +42,85 @@ DataSetState DataSetStateFile::Clear() {
 }
 
 std::string DataSetStateFile::iniPath(const std::string& folder) const {
-    return JoinPath(folder, dm_.dataInfoFile());
+    return JoinPath(folder, dm_.connections().dataInfoFile());
 }
 
 bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec) {
     const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
-    Attachment& dat = dm_.dataSetDatabase();
+    Attachment& dat = dm_.connections().dataSetDatabase();
     const bool connectedHere = !dat.connected();
-    try {
-        if (connectedHere) {
-            const ConnectionSettings& s = dm_.context().connectionSettings;
-            ConnectParams params;
-            params.user = s.user;
-            params.password = s.password;
-            dat.attach(DataModule::DatabaseName(s.kind, s.host, folder, dm_.dataSetFile()), params);
-        }
-        Transaction& tr = dm_.dataSetTransaction();
-        {
-            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-            {
-                Statement st(tr, "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
-                                 "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
-                                 "WHERE REC=1");
-                st.open();
-                if (st.fetch()) {
-                    rec.dataListName = st.getText("ENTTEXT");
-                    rec.dataKbn = st.getInt("DATATYPE");
-                    rec.codeKbn = st.getInt("CODETYPE");
-                    rec.code = st.getText("SCODE1");
-                    rec.kana = st.getText("SKANA");
-                    rec.tradeName = st.getText("SHOUGOU");
-                    rec.personInCharge = st.getInt("TANTOU");
-                    rec.fiscalYear = st.getInt("NENDO");
-                    rec.periodStart = DateText(st.getDate("KISHU"));
-                    rec.periodEnd = DateText(st.getDate("KIMATU"));
-                    rec.siten = st.getInt("SITEN");
-                    rec.bumon = st.getInt("BUMON");
-                    rec.updateLock = st.getInt("DATALOCK");
-                }
-                st.close();
+    const bool read =
+        ReportFailures(dm_.errors(), "TDataInfomation.GetDataInfoRec", message, false, [&] {
+            if (connectedHere) {
+                const ConnectionSettings& s = dm_.context().connectionSettings;
+                ConnectParams params;
+                params.user = s.user;
+                params.password = s.password;
+                dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,
+                                                             dm_.connections().dataSetFile()),
+                           params);
             }
-            rec.sitenCnt = rec.siten > 0 ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
-                                                         "SISETUMST WHERE SCODE<>''")
-                                         : 0;
-            rec.bumonCnt = rec.bumon > 0 ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
-                                                         "BUMONMST WHERE BCODE<>''")
-                                         : 0;
+            Transaction& tr = dm_.connections().dataSetTransaction();
             {
-                Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
-                                 "ORDER BY MAJOR,MINOR1,MINOR2");
-                st.open();
-                if (st.fetch()) {
-                    rec.versionMajor = st.getInt("MAJOR");
-                    rec.versionMinor1 = st.getInt("MINOR1");
-                    rec.versionMinor2 = st.getInt("MINOR2");
-                    rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+                {
+                    Statement st(tr, "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
+                                     "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
+                                     "WHERE REC=1");
+                    st.open();
+                    if (st.fetch()) {
+                        rec.dataListName = st.getText("ENTTEXT");
+                        rec.dataKbn = st.getInt("DATATYPE");
+                        rec.codeKbn = st.getInt("CODETYPE");
+                        rec.code = st.getText("SCODE1");
+                        rec.kana = st.getText("SKANA");
+                        rec.tradeName = st.getText("SHOUGOU");
+                        rec.personInCharge = st.getInt("TANTOU");
+                        rec.fiscalYear = st.getInt("NENDO");
+                        rec.periodStart = DateText(st.getDate("KISHU"));
+                        rec.periodEnd = DateText(st.getDate("KIMATU"));
+                        rec.siten = st.getInt("SITEN");
+                        rec.bumon = st.getInt("BUMON");
+                        rec.updateLock = st.getInt("DATALOCK");
+                    }
+                    st.close();
                 }
-                st.close();
+                rec.sitenCnt = rec.siten > 0 ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
+                                                             "SISETUMST WHERE SCODE<>''")
+                                             : 0;
+                rec.bumonCnt = rec.bumon > 0 ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
+                                                             "BUMONMST WHERE BCODE<>''")
+                                             : 0;
+                {
+                    Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
+                                     "ORDER BY MAJOR,MINOR1,MINOR2");
+                    st.open();
+                    if (st.fetch()) {
+                        rec.versionMajor = st.getInt("MAJOR");
+                        rec.versionMinor1 = st.getInt("MINOR1");
+                        rec.versionMinor2 = st.getInt("MINOR2");
+                        rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                    }
+                    st.close();
+                }
+                rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
+                    dm_.variables().dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
+                rec.useMyNumber = static_cast<std::uint8_t>(StrToIntDef(
+                    dm_.variables().dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
+                guard.commit();
             }
-            rec.mergeKind = static_cast<std::uint8_t>(
-                StrToIntDef(dm_.dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
-            rec.useMyNumber = static_cast<std::uint8_t>(
-                StrToIntDef(dm_.dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
-            guard.commit();
-        }
-        if (rec.dataListName.empty()) {
-            rec.dataListName = rec.tradeName;
-        }
-        if (connectedHere) {
-            dat.detach();
-        }
-        return true;
-    } catch (const DbError& e) {
-        dm_.ReportDbError(e, "TDataInfomation.GetDataInfoRec", message);
-    } catch (const std::exception& e) {
-        dm_.ShowErrorDetail(message, e.what());
-    }
-    if (connectedHere) {
+            if (rec.dataListName.empty()) {
+                rec.dataListName = rec.tradeName;
+            }
+            if (connectedHere) {
+                dat.detach();
+            }
+            return true;
+        });
+    if (!read && connectedHere) {
         dat.detach();
     }
-    return false;
+    return read;
 }
 
 DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
@@ -180,7 +181,7 @@ DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
     }
     const ConnectionSettings& s = dm_.context().connectionSettings;
     if (s.kind == kLocalConnection) {
-        const bool database = FileExists(JoinPath(folder, dm_.dataSetFile()));
+        const bool database = FileExists(JoinPath(folder, dm_.connections().dataSetFile()));
         const bool info = FileExists(iniPath(folder));
         if (!database && !info) {
             return rec;
@@ -199,14 +200,18 @@ DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
     const std::string upper = AsciiUpper(ToNativePath(folder));
     const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
     const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
-    try {
-        if (!dm_.systemDatabase().connected()) {
-            dm_.connectSystemDatabase();
-        }
-        Transaction& tr = dm_.systemTransaction();
-        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-        // The table name is one of two constants; every value is a parameter.
-        Statement st(tr, std::string("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,"
+    // Empty when the lock could not be read; true when a lock row filled rec.
+    const std::optional<bool> locked = ReportFailures(
+        dm_.errors(), "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。",
+        std::optional<bool>(), [&]() -> std::optional<bool> {
+            if (!dm_.connections().systemDatabase().connected()) {
+                dm_.connections().connectSystemDatabase();
+            }
+            Transaction& tr = dm_.connections().systemTransaction();
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            // The table name is one of two constants; every value is a parameter.
+            Statement st(tr,
+                         std::string("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,"
                                      "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,"
                                      "D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT "
                                      "FROM ") +
@@ -214,39 +219,40 @@ DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
                              " D LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND "
                              "D.DATALOCK=O.OPCODE) WHERE (D.DATALOCK<>0)AND"
                              "(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
-        st.setText("PASNAME", AsciiUpper(folder));
-        st.setInt("GROUPID", s.groupNumber);
-        st.open();
-        if (st.fetch()) {
-            rec.status = kDataStatusLocked;
-            rec.opCode = s.groupNumber * 10000 + st.getInt("OPCODE");
-            rec.operatorName = st.getText("OPNAME");
-            rec.dataListName = st.getText("ENTTEXT");
-            rec.code = st.getText("DATACODE");
-            rec.dataKbn = st.getInt("DATATYPE");
-            rec.codeKbn = st.getInt("CODETYPE");
-            rec.tradeName = st.getText("SHOUGOU");
-            rec.fiscalYear = st.getInt("NENDO");
-            rec.periodStart = DateText(st.getDate("KISHU"));
-            rec.periodEnd = DateText(st.getDate("KIMATU"));
-            rec.personInCharge = st.getInt("TANTOU");
-            rec.updateLock = st.getInt("UPDATE_LOCK");
-            rec.version2 = st.getText("VER_TEXT");
+            st.setText("PASNAME", AsciiUpper(folder));
+            st.setInt("GROUPID", s.groupNumber);
+            st.open();
+            if (st.fetch()) {
+                rec.status = kDataStatusLocked;
+                rec.opCode = s.groupNumber * 10000 + st.getInt("OPCODE");
+                rec.operatorName = st.getText("OPNAME");
+                rec.dataListName = st.getText("ENTTEXT");
+                rec.code = st.getText("DATACODE");
+                rec.dataKbn = st.getInt("DATATYPE");
+                rec.codeKbn = st.getInt("CODETYPE");
+                rec.tradeName = st.getText("SHOUGOU");
+                rec.fiscalYear = st.getInt("NENDO");
+                rec.periodStart = DateText(st.getDate("KISHU"));
+                rec.periodEnd = DateText(st.getDate("KIMATU"));
+                rec.personInCharge = st.getInt("TANTOU");
+                rec.updateLock = st.getInt("UPDATE_LOCK");
+                rec.version2 = st.getText("VER_TEXT");
+                st.close();
+                guard.commit();
+                if (rec.dataListName.empty()) {
+                    rec.dataListName = rec.tradeName;
+                }
+                return true;
+            }
             st.close();
             guard.commit();
-            if (rec.dataListName.empty()) {
-                rec.dataListName = rec.tradeName;
-            }
-            return rec;
-        }
-        st.close();
-        guard.commit();
-    } catch (const DbError& e) {
-        dm_.ReportDbError(e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。");
+            return false;
+        });
+    if (!locked) {
         return Clear();
-    } catch (const std::exception& e) {
-        dm_.ShowErrorDetail("ロック情報の取得に失敗しました。", e.what());
-        return Clear();
+    }
+    if (*locked) {
+        return rec;
     }
 
     if (!dm_.connectDataSet(s.host, folder, false)) {

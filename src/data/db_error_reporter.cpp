@@ -1,6 +1,7 @@
 #include "data/db_error_reporter.h"
 
 #include "data/db_error_explanation.h"
+#include "db/engine_codes.h"
 #include "platform/sjis.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 namespace verda {
 
 namespace {
-
-constexpr std::int64_t kNetworkConnectionLost = 335544721;
-constexpr std::int64_t kInternalConsistencyCheck = 335544333;
 
 constexpr std::string_view kRestartAdvice =
     "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示"
@@ -109,6 +107,19 @@ DbErrorReporter::DbErrorReporter(UserInteraction& ui, bool& fatalFlag,
                                  std::function<void()> requestTerminate)
     : ui_(ui), fatal_(fatalFlag), requestTerminate_(std::move(requestTerminate)) {}
 
+ErrorReportFacts DbErrorReporter::facts() const {
+    return factsSource_ ? factsSource_() : ErrorReportFacts{};
+}
+
+void DbErrorReporter::reportDbError(const DbError& error, std::string_view tag,
+                                    std::string_view message) {
+    reportDbError(facts(), {error.statusCode(), error.sqlCode(), error.what()}, tag, message);
+}
+
+void DbErrorReporter::reportFbError(const DbError& error, std::string_view message) {
+    reportFbError(facts(), {error.statusCode(), error.sqlCode(), error.what()}, message);
+}
+
 std::tm DbErrorReporter::now() const {
     if (clock_) {
         return clock_();
@@ -155,9 +166,9 @@ void DbErrorReporter::reportDbError(const ErrorReportFacts& facts, const Reporte
     WriteLines(InFolder(facts.logFolder, "ErrFbAccess.txt"), lines, false);
 
     std::string fatalText;
-    if (error.statusCode == kNetworkConnectionLost) {
+    if (error.statusCode == engine_code::kNetworkConnectionLost) {
         fatalText = std::string(kNetworkLostText) + std::string(kRestartAdvice);
-    } else if (error.statusCode == kInternalConsistencyCheck) {
+    } else if (error.statusCode == engine_code::kInternalConsistencyCheck) {
         fatalText = std::string(explanation) + std::string(kRestartAdvice);
     }
     if (!fatalText.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/user_interaction.h"
+#include "db/db_error.h"
 
 #include <cstdint>
 #include <ctime>
@@ -75,6 +76,17 @@ public:
     void reportFbError(const ErrorReportFacts& facts, const ReportedDbError& error,
                        std::string_view message);
 
+    /// Where the reports below take their facts from (the data module
+    /// installs one that reads the application's context at each report).
+    using FactsSource = std::function<ErrorReportFacts()>;
+    void setFactsSource(FactsSource source) { factsSource_ = std::move(source); }
+    /// The facts of the installed source; empty facts without one.
+    ErrorReportFacts facts() const;
+
+    /// reportDbError and reportFbError with the facts of the installed source.
+    void reportDbError(const DbError& error, std::string_view tag, std::string_view message);
+    void reportFbError(const DbError& error, std::string_view message);
+
     bool fatal() const { return fatal_; }
 
     /// The two lines written to the ErrFbAccess logs, without line ends.
@@ -91,6 +103,7 @@ private:
     bool& fatal_;
     std::function<void()> requestTerminate_;
     std::function<std::tm()> clock_;
+    FactsSource factsSource_;
 };
 
 } // namespace verda

@@ -19,17 +19,18 @@ constexpr const char* kDamagedMessage =
 
 void MarkDamaged(DataModule& dm, const std::string& folder) {
     try {
-        const DataListPosition position = dm.findDataListPosition(folder);
+        const DataListPosition position = dm.maintenance().findDataListPosition(folder);
         if (position.rec > 0) {
-            TransactionGuard guard(dm.systemTransaction());
+            TransactionGuard guard(dm.connections().systemTransaction());
             if (position.rowNo == 0) {
-                Statement st(dm.systemTransaction(),
+                Statement st(dm.connections().systemTransaction(),
                              "UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=:REC");
                 st.setInt("REC", position.rec);
                 st.execute();
             } else {
-                Statement st(dm.systemTransaction(), "UPDATE CHILD_DATALIST SET DATA_STATUS=1 "
-                                                     "WHERE REC=:REC AND ROWNO=:ROWNO");
+                Statement st(dm.connections().systemTransaction(),
+                             "UPDATE CHILD_DATALIST SET DATA_STATUS=1 "
+                             "WHERE REC=:REC AND ROWNO=:ROWNO");
                 st.setInt("REC", position.rec);
                 st.setInt("ROWNO", position.rowNo);
                 st.execute();
@@ -47,10 +48,10 @@ void MarkDamaged(DataModule& dm, const std::string& folder) {
 std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const std::string& folder,
                                 bool silent) {
     dm.context().dataCheckFlag = 0;
-    const std::string path = JoinPath(folder, dm.dataSetFile());
+    const std::string path = JoinPath(folder, dm.connections().dataSetFile());
     const bool network = !host.empty() && host != "127.0.0.1";
-    const bool sound =
-        network ? dm.ValidateDatabase(0, host, path) : dm.ValidateDatabase(3, std::string(), path);
+    const bool sound = network ? dm.maintenance().validateDatabase(0, host, path)
+                               : dm.maintenance().validateDatabase(3, std::string(), path);
     if (sound) {
         return 1;
     }

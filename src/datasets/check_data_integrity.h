@@ -8,7 +8,7 @@ namespace verda {
 class DataModule;
 
 /// The data check that start-up installs as the context's DataCheckHook
-/// (the data module calls it only through DataModule::RunDataCheck).
+/// (the data module calls it only through DatabaseMaintenance::runDataCheck).
 ///
 /// Validates the data set's database file in the folder: over the network
 /// when host is neither empty nor "127.0.0.1", else locally. Clears the

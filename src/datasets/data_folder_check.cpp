@@ -22,11 +22,11 @@ bool StateAllowed(std::uint8_t kind, std::uint8_t state) {
 }
 
 bool DatabaseFileExists(DataModule& dm, const std::string& folder) {
-    const std::string file = JoinPath(folder, dm.dataSetFile());
+    const std::string file = JoinPath(folder, dm.connections().dataSetFile());
     if (dm.context().connectionSettings.kind == kLocalConnection) {
         return FileExists(file);
     }
-    return dm.ServerFileOperation("FExist", file);
+    return dm.maintenance().serverFileOperation("FExist", file);
 }
 
 } // namespace
@@ -125,7 +125,8 @@ DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
         check.result = 0;
         return check;
     } catch (const std::exception&) {
-        const std::int32_t sound = dm.RunDataCheck(context.connectionSettings.host, folder, 0, 1);
+        const std::int32_t sound =
+            dm.maintenance().runDataCheck(context.connectionSettings.host, folder, 0, 1);
         check.result = sound != 0 ? -1 : -3;
         return check;
     }

@@ -33,7 +33,7 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
     if (!context.dataSetOpen) {
         return {OpenStep::NotConnected, kConnectQuestion};
     }
-    if (!dm.readDataSetSettings()) {
+    if (!dm.settingsReader().readDataSetSettings()) {
         // It was marked in use a moment ago: a refused data set must not
         // stay marked, neither when the user gives up (the folder is cleared,
         // so the close could not find it) nor when another one is chosen.
@@ -41,7 +41,7 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
         context.dataSetOpen = false;
         return {OpenStep::NoBasicSettings, kConnectQuestion};
     }
-    if (!dm.operatorMayUseDataSet()) {
+    if (!dm.settingsReader().operatorMayUseDataSet()) {
         dm.disconnectDataSet(folder, true, false);
         context.dataSetOpen = false;
         return {
@@ -49,7 +49,7 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
             "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？"
             "\r"};
     }
-    context.currentDataSet.dataVersion = dm.readDataVersion();
+    context.currentDataSet.dataVersion = dm.settingsReader().readDataVersion();
     if (!CheckVersion(context.currentDataSet.dataVersion, minimumVersion)) {
         dm.disconnectDataSet(folder, true, false);
         context.dataSetOpen = false;

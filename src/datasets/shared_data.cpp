@@ -4,6 +4,7 @@
 #include "common/text_number.h"
 #include "data/data_folder_parts.h"
 #include "data/data_module.h"
+#include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -26,52 +27,47 @@ SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder
         return info;
     }
     const std::string universal = UniversalName(folder);
-    Transaction& tr = dm.systemTransaction();
-    try {
-        TransactionGuard guard(tr);
-        std::int64_t count = 0;
-        {
-            Statement st(tr, "SELECT COUNT(REC) AS RECCNT FROM DATALIST "
-                             "WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1) "
-                             "UNION "
-                             "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                             "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
-            const std::int32_t group = dm.context().connectionSettings.groupNumber;
-            const std::string upper = AsciiUpper(folder);
-            st.setInt("GROUPID1", group);
-            st.setText("PASNAME1", upper);
-            st.setInt("GROUPID2", group);
-            st.setText("PASNAME2", upper);
-            st.open();
-            while (st.fetch()) {
-                count += st.getInt64("RECCNT");
-            }
-        }
-        if (count == 0 && universal == folder) {
-            const DataFolderParts parts = SplitDataFolder(folder);
-            Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
-                             "WHERE REC=:REC");
-            st.setInt("REC", parts.rec);
-            st.open();
-            if (st.fetch()) {
-                info.sharePath = st.getText("PASNAME");
-                if (!parts.afterRec.empty()) {
-                    info.sharePath = JoinPath(info.sharePath, parts.afterRec);
+    Transaction& tr = dm.connections().systemTransaction();
+    info.ok =
+        ReportFailures(dm.errors(), "TDataSentakuListCtl.ConvLocalPathToSharePath", "", false, [&] {
+            TransactionGuard guard(tr);
+            std::int64_t count = 0;
+            {
+                Statement st(tr, "SELECT COUNT(REC) AS RECCNT FROM DATALIST "
+                                 "WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1) "
+                                 "UNION "
+                                 "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                                 "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
+                const std::int32_t group = dm.context().connectionSettings.groupNumber;
+                const std::string upper = AsciiUpper(folder);
+                st.setInt("GROUPID1", group);
+                st.setText("PASNAME1", upper);
+                st.setInt("GROUPID2", group);
+                st.setText("PASNAME2", upper);
+                st.open();
+                while (st.fetch()) {
+                    count += st.getInt64("RECCNT");
                 }
-                info.netDrive = st.getInt("NETDRIVE");
-                info.shareLock = st.getInt("KYOYULOCK");
             }
-            st.close();
-        }
-        guard.commit();
-        info.ok = true;
-        return info;
-    } catch (const DbError& e) {
-        dm.ReportDbError(e, "TDataSentakuListCtl.ConvLocalPathToSharePath", "");
-    } catch (const std::exception& e) {
-        dm.ShowErrorDetail("", e.what());
-    }
-    info.ok = false;
+            if (count == 0 && universal == folder) {
+                const DataFolderParts parts = SplitDataFolder(folder);
+                Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
+                                 "WHERE REC=:REC");
+                st.setInt("REC", parts.rec);
+                st.open();
+                if (st.fetch()) {
+                    info.sharePath = st.getText("PASNAME");
+                    if (!parts.afterRec.empty()) {
+                        info.sharePath = JoinPath(info.sharePath, parts.afterRec);
+                    }
+                    info.netDrive = st.getInt("NETDRIVE");
+                    info.shareLock = st.getInt("KYOYULOCK");
+                }
+                st.close();
+            }
+            guard.commit();
+            return true;
+        });
     return info;
 }
 

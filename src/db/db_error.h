@@ -10,7 +10,8 @@ namespace verda {
 ///
 /// `statusCode()` is the first status code of the engine's status vector (the
 /// "GDS code", e.g. 335544344 for an I/O error such as a missing database
-/// file, 335544721 for a lost network connection); 0 for failures found by
+/// file, 335544721 for a lost network connection; the codes the program acts
+/// on are named in db/engine_codes.h); 0 for failures found by
 /// this layer itself (unknown parameter or column name, text that has no
 /// Shift-JIS form, a call on a closed connection). `sqlCode()` is the SQL code
 /// derived from the status vector (e.g. -902), 0 when there is none. `what()`

@@ -11,7 +11,8 @@ std::unique_ptr<StatementLoader> MakeLoader(DataModule& dm, std::int32_t stateme
     if (!form) {
         return nullptr;
     }
-    return std::make_unique<StatementLoader>(dm, *form);
+    return std::make_unique<StatementLoader>(dm.context(), dm.connections().dataSetTransaction(),
+                                             dm.errors(), *form);
 }
 
 } // namespace
@@ -28,7 +29,7 @@ bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
         status_ = kStatusDone;
         return false;
     }
-    loader_->SetTransaction(dm.dataSetTransaction());
+    loader_->SetTransaction(dm.connections().dataSetTransaction());
     loader_->SetRowSink(sink);
     struct SinkReset {
         StatementLoader& loader;

@@ -3,6 +3,7 @@
 #include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/data_module.h"
+#include "data/report_failures.h"
 #include "datasets/shared_data.h"
 #include "db/db_error.h"
 #include "db/statement.h"
@@ -110,7 +111,8 @@ void DataList::SetDataPlace(std::int32_t dataPlaceRec) {
 }
 
 std::string DataList::PeriodText(Date periodStart, Date periodEnd) const {
-    return FormatPeriod(periodStart, periodEnd, dm_.eras(), dm_.sysDef().showsJapaneseEra());
+    return FormatPeriod(periodStart, periodEnd, dm_.operatorSession().eras(),
+                        dm_.operatorSession().sysDef().showsJapaneseEra());
 }
 
 std::string DataList::RowPath(DataListRow& row) const {
@@ -203,8 +205,8 @@ void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string&
     const bool exclude = standalone() && excludeSharedLocked;
     const std::string extra = extraConditions(exclude);
     const bool split = sortKey >= 2 && sortKey <= 7;
-    Transaction& tr = dm_.systemTransaction();
-    try {
+    Transaction& tr = dm_.connections().systemTransaction();
+    ReportFailures(dm_.errors(), "TDataSentakuListCtl.Execute", message, false, [&] {
         TransactionGuard guard(tr);
         std::string where = " WHERE (GROUPID=:GROUPID)";
         if (rowFilter_ == 1) {
@@ -280,11 +282,8 @@ void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string&
             }
         }
         guard.commit();
-    } catch (const DbError& e) {
-        dm_.ReportDbError(e, "TDataSentakuListCtl.Execute", message);
-    } catch (const std::exception& e) {
-        dm_.ShowErrorDetail(message, e.what());
-    }
+        return true;
+    });
 }
 
 bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
@@ -299,8 +298,8 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
         return true;
     }
     const bool child = row.GASSAN == kMergeDispersed;
-    Transaction& tr = dm_.systemTransaction();
-    try {
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailures(dm_.errors(), "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         Statement count(tr, std::string("SELECT COUNT(REC) AS RECCNT FROM ") +
                                 (child ? "CHILD_DATALIST" : "DATALIST") +
@@ -334,12 +333,7 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
         }
         guard.commit();
         return true;
-    } catch (const DbError& e) {
-        dm_.ReportDbError(e, "TDataSentakuListCtl.GetLocalPathToData", "");
-    } catch (const std::exception& e) {
-        dm_.ShowErrorDetail("", e.what());
-    }
-    return false;
+    });
 }
 
 bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
@@ -353,57 +347,47 @@ bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
         InitRow(row, "");
         return false;
     }
-    Transaction& tr = dm_.systemTransaction();
-    try {
-        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-        std::string sql =
-            child ? std::string("SELECT REC,ROWNO,") + kTopColumns + " FROM CHILD_DATALIST"
-                  : std::string("SELECT REC,0 AS ROWNO,") + kTopColumns + " FROM " + table_;
-        if (mode == 1) {
-            sql += " WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)";
-        } else if (child) {
-            sql += " WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)";
-        } else {
-            sql += " WHERE (REC=:REC) AND (GROUPID=:GROUPID)";
-            if (dataPlaceRec_ > 0) {
-                sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.GetDataListRecord", message, false, [&] {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            std::string sql =
+                child ? std::string("SELECT REC,ROWNO,") + kTopColumns + " FROM CHILD_DATALIST"
+                      : std::string("SELECT REC,0 AS ROWNO,") + kTopColumns + " FROM " + table_;
+            if (mode == 1) {
+                sql += " WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)";
+            } else if (child) {
+                sql += " WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)";
+            } else {
+                sql += " WHERE (REC=:REC) AND (GROUPID=:GROUPID)";
+                if (dataPlaceRec_ > 0) {
+                    sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
+                }
             }
-        }
-        Statement st(tr, sql);
-        st.setInt("GROUPID", groupId());
-        if (mode == 1) {
-            st.setText("PASNAME", AsciiUpper(row.PASNAME));
-        } else {
-            st.setInt("REC", row.REC);
-            if (st.hasParam("ROWNO")) {
-                st.setInt("ROWNO", row.ROWNO);
+            Statement st(tr, sql);
+            st.setInt("GROUPID", groupId());
+            if (mode == 1) {
+                st.setText("PASNAME", AsciiUpper(row.PASNAME));
+            } else {
+                st.setInt("REC", row.REC);
+                if (st.hasParam("ROWNO")) {
+                    st.setInt("ROWNO", row.ROWNO);
+                }
+                if (st.hasParam("DATAPLACEREC")) {
+                    st.setInt("DATAPLACEREC", dataPlaceRec_);
+                }
             }
-            if (st.hasParam("DATAPLACEREC")) {
-                st.setInt("DATAPLACEREC", dataPlaceRec_);
+            st.open();
+            while (st.fetch()) {
+                readRow(st, row, child);
+                if (mode == 1 && AsciiUpper(row.workFolder) == AsciiUpper(requested)) {
+                    break;
+                }
             }
-        }
-        st.open();
-        while (st.fetch()) {
-            readRow(st, row, child);
-            if (mode == 1 && AsciiUpper(row.workFolder) == AsciiUpper(requested)) {
-                break;
-            }
-        }
-        st.close();
-        guard.commit();
-        return true;
-    } catch (const DbError& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ReportDbError(e, "TDataSentakuListCtl.GetDataListRecord", message);
-    } catch (const std::exception& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ShowErrorDetail(message, e.what());
-    }
-    return false;
+            st.close();
+            guard.commit();
+            return true;
+        });
 }
 
 void DataList::bindRow(Statement& st, const DataListRow& row) const {
@@ -451,44 +435,34 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
     if (row.GASSAN == kMergeDispersed) {
         return UpdateDataListChildRecord(row, report);
     }
-    Transaction& tr = dm_.systemTransaction();
-    try {
-        TransactionGuard guard(tr);
-        std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
-        if (dataPlaceRec_ > 0) {
-            sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
-        }
-        Statement st(tr, sql);
-        bindRow(st, row);
-        st.setInt("REC", row.REC);
-        if (st.hasParam("DATAPLACEREC")) {
-            st.setInt("DATAPLACEREC", dataPlaceRec_);
-        }
-        st.execute();
-        if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
-            // An area no longer in use keeps no member data sets.
-            Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
-            del.setInt("REC", row.REC);
-            del.setInt("GROUPID", groupId());
-            del.execute();
-        }
-        if (row.NETDRIVE == 1 && serverListWriter_) {
-            serverListWriter_(row, serverFlag);
-        }
-        guard.commit();
-        return 1;
-    } catch (const DbError& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ReportDbError(e, "TDataSentakuListCtl.UpdateDataListRecord", message);
-    } catch (const std::exception& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ShowErrorDetail(message, e.what());
-    }
-    return 0;
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.UpdateDataListRecord", message, 0, [&] {
+            TransactionGuard guard(tr);
+            std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
+            if (dataPlaceRec_ > 0) {
+                sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
+            }
+            Statement st(tr, sql);
+            bindRow(st, row);
+            st.setInt("REC", row.REC);
+            if (st.hasParam("DATAPLACEREC")) {
+                st.setInt("DATAPLACEREC", dataPlaceRec_);
+            }
+            st.execute();
+            if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
+                // An area no longer in use keeps no member data sets.
+                Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
+                del.setInt("REC", row.REC);
+                del.setInt("GROUPID", groupId());
+                del.execute();
+            }
+            if (row.NETDRIVE == 1 && serverListWriter_) {
+                serverListWriter_(row, serverFlag);
+            }
+            guard.commit();
+            return 1;
+        });
 }
 
 int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
@@ -499,22 +473,23 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
     if (TrimBlanks(child.PASNAME).empty()) {
         return 0;
     }
-    Transaction& tr = dm_.systemTransaction();
-    try {
-        TransactionGuard guard(tr);
-        Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                            "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
-        count.setInt("REC", child.REC);
-        count.setInt("ROWNO", child.ROWNO);
-        count.setInt("GROUPID", groupId());
-        count.open();
-        const bool present = count.fetch() && count.getInt("RECCNT") > 0;
-        count.close();
-        Statement st(
-            tr, present
-                    ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
-                          "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
-                    : std::string("INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.UpdateDataListChildRecord", message, 0, [&] {
+            TransactionGuard guard(tr);
+            Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                                "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
+            count.setInt("REC", child.REC);
+            count.setInt("ROWNO", child.ROWNO);
+            count.setInt("GROUPID", groupId());
+            count.open();
+            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+            count.close();
+            Statement st(
+                tr, present ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
+                                  "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
+                            : std::string(
+                                  "INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
                                   "PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,"
                                   "KISHU,KIMATU,DATALOCK,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,"
                                   "VER_TEXT,KYOYULOCK,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,"
@@ -524,28 +499,17 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
                                   ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,"
                                   ":VER_TEXT,:KYOYULOCK,:UPDATE_LOCK,:GASSAN,:DATACODE,"
                                   ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)"));
-        bindRow(st, child);
-        st.setInt("REC", child.REC);
-        st.setInt("ROWNO", child.ROWNO);
-        st.setInt("GROUPID", groupId());
-        st.execute();
-        if (child.NETDRIVE == 1 && serverListWriter_) {
-            serverListWriter_(child, false);
-        }
-        guard.commit();
-        return 1;
-    } catch (const DbError& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ReportDbError(e, "TDataSentakuListCtl.UpdateDataListChildRecord", message);
-    } catch (const std::exception& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ShowErrorDetail(message, e.what());
-    }
-    return 0;
+            bindRow(st, child);
+            st.setInt("REC", child.REC);
+            st.setInt("ROWNO", child.ROWNO);
+            st.setInt("GROUPID", groupId());
+            st.execute();
+            if (child.NETDRIVE == 1 && serverListWriter_) {
+                serverListWriter_(child, false);
+            }
+            guard.commit();
+            return 1;
+        });
 }
 
 bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
@@ -556,44 +520,34 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
         !IsTopKind(rec.row.GASSAN)) {
         return true;
     }
-    Transaction& tr = dm_.systemTransaction();
-    try {
-        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-        Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                            "WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
-        count.setInt("REC", rec.row.REC);
-        count.setInt("GROUPID", groupId());
-        count.open();
-        if (count.fetch()) {
-            rec.children.reserve(static_cast<std::size_t>(count.getInt("RECCNT")));
-        }
-        count.close();
-        Statement st(tr, std::string("SELECT REC,ROWNO,") + kTopColumns +
-                             " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) "
-                             "ORDER BY PASNAME");
-        st.setInt("REC", rec.row.REC);
-        st.setInt("GROUPID", groupId());
-        st.open();
-        while (st.fetch()) {
-            DataListRow child;
-            readRow(st, child, true);
-            rec.children.push_back(std::move(child));
-        }
-        rec.childCount = static_cast<std::int32_t>(rec.children.size());
-        guard.commit();
-        return true;
-    } catch (const DbError& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ReportDbError(e, "TDataSentakuListCtl.GetDataListChildRecord", message);
-    } catch (const std::exception& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ShowErrorDetail(message, e.what());
-    }
-    return false;
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.GetDataListChildRecord", message, false, [&] {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                                "WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
+            count.setInt("REC", rec.row.REC);
+            count.setInt("GROUPID", groupId());
+            count.open();
+            if (count.fetch()) {
+                rec.children.reserve(static_cast<std::size_t>(count.getInt("RECCNT")));
+            }
+            count.close();
+            Statement st(tr, std::string("SELECT REC,ROWNO,") + kTopColumns +
+                                 " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) "
+                                 "ORDER BY PASNAME");
+            st.setInt("REC", rec.row.REC);
+            st.setInt("GROUPID", groupId());
+            st.open();
+            while (st.fetch()) {
+                DataListRow child;
+                readRow(st, child, true);
+                rec.children.push_back(std::move(child));
+            }
+            rec.childCount = static_cast<std::int32_t>(rec.children.size());
+            guard.commit();
+            return true;
+        });
 }
 
 void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
@@ -602,48 +556,41 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
         return;
     }
     const bool child = row.GASSAN == kMergeDispersed;
-    Transaction& tr = dm_.systemTransaction();
-    try {
-        TransactionGuard guard(tr);
-        Statement del(tr, child ? "DELETE FROM CHILD_DATALIST "
+    Transaction& tr = dm_.connections().systemTransaction();
+    ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
+            TransactionGuard guard(tr);
+            Statement del(tr,
+                          child ? "DELETE FROM CHILD_DATALIST "
                                   "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
                                 : "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
-        del.setInt("REC", row.REC);
-        if (child) {
-            del.setInt("ROWNO", row.ROWNO);
-        }
-        del.setInt("GROUPID", groupId());
-        del.execute();
-        if (row.NETDRIVE == 1) {
-            const std::string folder = WithoutTrailingSeparator(row.PASNAME);
-            // The folder name is data: it goes in as a parameter, its
-            // wildcards escaped, so a quote or "%" in it changes nothing.
-            Statement server(
-                tr, child ? "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
-                            "DRIVELETTER=:DRIVELETTER AND PASNAME=:PASNAME"
-                          : "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
-                            "DRIVELETTER=:DRIVELETTER AND PASNAME LIKE :PATTERN ESCAPE '\\'");
-            server.setInt("GROUPID", groupId());
-            server.setText("DRIVELETTER", row.PASNAME.substr(0, 1));
+            del.setInt("REC", row.REC);
             if (child) {
-                server.setText("PASNAME", row.PASNAME);
-            } else {
-                server.setText("PATTERN", EscapeLike(WithTrailingSeparator(folder)) + "%");
+                del.setInt("ROWNO", row.ROWNO);
             }
-            server.execute();
-        }
-        guard.commit();
-    } catch (const DbError& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ReportDbError(e, "TDataSentakuListCtl.DeleteDataListChildRecord", message);
-    } catch (const std::exception& e) {
-        if (!report) {
-            throw;
-        }
-        dm_.ShowErrorDetail(message, e.what());
-    }
+            del.setInt("GROUPID", groupId());
+            del.execute();
+            if (row.NETDRIVE == 1) {
+                const std::string folder = WithoutTrailingSeparator(row.PASNAME);
+                // The folder name is data: it goes in as a parameter, its
+                // wildcards escaped, so a quote or "%" in it changes nothing.
+                Statement server(
+                    tr, child ? "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
+                                "DRIVELETTER=:DRIVELETTER AND PASNAME=:PASNAME"
+                              : "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
+                                "DRIVELETTER=:DRIVELETTER AND PASNAME LIKE :PATTERN ESCAPE '\\'");
+                server.setInt("GROUPID", groupId());
+                server.setText("DRIVELETTER", row.PASNAME.substr(0, 1));
+                if (child) {
+                    server.setText("PASNAME", row.PASNAME);
+                } else {
+                    server.setText("PATTERN", EscapeLike(WithTrailingSeparator(folder)) + "%");
+                }
+                server.execute();
+            }
+            guard.commit();
+            return true;
+        });
 }
 
 void DataList::InitRow(DataListRow& row, const std::string& folder) const {
@@ -692,7 +639,7 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
 }
 
 std::int32_t DataList::FindRecByPath(const std::string& folder) {
-    Transaction& tr = dm_.systemTransaction();
+    Transaction& tr = dm_.connections().systemTransaction();
     try {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         std::string sql = "SELECT REC FROM " + table_ + " WHERE (PASNAME=:PASNAME)";

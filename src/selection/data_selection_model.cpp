@@ -243,11 +243,11 @@ int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow
 }
 
 bool DataSelectionModel::fileExists(const std::string& folder) const {
-    const std::string file = JoinPath(folder, dm_.dataSetFile());
+    const std::string file = JoinPath(folder, dm_.connections().dataSetFile());
     if (standalone()) {
         return FileExists(file);
     }
-    return dm_.ServerFileOperation("FEXIST", file);
+    return dm_.maintenance().serverFileOperation("FEXIST", file);
 }
 
 std::uint8_t DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
@@ -284,7 +284,8 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     try {
         result = CheckDataFolder(candidateFolder_);
     } catch (const std::exception&) {
-        result = dm_.RunDataCheck(context.connectionSettings.host, candidateFolder_, 0, 0) != 0
+        result = dm_.maintenance().runDataCheck(context.connectionSettings.host, candidateFolder_,
+                                                0, 0) != 0
                      ? -1
                      : -3;
     }
@@ -401,7 +402,7 @@ void DataSelectionModel::Close() {
         return;
     }
     if (processingType_ != 2) {
-        dm_.writeOperatorSettings();
+        dm_.operatorSession().writeOperatorSettings();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "selection/search_choices.h"
 
-#include "data/data_module.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 
@@ -38,14 +37,13 @@ std::vector<EditionChoice> EditionChoices(std::uint8_t oemFlag, std::int32_t app
     return editions;
 }
 
-std::vector<OperatorChoice> OperatorChoices(DataModule& dm) {
+std::vector<OperatorChoice> OperatorChoices(Transaction& tr, std::int32_t groupNumber) {
     std::vector<OperatorChoice> operators;
-    Transaction& tr = dm.systemTransaction();
     try {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         Statement st(tr, "SELECT OPCODE,OPNAME FROM OPERATOR "
                          "WHERE (GROUPID=:GROUPID) AND (OPCODE>=10) ORDER BY OPCODE");
-        st.setInt("GROUPID", dm.context().connectionSettings.groupNumber);
+        st.setInt("GROUPID", groupNumber);
         st.open();
         while (st.fetch()) {
             operators.push_back({st.getInt("OPCODE"), st.getText("OPNAME")});

@@ -6,7 +6,7 @@
 
 namespace verda {
 
-class DataModule;
+class Transaction;
 
 /// One entry of the search dialog's data kind box.
 struct DataKindChoice {
@@ -40,6 +40,7 @@ struct OperatorChoice {
 
 /// The group's operators with a code of 10 or above, in code order; empty
 /// when the list cannot be read.
-std::vector<OperatorChoice> OperatorChoices(DataModule& dm);
+std::vector<OperatorChoice> OperatorChoices(Transaction& systemTransaction,
+                                            std::int32_t groupNumber);
 
 } // namespace verda

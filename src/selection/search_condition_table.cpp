@@ -66,7 +66,7 @@ SearchCondition SearchConditionTable::ClearRecord() const {
 bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
     const char* message = "検索条件レコードの参照に失敗しました。";
     rec = ClearRecord();
-    Transaction& tr = dm_.systemTransaction();
+    Transaction& tr = dm_.connections().systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "SELECT JYOKENUSE,DATATYPE,CODETYPE,DATACODE,DATANAME,TANTO,DATAVER,"
@@ -103,11 +103,11 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
         return true;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.ReportDbError(e, "TDataListKensakuBox.SelectRecord", message);
+            dm_.errors().reportDbError(e, "TDataListKensakuBox.SelectRecord", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.ShowErrorDetail(message, e.what());
+            dm_.errors().showErrorDetail(message, e.what());
         }
     }
     guard.rollback();
@@ -116,7 +116,7 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
 
 int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
-    Transaction& tr = dm_.systemTransaction();
+    Transaction& tr = dm_.connections().systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "UPDATE KENSAKUJYOKEN "
@@ -132,11 +132,11 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.ReportDbError(e, "TDataListKensakuBox.UpdateRecord", message);
+            dm_.errors().reportDbError(e, "TDataListKensakuBox.UpdateRecord", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.ShowErrorDetail(message, e.what());
+            dm_.errors().showErrorDetail(message, e.what());
         }
     }
     guard.rollback();
@@ -145,7 +145,7 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
 
 int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
-    Transaction& tr = dm_.systemTransaction();
+    Transaction& tr = dm_.connections().systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "UPDATE KENSAKUJYOKEN SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE "
@@ -158,11 +158,11 @@ int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.ReportDbError(e, "TDataListKensakuBox.UpdateRecordSortField", message);
+            dm_.errors().reportDbError(e, "TDataListKensakuBox.UpdateRecordSortField", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.ShowErrorDetail(message, e.what());
+            dm_.errors().showErrorDetail(message, e.what());
         }
     }
     guard.rollback();

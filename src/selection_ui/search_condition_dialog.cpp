@@ -36,7 +36,9 @@ SearchConditionDialog::SearchConditionDialog(DataModule& dm, std::int32_t listTy
                                              std::uint8_t oemFlag, std::int32_t appMajor,
                                              QWidget* owner)
     : QDialog(owner), table_(dm, listType), rec_(table_.ClearRecord()),
-      operators_(OperatorChoices(dm)), editions_(EditionChoices(oemFlag, appMajor)) {
+      operators_(OperatorChoices(dm.connections().systemTransaction(),
+                                 dm.context().connectionSettings.groupNumber)),
+      editions_(EditionChoices(oemFlag, appMajor)) {
     setWindowTitle(QStringLiteral("検索条件の設定"));
     setFixedSize(524, 360);
 

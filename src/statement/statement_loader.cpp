@@ -1,6 +1,7 @@
 #include "statement/statement_loader.h"
 
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/db_error_reporter.h"
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -45,15 +46,16 @@ std::string_view LoadTag(StatementForm form) {
 
 } // namespace
 
-StatementLoader::StatementLoader(DataModule& dm, StatementForm form)
-    : dm_(dm), form_(form), transaction_(&dm.dataSetTransaction()) {
+StatementLoader::StatementLoader(AppContext& context, Transaction& dataSetTransaction,
+                                 DbErrorReporter& reporter, StatementForm form)
+    : context_(context), reporter_(reporter), form_(form), transaction_(&dataSetTransaction) {
     statement_.schedule.Clear(ScheduleDetailRows(form));
 }
 
 StatementLoader::~StatementLoader() = default;
 
 void StatementLoader::InitStatement() {
-    const DataSetSettings& accInf = dm_.context().currentDataSet.accInf;
+    const DataSetSettings& accInf = context_.currentDataSet.accInf;
     StatementHeader& header = statement_.header;
     header = StatementHeader{};
     header.periodStart = accInf.periodStart;
@@ -95,12 +97,12 @@ void StatementLoader::SelectStatement() {
         loadFailed_ = true;
         // An error of the row sink is not the load's: it goes to the caller.
         if (started && !sinkError_) {
-            dm_.ReportDbError(e, LoadTag(form_), kLoadFailedMessage);
+            reporter_.reportDbError(e, LoadTag(form_), kLoadFailedMessage);
         }
     } catch (const std::exception& e) {
         loadFailed_ = true;
         if (started && !sinkError_) {
-            dm_.ShowErrorDetail(kLoadFailedMessage, e.what());
+            reporter_.showErrorDetail(kLoadFailedMessage, e.what());
         }
     }
     if (started && transaction.active()) {
@@ -114,7 +116,7 @@ void StatementLoader::SelectStatement() {
 
 void StatementLoader::BuildDepreciationSchedule() {
     Transaction& transaction = *transaction_;
-    const DataSetSettings& accInf = dm_.context().currentDataSet.accInf;
+    const DataSetSettings& accInf = context_.currentDataSet.accInf;
     PrintedSchedule& area = statement_.schedule;
     mainRows_.clear();
     smallAssetRows_.clear();

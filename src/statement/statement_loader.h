@@ -10,7 +10,8 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DbErrorReporter;
 class Transaction;
 
 /// Takes the schedule rows one at a time while a statement load computes
@@ -44,7 +45,11 @@ public:
 /// period.
 class StatementLoader {
 public:
-    StatementLoader(DataModule& dm, StatementForm form);
+    /// Reads the current data set's settings from context, runs its
+    /// statements in dataSetTransaction (see SetTransaction) and reports
+    /// failures through reporter.
+    StatementLoader(AppContext& context, Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                    StatementForm form);
     ~StatementLoader();
     StatementLoader(const StatementLoader&) = delete;
     StatementLoader& operator=(const StatementLoader&) = delete;
@@ -52,7 +57,7 @@ public:
     StatementForm form() const { return form_; }
 
     /// Runs the loader's reads in `transaction` (of the data-set connection)
-    /// from now on. At creation it is the data module's data-set transaction.
+    /// from now on. At creation it is the transaction given to the constructor.
     void SetTransaction(Transaction& transaction) { transaction_ = &transaction; }
 
     /// Hands the rows of the following loads to `sink` (null: back to the
@@ -92,7 +97,8 @@ private:
     /// transaction handling and failure reports described at `LoadStatement`.
     void SelectStatement();
 
-    DataModule& dm_;
+    AppContext& context_;
+    DbErrorReporter& reporter_;
     StatementForm form_;
     BlueReturnStatement statement_;
     Transaction* transaction_;

@@ -118,12 +118,12 @@ const CurrentDataSet& LiveWizardRoad::currentDataSet() const {
 }
 
 bool LiveWizardRoad::showsJapaneseEra() const {
-    return startup_.hasDataModule() && startup_.dm().sysDef().showsJapaneseEra();
+    return startup_.hasDataModule() && startup_.dm().operatorSession().sysDef().showsJapaneseEra();
 }
 
 const EraTable& LiveWizardRoad::eras() const {
     static const EraTable builtIn = EraTable::builtIn();
-    return startup_.hasDataModule() ? startup_.dm().eras() : builtIn;
+    return startup_.hasDataModule() ? startup_.dm().operatorSession().eras() : builtIn;
 }
 
 std::string LiveWizardRoad::handOverDataSet() {

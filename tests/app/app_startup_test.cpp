@@ -169,7 +169,7 @@ TEST_F(AppStartupTest, OperatorSignedOnAtAnotherComputerIsRefused) {
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"指定したユーザーは既にシステムへログインしてい"
                                                    "るため、ログインできませんでした。"});
     EXPECT_FALSE(startup->FinishSignOn(false));
-    EXPECT_FALSE(startup->dm().systemDatabase().connected());
+    EXPECT_FALSE(startup->dm().connections().systemDatabase().connected());
 }
 
 TEST_F(AppStartupTest, MissingSystemDatabaseExplainsTheStandaloneReasons) {
@@ -197,8 +197,8 @@ TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
     EXPECT_EQ(signOnRecords(), 0);
     EXPECT_FALSE(startup->dataSetOpen());
     EXPECT_FALSE(startup->signedOn());
-    EXPECT_FALSE(startup->dm().systemDatabase().connected());
-    EXPECT_FALSE(startup->dm().dataSetDatabase().connected());
+    EXPECT_FALSE(startup->dm().connections().systemDatabase().connected());
+    EXPECT_FALSE(startup->dm().connections().dataSetDatabase().connected());
     startup->CloseQuery(); // a second close finds nothing left to release
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -209,8 +209,8 @@ TEST_F(AppStartupTest, CloseReconnectsWhatDropped) {
     startSignedOn();
     context.currentDataSet.dataFolder = folder;
     ASSERT_TRUE(OpenChosenDataSet(startup->dm(), "9.0.0").opened());
-    startup->dm().dataSetDatabase().detach();
-    startup->dm().systemDatabase().detach();
+    startup->dm().connections().dataSetDatabase().detach();
+    startup->dm().connections().systemDatabase().detach();
     startup->CloseQuery();
     EXPECT_EQ(stateOf(folder), 1);
     EXPECT_EQ(signOnRecords(), 0);

@@ -31,27 +31,29 @@ TEST_F(TdmConnectionTest, DatabaseNames) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.expected);
-        EXPECT_EQ(DataModule::DatabaseName(r.kind, r.host, "/acc/sys", "ztaccdef.fdb"), r.expected);
+        EXPECT_EQ(DatabaseConnections::databaseName(r.kind, r.host, "/acc/sys", "ztaccdef.fdb"),
+                  r.expected);
     }
-    EXPECT_EQ(DataModule::DatabaseName(kLocalConnection, "", "C:\\acc\\sys\\", "ztaccdef.fdb"),
-              "C:/acc/sys/ztaccdef.fdb");
+    EXPECT_EQ(
+        DatabaseConnections::databaseName(kLocalConnection, "", "C:\\acc\\sys\\", "ztaccdef.fdb"),
+        "C:/acc/sys/ztaccdef.fdb");
 }
 
 TEST_F(TdmConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
     makeSystemDatabase();
     context.connectionSettings.kind = kServerConnection;
     context.connectionSettings.host = "127.0.0.1";
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    EXPECT_EQ(dm->systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_EQ(dm->connections().systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
     // Already connected: true without a new attach, whatever the settings say now.
     context.connectionSettings.systemFolder = "/nowhere";
-    EXPECT_TRUE(dm->connectSystemDatabase());
-    EXPECT_EQ(dm->systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
+    EXPECT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_EQ(dm->connections().systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TdmConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
-    EXPECT_FALSE(dm->connectSystemDatabase());
+    EXPECT_FALSE(dm->connections().connectSystemDatabase());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(
@@ -62,7 +64,7 @@ TEST_F(TdmConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnAccDefConnected [335544344]"),
               std::string::npos);
 
-    EXPECT_THROW(dm->connectSystemDatabase("", 0), DbError);
+    EXPECT_THROW(dm->connections().connectSystemDatabase("", 0), DbError);
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
@@ -70,7 +72,7 @@ TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     const std::string folder = makeDataSet("12");
     context.currentDataSet.dataFolder = folder;
     ASSERT_TRUE(dm->connectDataSet("", "", true));
-    EXPECT_TRUE(dm->dataSetDatabase().connected());
+    EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 
     IniFile open(folder + "/ztacc.ini");
     EXPECT_EQ(open.readString("DATASTS", "STATUS"), "2");
@@ -93,7 +95,7 @@ TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
         refreshed.push_back(f + ":" + std::to_string(info.status) + ":" + info.tradeName);
     });
     ASSERT_TRUE(dm->disconnectDataSet("", true, true));
-    EXPECT_FALSE(dm->dataSetDatabase().connected());
+    EXPECT_FALSE(dm->connections().dataSetDatabase().connected());
     EXPECT_EQ(refreshed, std::vector<std::string>{folder + ":1:山田商店"});
     IniFile closed(folder + "/ztacc.ini");
     EXPECT_EQ(closed.readString("DATASTS", "STATUS"), "1");
@@ -139,14 +141,14 @@ TEST_F(TdmConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
     const std::string second = makeDataSet("2");
     ASSERT_TRUE(dm->connectDataSet("", first, false));
     ASSERT_TRUE(dm->connectDataSet("", second, false));
-    EXPECT_EQ(dm->dataSetDatabase().databaseName(), second + "/ztacc.fdb");
+    EXPECT_EQ(dm->connections().dataSetDatabase().databaseName(), second + "/ztacc.fdb");
     ASSERT_TRUE(dm->connectDataSet("", second, false));
-    EXPECT_TRUE(dm->dataSetDatabase().connected());
+    EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 }
 
 TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
     makeSystemDatabase();
-    ASSERT_TRUE(dm->connectSystemDatabase());
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
     const std::string garbage = (temp / "DATA/7").string();
     std::filesystem::create_directories(garbage);
     test::WriteBytes(garbage + "/ztacc.fdb", std::string(32768, 'x'));
@@ -166,8 +168,8 @@ TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            TransactionGuard guard(dm->systemTransaction());
-            Statement st(dm->systemTransaction(),
+            TransactionGuard guard(dm->connections().systemTransaction());
+            Statement st(dm->connections().systemTransaction(),
                          "UPDATE OR INSERT INTO SYSREG (OPCODE,SCODE,STYPE,STEXT) "
                          "VALUES (:OPCODE,:SCODE,:STYPE,:STEXT) MATCHING (OPCODE,SCODE)");
             st.setInt("OPCODE", 19999);
@@ -177,7 +179,7 @@ TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
             st.execute();
             guard.commit();
         }
-        ASSERT_TRUE(dm->readOperatorSettings());
+        ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
         std::vector<std::string> checked;
         context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
             EXPECT_TRUE(silent);
@@ -213,10 +215,10 @@ TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
 }
 
 TEST_F(TdmConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
-    EXPECT_FALSE(dm->connectFileManager());
+    EXPECT_FALSE(dm->maintenance().connectFileManager());
     CreateFileManagerDatabase(systemFolder + "/ztfileman.fdb", params());
-    EXPECT_TRUE(dm->connectFileManager());
-    EXPECT_TRUE(dm->fileManagerDatabase().connected());
+    EXPECT_TRUE(dm->maintenance().connectFileManager());
+    EXPECT_TRUE(dm->connections().fileManagerDatabase().connected());
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -239,37 +241,37 @@ TEST_F(TdmServerTest, FileOperationsOfTheServer) {
     makeSystemDatabase();
     const std::string fileMan = systemFolder + "/ztfileman.fdb";
     // The system database is connected for the call and released afterwards.
-    EXPECT_FALSE(dm->ServerFileOperation("FExist", fileMan));
-    EXPECT_FALSE(dm->systemDatabase().connected());
-    EXPECT_FALSE(dm->connectFileManager());
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("FExist", fileMan));
+    EXPECT_FALSE(dm->connections().systemDatabase().connected());
+    EXPECT_FALSE(dm->maintenance().connectFileManager());
 
     CreateFileManagerDatabase(fileMan, params());
-    EXPECT_TRUE(dm->ServerFileOperation("fexist", fileMan));
-    EXPECT_FALSE(dm->systemDatabase().connected());
-    EXPECT_TRUE(dm->connectFileManager());
-    EXPECT_TRUE(dm->fileManagerDatabase().connected());
+    EXPECT_TRUE(dm->maintenance().serverFileOperation("fexist", fileMan));
+    EXPECT_FALSE(dm->connections().systemDatabase().connected());
+    EXPECT_TRUE(dm->maintenance().connectFileManager());
+    EXPECT_TRUE(dm->connections().fileManagerDatabase().connected());
 
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    EXPECT_FALSE(dm->ServerFileOperation("MKDIR", "/x"));   // the server answers 0
-    EXPECT_FALSE(dm->ServerFileOperation("MOVE", fileMan)); // not a mode
-    EXPECT_FALSE(dm->ServerFileOperation("FEXIST", ""));
-    EXPECT_FALSE(dm->ServerFileOperation("FCOPY", fileMan, ""));
-    EXPECT_TRUE(dm->systemDatabase().connected()); // left as it was
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("MKDIR", "/x"));   // the server answers 0
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("MOVE", fileMan)); // not a mode
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("FEXIST", ""));
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("FCOPY", fileMan, ""));
+    EXPECT_TRUE(dm->connections().systemDatabase().connected()); // left as it was
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TdmServerTest, FileOperationFailureIsReported) {
     makeSystemDatabase(
         [](Transaction& tr) { tr.executeImmediate("DROP PROCEDURE FILEOPERATION"); });
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    EXPECT_FALSE(dm->ServerFileOperation("FDel", "/x/y.fdb"));
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_FALSE(dm->maintenance().serverFileOperation("FDel", "/x/y.fdb"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
                   "サーバーへのファイル操作(FDel)に失敗しました。\r\r[詳細情報]", 0),
               0u);
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.ServerFileOperation ["),
               std::string::npos);
-    EXPECT_FALSE(dm->systemTransaction().active());
+    EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
 TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
@@ -282,7 +284,7 @@ TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
         st.execute();
         tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME) VALUES (1,3,'鈴木')");
     });
-    ASSERT_TRUE(dm->connectSystemDatabase());
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
     DataSetStateFile info(*dm);
     const DataSetState locked = info.ReadIniFile(folder);
     EXPECT_EQ(locked.status, kDataStatusLocked);
@@ -294,8 +296,8 @@ TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
 
     // Unlocked: the facts come from the data set itself.
     {
-        TransactionGuard guard(dm->systemTransaction());
-        dm->systemTransaction().executeImmediate("UPDATE DATALIST SET DATALOCK=0");
+        TransactionGuard guard(dm->connections().systemTransaction());
+        dm->connections().systemTransaction().executeImmediate("UPDATE DATALIST SET DATALOCK=0");
         guard.commit();
     }
     const DataSetState free = info.ReadIniFile(folder);
@@ -303,7 +305,7 @@ TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
     EXPECT_EQ(free.opCode, 0);
     EXPECT_EQ(free.tradeName, "山田商店");
     EXPECT_EQ(free.versionMajor, 9);
-    EXPECT_FALSE(dm->dataSetDatabase().connected());
+    EXPECT_FALSE(dm->connections().dataSetDatabase().connected());
     EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -317,12 +319,12 @@ TEST_F(TdmServerTest, DataCheckIsForcedOrFollowsTheSetting) {
         return 0;
     };
     // The setting is read by readOperatorSettings; before that it is off.
-    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 0, 0), 1);
+    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 0, 0), 1);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 1, 0), 0);
+    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 0);
     EXPECT_EQ(calls, 1);
     context.dataCheckHook = nullptr;
-    EXPECT_EQ(dm->RunDataCheck("srv", "/d", 1, 0), 1);
+    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 1);
 }
 
 } // namespace

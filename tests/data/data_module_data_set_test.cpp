@@ -30,7 +30,7 @@ TEST_F(TdmDataSetTest, BasicSettingsOfAnIndividual) {
                             "VALUES ('基本設定','個別原価別名','文字','工事原価')");
     });
     ASSERT_TRUE(open(folder));
-    ASSERT_TRUE(dm->readDataSetSettings());
+    ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
     const DataSetSettings& a = context.currentDataSet.accInf;
     EXPECT_EQ(a.dataListName, "山田");
     EXPECT_EQ(a.dataType, 2);
@@ -61,7 +61,7 @@ TEST_F(TdmDataSetTest, BasicSettingsOfAnIndividual) {
     EXPECT_EQ(a.systemAccounts.count("事業主貸"), 0u);
     EXPECT_EQ(a.kobetsuGenkaName, "工事原価");
     EXPECT_EQ(a.mergeKind, 0);
-    EXPECT_FALSE(dm->dataSetTransaction().active());
+    EXPECT_FALSE(dm->connections().dataSetTransaction().active());
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -69,7 +69,7 @@ TEST_F(TdmDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     const std::string folder = makeDataSet("12");
     EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "<none>");
     ASSERT_TRUE(open(folder));
-    ASSERT_TRUE(dm->readDataSetSettings());
+    ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
     dm->disconnectDataSet(folder, false, false);
     EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "整数:0");
     EXPECT_EQ(accReg(folder, "基本設定", "個別原価別名"), "文字:個別原価");
@@ -82,7 +82,7 @@ TEST_F(TdmDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
                             "VALUES ('基本設定','合算データ区分','整数','1')");
     });
     ASSERT_TRUE(open(merged));
-    ASSERT_TRUE(dm->readDataSetSettings());
+    ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
     EXPECT_EQ(context.currentDataSet.accInf.mergeKind, 1);
 }
 
@@ -108,19 +108,19 @@ TEST_F(TdmDataSetTest, BasicSettingsFailures) {
         ui.messages.clear();
         context.currentDataSet.accInf = {};
         ASSERT_TRUE(open(folder));
-        EXPECT_FALSE(dm->readDataSetSettings());
+        EXPECT_FALSE(dm->settingsReader().readDataSetSettings());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
         EXPECT_EQ(ui.messages[0].text,
                   "基本情報の取得に失敗しました。\r\r\r[詳細情報]\r" + c.detail);
         EXPECT_EQ(context.currentDataSet.accInf.tradeName, "");
-        EXPECT_FALSE(dm->dataSetTransaction().active());
+        EXPECT_FALSE(dm->connections().dataSetTransaction().active());
     }
 
     // A database failure goes to the error logs under the operation's tag.
     dm->disconnectDataSet("", false, false);
     ui.messages.clear();
-    EXPECT_FALSE(dm->readDataSetSettings());
+    EXPECT_FALSE(dm->settingsReader().readDataSetSettings());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
                   "基本情報の取得に失敗しました。\r\r\r[詳細情報]\rIBXエラーコード:", 0),
@@ -131,18 +131,18 @@ TEST_F(TdmDataSetTest, BasicSettingsFailures) {
 TEST_F(TdmDataSetTest, DataVersion) {
     const std::string folder = makeDataSet("12");
     ASSERT_TRUE(open(folder));
-    dm->dataSetTransaction().start(); // an open transaction is committed first
-    EXPECT_EQ(dm->readDataVersion(), "9.1.0");
-    EXPECT_FALSE(dm->dataSetTransaction().active());
+    dm->connections().dataSetTransaction().start(); // an open transaction is committed first
+    EXPECT_EQ(dm->settingsReader().readDataVersion(), "9.1.0");
+    EXPECT_FALSE(dm->connections().dataSetTransaction().active());
 
     const std::string noRow = makeDataSet(
         "13", [](Transaction& tr) { tr.executeImmediate("UPDATE ACCVERSION SET REC=2"); });
     ASSERT_TRUE(open(noRow));
-    EXPECT_EQ(dm->readDataVersion(), "0.0.0");
+    EXPECT_EQ(dm->settingsReader().readDataVersion(), "0.0.0");
     EXPECT_TRUE(ui.messages.empty());
 
     dm->disconnectDataSet("", false, false);
-    EXPECT_EQ(dm->readDataVersion(), "0.0.0");
+    EXPECT_EQ(dm->settingsReader().readDataVersion(), "0.0.0");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
                   "データベースのバージョンの取得に失敗しました。\r\r[詳細情報]", 0),
@@ -165,7 +165,7 @@ TEST_F(TdmDataSetTest, DataListPositionOfLocalFolders) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.folder);
-        EXPECT_EQ(dm->findDataListPosition(r.folder), r.expected);
+        EXPECT_EQ(dm->maintenance().findDataListPosition(r.folder), r.expected);
     }
 }
 
@@ -178,15 +178,16 @@ TEST_F(TdmDataSetTest, DataListPositionOnAServer) {
     });
     context.connectionSettings.kind = kServerConnection;
     context.connectionSettings.host = "127.0.0.1";
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    EXPECT_EQ(dm->findDataListPosition("/SRV/data/5"), (DataListPosition{5, 0}));
-    EXPECT_EQ(dm->findDataListPosition("/srv/Data/6"), (DataListPosition{0, 0})); // other group
-    EXPECT_FALSE(dm->systemTransaction().active());
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_EQ(dm->maintenance().findDataListPosition("/SRV/data/5"), (DataListPosition{5, 0}));
+    EXPECT_EQ(dm->maintenance().findDataListPosition("/srv/Data/6"),
+              (DataListPosition{0, 0})); // other group
+    EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
 TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
     makeSystemDatabase();
-    ASSERT_TRUE(dm->connectSystemDatabase());
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
     const std::string folder = makeDataSet("12", [](Transaction& tr) {
         tr.executeImmediate("INSERT INTO OPDEFSISETU (OPCODE,SCODE) VALUES (10002,'')");
         tr.executeImmediate("INSERT INTO OPLICENSE (OPCODE) VALUES (10002)");
@@ -211,23 +212,23 @@ TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
         context.signedOnOperator.code = c.code;
         context.signedOnOperator.authorityLevel = c.level;
         context.signedOnOperator.officeFlag = c.office;
-        EXPECT_EQ(dm->operatorMayUseDataSet(), c.allowed);
+        EXPECT_EQ(dm->settingsReader().operatorMayUseDataSet(), c.allowed);
     }
     // The system-wide switch turns the check off.
     context.signedOnOperator = {10001, "x", 1, false, 1};
     {
-        TransactionGuard guard(dm->systemTransaction());
-        dm->systemTransaction().executeImmediate(
+        TransactionGuard guard(dm->connections().systemTransaction());
+        dm->connections().systemTransaction().executeImmediate(
             "INSERT INTO SYSTEMINI (REC,RESERVE1) VALUES (20,1)");
         guard.commit();
     }
-    EXPECT_TRUE(dm->IsPrivilegedOperator());
-    EXPECT_TRUE(dm->operatorMayUseDataSet());
+    EXPECT_TRUE(dm->settingsReader().isPrivilegedOperator());
+    EXPECT_TRUE(dm->settingsReader().operatorMayUseDataSet());
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TdmDataSetTest, OperatorRightsFailureIsLoggedAndRefuses) {
-    EXPECT_FALSE(dm->operatorMayUseDataSet()); // no data set connected
+    EXPECT_FALSE(dm->settingsReader().operatorMayUseDataSet()); // no data set connected
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetExistsOpeDefSisetu ["),
               std::string::npos);
@@ -238,22 +239,23 @@ TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10001,1)");
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10002,1)");
     });
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    ASSERT_TRUE(dm->readOperatorSettings());
-    EXPECT_EQ(dm->dataCorruptionCheck(), 1);
-    EXPECT_FALSE(dm->sysDef().showsJapaneseEra());
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
+    EXPECT_EQ(dm->operatorSession().dataCorruptionCheck(), 1);
+    EXPECT_FALSE(dm->operatorSession().sysDef().showsJapaneseEra());
 
     context.currentDataSet.dataFolder = "/data/DATA/4";
-    dm->sysDef().reserve4 = 512;
-    dm->writeOperatorSettings();
-    ASSERT_TRUE(dm->readOperatorSettings());
-    EXPECT_EQ(dm->sysDef().dataDir, "/data/DATA/4");
-    EXPECT_TRUE(dm->sysDef().showsJapaneseEra());
+    dm->operatorSession().sysDef().reserve4 = 512;
+    dm->operatorSession().writeOperatorSettings();
+    ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
+    EXPECT_EQ(dm->operatorSession().sysDef().dataDir, "/data/DATA/4");
+    EXPECT_TRUE(dm->operatorSession().sysDef().showsJapaneseEra());
 
-    dm->deleteSignOnRecord();
+    dm->operatorSession().deleteSignOnRecord();
     {
-        TransactionGuard guard(dm->systemTransaction());
-        Statement st(dm->systemTransaction(), "SELECT OPCODE FROM LOGONUSERLIST ORDER BY OPCODE");
+        TransactionGuard guard(dm->connections().systemTransaction());
+        Statement st(dm->connections().systemTransaction(),
+                     "SELECT OPCODE FROM LOGONUSERLIST ORDER BY OPCODE");
         st.open();
         ASSERT_TRUE(st.fetch());
         EXPECT_EQ(st.getInt("OPCODE"), 10002);
@@ -261,33 +263,34 @@ TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
         guard.commit();
     }
 
-    dm->readEraTable();
-    EXPECT_EQ(dm->eras().eras().size(), 5u);
-    EXPECT_EQ(dm->eras().ToEraDate(Date::ymd(2020, 4, 1)).name, "令和");
-    EXPECT_EQ(dm->eras().ToEraDate(Date::ymd(2020, 4, 1)).year, 2);
+    dm->operatorSession().readEraTable();
+    EXPECT_EQ(dm->operatorSession().eras().eras().size(), 5u);
+    EXPECT_EQ(dm->operatorSession().eras().ToEraDate(Date::ymd(2020, 4, 1)).name, "令和");
+    EXPECT_EQ(dm->operatorSession().eras().ToEraDate(Date::ymd(2020, 4, 1)).year, 2);
     {
-        TransactionGuard guard(dm->systemTransaction());
-        dm->systemTransaction().executeImmediate("DELETE FROM GENGO WHERE GNAME<>'昭和'");
+        TransactionGuard guard(dm->connections().systemTransaction());
+        dm->connections().systemTransaction().executeImmediate(
+            "DELETE FROM GENGO WHERE GNAME<>'昭和'");
         guard.commit();
     }
-    dm->readEraTable();
-    ASSERT_EQ(dm->eras().eras().size(), 1u);
+    dm->operatorSession().readEraTable();
+    ASSERT_EQ(dm->operatorSession().eras().eras().size(), 1u);
     {
-        TransactionGuard guard(dm->systemTransaction());
-        dm->systemTransaction().executeImmediate("DELETE FROM GENGO");
+        TransactionGuard guard(dm->connections().systemTransaction());
+        dm->connections().systemTransaction().executeImmediate("DELETE FROM GENGO");
         guard.commit();
     }
-    dm->readEraTable();
-    EXPECT_EQ(dm->eras().eras().size(), 5u); // the built-in table, 令和 included
-    EXPECT_EQ(dm->eras().eras().front().name, "令和");
+    dm->operatorSession().readEraTable();
+    EXPECT_EQ(dm->operatorSession().eras().eras().size(), 5u); // the built-in table, 令和 included
+    EXPECT_EQ(dm->operatorSession().eras().eras().front().name, "令和");
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TdmDataSetTest, OperatorSettingsFailures) {
     // No system database connected: every operation reports under its tag.
-    EXPECT_FALSE(dm->readOperatorSettings());
-    dm->writeOperatorSettings();
-    dm->deleteSignOnRecord();
+    EXPECT_FALSE(dm->operatorSession().readOperatorSettings());
+    dm->operatorSession().writeOperatorSettings();
+    dm->operatorSession().deleteSignOnRecord();
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(
         ui.messages[0].text.rfind(
@@ -303,25 +306,25 @@ TEST_F(TdmDataSetTest, OperatorSettingsFailures) {
         SCOPED_TRACE(tag);
         EXPECT_NE(log.find(std::string("Error=") + tag + " ["), std::string::npos);
     }
-    dm->readEraTable(); // swallowed
+    dm->operatorSession().readEraTable(); // swallowed
     EXPECT_EQ(ui.messages.size(), 3u);
-    EXPECT_EQ(dm->eras().eras().front().name, "令和");
+    EXPECT_EQ(dm->operatorSession().eras().eras().front().name, "令和");
 }
 
 TEST_F(TdmDataSetTest, SystemVariables) {
     makeSystemDatabase();
-    ASSERT_TRUE(dm->connectSystemDatabase());
-    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "abc", 10001), "abc");
-    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "other", 10001), "abc");
-    EXPECT_EQ(dm->systemVariable("テスト変数", "整数", "9", 10002), "9");
+    ASSERT_TRUE(dm->connections().connectSystemDatabase());
+    EXPECT_EQ(dm->variables().systemVariable("テスト変数", "文字", "abc", 10001), "abc");
+    EXPECT_EQ(dm->variables().systemVariable("テスト変数", "文字", "other", 10001), "abc");
+    EXPECT_EQ(dm->variables().systemVariable("テスト変数", "整数", "9", 10002), "9");
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(dm->systemVariable("テスト変数", "数値", "5", 10001), "5");
+    EXPECT_EQ(dm->variables().systemVariable("テスト変数", "数値", "5", 10001), "5");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "システム共通変数の取得に失敗しました。\r\r[詳細情報]\rData Type Error");
 
-    dm->systemDatabase().detach();
-    EXPECT_EQ(dm->systemVariable("テスト変数", "文字", "d", 10001), "d");
+    dm->connections().systemDatabase().detach();
+    EXPECT_EQ(dm->variables().systemVariable("テスト変数", "文字", "d", 10001), "d");
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(
         ui.messages[1].text.rfind("システム共通変数の取得に失敗しました。\r\r[詳細情報]\rIBX", 0),
@@ -331,14 +334,14 @@ TEST_F(TdmDataSetTest, SystemVariables) {
 
 TEST_F(TdmDataSetTest, Validation) {
     const std::string folder = makeDataSet("12");
-    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/ztacc.fdb"));
+    EXPECT_TRUE(dm->maintenance().validateDatabase(3, "", folder + "/ztacc.fdb"));
     // A missing file is an I/O error: not called damaged.
-    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/none.fdb"));
+    EXPECT_TRUE(dm->maintenance().validateDatabase(3, "", folder + "/none.fdb"));
 
     // An open data set is reconnected after the check.
     ASSERT_TRUE(open(folder));
-    EXPECT_TRUE(dm->ValidateDatabase(3, "", folder + "/ztacc.fdb"));
-    EXPECT_TRUE(dm->dataSetDatabase().connected());
+    EXPECT_TRUE(dm->maintenance().validateDatabase(3, "", folder + "/ztacc.fdb"));
+    EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 }
 
 TEST_F(TdmDataSetTest, DataInformationOfAFolder) {
@@ -382,11 +385,12 @@ TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
     const std::string database = folder + "/ztacc.fdb";
     const std::string backup = (temp / "ztacc.fb_").string();
     int lines = 0;
-    ASSERT_TRUE(dm->backupDatabase(database, backup, [&](const std::string&) { ++lines; }));
+    ASSERT_TRUE(
+        dm->maintenance().backupDatabase(database, backup, [&](const std::string&) { ++lines; }));
     EXPECT_GT(lines, 0);
     EXPECT_TRUE(std::filesystem::exists(backup));
-    ASSERT_TRUE(dm->restoreDatabase(backup, database));
-    EXPECT_FALSE(dm->dataSetDatabase().connected());
+    ASSERT_TRUE(dm->maintenance().restoreDatabase(backup, database));
+    EXPECT_FALSE(dm->connections().dataSetDatabase().connected());
 
     Attachment db;
     db.attach(database, params());
@@ -408,8 +412,8 @@ TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
 
 TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
     const std::string backup = (temp / "none.fb_").string();
-    EXPECT_FALSE(dm->backupDatabase((temp / "none.fdb").string(), backup));
-    EXPECT_FALSE(dm->restoreDatabase(backup, (temp / "restored.fdb").string()));
+    EXPECT_FALSE(dm->maintenance().backupDatabase((temp / "none.fdb").string(), backup));
+    EXPECT_FALSE(dm->maintenance().restoreDatabase(backup, (temp / "restored.fdb").string()));
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(
         ui.messages[0].text.rfind("データベースのバックアップに失敗しました。\r\r[詳細情報]", 0),
@@ -423,12 +427,12 @@ TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
 
 TEST_F(TdmRebuildTest, OtherUsersOfTheDataSet) {
     const std::string folder = makeDataSet("12");
-    EXPECT_FALSE(dm->dataSetHasOtherUsers(folder));
+    EXPECT_FALSE(dm->maintenance().dataSetHasOtherUsers(folder));
     Attachment other;
     other.attach(folder + "/ztacc.fdb", params());
-    EXPECT_TRUE(dm->dataSetHasOtherUsers(folder));
+    EXPECT_TRUE(dm->maintenance().dataSetHasOtherUsers(folder));
     other.detach();
-    EXPECT_FALSE(dm->dataSetHasOtherUsers(folder));
+    EXPECT_FALSE(dm->maintenance().dataSetHasOtherUsers(folder));
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -1,11 +1,14 @@
 #include "data/db_error_reporter.h"
+#include "data/report_failures.h"
 #include "platform/sjis.h"
 #include "support/recording_interaction.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
 
 namespace verda {
 namespace {
@@ -90,6 +93,58 @@ TEST_F(DbErrorReporterTest, WritesBothLogsAndShowsTheDetail) {
     EXPECT_NE(log.find("Error=TDM.x"), std::string::npos);
     // Without a caller's message nothing is shown.
     EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(DbErrorReporterTest, ReportFailuresReportsWithTheInstalledFactsOrPassesFailuresOn) {
+    reporter.setFactsSource([this] { return facts; });
+    struct Case {
+        const char* name;
+        bool report;
+        std::function<int()> body;
+        int expected;
+        const char* shown; // empty: nothing shown
+        bool logged;
+        bool propagates;
+    };
+    const Case cases[] = {
+        {"success", true, [] { return 7; }, 7, "", false, false},
+        {"database error", true, []() -> int { throw DbError(335544344, -902, "I/O error"); }, -1,
+         "読めません。\r\r[詳細情報]\rIBXエラーコード:335544344\rI/O error\r"
+         "（ファイルの入出力エラーが発生しました）",
+         true, false},
+        {"other failure", true, []() -> int { throw std::runtime_error("disk full"); }, -1,
+         "読めません。\r\r[詳細情報]\rdisk full", false, false},
+        {"database error, not reported", false,
+         []() -> int { throw DbError(335544344, -902, "I/O error"); }, 0, "", false, true},
+        {"other failure, not reported", false,
+         []() -> int { throw std::runtime_error("disk full"); }, 0, "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        fs::remove(folder / "log" / "ErrFbAccess.txt");
+        if (c.propagates) {
+            EXPECT_ANY_THROW(
+                ReportFailuresIf(c.report, reporter, "TDM.x", "読めません。", -1, c.body));
+        } else {
+            EXPECT_EQ(ReportFailuresIf(c.report, reporter, "TDM.x", "読めません。", -1, c.body),
+                      c.expected);
+        }
+        if (std::string(c.shown).empty()) {
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, c.shown);
+        }
+        const bool logged = fs::exists(folder / "log" / "ErrFbAccess.txt");
+        EXPECT_EQ(logged, c.logged);
+        if (logged) {
+            // The facts come from the installed source.
+            EXPECT_NE(ReadAll(folder / "log" / "ErrFbAccess.txt")
+                          .find("DBName=srv:/data/DATA/12/ztacc.fdb"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(DbErrorReporterTest, CharactersWithoutShiftJisFormStillGiveALine) {

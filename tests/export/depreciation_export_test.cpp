@@ -276,12 +276,12 @@ TEST_F(DepreciationExportTest, AssetWithoutAcquisitionDateStopsTheExportWithoutF
 TEST_F(DepreciationExportTest, UnreadableRegisterEndsTheRunWithoutFile) {
     register_->OpenIn(*dm_, test::DataSetFacts2024(1));
     {
-        Transaction ddl(dm_->dataSetDatabase(), TransactionKind::ReadCommitted);
+        Transaction ddl(dm_->connections().dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
         ddl.executeImmediate("DROP TABLE KS_SISAN");
         ddl.commit();
     }
-    dm_->dataSetDatabase().detach();
+    dm_->connections().dataSetDatabase().detach();
     ASSERT_EQ(Export({}, 1), ExportResult::Failed);
     ASSERT_EQ(ui_.messages.size(), 2u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
@@ -340,7 +340,7 @@ TEST_F(DepreciationExportTest, ChildOfTheKillTest) {
 
 TEST_F(DepreciationExportTest, KilledExportLeavesThePreviousFileAndNoTemporaryFile) {
     register_->Insert(ManyAssets(1000));
-    dm_->dataSetDatabase().detach();
+    dm_->connections().dataSetDatabase().detach();
     const fs::path target = folder_.path() / "out.xml";
     test::WriteBytes(target, "previous file");
 

@@ -220,7 +220,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
 }
 
 TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
-    dm->systemDatabase().detach();
+    dm->connections().systemDatabase().detach();
     DataList list(*dm);
     list.Execute(false, 1, "", false);
     ASSERT_EQ(ui.messages.size(), 1u);

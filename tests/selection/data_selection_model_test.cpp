@@ -197,7 +197,7 @@ TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(model.CloseQuery(1), 1);
     model.Close();
-    EXPECT_EQ(dm->sysDef().dataDir, folder);
+    EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folder);
 }
 
 TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {

@@ -80,11 +80,12 @@ TEST_F(OpenerTest, ChosenDataSetIsOpenedAndListed) {
                             "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9"});
     EXPECT_EQ(ui.progressLog.front(), "show:接続中:会計データに接続中です…");
     EXPECT_FALSE(ui.progressOpen);
-    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().eras(), false),
+    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().operatorSession().eras(), false),
               (std::vector<std::string>{"データ区分=個人／一般", "データ名=山田商店",
                                         "会計年度=2025期", "会計期間=2025/01/01 ～ 2025/12/31"}));
-    EXPECT_EQ(DataInfoLines(context.currentDataSet, startup->dm().eras(), true).back(),
-              "会計期間=令和 07/01/01 ～ 令和 07/12/31");
+    EXPECT_EQ(
+        DataInfoLines(context.currentDataSet, startup->dm().operatorSession().eras(), true).back(),
+        "会計期間=令和 07/01/01 ～ 令和 07/12/31");
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -141,7 +142,7 @@ TEST_F(OpenerTest, DataSetWithoutBasicSettingsIsClosedAgain) {
             EXPECT_EQ(open({noSettings}), 0);
             EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
             EXPECT_FALSE(startup->dataSetOpen());
-            EXPECT_FALSE(startup->dm().dataSetDatabase().connected());
+            EXPECT_FALSE(startup->dm().connections().dataSetDatabase().connected());
         } else {
             EXPECT_EQ(open({noSettings, sound}), 1);
             EXPECT_EQ(context.currentDataSet.dataFolder, sound);

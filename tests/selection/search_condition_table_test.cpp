@@ -18,7 +18,7 @@ TEST_F(SearchConditionTest, FirstUseCreatesTheOperatorsRow) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN WHERE OPCODE=10001 AND LISTTYPE=0"), 1);
     ASSERT_TRUE(table.SelectRecord(rec));
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN"), 1);
-    EXPECT_FALSE(dm->systemTransaction().active());
+    EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
 TEST_F(SearchConditionTest, SortColumnIsStoredInItsOwnNumbering) {
@@ -69,11 +69,11 @@ TEST_F(SearchConditionTest, FailuresAreReportedOnlyInTheirOwnTransaction) {
     SearchCondition rec;
     ASSERT_TRUE(table.SelectRecord(rec));
     rec.DATANAME = "\U0001F600"; // no Shift-JIS form
-    dm->systemTransaction().start();
+    dm->connections().systemTransaction().start();
     EXPECT_EQ(table.UpdateRecord(rec), 0);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(dm->systemTransaction().active());
-    dm->systemTransaction().rollback();
+    EXPECT_TRUE(dm->connections().systemTransaction().active());
+    dm->connections().systemTransaction().rollback();
 
     EXPECT_EQ(table.UpdateRecord(rec), 0);
     ASSERT_EQ(ui.messages.size(), 1u);

@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         AccountingFixture::SetUp();
         makeSystemDatabase();
-        ASSERT_TRUE(dm->connectSystemDatabase());
-        ASSERT_TRUE(dm->readOperatorSettings());
+        ASSERT_TRUE(dm->connections().connectSystemDatabase());
+        ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
     }
 
     void addRows(std::initializer_list<ListRow> rows) {

@@ -87,7 +87,7 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
     EXPECT_EQ(launcher.LaunchProcessModule("QxDataSenkaku", 1, kWizardText), 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(context.currentDataSet.dataFolder, folderOf(1));
-    EXPECT_EQ(dm->sysDef().dataDir, folderOf(1));
+    EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folderOf(1));
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 

@@ -145,7 +145,7 @@ public:
     /// Connects the data module's data-set connection to this database and
     /// makes it the open data set with `facts`.
     void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
-        dm.dataSetDatabase().attach(path_.string(), params_);
+        dm.connections().dataSetDatabase().attach(path_.string(), params_);
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
         dm.context().currentDataSet.accInf = facts;
     }

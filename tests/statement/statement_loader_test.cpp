@@ -51,7 +51,8 @@ protected:
 
 TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOverflows) {
     Open(Assets(11));
-    StatementLoader fitting(*dm_, StatementForm::General);
+    StatementLoader fitting(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                            StatementForm::General);
     fitting.LoadStatement(0);
     ASSERT_FALSE(fitting.loadFailed());
     EXPECT_EQ(fitting.MainRows().size(), 11u);
@@ -68,7 +69,8 @@ TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMo
     EXPECT_TRUE(ui_.messages.empty());
 
     register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
-    StatementLoader overflowing(*dm_, StatementForm::General);
+    StatementLoader overflowing(dm_->context(), dm_->connections().dataSetTransaction(),
+                                dm_->errors(), StatementForm::General);
     overflowing.LoadStatement(0);
     const PrintedSchedule& full = overflowing.printedSchedule();
     EXPECT_EQ(full.ScheduleOverflow, 1);
@@ -100,9 +102,11 @@ TEST_F(StatementLoaderTest, DetailRowsPerForm) {
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
         reg.Insert(Assets(c.assets, firstRec));
-        dm_->dataSetDatabase().detach();
+        dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
-        auto loader = std::make_unique<StatementLoader>(*dm_, *StatementFormOf(c.codeType));
+        auto loader = std::make_unique<StatementLoader>(
+            dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+            *StatementFormOf(c.codeType));
         loader->LoadStatement(0);
         ASSERT_FALSE(loader->loadFailed());
         const auto& area = loader->printedSchedule();
@@ -123,7 +127,8 @@ TEST_F(StatementLoaderTest, SmallAssetsOfThePeriodGoBelowTheAssetsOthersNowhere)
     // Dated after the period: not counted, but taken as acquired at its start.
     assets.push_back(SmallAsset(13, "先日付", 30000, Date::ymd(2025, 1, 5)));
     Open(assets);
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
 
     ASSERT_EQ(loader.MainRows().size(), 3u);
@@ -158,7 +163,8 @@ TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasTh
     unknown.KANRI = "";
     unknown.GSHOUHOU.reset();
     Open({disposed, sold, done, unknown});
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
 
     ASSERT_EQ(loader.MainRows().size(), 4u);
@@ -184,9 +190,11 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
         reg.Insert({declining});
-        dm_->dataSetDatabase().detach();
+        dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(codeType));
-        auto loader = std::make_unique<StatementLoader>(*dm_, *StatementFormOf(codeType));
+        auto loader = std::make_unique<StatementLoader>(dm_->context(),
+                                                        dm_->connections().dataSetTransaction(),
+                                                        dm_->errors(), *StatementFormOf(codeType));
         loader->LoadStatement(0);
         ASSERT_EQ(loader->MainRows().size(), 1u);
         const ScheduleRow& row = loader->MainRows()[0];
@@ -199,7 +207,8 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
 
 TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
     Open({});
-    StatementLoader loader(*dm_, StatementForm::Agriculture);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::Agriculture);
     loader.LoadStatement(0);
     EXPECT_FALSE(loader.loadFailed());
     EXPECT_TRUE(loader.MainRows().empty());
@@ -213,27 +222,29 @@ TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
 TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     Open(Assets(2));
     {
-        Transaction ddl(dm_->dataSetDatabase(), TransactionKind::ReadCommitted);
+        Transaction ddl(dm_->connections().dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
         ddl.executeImmediate("DROP TABLE KS_SISAN");
         ddl.commit();
     }
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.LoadStatement(0);
     EXPECT_TRUE(loader.loadFailed());
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
               std::string::npos);
-    EXPECT_FALSE(dm_->dataSetTransaction().active());
+    EXPECT_FALSE(dm_->connections().dataSetTransaction().active());
 
     // In a transaction somebody else started, the load stays silent.
     ui_.messages.clear();
-    dm_->dataSetTransaction().start();
-    StatementLoader silent(*dm_, StatementForm::RealEstate);
+    dm_->connections().dataSetTransaction().start();
+    StatementLoader silent(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::RealEstate);
     silent.LoadStatement(0);
     EXPECT_TRUE(silent.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
-    dm_->dataSetTransaction().rollback();
+    dm_->connections().dataSetTransaction().rollback();
 }
 
 // Keeps what a row sink is handed.
@@ -247,7 +258,8 @@ struct RecordingSink : ScheduleRowSink {
 };
 
 std::unique_ptr<StatementLoader> LoaderFor(DataModule& dm, std::int32_t codeType) {
-    return std::make_unique<StatementLoader>(dm, *StatementFormOf(codeType));
+    return std::make_unique<StatementLoader>(dm.context(), dm.connections().dataSetTransaction(),
+                                             dm.errors(), *StatementFormOf(codeType));
 }
 
 void ExpectSameRow(const ScheduleRow& a, const ScheduleRow& b) {
@@ -285,7 +297,7 @@ TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
             assets.push_back(SmallAsset(firstRec + 52, "古い棚", 50000, Date::ymd(2023, 12, 31)));
         }
         reg.Insert(assets);
-        dm_->dataSetDatabase().detach();
+        dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
 
         const auto lists = LoaderFor(*dm_, c.codeType);
@@ -335,12 +347,13 @@ TEST_F(StatementLoaderTest, WhatTheRowSinkThrowsReachesTheCallerUnreported) {
         }
         void AddSmallAssetRow(const ScheduleRow&) override {}
     } sink;
-    StatementLoader loader(*dm_, StatementForm::General);
+    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
+                           StatementForm::General);
     loader.SetRowSink(&sink);
     EXPECT_THROW(loader.LoadStatement(0), std::range_error);
     EXPECT_TRUE(loader.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
-    EXPECT_FALSE(dm_->dataSetTransaction().active());
+    EXPECT_FALSE(dm_->connections().dataSetTransaction().active());
 
     // The next load without a sink works as before.
     loader.SetRowSink(nullptr);
