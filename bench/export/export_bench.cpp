@@ -90,7 +90,7 @@ struct Bench {
         conditions.clientName = facts.tradeName;
         conditions.periodStart = facts.periodStart;
         conditions.periodEnd = facts.periodEnd;
-        conditions.dataType = facts.dataType;
+        conditions.dataType = DataTypeFromCode(facts.dataType);
         conditions.codeType = facts.codeType;
         conditions.roundingMode = facts.roundingMode;
         exporter->setConditions(conditions);

@@ -33,7 +33,7 @@ std::string VersionText(std::int64_t major, std::int64_t minor1, std::int64_t mi
 }
 
 std::int64_t WholeNumber(Money amount) {
-    return RoundYen(1, amount).truncatedYen();
+    return RoundYen(RoundingMode::HalfAwayFromZero, amount).truncatedYen();
 }
 
 } // namespace

@@ -14,11 +14,14 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     }
     DepreciationItemMaker maker(conditions().codeType);
     maker.Load(*dm_);
-    if (maker.status() == DepreciationItemMaker::kStatusLoadFailed) {
+    switch (maker.status()) {
+    case DepreciationItemMaker::Status::LoadFailed:
         throw ExportError("科目の集計処理に失敗しました。", 1);
-    }
-    if (maker.status() == DepreciationItemMaker::kStatusEmptyPrintName) {
+    case DepreciationItemMaker::Status::EmptyPrintName:
         throw ExportError("決算書項目で空の印刷名称が存在します。", 2);
+    case DepreciationItemMaker::Status::NotLoaded:
+    case DepreciationItemMaker::Status::Done:
+        break;
     }
     WriteDepreciationItems(doc, maker.items());
 }

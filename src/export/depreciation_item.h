@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/date.h"
+#include "common/money.h"
 #include "export/xml_document_writer.h"
 #include "statement/schedule_row.h"
 
@@ -58,13 +59,13 @@ inline constexpr std::string_view kSeparateListRowName = "(明細は別途保管
 
 /// The item of one schedule row. `roundingMode` is the data set's
 /// SDAI_HASUU1, used for the unadjusted amount of the revision rule.
-DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode);
+DepreciationItem MakeAssetItem(const ScheduleRow& row, RoundingMode roundingMode);
 
 /// The item that sums up the small assets of the period: each asset's
 /// business share of its cost, rounded to the money unit and then to whole
 /// yen by `roundingMode`, added up; dated with the era of `periodStart`.
 DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
-                                    std::int32_t roundingMode);
+                                    RoundingMode roundingMode);
 
 /// All items of the DATA block: the main rows in order (without a summary
 /// row named "(明細は別途保管)"), then the small-asset item when there are
@@ -72,7 +73,7 @@ DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date per
 /// without acquisition date.
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
-                                                    Date periodStart, std::int32_t roundingMode);
+                                                    Date periodStart, RoundingMode roundingMode);
 
 /// Writes DATA below the root with one SISAN (attribute Count = 1, 2, …) per
 /// item; an empty list gives an empty DATA element.

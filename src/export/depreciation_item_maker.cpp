@@ -26,7 +26,7 @@ void DepreciationItemMaker::Load(DataModule& dm) {
     loader_ = MakeLoader(dm, statementForm_);
     const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
     if (!loader_) {
-        status_ = kStatusDone;
+        status_ = Status::Done;
         return;
     }
     loader_->SetTransaction(dm.dataSetTransaction());
@@ -34,12 +34,12 @@ void DepreciationItemMaker::Load(DataModule& dm) {
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
-        status_ = kStatusLoadFailed;
+        status_ = Status::LoadFailed;
         return;
     }
     items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
-                                   accInf.periodStart, accInf.roundingMode);
-    status_ = kStatusDone;
+                                   accInf.periodStart, RoundingModeFromCode(accInf.roundingMode));
+    status_ = Status::Done;
 }
 
 } // namespace verda

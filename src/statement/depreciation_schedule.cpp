@@ -10,7 +10,7 @@ ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date pe
         row.AcquisitionCost += small.AcquisitionCost;
         row.ExpenseAmount += small.ExpenseAmount;
     }
-    row.Method = 5;
+    row.Method = DepreciationMethod::SmallAmount;
     row.Remarks = kSmallAssetRemarks;
     row.IsSummaryRow = 1;
     return row;
@@ -52,7 +52,7 @@ void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRo
     totals.ClosingBookValue = Money();
     totals.ExpenseAmount = Money();
     for (const ScheduleRow& row : mainRows) {
-        if (row.Method == 5) {
+        if (row.Method == DepreciationMethod::SmallAmount) {
             continue;
         }
         totals.OrdinaryDepreciation += row.OrdinaryDepreciation;

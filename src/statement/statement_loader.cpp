@@ -8,7 +8,6 @@
 #include "statement/depreciation_schedule.h"
 #include "statement/schedule_listing.h"
 
-#include <ctime>
 #include <exception>
 
 namespace verda {
@@ -21,10 +20,10 @@ PeriodFacts PeriodFactsOf(const DataSetSettings& accInf) {
     period.periodStart = accInf.periodStart;
     period.periodEnd = accInf.periodEnd;
     period.closingDay = accInf.sime;
-    period.dataType = accInf.dataType;
-    period.depreciationRounding = accInf.roundingMode;
-    period.residualRounding = accInf.residualRoundingMode;
-    period.expenseRounding = accInf.expenseRoundingMode;
+    period.dataType = DataTypeFromCode(accInf.dataType);
+    period.depreciationRounding = RoundingModeFromCode(accInf.roundingMode);
+    period.residualRounding = RoundingModeFromCode(accInf.residualRoundingMode);
+    period.expenseRounding = RoundingModeFromCode(accInf.expenseRoundingMode);
     return period;
 }
 
@@ -70,8 +69,6 @@ void StatementLoader::InitStatement() {
     header.periodStart = accInf.periodStart;
     header.periodEnd = accInf.periodEnd;
     header.tradeName = accInf.tradeName;
-    header.tradeNameKana = accInf.skana;
-    header.createdAt = std::time(nullptr);
     statement_.schedule.Clear(ScheduleDetailRows(form_));
 }
 
@@ -161,7 +158,7 @@ void StatementLoader::BuildDepreciationSchedule() {
 
         AssetCalculationResult calc;
         calculator.LoadAsset(row.REC, calc);
-        if (calc.Method != 5) {
+        if (calc.Method != DepreciationMethod::SmallAmount) {
             mainRows_.push_back(MakeScheduleRow(calc, row, form_));
             continue;
         }

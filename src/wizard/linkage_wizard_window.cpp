@@ -367,7 +367,7 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     progressDialog_.setCancelButtonShown(false);
     progressDialog_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::int32_t result = 0;
+    ExportResult result = ExportResult::Failed;
     try {
         result = road_.runExport(ui_);
     } catch (const std::exception& error) {
@@ -380,7 +380,7 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     progressDialog_.close();
     QApplication::restoreOverrideCursor();
 
-    const CompletionStep step = CompletionFor(result, hostStarted(), closeCode_);
+    const CompletionStep step = CompletionFor(result, hostStarted());
     if (step.message) {
         ui_.ask(*step.message);
     }
@@ -431,7 +431,7 @@ void LinkageWizardWindow::cancelClicked() {
     if (answer != Answer::Yes) {
         return;
     }
-    closeCode_ = 1;
+    closeCode_ = CloseCode::Cancelled;
     closeByProgram();
 }
 
@@ -463,7 +463,7 @@ void LinkageWizardWindow::closeByProgram() {
 void LinkageWizardWindow::closeEvent(QCloseEvent* event) {
     if (!closingByProgram_) {
         // The close box or a close request from outside: a cancellation.
-        closeCode_ = 1;
+        closeCode_ = CloseCode::Cancelled;
     }
     if (!released_) {
         released_ = true;

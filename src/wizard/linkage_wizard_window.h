@@ -2,6 +2,7 @@
 
 #include "controls/animated_progress_dialog.h"
 #include "controls/wizard_control.h"
+#include "wizard/host_window_link.h"
 
 #include <QFileDialog>
 #include <QWidget>
@@ -45,8 +46,7 @@ public:
     /// Notifies the host with the close code.
     ~LinkageWizardWindow() override;
 
-    /// 0 written, 1 cancelled or ended with a notice, 2 no result or failed.
-    std::int32_t closeCode() const { return closeCode_; }
+    CloseCode closeCode() const { return closeCode_; }
     bool signedOn() const { return signedOn_; }
     bool hostStarted() const;
 
@@ -102,7 +102,7 @@ private:
     HostWindowLink& host_;
     QtUserInteraction& ui_;
     Setup setup_;
-    std::int32_t closeCode_ = 2;
+    CloseCode closeCode_ = CloseCode::NoResult;
     bool signedOn_ = false;
     bool firstShown_ = false;
     bool closingByProgram_ = false;

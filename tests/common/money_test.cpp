@@ -39,7 +39,7 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " units " << c.in);
-        EXPECT_EQ(RoundYen(c.mode, units(c.in)).units(), c.out);
+        EXPECT_EQ(RoundYen(RoundingModeFromCode(c.mode), units(c.in)).units(), c.out);
     }
 }
 

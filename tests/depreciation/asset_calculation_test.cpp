@@ -111,7 +111,7 @@ TEST(SelectRateKindTest, GenerationByAcquisitionDatePeriodEndAndSwitches) {
         rec.Transitional250 = c.transitional250;
         rec.Transitional200 = c.transitional200;
         SelectRateKind(rec, Period(Date::ymd(2015, 1, 1), c.periodEnd, 99));
-        EXPECT_EQ(rec.RateKind, c.kind);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.kind);
     }
 }
 
@@ -119,10 +119,12 @@ TEST(ExpenseAmountTest, BusinessShareOfTheTotalByRoundingMode) {
     // 100,001 yen at 75.5% is 75,500.755 yen.
     const Money ratio = Money::fromUnits(755000);
     const Money total = Money::fromYen(100001);
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 0), Money::fromYen(75500));
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 1), Money::fromYen(75501));
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 2), Money::fromYen(75501));
-    EXPECT_EQ(ComputeExpenseAmount(Money::fromUnits(1000000), total, 0), total);
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::Truncate), Money::fromYen(75500));
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::HalfAwayFromZero),
+              Money::fromYen(75501));
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::RoundUp), Money::fromYen(75501));
+    EXPECT_EQ(ComputeExpenseAmount(Money::fromUnits(1000000), total, RoundingMode::Truncate),
+              total);
 }
 
 } // namespace

@@ -26,14 +26,14 @@ std::optional<ExportError> CatchExportError(F action) {
 // A declining-balance asset of the 2007 generation, in its first year.
 ScheduleRow DecliningRow() {
     ScheduleRow row;
-    row.RateKind = 1;
+    row.RateKind = RateGeneration::Rate250;
     row.AssetName = "営業車";
     row.Quantity = 1;
     row.AcquisitionDate = Date::ymd(2010, 4, 15);
     row.AcquisitionCost = Yen(1000000);
     row.DepreciationBase = Yen(262144);
     row.OpeningBookValue = Yen(262144);
-    row.Method = 2;
+    row.Method = DepreciationMethod::DecliningBalance;
     row.UsefulLife = 10;
     row.Rate = 0.2;
     row.Months = 12;
@@ -54,7 +54,7 @@ TEST(MakeAssetItemTest, FillsEveryCellOfAStraightLineAsset) {
     row.AcquisitionCost = Yen(1000000);
     row.OpeningBookValue = Yen(800000);
     row.DepreciationBase = Yen(1000000);
-    row.Method = 1;
+    row.Method = DepreciationMethod::StraightLine;
     row.UsefulLife = 10;
     row.Rate = 0.1;
     row.Months = 12;
@@ -85,7 +85,7 @@ TEST(MakeAssetItemTest, FillsEveryCellOfAStraightLineAsset) {
     expected.HITUYOUKEIHISANNYUUGAKU = "50000";
     expected.MISYOUKYAKUZANDAKA = "700000";
     expected.TEKIYOU_JYOUDAN = "店舗";
-    EXPECT_EQ(MakeAssetItem(row, 1), expected);
+    EXPECT_EQ(MakeAssetItem(row, RoundingMode::HalfAwayFromZero), expected);
 }
 
 TEST(MakeAssetItemTest, MethodTable) {
@@ -113,9 +113,9 @@ TEST(MakeAssetItemTest, MethodTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " rate " << c.rate);
         ScheduleRow row = DecliningRow();
-        row.Method = c.method;
+        row.Method = DepreciationMethodFromCode(c.method);
         row.Rate = c.rate;
-        const DepreciationItem item = MakeAssetItem(row, 1);
+        const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.code);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.name);
         EXPECT_EQ(item.SYOUKYAKURITU, c.rateText);
@@ -184,7 +184,7 @@ TEST(MakeAssetItemTest, DecliningBalanceGenerationsAndRevision) {
         row.RevisedRate = Money::fromUnits(c.revisedRateUnits);
         row.GuaranteeAmount = Yen(c.guarantee);
         row.RevisedAcquisitionCost = c.guarantee > 0 ? Yen(262144) : Money();
-        const DepreciationItem item = MakeAssetItem(row, c.roundingMode);
+        const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(c.roundingMode));
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.expect.SYOUKYAKUHOUHOU);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.expect.SYOUKYAKUMEI);
         EXPECT_EQ(item.KEIKASOTI, c.expect.KEIKASOTI);
@@ -224,7 +224,7 @@ TEST(MakeAssetItemTest, QuantityRatioLifeAndMonthsCells) {
         row.BusinessRatio = c.ratio;
         row.UsefulLife = c.life;
         row.Months = c.months;
-        const DepreciationItem item = MakeAssetItem(row, 1);
+        const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SUURYO, c.suuryo);
         EXPECT_EQ(item.SUURYOTANI, "");
         EXPECT_EQ(item.JIGYOUSENYUWARIAI, c.wariai);
@@ -286,7 +286,7 @@ TEST(ExportTextFormatTest, NumberForms) {
 TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
     auto small = [](std::int64_t cost, double ratio) {
         ScheduleRow row;
-        row.Method = 5;
+        row.Method = DepreciationMethod::SmallAmount;
         row.AssetName = "パソコン";
         row.AcquisitionDate = Date::ymd(2024, 3, 1);
         row.AcquisitionCost = Yen(cost);
@@ -307,7 +307,8 @@ TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sum " << c.sum);
-        const DepreciationItem item = MakeSmallAssetItem(c.rows, Date::ymd(2024, 1, 1), c.mode);
+        const DepreciationItem item =
+            MakeSmallAssetItem(c.rows, Date::ymd(2024, 1, 1), RoundingModeFromCode(c.mode));
         DepreciationItem expected;
         expected.SISANMEI = "少額減価償却資産";
         expected.SYUTOKUNENGETU_GENGO = "令和";
@@ -324,7 +325,7 @@ TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
 
 TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetItem) {
     ScheduleRow separate;
-    separate.Method = 5;
+    separate.Method = DepreciationMethod::SmallAmount;
     separate.AssetName = "(明細は別途保管)";
     separate.AcquisitionDate = Date::ymd(2024, 12, 31);
     ScheduleRow namedSummary = separate;
@@ -336,8 +337,9 @@ TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetI
     smallAsset.AcquisitionCost = Yen(100000);
     smallAsset.BusinessRatio = 100;
 
-    const auto items = MakeDepreciationItems({DecliningRow(), separate, namedSummary, fullWidth},
-                                             {smallAsset}, Date::ymd(2024, 1, 1), 1);
+    const auto items =
+        MakeDepreciationItems({DecliningRow(), separate, namedSummary, fullWidth}, {smallAsset},
+                              Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].SISANMEI, "営業車");
     EXPECT_EQ(items[1].SISANMEI, "パソコン");
@@ -346,8 +348,11 @@ TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetI
     EXPECT_EQ(items[3].SISANMEI, "少額減価償却資産");
     EXPECT_EQ(items[3].SYUTOKUKINGAKU, "100000");
 
-    EXPECT_TRUE(MakeDepreciationItems({separate}, {}, Date::ymd(2024, 1, 1), 1).empty());
-    EXPECT_TRUE(MakeDepreciationItems({}, {}, Date::ymd(2024, 1, 1), 1).empty());
+    EXPECT_TRUE(
+        MakeDepreciationItems({separate}, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero)
+            .empty());
+    EXPECT_TRUE(MakeDepreciationItems({}, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero)
+                    .empty());
 }
 
 TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
@@ -355,7 +360,8 @@ TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
     undated.AssetName = "机";
     undated.AcquisitionDate = Date();
     const auto error = CatchExportError([&] {
-        MakeDepreciationItems({DecliningRow(), undated}, {}, Date::ymd(2024, 1, 1), 1);
+        MakeDepreciationItems({DecliningRow(), undated}, {}, Date::ymd(2024, 1, 1),
+                              RoundingMode::HalfAwayFromZero);
     });
     ASSERT_TRUE(error.has_value());
     EXPECT_STREQ(error->what(), "取得年月が設定されていません。");

@@ -68,7 +68,7 @@ public:
         return facts;
     }
     void setOutputFile(const std::string& path) override { outputFile = path; }
-    std::int32_t runExport(UserInteraction& ui) override {
+    ExportResult runExport(UserInteraction& ui) override {
         ++exports;
         if (exportThrows) {
             throw std::runtime_error("ディスクの空き容量が足りません。");
@@ -108,7 +108,7 @@ public:
     EraTable eraTable = EraTable::builtIn();
     std::string handOverWarning;
     std::string outputFile;
-    std::int32_t exportResult = 1;
+    ExportResult exportResult = ExportResult::Success;
     std::string exportNotice;
     bool exportThrows = false;
 
