@@ -1,3 +1,4 @@
+#include "common/data_type.h"
 #include "common/money.h"
 
 #include <cstdint>
@@ -40,6 +41,31 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " units " << c.in);
         EXPECT_EQ(RoundYen(RoundingModeFromCode(c.mode), units(c.in)).units(), c.out);
+    }
+}
+
+TEST(RateConversionTest, MoneyDomainRatesAsPlainNumbersAndBack) {
+    EXPECT_DOUBLE_EQ(RateToFraction(units(2000)), 0.2);
+    EXPECT_DOUBLE_EQ(RateToFraction(units(755000)), 75.5);
+    EXPECT_EQ(RateToExtendedFraction(units(2500)), 0.25L);
+    EXPECT_EQ(FractionToRate(0.25).units(), 2500);
+    EXPECT_EQ(FractionToRate(-0.334).units(), -3340);
+    // Binary noise below a unit goes to the nearest unit.
+    EXPECT_EQ(FractionToRate(0.1 + 0.2).units(), 3000);
+    for (const std::int64_t u : {0, 1, 999, 3340, 1000000}) {
+        EXPECT_EQ(FractionToRate(RateToFraction(units(u))).units(), u) << u;
+    }
+}
+
+TEST(StoredCodeTest, UnknownDataTypesActAsNoKind) {
+    const struct {
+        std::int32_t code;
+        DataType type;
+    } cases[] = {
+        {1, DataType::Corporation}, {2, DataType::Individual}, {3, DataType::MedicalCorporation},
+        {0, DataType::Unknown},     {4, DataType::Unknown},    {-13, DataType::Unknown}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataTypeFromCode(c.code), c.type) << c.code;
     }
 }
 

@@ -115,6 +115,35 @@ TEST(SelectRateKindTest, GenerationByAcquisitionDatePeriodEndAndSwitches) {
     }
 }
 
+TEST(RegisterCodeTest, UnknownMethodsDepreciateNothingAndUnknownDisposalsAreInUse) {
+    const struct {
+        std::int32_t code;
+        DepreciationMethod method;
+    } methods[] = {{1, DepreciationMethod::StraightLine},
+                   {2, DepreciationMethod::DecliningBalance},
+                   {3, DepreciationMethod::EqualInstalments},
+                   {4, DepreciationMethod::ThreeYearLumpSum},
+                   {5, DepreciationMethod::SmallAmount},
+                   {6, DepreciationMethod::LeasePeriod},
+                   {0, DepreciationMethod::None},
+                   {7, DepreciationMethod::None},
+                   {-1, DepreciationMethod::None}};
+    for (const auto& c : methods) {
+        EXPECT_EQ(DepreciationMethodFromCode(c.code), c.method) << c.code;
+    }
+    const struct {
+        std::int32_t code;
+        DisposalKind kind;
+    } disposals[] = {{0, DisposalKind::InUse},
+                     {1, DisposalKind::DisposedOf},
+                     {2, DisposalKind::Sold},
+                     {3, DisposalKind::InUse},
+                     {-1, DisposalKind::InUse}};
+    for (const auto& c : disposals) {
+        EXPECT_EQ(DisposalKindFromCode(c.code), c.kind) << c.code;
+    }
+}
+
 TEST(ExpenseAmountTest, BusinessShareOfTheTotalByRoundingMode) {
     // 100,001 yen at 75.5% is 75,500.755 yen.
     const Money ratio = Money::fromUnits(755000);
