@@ -104,8 +104,8 @@ PeriodFacts Year2016() {
     PeriodFacts period;
     period.periodStart = Date::ymd(2016, 1, 1);
     period.periodEnd = Date::ymd(2016, 12, 31);
-    period.depreciationRounding = 1;
-    period.expenseRounding = 1;
+    period.depreciationRounding = RoundingMode::HalfAwayFromZero;
+    period.expenseRounding = RoundingMode::HalfAwayFromZero;
     return period;
 }
 

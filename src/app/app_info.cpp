@@ -74,10 +74,10 @@ void ReadRest(const IniFile& ini, ApplicationInfo& r) {
 
 } // namespace
 
-std::int32_t LoadAppInfo(std::string_view programPath, ApplicationInfo& info) {
+AppInfoResult LoadAppInfo(std::string_view programPath, ApplicationInfo& info) {
     const std::string path = JoinPath(ParentFolder(programPath), kAppInfoFile);
     if (!FileExists(path)) {
-        return kAppInfoMissing;
+        return AppInfoResult::Missing;
     }
     try {
         const IniFile ini(path);
@@ -85,13 +85,13 @@ std::int32_t LoadAppInfo(std::string_view programPath, ApplicationInfo& info) {
         read.oem = ini.readString("Application", "OEM", "");
         if (read.oem.empty()) {
             info = ApplicationInfo();
-            return kAppInfoNoOem;
+            return AppInfoResult::NoOem;
         }
         ReadRest(ini, read);
         info = std::move(read);
-        return kAppInfoRead;
+        return AppInfoResult::Read;
     } catch (const std::exception&) {
-        return kAppInfoUnreadable;
+        return AppInfoResult::Unreadable;
     }
 }
 

@@ -9,23 +9,23 @@
 
 namespace verda {
 
-/// Results of LoadAppInfo.
-inline constexpr std::int32_t kAppInfoRead = 1;
-inline constexpr std::int32_t kAppInfoMissing = 0;
-inline constexpr std::int32_t kAppInfoNoOem = -1;
-inline constexpr std::int32_t kAppInfoUnreadable = -10;
+/// Result of LoadAppInfo.
+enum class AppInfoResult : std::int32_t {
+    Read = 1,
+    /// No such file; the information is untouched.
+    Missing = 0,
+    /// "OEM" of [Application] absent or empty (also when the section is
+    /// missing): the information is reset to its built-in values (empty
+    /// texts, integers 0, "DataListCnt" 120).
+    NoOem = -1,
+    /// The file exists but could not be read; the information is untouched.
+    Unreadable = -10,
+};
 
 /// Reads "AppInfo.ini" from the folder of programPath (the program file's
-/// path) into info. Results:
-///  1   read;
-///  0   no such file, info untouched;
-/// -1   "OEM" of [Application] absent or empty (also when the section is
-///      missing): info is reset to its built-in values (empty texts, integers
-///      0, "DataListCnt" 120);
-/// -10  the file exists but could not be read, info untouched.
-/// Integer keys that are absent or not decimal integers take 0 ("DataListCnt"
-/// 120). Never throws.
-std::int32_t LoadAppInfo(std::string_view programPath, ApplicationInfo& info);
+/// path) into info. Integer keys that are absent or not decimal integers take
+/// 0 ("DataListCnt" 120). Never throws.
+AppInfoResult LoadAppInfo(std::string_view programPath, ApplicationInfo& info);
 
 /// 1 when the OEM identifier is exactly "OstrelData" (letter case counts),
 /// else 0.

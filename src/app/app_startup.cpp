@@ -45,8 +45,8 @@ void AppStartup::RemoveHooks() {
 
 bool AppStartup::LoadApplicationInfo() {
     systemDrive_ = SystemDrive();
-    const std::int32_t result = LoadAppInfo(programPath_, context_.appInfo);
-    if (result != kAppInfoRead) {
+    const AppInfoResult result = LoadAppInfo(programPath_, context_.appInfo);
+    if (result != AppInfoResult::Read) {
         ui_.error(AppInfoFailureMessage(result));
         return false;
     }

@@ -35,17 +35,10 @@ ExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
     c.periodStart = a.periodStart;
     c.periodEnd = a.periodEnd;
     c.closingDay = a.sime;
-    c.startSlot = a.periodStartSlot;
-    c.endSlot = a.periodEndSlot;
-    c.lastSlot = a.periodEndSlot;
-    c.taxExclusive = a.taxDefaultExclusive;
-    c.simplifiedTax = a.taxKanni;
-    c.businessKind = a.taxBusinessKind;
-    c.consumptionTaxFlag = 0;
-    c.dataType = a.dataType;
+    c.dataType = DataTypeFromCode(a.dataType);
     c.codeType = a.codeType;
     c.incomeKind = 0;
-    if (a.dataType == 2) {
+    if (c.dataType == DataType::Individual) {
         c.incomeKind = a.codeType == 2 ? 3 : a.codeType == 4 ? 4 : 1;
     }
     // Only individual data reach the export, so the rounding mode is always
@@ -55,7 +48,7 @@ ExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
 }
 
 std::string IndividualDataProblem(const ExportConditions& conditions) {
-    if (conditions.dataType == 2) {
+    if (conditions.dataType == DataType::Individual) {
         return {};
     }
     return "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r";

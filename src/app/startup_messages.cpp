@@ -2,17 +2,18 @@
 
 namespace verda {
 
-std::string AppInfoFailureMessage(std::int32_t loadResult) {
-    if (loadResult == 1) {
+std::string AppInfoFailureMessage(AppInfoResult loadResult) {
+    switch (loadResult) {
+    case AppInfoResult::Read:
         return {};
-    }
-    if (loadResult == 0) {
+    case AppInfoResult::Missing:
         return "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\r"
                "アプリケーションを強制終了します。";
-    }
-    if (loadResult == -1) {
+    case AppInfoResult::NoOem:
         return "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\r"
                "アプリケーションを強制終了します。";
+    case AppInfoResult::Unreadable:
+        break;
     }
     return "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\r"
            "アプリケーションを強制終了します。";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_info.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,9 +10,9 @@ namespace verda {
 
 // The fatal texts of the start-up. Line breaks are single "\r" characters.
 
-/// The message for a LoadAppInfo result that keeps the program from running
-/// (0 file missing, -1 "OEM" missing, below -1 unreadable); empty for 1.
-std::string AppInfoFailureMessage(std::int32_t loadResult);
+/// The message for a LoadAppInfo result that keeps the program from running;
+/// empty for Read.
+std::string AppInfoFailureMessage(AppInfoResult loadResult);
 
 /// "起動情報の初期化に失敗しました。アプリケーションを強制終了します。": the
 /// exporter could not name its target program.

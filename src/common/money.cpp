@@ -81,14 +81,37 @@ Money ScaleMoney(Money amount, std::int64_t numerator, std::int64_t denominator)
     return Money::fromUnits(static_cast<std::int64_t>(quotient));
 }
 
-Money RoundYen(int mode, Money amount) {
+double RateToFraction(Money rate) {
+    return static_cast<double>(rate.units()) / static_cast<double>(Money::kUnitsPerYen);
+}
+
+long double RateToExtendedFraction(Money rate) {
+    return static_cast<long double>(rate.units()) / Money::kUnitsPerYen;
+}
+
+Money FractionToRate(double fraction) {
+    return Money::fromUnits(std::llround(fraction * static_cast<double>(Money::kUnitsPerYen)));
+}
+
+RoundingMode RoundingModeFromCode(std::int32_t code) {
+    switch (code) {
+    case static_cast<std::int32_t>(RoundingMode::Truncate):
+        return RoundingMode::Truncate;
+    case static_cast<std::int32_t>(RoundingMode::RoundUp):
+        return RoundingMode::RoundUp;
+    default:
+        return RoundingMode::HalfAwayFromZero;
+    }
+}
+
+Money RoundYen(RoundingMode mode, Money amount) {
     const std::int64_t units = amount.units();
     const std::int64_t whole = units / Money::kUnitsPerYen; // toward zero
     const std::int64_t fraction = units % Money::kUnitsPerYen;
     switch (mode) {
-    case 0:
+    case RoundingMode::Truncate:
         return Money::fromYen(whole);
-    case 2:
+    case RoundingMode::RoundUp:
         // Away from zero: -334.1 yen is -335, not -333.
         if (fraction > 0) {
             return Money::fromYen(whole + 1);
@@ -97,15 +120,16 @@ Money RoundYen(int mode, Money amount) {
             return Money::fromYen(whole - 1);
         }
         return Money::fromYen(whole);
-    default:
-        if (fraction >= Money::kUnitsPerYen / 2) {
-            return Money::fromYen(whole + 1);
-        }
-        if (fraction <= -Money::kUnitsPerYen / 2) {
-            return Money::fromYen(whole - 1);
-        }
-        return Money::fromYen(whole);
+    case RoundingMode::HalfAwayFromZero:
+        break;
     }
+    if (fraction >= Money::kUnitsPerYen / 2) {
+        return Money::fromYen(whole + 1);
+    }
+    if (fraction <= -Money::kUnitsPerYen / 2) {
+        return Money::fromYen(whole - 1);
+    }
+    return Money::fromYen(whole);
 }
 
 } // namespace verda

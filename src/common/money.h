@@ -59,10 +59,34 @@ Money ToMoney(long double yen);
 /// range.
 Money ScaleMoney(Money amount, std::int64_t numerator, std::int64_t denominator);
 
-/// Whole yen by a rounding mode of the data set: 0 truncates toward zero;
-/// 2 rounds any amount with a fraction away from zero (1.0001 gives 2 and
-/// -1.0001 gives -2, as 切り上げ of a negative amount is meant); every other
-/// mode rounds half away from zero.
-Money RoundYen(int mode, Money amount);
+/// A rate or ratio of the money domain as a plain number: 2000 units give
+/// 0.2, 1000000 units 100.0.
+double RateToFraction(Money rate);
+
+/// The same in extended precision, for products with amounts.
+long double RateToExtendedFraction(Money rate);
+
+/// A plain number as a rate of the money domain, to the nearest unit with
+/// halves away from zero: 0.25 gives 2500 units.
+Money FractionToRate(double fraction);
+
+/// How an amount becomes whole yen. The values are the codes the data sets
+/// store (SDAI_HASUU1, SDAI_HASUU2, SDAI_HASUU3).
+enum class RoundingMode : std::int32_t {
+    /// Toward zero.
+    Truncate = 0,
+    /// Half a yen and more goes away from zero.
+    HalfAwayFromZero = 1,
+    /// Any amount with a fraction goes away from zero (1.0001 gives 2 and
+    /// -1.0001 gives -2, as 切り上げ of a negative amount is meant).
+    RoundUp = 2,
+};
+
+/// The rounding mode of a stored code: 0 truncates, 2 rounds up, every other
+/// code rounds half away from zero.
+RoundingMode RoundingModeFromCode(std::int32_t code);
+
+/// Whole yen by a rounding mode of the data set.
+Money RoundYen(RoundingMode mode, Money amount);
 
 } // namespace verda

@@ -22,7 +22,7 @@ std::string VersionText(std::int64_t major, std::int64_t minor1, std::int64_t mi
 }
 
 std::int64_t WholeNumber(Money amount) {
-    return RoundYen(1, amount).truncatedYen();
+    return RoundYen(RoundingMode::HalfAwayFromZero, amount).truncatedYen();
 }
 
 /// The ACCDEF1 columns read into named fields; every other column is kept as

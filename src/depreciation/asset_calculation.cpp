@@ -46,8 +46,9 @@ std::int64_t Times(std::int64_t a, std::int64_t b) {
     return product;
 }
 
-bool IsRateMethod(std::int32_t method) {
-    return method == 1 || method == 2;
+bool IsRateMethod(DepreciationMethod method) {
+    return method == DepreciationMethod::StraightLine ||
+           method == DepreciationMethod::DecliningBalance;
 }
 
 RateTableRow ActiveRow(const AssetCalculationResult& rec, std::int64_t life) {
@@ -82,13 +83,13 @@ Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& 
     if (rec.Rate.isZero()) {
         return Money{};
     }
-    const int h1 = period.depreciationRounding;
+    const RoundingMode h1 = period.depreciationRounding;
     const Money base = rec.DepreciationBase;
     const Money opening = rec.OpeningBookValue;
     // base × rate × m / b, the rate being units of 1/10000.
     Money d =
         RoundYen(h1, ScaleMoney(base, Times(rec.Rate.units(), m), Times(Money::kUnitsPerYen, b)));
-    if (rec.Method == 2) {
+    if (rec.Method == DepreciationMethod::DecliningBalance) {
         // The guarantee amount is compared with a full year's depreciation at
         // the table rate, whatever the length of the period.
         const double tableRate = ActiveRow(rec, rec.UsefulLife).DecliningBalance;
@@ -119,7 +120,7 @@ Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& 
 Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
                                   std::int32_t b, std::int32_t m) {
     const Money fivePercent = FivePercentAmount(rec, period);
-    rec.LongLifeFlag = rec.Method == 2 && b != 12 &&
+    rec.LongLifeFlag = rec.Method == DepreciationMethod::DecliningBalance && b != 12 &&
                        RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
     // The month factor m / 12 for a long life, else m / b.
     const std::int32_t monthDivisor = rec.LongLifeFlag ? 12 : b;
@@ -145,7 +146,9 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
     if (opening <= Yen(1)) {
         return Money{};
     }
-    const int mode = period.dataType == 1 ? 0 : period.depreciationRounding;
+    const RoundingMode mode = period.dataType == DataType::Corporation
+                                  ? RoundingMode::Truncate
+                                  : period.depreciationRounding;
     d = RoundYen(mode, ScaleMoney(fivePercent - Yen(1), m, 60));
     if (d >= opening) {
         d = opening - Yen(1);
@@ -166,7 +169,7 @@ Money EqualInstalments(const AssetCalculationResult& rec, const PeriodFacts& per
 Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& period,
                        std::int32_t b) {
     // An individual takes a third every year, however long the period.
-    const std::int32_t n = period.dataType == 2 ? 12 : b;
+    const std::int32_t n = period.dataType == DataType::Individual ? 12 : b;
     Money d;
     if (n > 0) {
         d = RoundYen(period.depreciationRounding, ScaleMoney(rec.DepreciationBase, n, 36));
@@ -179,7 +182,7 @@ Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& per
 
 Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, std::int32_t b,
                   std::int32_t m) {
-    const int h1 = period.depreciationRounding;
+    const RoundingMode h1 = period.depreciationRounding;
     const std::int32_t leaseMonths = rec.UsefulLife;
     Money oneMonth;
     Money d;
@@ -232,30 +235,30 @@ std::int64_t RoundDownTol(double x) {
 void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period) {
     const Date acquired = rec.AcquisitionDate;
     if (period.periodEnd < April2007() || acquired < April2007()) {
-        rec.RateKind = 0;
+        rec.RateKind = RateGeneration::Before2007;
         return;
     }
     if (acquired < April2012()) {
-        rec.RateKind = rec.Transitional200 == 1 ? 2 : 1;
+        rec.RateKind = rec.Transitional200 == 1 ? RateGeneration::Rate200 : RateGeneration::Rate250;
         return;
     }
-    rec.RateKind = 2;
+    rec.RateKind = RateGeneration::Rate200;
     if (rec.Transitional250 == 1) {
-        rec.RateKind = 1;
+        rec.RateKind = RateGeneration::Rate250;
     }
     if (rec.Transitional200 == 1) {
-        rec.RateKind = 2;
+        rec.RateKind = RateGeneration::Rate200;
     }
 }
 
 void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
-    const bool old = rec.RateKind == 0;
+    const bool old = rec.RateKind == RateGeneration::Before2007;
     const RateTableRow row = ActiveRow(rec, rec.UsefulLife);
     double r = 0.0;
-    if (rec.Method == 1) {
+    if (rec.Method == DepreciationMethod::StraightLine) {
         r = old ? row.OldStraightLine : row.StraightLine;
-    } else if (rec.Method == 2) {
+    } else if (rec.Method == DepreciationMethod::DecliningBalance) {
         r = old ? row.OldDecliningBalance : row.DecliningBalance;
     }
     r = static_cast<double>(ToMoney(r).toYen());
@@ -263,7 +266,7 @@ void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     rec.LongLifeFlag = false;
     const std::int32_t b = PeriodMonths(period);
     if (b != 12 && IsRateMethod(rec.Method)) {
-        if (old && rec.Method == 2) {
+        if (old && rec.Method == DepreciationMethod::DecliningBalance) {
             // The old declining balance converts the life to the short period
             // and takes that life's rate instead of scaling the rate.
             std::int64_t converted = RoundDownTol(rec.UsefulLife * 12.0 / b);
@@ -282,46 +285,50 @@ void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period) {
 void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
     switch (rec.Method) {
-    case 1:
-        rec.DepreciationBase = rec.RateKind == 0
-                                   ? RoundYen(0, ScaleMoney(rec.AcquisitionCost, 9, 10))
-                                   : rec.AcquisitionCost;
+    case DepreciationMethod::StraightLine:
+        rec.DepreciationBase =
+            rec.RateKind == RateGeneration::Before2007
+                ? RoundYen(RoundingMode::Truncate, ScaleMoney(rec.AcquisitionCost, 9, 10))
+                : rec.AcquisitionCost;
         return;
-    case 2:
+    case DepreciationMethod::DecliningBalance:
         rec.DepreciationBase = rec.OpeningBookValue;
         return;
-    case 3:
-    case 4:
-    case 5:
+    case DepreciationMethod::EqualInstalments:
+    case DepreciationMethod::ThreeYearLumpSum:
+    case DepreciationMethod::SmallAmount:
         rec.DepreciationBase = rec.AcquisitionCost;
         return;
-    case 6:
+    case DepreciationMethod::LeasePeriod:
         rec.DepreciationBase = std::max(rec.AcquisitionCost - rec.ResidualGuarantee, Money{});
         return;
-    default:
-        rec.DepreciationBase = Money{};
-        return;
+    case DepreciationMethod::None:
+        break;
     }
+    rec.DepreciationBase = Money{};
 }
 
 Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& period) {
-    rec.GuaranteeAmount = 0.0;
-    if (rec.Method != 2 || rec.RateKind == 0) {
+    rec.GuaranteeAmount = Money{};
+    if (rec.Method != DepreciationMethod::DecliningBalance ||
+        rec.RateKind == RateGeneration::Before2007) {
         return Money{};
     }
     rec.GuaranteeRate = ActiveRow(rec, rec.UsefulLife).GuaranteeRate;
-    const int mode = period.dataType == 2 ? period.depreciationRounding : 0;
+    const RoundingMode mode = period.dataType == DataType::Individual ? period.depreciationRounding
+                                                                      : RoundingMode::Truncate;
     const Money cost =
         rec.Transitional200 == 1 ? rec.AcquisitionCostAdjustment : rec.AcquisitionCost;
     const Money amount =
         RoundYen(mode, ScaleMoney(cost, TableRateUnits(rec.GuaranteeRate), kTableRateScale));
-    rec.GuaranteeAmount = static_cast<double>(amount.truncatedYen());
+    rec.GuaranteeAmount = amount;
     return amount;
 }
 
 double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     double rate = 0.0;
-    if (rec.RateKind != 0 && rec.Method == 2) {
+    if (rec.RateKind != RateGeneration::Before2007 &&
+        rec.Method == DepreciationMethod::DecliningBalance) {
         rate = ActiveRow(rec, rec.UsefulLife).RevisedRate;
         const std::int32_t b = PeriodMonths(period);
         if (b != 12) {
@@ -338,79 +345,83 @@ void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts&
     const std::int32_t m = AssetMonths(rec, b);
     Money d;
     switch (rec.Method) {
-    case 1:
-    case 2:
-        d = rec.RateKind == 0 ? DepreciationBeforeApril2007(rec, period, b, m)
-                              : DepreciationFromApril2007(rec, period, b, m);
+    case DepreciationMethod::StraightLine:
+    case DepreciationMethod::DecliningBalance:
+        d = rec.RateKind == RateGeneration::Before2007
+                ? DepreciationBeforeApril2007(rec, period, b, m)
+                : DepreciationFromApril2007(rec, period, b, m);
         break;
-    case 3:
+    case DepreciationMethod::EqualInstalments:
         d = EqualInstalments(rec, period, m);
         break;
-    case 4:
+    case DepreciationMethod::ThreeYearLumpSum:
         d = ThreeYearLumpSum(rec, period, b);
         break;
-    case 5:
+    case DepreciationMethod::SmallAmount:
         d = rec.InPeriod ? rec.AcquisitionCost : Money{};
         break;
-    case 6:
+    case DepreciationMethod::LeasePeriod:
         d = LeasePeriod(rec, period, b, m);
         break;
-    default:
+    case DepreciationMethod::None:
         break;
     }
     rec.OrdinaryDepreciation = RoundYen(period.depreciationRounding, d);
 }
 
-std::int32_t ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period) {
+AssetStatus ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period) {
     const Date acquired = rec.AcquisitionDate;
     const bool oldPeriod = period.periodStart < April2007() &&
                            (period.periodEnd < April2007() || acquired < April2007());
     const Money floor = oldPeriod ? FivePercentAmount(rec, period) : Yen(1);
 
-    if (rec.Method < 1 || rec.Method > 6) {
-        return 0;
+    if (rec.Method == DepreciationMethod::None) {
+        return AssetStatus::NewlyAcquired;
     }
-    std::int32_t status = 0;
+    AssetStatus status = AssetStatus::NewlyAcquired;
     Money startingValue;
     if (period.periodStart <= acquired && acquired <= period.periodEnd) {
         startingValue = rec.AcquisitionCost;
     } else if (acquired < period.periodStart) {
-        status = 1;
+        status = AssetStatus::Depreciating;
         startingValue = rec.OpeningBookValue;
         ComputeOrdinaryDepreciation(rec, period);
         if (rec.RevisedFlag) {
-            status = 5;
+            status = AssetStatus::Revised;
         }
         if (rec.RedepreciationFlag) {
-            status = 6;
+            status = AssetStatus::Redepreciated;
         }
     } else {
         startingValue = rec.OpeningBookValue;
     }
 
-    if (rec.DisposalKind == 1) {
-        return 3;
-    }
-    if (rec.DisposalKind == 2) {
-        return 4;
+    switch (rec.DisposalKind) {
+    case DisposalKind::DisposedOf:
+        return AssetStatus::DisposedOf;
+    case DisposalKind::Sold:
+        return AssetStatus::Sold;
+    case DisposalKind::InUse:
+        break;
     }
     if (IsRateMethod(rec.Method)) {
-        if (status == 1 && rec.ClosingBookValue > floor) {
+        if (status == AssetStatus::Depreciating && rec.ClosingBookValue > floor) {
             return status;
         }
         if (startingValue <= floor) {
-            status = 2;
+            status = AssetStatus::FullyDepreciated;
         }
-    } else if (!(status == 1 && rec.ClosingBookValue >= Money{}) && startingValue.isZero()) {
-        status = 2;
+    } else if (!(status == AssetStatus::Depreciating && rec.ClosingBookValue >= Money{}) &&
+               startingValue.isZero()) {
+        status = AssetStatus::FullyDepreciated;
     }
-    if (rec.Method == 5 && !rec.InPeriod) {
-        status = 2;
+    if (rec.Method == DepreciationMethod::SmallAmount && !rec.InPeriod) {
+        status = AssetStatus::FullyDepreciated;
     }
     return status;
 }
 
-Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::int32_t mode) {
+Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, RoundingMode mode) {
     // The ratio is in percent and in units of 1/10000: 100% is 1,000,000.
     return RoundYen(
         mode, ScaleMoney(totalDepreciation, businessRatio.units(), 100 * Money::kUnitsPerYen));
@@ -454,11 +465,11 @@ AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts&
     // revised rate.
     rec.InPeriod = inPeriod;
     rec.AcquisitionDate = acquired;
-    rec.Method = row.GSHOUHOU;
+    rec.Method = DepreciationMethodFromCode(row.GSHOUHOU);
     rec.UsefulLife = row.TAIYOUYY;
     rec.AcquisitionCost = row.SYUTOKIN;
     rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
-    rec.DisposalKind = row.JYOBAI;
+    rec.DisposalKind = DisposalKindFromCode(row.JYOBAI);
     rec.DisposalDate = disposal;
     SelectRateKind(rec, period);
 

@@ -46,8 +46,9 @@ std::int64_t RoundDownTol(double x);
 void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Sets `Rate` from the table row of `UsefulLife` (0 outside 0 to 100):
-/// straight-line column for method 1, declining-balance column for method 2
-/// (the pre-2007 columns for rate kind 0), 0 for any other method. In a period
+/// straight-line column for the straight-line method, declining-balance column
+/// for the declining balance (the pre-2007 columns before 2007), 0 for any
+/// other method. In a period
 /// of other than 12 months the rate is scaled by months / 12 and raised to
 /// three decimals; the pre-2007 declining balance instead takes the rate of the
 /// life converted to the period (life × 12 / months), or the unconverted rate
@@ -91,17 +92,16 @@ double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period
 ///   would remain, the whole book value.
 void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts& period);
 
-/// Status code of the asset (see AssetStatus). For an asset acquired before
-/// the period this computes the ordinary depreciation again (with the record's
-/// revised acquisition cost) and reports 5 (revised) or 6 (five-year
-/// write-down) from that computation. Disposal wins over everything else; an
-/// asset whose starting value is at its floor (1 yen, or the 5% amount for
-/// pre-2007 periods) is fully depreciated.
-std::int32_t ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period);
+/// Status of the asset. For an asset acquired before the period this computes
+/// the ordinary depreciation again (with the record's revised acquisition
+/// cost) and reports Revised or Redepreciated from that computation. Disposal wins over everything
+/// else; an asset whose starting value is at its floor (1 yen, or the 5% amount for pre-2007
+/// periods) is fully depreciated.
+AssetStatus ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Part of the total depreciation counted as necessary expense: total ×
 /// business ratio (percent, money domain) / 100, whole yen by `mode`.
-Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, std::int32_t mode);
+Money ComputeExpenseAmount(Money businessRatio, Money totalDepreciation, RoundingMode mode);
 
 /// The depreciation figures of one register row for the period.
 ///

@@ -2,6 +2,8 @@
 
 #include "common/date.h"
 #include "common/money.h"
+#include "depreciation/asset_codes.h"
+#include "depreciation/asset_status.h"
 
 #include <cstdint>
 
@@ -15,13 +17,12 @@ namespace verda {
 /// Rates in `Rate` use the money domain (0.2000 is 2000 units); the table
 /// rates `GuaranteeRate` and `RevisedRate` are plain fractions.
 struct AssetCalculationResult {
-    /// 0 pre-April-2007 methods, 1 the 250% generation (April 2007 to March
-    /// 2012), 2 the 200% generation. Kind 2 selects rate table B, else A.
-    std::uint8_t RateKind = 2;
+    /// Generation of rules; the 200% generation selects rate table B, the
+    /// others A.
+    RateGeneration RateKind = RateGeneration::Rate200;
     /// The asset counts as acquired within the period.
     bool InPeriod = false;
-    /// Status code 0 to 6 (see AssetStatus).
-    std::int32_t AssetStatus = 0;
+    verda::AssetStatus AssetStatus = verda::AssetStatus::NewlyAcquired;
     /// Acquisition date as used: a date after the period end counts as the
     /// period start.
     Date AcquisitionDate;
@@ -29,7 +30,7 @@ struct AssetCalculationResult {
     /// Book value the period starts from: the acquisition cost for an asset
     /// acquired in the period, else the stored opening book value.
     Money OpeningBookValue;
-    std::int32_t Method = 0;
+    DepreciationMethod Method = DepreciationMethod::None;
     /// Residual value guarantee of a lease.
     Money ResidualGuarantee;
     /// Amount the rate applies to.
@@ -42,8 +43,7 @@ struct AssetCalculationResult {
     bool LongLifeFlag = false;
     /// Rate applied, in the money domain (0.2000 is 2000 units).
     Money Rate;
-    /// 0 in use, 1 disposed of, 2 sold.
-    std::int32_t DisposalKind = 0;
+    verda::DisposalKind DisposalKind = verda::DisposalKind::InUse;
     /// Disposal date within the period (a date outside it counts as the period
     /// end); day 0 while in use. Carried only.
     Date DisposalDate;
@@ -65,7 +65,7 @@ struct AssetCalculationResult {
     /// Revised rate (改定償却率) applied, adjusted to a short period.
     double RevisedRate = 0.0;
     /// Guarantee amount (償却保証額) in whole yen.
-    double GuaranteeAmount = 0.0;
+    Money GuaranteeAmount;
     /// Revised acquisition cost (改定取得価額).
     Money RevisedAcquisitionCost;
     /// The declining balance ran on the revised rate this period.

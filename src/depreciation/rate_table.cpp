@@ -4,8 +4,8 @@
 
 namespace verda {
 
-RateTableKind RateTable::ForRateKind(std::uint8_t rateKind) {
-    return rateKind == 2 ? RateTableKind::B : RateTableKind::A;
+RateTableKind RateTable::ForRateKind(RateGeneration generation) {
+    return generation == RateGeneration::Rate200 ? RateTableKind::B : RateTableKind::A;
 }
 
 RateTableRow RateTable::Row(RateTableKind table, std::int32_t life) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/asset_codes.h"
+
 #include <cstdint>
 
 namespace verda {
@@ -33,9 +35,9 @@ enum class RateTableKind { A, B };
 /// outside 0 to 100, which finds no row at all.
 class RateTable {
 public:
-    /// The table a rate kind works with: B for kind 2 (200% generation), A for
-    /// kinds 0 (pre-2007) and 1 (250% generation).
-    static RateTableKind ForRateKind(std::uint8_t rateKind);
+    /// The table a generation of rules works with: B for the 200% generation,
+    /// A for the pre-2007 and the 250% generation.
+    static RateTableKind ForRateKind(RateGeneration generation);
 
     /// The row of `life` in `table`; all columns 0 (and `Life` 0) when the life
     /// is outside 0 to 100.

@@ -15,14 +15,18 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     }
     DepreciationItemMaker maker(conditions().codeType);
     const DataSetSettings& accInf = dm_->context().currentDataSet.accInf;
-    DepreciationItemWriter writer(doc, accInf.periodStart, accInf.roundingMode,
+    DepreciationItemWriter writer(doc, accInf.periodStart,
+                                  RoundingModeFromCode(accInf.roundingMode),
                                   [this](std::int64_t done) { ReportAssetsDone(done); });
     maker.Stream(*dm_, writer);
-    if (maker.status() == DepreciationItemMaker::kStatusLoadFailed) {
+    switch (maker.status()) {
+    case DepreciationItemMaker::Status::LoadFailed:
         throw ExportError("科目の集計処理に失敗しました。", 1);
-    }
-    if (maker.status() == DepreciationItemMaker::kStatusEmptyPrintName) {
+    case DepreciationItemMaker::Status::EmptyPrintName:
         throw ExportError("決算書項目で空の印刷名称が存在します。", 2);
+    case DepreciationItemMaker::Status::NotLoaded:
+    case DepreciationItemMaker::Status::Done:
+        break;
     }
     writer.Finish();
 }

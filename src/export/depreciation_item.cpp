@@ -28,26 +28,27 @@ std::string PositiveNumber(std::int32_t value) {
 
 void SetMethodCells(const ScheduleRow& row, Item& item) {
     switch (row.Method) {
-    case 1:
+    case DepreciationMethod::StraightLine:
         item.SYOUKYAKUHOUHOU = "2";
         item.SYOUKYAKURITU = "9.999";
         return;
-    case 2:
+    case DepreciationMethod::DecliningBalance:
         item.SYOUKYAKUHOUHOU = "1";
         item.SYOUKYAKURITU = "9.999";
         item.KAITEISYOUKYAKURITU = "9.999";
         return;
-    case 3:
-    case 6:
-        item.SYOUKYAKUHOUHOU = row.Method == 3 ? "4" : "6";
-        item.SYOUKYAKUMEI = row.Method == 3 ? "" : "リース";
+    case DepreciationMethod::EqualInstalments:
+    case DepreciationMethod::LeasePeriod:
+        item.SYOUKYAKUHOUHOU = row.Method == DepreciationMethod::EqualInstalments ? "4" : "6";
+        item.SYOUKYAKUMEI = row.Method == DepreciationMethod::EqualInstalments ? "" : "リース";
         item.SYOUKYAKURITU = row.Rate < 100 ? RateText(row.Rate) : "100.0";
         return;
-    case 4:
+    case DepreciationMethod::ThreeYearLumpSum:
         item.SYOUKYAKUHOUHOU = "3";
         item.SYOUKYAKURITU = "1/3";
         return;
-    default:
+    case DepreciationMethod::SmallAmount:
+    case DepreciationMethod::None:
         return;
     }
 }
@@ -86,7 +87,7 @@ const std::array<DepreciationItem::Field, 26>& DepreciationItem::Fields() {
     return kFields;
 }
 
-DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode) {
+DepreciationItem MakeAssetItem(const ScheduleRow& row, RoundingMode roundingMode) {
     Item item;
     item.SISANMEI = row.AssetName;
     if (row.Quantity > 0) {
@@ -114,15 +115,14 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode
     item.MISYOUKYAKUZANDAKA = MoneyZeroForm(row.ClosingBookValue);
     item.TEKIYOU_JYOUDAN = row.Remarks;
 
-    if (row.Method != 2) {
+    if (row.Method != DepreciationMethod::DecliningBalance) {
         return item;
     }
     if (row.Transitional200 == 1) {
         item.SYOUKYAKUHOUHOU = "6";
         item.SYOUKYAKUMEI = "定率";
         item.SYOUKYAKURITU = RateText(row.Rate);
-        item.KAITEISYOUKYAKURITU =
-            RateText(static_cast<double>(row.RevisedRate.units()) / Money::kUnitsPerYen);
+        item.KAITEISYOUKYAKURITU = RateText(RateToFraction(row.RevisedRate));
         item.TEKIYOU_JYOUDAN = "200%定率法";
         item.TEKIYOU_GEDAN = row.Remarks;
     } else if (row.Transitional250 == 1) {
@@ -149,7 +149,7 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode
     return item;
 }
 
-Money SmallAssetShare(const ScheduleRow& row, std::int32_t roundingMode) {
+Money SmallAssetShare(const ScheduleRow& row, RoundingMode roundingMode) {
     // The business ratio is in percent: cost × ratio / 100.
     const Money share = ScaleMoney(row.AcquisitionCost, MoneyDomainUnits(row.BusinessRatio),
                                    100 * Money::kUnitsPerYen);
@@ -173,7 +173,7 @@ DepreciationItem MakeSmallAssetItem(Money sum, Date periodStart) {
 }
 
 DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
-                                    std::int32_t roundingMode) {
+                                    RoundingMode roundingMode) {
     Money sum;
     for (const ScheduleRow& row : smallAssetRows) {
         sum += SmallAssetShare(row, roundingMode);
@@ -186,7 +186,7 @@ namespace {
 // A main row that gives no item: the loader's stand-in for a separately kept
 // list of small assets.
 bool SkipsItem(const ScheduleRow& row) {
-    return row.Method == 5 && row.AssetName == kSeparateListRowName;
+    return row.Method == DepreciationMethod::SmallAmount && row.AssetName == kSeparateListRowName;
 }
 
 } // namespace
@@ -214,7 +214,7 @@ void UndatedAssets::ThrowIfAny() const {
 
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
-                                                    Date periodStart, std::int32_t roundingMode) {
+                                                    Date periodStart, RoundingMode roundingMode) {
     std::vector<DepreciationItem> items;
     items.reserve(mainRows.size() + 1);
     UndatedAssets undated;
@@ -232,7 +232,7 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
 }
 
 DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart,
-                                               std::int32_t roundingMode, Progress progress)
+                                               RoundingMode roundingMode, Progress progress)
     : doc_(doc), data_(doc.AddNode({}, "DATA")), periodStart_(periodStart),
       roundingMode_(roundingMode), progress_(std::move(progress)) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/date.h"
+#include "common/money.h"
 #include "export/xml_document_writer.h"
 #include "statement/schedule_row.h"
 #include "statement/statement_loader.h"
@@ -60,17 +61,17 @@ inline constexpr std::string_view kSeparateListRowName = "(明細は別途保管
 
 /// The item of one schedule row. `roundingMode` is the data set's
 /// SDAI_HASUU1, used for the unadjusted amount of the revision rule.
-DepreciationItem MakeAssetItem(const ScheduleRow& row, std::int32_t roundingMode);
+DepreciationItem MakeAssetItem(const ScheduleRow& row, RoundingMode roundingMode);
 
 /// The item that sums up the small assets of the period: each asset's
 /// business share of its cost, rounded to the money unit and then to whole
 /// yen by `roundingMode`, added up; dated with the era of `periodStart`.
 DepreciationItem MakeSmallAssetItem(const ScheduleRows& smallAssetRows, Date periodStart,
-                                    std::int32_t roundingMode);
+                                    RoundingMode roundingMode);
 
 /// One small asset's part of the small-asset item: its business share of the
 /// cost, rounded to the money unit and then to whole yen by `roundingMode`.
-Money SmallAssetShare(const ScheduleRow& smallAssetRow, std::int32_t roundingMode);
+Money SmallAssetShare(const ScheduleRow& smallAssetRow, RoundingMode roundingMode);
 
 /// The small-asset item for the sum of the shares.
 DepreciationItem MakeSmallAssetItem(Money shareSum, Date periodStart);
@@ -98,7 +99,7 @@ private:
 /// lack an acquisition date.
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
-                                                    Date periodStart, std::int32_t roundingMode);
+                                                    Date periodStart, RoundingMode roundingMode);
 
 /// Writes the DATA block item by item while the statement load computes the
 /// schedule rows, with the same items and order as `MakeDepreciationItems` and
@@ -110,7 +111,7 @@ public:
     /// Called with the number of register rows computed so far.
     using Progress = std::function<void(std::int64_t assetsDone)>;
 
-    DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart, std::int32_t roundingMode,
+    DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart, RoundingMode roundingMode,
                            Progress progress = {});
 
     void AddMainRow(const ScheduleRow& row) override;
@@ -128,7 +129,7 @@ private:
     XmlDocumentWriter& doc_;
     XmlDocumentWriter::Node data_;
     Date periodStart_;
-    std::int32_t roundingMode_;
+    RoundingMode roundingMode_;
     Progress progress_;
     int count_ = 0;
     bool hasSmallAssets_ = false;

@@ -26,7 +26,7 @@ bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
     items_.clear();
     loader_ = MakeLoader(dm, statementForm_);
     if (!loader_) {
-        status_ = kStatusDone;
+        status_ = Status::Done;
         return false;
     }
     loader_->SetTransaction(dm.connections().dataSetTransaction());
@@ -39,10 +39,10 @@ bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
-        status_ = kStatusLoadFailed;
+        status_ = Status::LoadFailed;
         return false;
     }
-    status_ = kStatusDone;
+    status_ = Status::Done;
     return true;
 }
 
@@ -52,7 +52,7 @@ void DepreciationItemMaker::Load(DataModule& dm) {
     }
     const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
     items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
-                                   accInf.periodStart, accInf.roundingMode);
+                                   accInf.periodStart, RoundingModeFromCode(accInf.roundingMode));
 }
 
 void DepreciationItemMaker::Stream(DataModule& dm, ScheduleRowSink& sink) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "export/accounting_data_maker.h"
 #include "export/depreciation_item.h"
 #include "statement/statement_loader.h"
 
@@ -15,19 +14,23 @@ class DataModule;
 /// The data maker of the depreciation export: loads the statement of the
 /// open data set with the loader of its form and turns the schedule into
 /// the SISAN items. Created for one body write.
-class DepreciationItemMaker : public AccountingDataMaker {
+class DepreciationItemMaker {
 public:
-    /// Status after a complete load.
-    static constexpr std::int32_t kStatusDone = 1;
-    /// Status when the statement could not be loaded completely.
-    static constexpr std::int32_t kStatusLoadFailed = 5;
-    /// Status of the family's account makers for a statement item without a
-    /// printed name; the depreciation maker never ends with it.
-    static constexpr std::int32_t kStatusEmptyPrintName = 6;
+    /// Where the maker stands; the values are the family's status codes.
+    enum class Status : std::int32_t {
+        NotLoaded = 0,
+        /// A complete load.
+        Done = 1,
+        /// The statement could not be loaded completely.
+        LoadFailed = 5,
+        /// The family's account makers met a statement item without a
+        /// printed name; the depreciation maker never ends with it.
+        EmptyPrintName = 6,
+    };
 
     /// `statementForm` is the data set's CODETYPE.
     explicit DepreciationItemMaker(std::int32_t statementForm);
-    ~DepreciationItemMaker() override;
+    ~DepreciationItemMaker();
 
     /// Creates the loader of the statement form (none for a form other than 1
     /// to 4), attaches it to the data module's data-set transaction, loads the
@@ -41,7 +44,7 @@ public:
     /// stays empty. What the sink throws reaches the caller.
     void Stream(DataModule& dm, ScheduleRowSink& sink);
 
-    std::int32_t status() const { return status_; }
+    Status status() const { return status_; }
     const std::vector<DepreciationItem>& items() const { return items_; }
     /// The loader of the statement form; null before `Load` or for an
     /// unknown form.
@@ -52,7 +55,7 @@ private:
     /// no loader.
     bool RunLoader(DataModule& dm, ScheduleRowSink* sink);
 
-    std::int32_t status_ = 0;
+    Status status_ = Status::NotLoaded;
     std::int32_t statementForm_;
     std::unique_ptr<StatementLoader> loader_;
     std::vector<DepreciationItem> items_;

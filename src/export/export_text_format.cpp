@@ -7,12 +7,12 @@
 namespace verda {
 
 std::string MoneyZeroForm(Money amount) {
-    const std::int64_t yen = RoundYen(1, amount).truncatedYen();
+    const std::int64_t yen = RoundYen(RoundingMode::HalfAwayFromZero, amount).truncatedYen();
     return std::to_string(yen);
 }
 
 std::string MoneyHashForm(Money amount) {
-    const std::int64_t yen = RoundYen(1, amount).truncatedYen();
+    const std::int64_t yen = RoundYen(RoundingMode::HalfAwayFromZero, amount).truncatedYen();
     return yen == 0 ? std::string() : std::to_string(yen);
 }
 

@@ -37,27 +37,28 @@ constexpr const char* kSetList =
 constexpr const char* kEmptyAreaName = "空き領域";
 constexpr const char* kNewAreaName = "新しい領域";
 
-std::string OrderBy(int key, bool descending, const std::string& own) {
+std::string OrderBy(DataListSortKey key, bool descending, const std::string& own) {
     switch (key) {
-    case 0:
+    case DataListSortKey::CallerOrder:
         return own;
-    case 2:
+    case DataListSortKey::Name:
         return descending ? "ORDER BY ENTTEXT DESC,NENDO DESC,REC DESC"
                           : "ORDER BY ENTTEXT,NENDO DESC,REC";
-    case 3:
+    case DataListSortKey::FiscalYear:
         return descending ? "ORDER BY NENDO DESC,REC DESC" : "ORDER BY NENDO,REC";
-    case 4:
+    case DataListSortKey::PeriodStart:
         return descending ? "ORDER BY KISHU DESC,REC DESC" : "ORDER BY KISHU,REC";
-    case 5:
+    case DataListSortKey::Folder:
         return descending ? "ORDER BY UPPER(PASNAME) DESC,REC DESC" : "ORDER BY UPPER(PASNAME),REC";
-    case 6:
+    case DataListSortKey::Version:
         return descending ? "ORDER BY VER_MAJOR DESC,VER_MINOR1 DESC,VER_MINOR2 DESC,REC DESC"
                           : "ORDER BY VER_MAJOR,VER_MINOR1,VER_MINOR2,REC";
-    case 7:
+    case DataListSortKey::Code:
         return descending ? "ORDER BY DATACODE DESC,REC DESC" : "ORDER BY DATACODE,REC";
-    default:
-        return descending ? "ORDER BY REC DESC" : "ORDER BY REC";
+    case DataListSortKey::RecordNumber:
+        break;
     }
+    return descending ? "ORDER BY REC DESC" : "ORDER BY REC";
 }
 
 /// "%.4d" of a record number.
@@ -194,8 +195,8 @@ void DataList::bindExtra(Statement& st) const {
     }
 }
 
-void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string& orderBy,
-                       bool descending) {
+void DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
+                       const std::string& orderBy, bool descending) {
     const char* message = "データリストの取得に失敗しました。";
     rows_.clear();
     children_.clear();
@@ -204,14 +205,15 @@ void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string&
     }
     const bool exclude = standalone() && excludeSharedLocked;
     const std::string extra = extraConditions(exclude);
-    const bool split = sortKey >= 2 && sortKey <= 7;
+    const bool split =
+        sortKey != DataListSortKey::CallerOrder && sortKey != DataListSortKey::RecordNumber;
     Transaction& tr = dm_.connections().systemTransaction();
     ReportFailures(dm_.errors(), "TDataSentakuListCtl.Execute", message, false, [&] {
         TransactionGuard guard(tr);
         std::string where = " WHERE (GROUPID=:GROUPID)";
-        if (rowFilter_ == 1) {
+        if (rowFilter_ == DataListRowFilter::NamedOnly) {
             where += " AND (ENTTEXT<>'')";
-        } else if (rowFilter_ == 2) {
+        } else if (rowFilter_ == DataListRowFilter::EmptyOnly) {
             where += " AND (ENTTEXT='')";
         }
         {
@@ -223,10 +225,10 @@ void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string&
             }
             count.close();
         }
-        if (rowFilter_ == 0 || rowFilter_ == 1) {
+        if (rowFilter_ != DataListRowFilter::EmptyOnly) {
             std::string sql = std::string("SELECT REC,") + kTopColumns + " FROM " + table_ +
                               " WHERE (GROUPID=:GROUPID)";
-            if (rowFilter_ == 1 || split) {
+            if (rowFilter_ == DataListRowFilter::NamedOnly || split) {
                 sql += " AND (ENTTEXT<>'')";
             }
             sql += extra + " " + OrderBy(sortKey, descending, orderBy);
@@ -239,9 +241,9 @@ void DataList::Execute(bool excludeSharedLocked, int sortKey, const std::string&
                 rows_.push_back(std::move(rec));
             }
         }
-        if ((rowFilter_ == 0 || rowFilter_ == 2) && split) {
+        if (rowFilter_ != DataListRowFilter::NamedOnly && split) {
             const std::string order =
-                sortKey == 5
+                sortKey == DataListSortKey::Folder
                     ? (descending ? "ORDER BY PASNAME DESC,REC DESC" : "ORDER BY PASNAME,REC")
                     : (descending ? "ORDER BY REC DESC" : "ORDER BY REC");
             Statement st(tr, std::string("SELECT REC,") + kTopColumns + " FROM " + table_ +
@@ -336,14 +338,14 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
     });
 }
 
-bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
+bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool report) {
     const char* message = "データリストの取得に失敗しました。";
     if (serverListMode_) {
         return true;
     }
     const std::string requested = row.PASNAME;
     const bool child = row.GASSAN == kMergeDispersed;
-    if (mode == 1 && !LocalDataPath(requested, row)) {
+    if (mode == DataListLookUp::ByFolder && !LocalDataPath(requested, row)) {
         InitRow(row, "");
         return false;
     }
@@ -354,7 +356,7 @@ bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
             std::string sql =
                 child ? std::string("SELECT REC,ROWNO,") + kTopColumns + " FROM CHILD_DATALIST"
                       : std::string("SELECT REC,0 AS ROWNO,") + kTopColumns + " FROM " + table_;
-            if (mode == 1) {
+            if (mode == DataListLookUp::ByFolder) {
                 sql += " WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)";
             } else if (child) {
                 sql += " WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)";
@@ -366,7 +368,7 @@ bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
             }
             Statement st(tr, sql);
             st.setInt("GROUPID", groupId());
-            if (mode == 1) {
+            if (mode == DataListLookUp::ByFolder) {
                 st.setText("PASNAME", AsciiUpper(row.PASNAME));
             } else {
                 st.setInt("REC", row.REC);
@@ -380,7 +382,8 @@ bool DataList::GetDataListRecord(int mode, DataListRow& row, bool report) {
             st.open();
             while (st.fetch()) {
                 readRow(st, row, child);
-                if (mode == 1 && AsciiUpper(row.workFolder) == AsciiUpper(requested)) {
+                if (mode == DataListLookUp::ByFolder &&
+                    AsciiUpper(row.workFolder) == AsciiUpper(requested)) {
                     break;
                 }
             }

@@ -39,8 +39,7 @@ public:
     void setServerListMode(bool on) { serverListMode_ = on; }
     bool serverListMode() const { return serverListMode_; }
 
-    /// Load filters: 0 all rows, 1 named rows only, 2 empty rows only.
-    void setRowFilter(int filter) { rowFilter_ = filter; }
+    void setRowFilter(DataListRowFilter filter) { rowFilter_ = filter; }
     /// Filter by NENDO when above 0.
     void setFiscalYearFilter(std::int32_t fiscalYear) { fiscalYearFilter_ = fiscalYear; }
     /// Filter by SHOUGOU when not empty.
@@ -52,25 +51,24 @@ public:
     std::int32_t dataPlace() const { return dataPlaceRec_; }
     const std::string& tableName() const { return table_; }
 
-    /// Loads the list. Sort keys: 0 the caller's ORDER BY text, 1 REC,
-    /// 2 name, 3 fiscal term, 4 period start, 5 folder, 6 version, 7 code
-    /// (each then REC). Keys 2 to 7 give the named rows first in the chosen
-    /// order and the empty rows after them (by folder for key 5, else REC).
+    /// Loads the list in the order of sortKey. Keys from Name to Code give
+    /// the named rows first in the chosen order and the empty rows after them
+    /// (by folder for Folder, else REC).
     /// Children are attached to the first loaded row of the same REC; a child
     /// without a parent stays only in children(). On a database error the
     /// rows read so far stay and the error is reported.
-    void Execute(bool excludeSharedLocked, int sortKey, const std::string& orderBy,
+    void Execute(bool excludeSharedLocked, DataListSortKey sortKey, const std::string& orderBy,
                  bool descending);
 
     const DataListEntries& rows() const { return rows_; }
     DataListEntries& rows() { return rows_; }
     const DataListRows& children() const { return children_; }
 
-    /// Reads one row: mode 0 by REC (and ROWNO for a child, GASSAN 10), mode
-    /// 1 by the folder in row.PASNAME (a working folder is first resolved to
-    /// its registered path; an unknown folder gives an empty row). False
-    /// after a reported error.
-    bool GetDataListRecord(int mode, DataListRow& row, bool report);
+    /// Reads one row: by REC (and ROWNO for a child, GASSAN 10), or by the
+    /// folder in row.PASNAME (a working folder is first resolved to its
+    /// registered path; an unknown folder gives an empty row). False after a
+    /// reported error.
+    bool GetDataListRecord(DataListLookUp mode, DataListRow& row, bool report);
     /// Writes one row back (a child through UpdateDataListChildRecord). A row
     /// left without company name and period also loses its children. 1 done,
     /// 0 not (REC 0, empty PASNAME, or a reported error).
@@ -128,7 +126,7 @@ private:
     DataModule& dm_;
     std::uint8_t connectionKind_ = 0;
     bool serverListMode_ = false;
-    int rowFilter_ = 0;
+    DataListRowFilter rowFilter_ = DataListRowFilter::All;
     std::int32_t fiscalYearFilter_ = 0;
     std::string tradeNameFilter_;
     std::int32_t dataPlaceRec_ = 0;

@@ -63,18 +63,22 @@ ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& c
     return kept;
 }
 
-int SortKeyOfColumn(std::int32_t column) {
+DataListSortKey SortKeyOfColumn(std::int32_t column) {
     switch (column) {
     case 1:
-        return 7;
+        return DataListSortKey::Code;
     case 2:
+        return DataListSortKey::Name;
     case 3:
+        return DataListSortKey::FiscalYear;
     case 4:
+        return DataListSortKey::PeriodStart;
     case 5:
+        return DataListSortKey::Folder;
     case 6:
-        return column;
+        return DataListSortKey::Version;
     default:
-        return 1;
+        return DataListSortKey::RecordNumber;
     }
 }
 

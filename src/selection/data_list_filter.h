@@ -21,8 +21,9 @@ bool RowMatchesCondition(const DataListRow& row, const SearchCondition& conditio
 /// filtered: a kept row keeps all its children.
 ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& condition);
 
-/// Sort key of the list control for a grid sort column: 1 -> 7 (code),
-/// 2 -> 2, 3 -> 3, 4 -> 4, 5 -> 5, 6 -> 6, anything else -> 1 (No).
-int SortKeyOfColumn(std::int32_t column);
+/// Sort key of the list for a stored grid sort column (SORTCOL): 1 code,
+/// 2 name, 3 fiscal term, 4 period start, 5 folder, 6 version, anything else
+/// the record number (the No column).
+DataListSortKey SortKeyOfColumn(std::int32_t column);
 
 } // namespace verda

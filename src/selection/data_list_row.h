@@ -8,6 +8,34 @@
 
 namespace verda {
 
+/// Order the data list loads in (each then by REC).
+enum class DataListSortKey : std::int32_t {
+    /// The caller's ORDER BY text.
+    CallerOrder = 0,
+    RecordNumber = 1,
+    Name = 2,
+    FiscalYear = 3,
+    PeriodStart = 4,
+    Folder = 5,
+    Version = 6,
+    Code = 7,
+};
+
+/// How DataList::GetDataListRecord finds a row.
+enum class DataListLookUp : std::int32_t {
+    /// By REC (and ROWNO for a child).
+    ByRecord = 0,
+    /// By the folder in PASNAME.
+    ByFolder = 1,
+};
+
+/// Which rows of the data list are loaded.
+enum class DataListRowFilter : std::int32_t {
+    All = 0,
+    NamedOnly = 1,
+    EmptyOnly = 2,
+};
+
 /// Merged-data kinds of a data list row (GASSAN).
 enum MergeKind : std::uint8_t {
     kMergeNormal = 0,

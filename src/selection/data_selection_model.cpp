@@ -335,7 +335,7 @@ void DataSelectionModel::newData(const DataListRow& row) {
     }
     if (result == 1) {
         DataListRow fresh = row;
-        list_.GetDataListRecord(0, fresh, true);
+        list_.GetDataListRecord(DataListLookUp::ByRecord, fresh, true);
     }
     // A creation that did not happen must not leave the folder marked as
     // being created: the mark would refuse the folder once data arrive.

@@ -16,7 +16,7 @@ ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date pe
     row.AcquisitionDate = periodEnd;
     row.AcquisitionCost = sums.acquisitionCost;
     row.ExpenseAmount = sums.expenseAmount;
-    row.Method = 5;
+    row.Method = DepreciationMethod::SmallAmount;
     row.Remarks = kSmallAssetRemarks;
     row.IsSummaryRow = 1;
     return row;
@@ -72,7 +72,7 @@ void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool small
         totals.ExpenseAmount += row.ExpenseAmount;
         return;
     }
-    if (row.Method == 5) {
+    if (row.Method == DepreciationMethod::SmallAmount) {
         return;
     }
     totals.OrdinaryDepreciation += row.OrdinaryDepreciation;

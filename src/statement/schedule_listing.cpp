@@ -1,15 +1,6 @@
 #include "statement/schedule_listing.h"
 
-#include <cmath>
-
 namespace verda {
-namespace {
-
-double MoneyAsNumber(Money value) {
-    return static_cast<double>(value.units()) / static_cast<double>(Money::kUnitsPerYen);
-}
-
-} // namespace
 
 ScheduleRow MakeScheduleRow(const AssetCalculationResult& calc, const ScheduleListingRow& listing,
                             StatementForm form) {
@@ -17,26 +8,25 @@ ScheduleRow MakeScheduleRow(const AssetCalculationResult& calc, const ScheduleLi
     ScheduleRow row;
     row.RateKind = calc.RateKind;
     row.AssetName = listing.MEISYOU;
-    row.Quantity = MoneyAsNumber(listing.SURYO);
+    row.Quantity = RateToFraction(listing.SURYO);
     row.AcquisitionDate = calc.AcquisitionDate;
     row.AcquisitionCost = calc.AcquisitionCost;
-    row.GuaranteeAmount = Money::fromYen(std::llround(calc.GuaranteeAmount));
+    row.GuaranteeAmount = calc.GuaranteeAmount;
     row.DepreciationBase = calc.DepreciationBase;
     row.Method = calc.Method;
     row.UsefulLife = calc.UsefulLife;
-    row.Rate = MoneyAsNumber(calc.Rate);
+    row.Rate = RateToFraction(calc.Rate);
     row.Months = calc.DepreciationEndMonth - calc.DepreciationStartMonth + 1;
     row.OrdinaryDepreciation = calc.OrdinaryDepreciation;
     row.ExtraDepreciation = calc.ExtraDepreciation;
     row.TotalDepreciation = general ? listing.SYOUKINKEI : calc.TotalDepreciation;
-    row.BusinessRatio = MoneyAsNumber(calc.BusinessRatio);
+    row.BusinessRatio = RateToFraction(calc.BusinessRatio);
     row.ExpenseAmount = calc.ExpenseAmount;
     row.ClosingBookValue = calc.ClosingBookValue;
     row.Remarks = listing.TEKIYO;
     row.OpeningBookValue = calc.OpeningBookValue;
     row.RevisedAcquisitionCost = calc.RevisedAcquisitionCost;
-    row.RevisedRate =
-        Money::fromUnits(std::llround(calc.RevisedRate * static_cast<double>(Money::kUnitsPerYen)));
+    row.RevisedRate = FractionToRate(calc.RevisedRate);
     row.IsSummaryRow = 0;
     if (general) {
         row.Transitional250 = calc.Transitional250;

@@ -2,6 +2,7 @@
 
 #include "common/date.h"
 #include "common/money.h"
+#include "depreciation/asset_codes.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,7 @@ namespace verda {
 ///
 /// Texts are UTF-8 (converted from the database's Shift-JIS on reading).
 struct ScheduleRow {
-    /// 0 pre-2007 methods, 1 the 250% generation, 2 the 200% generation.
-    std::int32_t RateKind = 0;
+    RateGeneration RateKind = RateGeneration::Before2007;
     std::string AssetName;
     double Quantity = 0.0;
     Date AcquisitionDate;
@@ -24,9 +24,7 @@ struct ScheduleRow {
     /// Guarantee amount (償却保証額) in whole yen.
     Money GuaranteeAmount;
     Money DepreciationBase;
-    /// Register method code: 1 straight-line, 2 declining balance, 3 equal
-    /// instalments, 4 three-year lump sum, 5 small asset, 6 lease period.
-    std::int32_t Method = 0;
+    DepreciationMethod Method = DepreciationMethod::None;
     std::int32_t UsefulLife = 0;
     /// The rate applied, as a fraction (0.2 for 20%).
     double Rate = 0.0;

@@ -10,7 +10,6 @@
 #include "statement/depreciation_schedule.h"
 #include "statement/schedule_listing.h"
 
-#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -24,10 +23,10 @@ PeriodFacts PeriodFactsOf(const DataSetSettings& accInf) {
     period.periodStart = accInf.periodStart;
     period.periodEnd = accInf.periodEnd;
     period.closingDay = accInf.sime;
-    period.dataType = accInf.dataType;
-    period.depreciationRounding = accInf.roundingMode;
-    period.residualRounding = accInf.residualRoundingMode;
-    period.expenseRounding = accInf.expenseRoundingMode;
+    period.dataType = DataTypeFromCode(accInf.dataType);
+    period.depreciationRounding = RoundingModeFromCode(accInf.roundingMode);
+    period.residualRounding = RoundingModeFromCode(accInf.residualRoundingMode);
+    period.expenseRounding = RoundingModeFromCode(accInf.expenseRoundingMode);
     return period;
 }
 
@@ -61,8 +60,6 @@ void StatementLoader::InitStatement() {
     header.periodStart = accInf.periodStart;
     header.periodEnd = accInf.periodEnd;
     header.tradeName = accInf.tradeName;
-    header.tradeNameKana = accInf.skana;
-    header.createdAt = std::time(nullptr);
     statement_.schedule.Clear(ScheduleDetailRows(form_));
 }
 
@@ -157,7 +154,7 @@ void StatementLoader::BuildDepreciationSchedule() {
         row.TEKIYO = std::move(entry.TEKIYO);
 
         const AssetCalculationResult calc = calculator.CalculateRow(entry.row);
-        if (calc.Method != 5) {
+        if (calc.Method != DepreciationMethod::SmallAmount) {
             ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form_);
             AddToScheduleTotals(totals_, scheduleRow, false);
             if (sink_ == nullptr) {

@@ -4,16 +4,9 @@
 
 namespace verda {
 
-namespace {
-
-/// What the host receives when the wizard ended before any result.
-constexpr std::int32_t kCloseCodeNoResult = 2;
-
-} // namespace
-
 HostWindowLink::~HostWindowLink() {
     if (started_) {
-        finish(kCloseCodeNoResult);
+        finish(CloseCode::NoResult);
     }
 }
 
@@ -25,14 +18,15 @@ void HostWindowLink::start() {
     DisableHostWindow(launch_.window);
 }
 
-void HostWindowLink::finish(std::int32_t closeCode) {
+void HostWindowLink::finish(CloseCode closeCode) {
     if (!hostStarted() || finished_) {
         return;
     }
     finished_ = true;
     BringHostWindowToForeground(launch_.window);
     EnableHostWindow(launch_.window);
-    PostHostMessage(launch_.window, launch_.message, launch_.functionNumber, closeCode);
+    PostHostMessage(launch_.window, launch_.message, launch_.functionNumber,
+                    static_cast<std::int32_t>(closeCode));
 }
 
 } // namespace verda

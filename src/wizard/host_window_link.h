@@ -6,6 +6,16 @@
 
 namespace verda {
 
+/// What the host's notification tells about the end of the wizard.
+enum class CloseCode : std::int32_t {
+    /// The intermediate file was written.
+    Written = 0,
+    /// Cancelled, or the export ended with a notice.
+    Cancelled = 1,
+    /// No result (the wizard ended before any) or the export failed.
+    NoResult = 2,
+};
+
 /// The wizard's side of the tax-return application's window while the
 /// wizard runs: the host window is disabled from `start` until `finish`,
 /// which brings it to the front, enables it and posts it the notification
@@ -15,8 +25,7 @@ namespace verda {
 class HostWindowLink {
 public:
     explicit HostWindowLink(HostLaunch launch) : launch_(std::move(launch)) {}
-    /// Finishes with the close code given so far (2 unless told otherwise)
-    /// when `finish` was not called.
+    /// Finishes with NoResult when `finish` was not called.
     ~HostWindowLink();
     HostWindowLink(const HostWindowLink&) = delete;
     HostWindowLink& operator=(const HostWindowLink&) = delete;
@@ -28,7 +37,7 @@ public:
     void start();
     /// Foreground, enable and the notification with the close code; later
     /// calls do nothing.
-    void finish(std::int32_t closeCode);
+    void finish(CloseCode closeCode);
     bool finished() const { return finished_; }
 
 private:

@@ -454,7 +454,7 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     progressDialog_.show(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ui_.setAssetCountWindow(&progressDialog_);
-    std::int32_t result = 0;
+    ExportResult result = ExportResult::Failed;
     try {
         // On a worker thread: the progress window keeps moving and the
         // form keeps painting. The form is disabled under it meanwhile.
@@ -474,7 +474,7 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     progressDialog_.close();
     QApplication::restoreOverrideCursor();
 
-    const CompletionStep step = CompletionFor(result, hostStarted(), closeCode_);
+    const CompletionStep step = CompletionFor(result, hostStarted());
     if (step.message) {
         ui_.ask(*step.message);
     }
@@ -535,7 +535,7 @@ void LinkageWizardWindow::cancelClicked() {
     if (answer != Answer::Yes) {
         return;
     }
-    closeCode_ = 1;
+    closeCode_ = CloseCode::Cancelled;
     closeByProgram();
 }
 
@@ -575,7 +575,7 @@ void LinkageWizardWindow::closeEvent(QCloseEvent* event) {
     }
     if (!closingByProgram_) {
         // The close box or a close request from outside: a cancellation.
-        closeCode_ = 1;
+        closeCode_ = CloseCode::Cancelled;
     }
     if (!released_) {
         released_ = true;

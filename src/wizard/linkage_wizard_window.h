@@ -2,6 +2,7 @@
 
 #include "controls/animated_progress_dialog.h"
 #include "controls/wizard_control.h"
+#include "wizard/host_window_link.h"
 
 #include <QFileDialog>
 #include <QWidget>
@@ -53,8 +54,7 @@ public:
     /// True while the export or a connect runs off the window thread.
     bool workRunning() const;
 
-    /// 0 written, 1 cancelled or ended with a notice, 2 no result or failed.
-    std::int32_t closeCode() const { return closeCode_; }
+    CloseCode closeCode() const { return closeCode_; }
     bool signedOn() const { return signedOn_; }
     bool hostStarted() const;
 
@@ -119,7 +119,7 @@ private:
     Setup setup_;
     /// The intermediate file of the summary, named in failure messages.
     std::string outputPath_;
-    std::int32_t closeCode_ = 2;
+    CloseCode closeCode_ = CloseCode::NoResult;
     bool signedOn_ = false;
     bool firstShown_ = false;
     bool closingByProgram_ = false;

@@ -147,8 +147,8 @@ void LiveWizardRoad::setOutputFile(const std::string& path) {
     exporter_.setOutputFile(path);
 }
 
-std::int32_t LiveWizardRoad::runExport(UserInteraction& ui) {
-    return static_cast<std::int32_t>(exporter_.RunExport(ui));
+ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
+    return exporter_.RunExport(ui);
 }
 
 void LiveWizardRoad::releaseAtClose() {

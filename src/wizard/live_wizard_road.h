@@ -47,7 +47,7 @@ public:
     std::string handOverDataSet() override;
     SummaryFacts summaryFacts() const override;
     void setOutputFile(const std::string& path) override;
-    std::int32_t runExport(UserInteraction& ui) override;
+    ExportResult runExport(UserInteraction& ui) override;
     void releaseAtClose() override;
 
 private:

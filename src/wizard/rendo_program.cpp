@@ -103,7 +103,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
 
     LiveWizardRoad road(startup, *exporter, ui);
     int status = 0;
-    std::int32_t closeCode = 2;
+    CloseCode closeCode = CloseCode::NoResult;
     {
         LinkageWizardWindow form(
             road, host, ui,

@@ -2,12 +2,10 @@
 
 namespace verda {
 
-CompletionStep CompletionFor(std::int32_t exportResult, bool hostStarted,
-                             std::int32_t currentCloseCode) {
+CompletionStep CompletionFor(ExportResult exportResult, bool hostStarted) {
     CompletionStep step;
-    step.closeCode = currentCloseCode;
     switch (exportResult) {
-    case kExportSucceeded:
+    case ExportResult::Success:
         if (!hostStarted) {
             step.message = Message{MessageKind::Information,
                                    "中間ファイルが作成されました。\r",
@@ -15,22 +13,20 @@ CompletionStep CompletionFor(std::int32_t exportResult, bool hostStarted,
                                    {},
                                    Answer::Ok};
         }
-        step.closeCode = 0;
+        step.closeCode = CloseCode::Written;
         step.close = true;
         break;
-    case kExportNotice:
-        step.closeCode = 1;
+    case ExportResult::Notice:
+        step.closeCode = CloseCode::Cancelled;
         break;
-    case kExportFailed:
+    case ExportResult::Failed:
         step.message = Message{MessageKind::Error,
                                "中間ファイルの作成に失敗しました。\r",
                                Buttons::Ok,
                                {},
                                Answer::Ok};
-        step.closeCode = 2;
+        step.closeCode = CloseCode::NoResult;
         step.close = true;
-        break;
-    default:
         break;
     }
     return step;

@@ -3,6 +3,7 @@
 #include "app/export_summary.h"
 #include "data/data_set_settings.h"
 #include "data/era_table.h"
+#include "export/linkage_exporter.h"
 #include "wizard/sign_on_model.h"
 
 #include <cstdint>
@@ -55,9 +56,9 @@ public:
     /// The linkage conditions as the summary lists them (no output path).
     virtual SummaryFacts summaryFacts() const = 0;
     virtual void setOutputFile(const std::string& path) = 0;
-    /// The export run: 1 written, 3 ended with a notice, 4 failed; the run
-    /// shows its own messages through ui. Other failures throw.
-    virtual std::int32_t runExport(UserInteraction& ui) = 0;
+    /// The export run; it shows its own messages through ui. Failures other
+    /// than an export error throw.
+    virtual ExportResult runExport(UserInteraction& ui) = 0;
 
     /// The window closes: the open data set and the sign-on are released.
     virtual void releaseAtClose() = 0;

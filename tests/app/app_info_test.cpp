@@ -43,7 +43,7 @@ TEST_F(AppInfoTest, ReadsEveryKeyIntoItsField) {
                  "[Menu]\r\nDataCon=d\r\nDataCon01=d1\r\nDataCon02=d2\r\nDataCon03=d3\r\n"
                  "DataConUlm01=u1\r\nDataConUlm02=u2\r\n");
     ApplicationInfo r;
-    ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
+    ASSERT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Read);
     ApplicationInfo e;
     e.oem = "Korvan", e.since = "2001", e.regKey = "SOFTWARE\\Maker", e.ulm = "u";
     e.ulmAlias = "ua", e.verMajorDiff = 1, e.verMinorDiff = 2, e.verRevDiff = 3, e.verTest = "vt";
@@ -84,7 +84,7 @@ TEST_F(AppInfoTest, AbsentAndMalformedIntegersTakeTheirFallbacks) {
         writeAppInfo(std::string("[Application]\r\nOEM=X\r\nVerMajorDiff=one\r\n[Zaimu]\r\n") +
                      c.zaimu);
         ApplicationInfo r;
-        ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
+        ASSERT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Read);
         EXPECT_EQ(r.zaimuDataListCnt, c.dataListCnt);
         EXPECT_EQ(r.verMajorDiff, 0);
         EXPECT_EQ(r.companyName, "");
@@ -103,19 +103,19 @@ TEST_F(AppInfoTest, MissingOrEmptyOemGivesMinusOneAndBuiltInValues) {
         SCOPED_TRACE(file);
         writeAppInfo(file);
         ApplicationInfo r = sentinel();
-        EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoNoOem);
+        EXPECT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::NoOem);
         EXPECT_EQ(r, ApplicationInfo());
     }
 }
 
 TEST_F(AppInfoTest, MissingFileGivesZeroAndLeavesTheRecord) {
     ApplicationInfo r = sentinel();
-    EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoMissing);
+    EXPECT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Missing);
     EXPECT_EQ(r, sentinel());
     // The name is matched exactly.
     writeAppInfo("[Application]\r\nOEM=X\r\n");
     std::filesystem::rename(folder_ / "AppInfo.ini", folder_ / "appinfo.ini");
-    EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoMissing);
+    EXPECT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Missing);
 }
 
 TEST_F(AppInfoTest, UnreadableFileGivesMinusTen) {
@@ -125,7 +125,7 @@ TEST_F(AppInfoTest, UnreadableFileGivesMinusTen) {
     writeAppInfo("[Application]\r\nOEM=X\r\n");
     ::chmod((folder_ / "AppInfo.ini").c_str(), 0);
     ApplicationInfo r = sentinel();
-    EXPECT_EQ(LoadAppInfo(programPath(), r), kAppInfoUnreadable);
+    EXPECT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Unreadable);
     EXPECT_EQ(r, sentinel());
 }
 
@@ -145,7 +145,7 @@ TEST_F(AppInfoTest, OemFlagAndColours) {
         SCOPED_TRACE(c.oem);
         writeAppInfo(std::string("[application]\r\noem=") + c.oem + "\r\n");
         ApplicationInfo r;
-        ASSERT_EQ(LoadAppInfo(programPath(), r), kAppInfoRead);
+        ASSERT_EQ(LoadAppInfo(programPath(), r), AppInfoResult::Read);
         const FrameworkSettings s = ApplyAppInfo(r);
         EXPECT_EQ(s.oemFlag, c.flag);
         EXPECT_EQ(s.clientColor2, c.clientColor2);

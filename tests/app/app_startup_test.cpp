@@ -55,12 +55,13 @@ TEST_F(AppStartupTest, ApplicationInformationFailuresAreFatal) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::int32_t result;
+        AppInfoResult result;
     };
     const std::filesystem::path appInfo = temp / "prog/AppInfo.ini";
     const Case cases[] = {
-        {"missing", [&] { std::filesystem::remove(appInfo); }, 0},
-        {"without OEM", [&] { test::WriteBytes(appInfo, "[Application]\r\nOEM=\r\n"); }, -1},
+        {"missing", [&] { std::filesystem::remove(appInfo); }, AppInfoResult::Missing},
+        {"without OEM", [&] { test::WriteBytes(appInfo, "[Application]\r\nOEM=\r\n"); },
+         AppInfoResult::NoOem},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,17 +33,16 @@ TEST(StartupMessagesTest, FirstSentenceOfTheQuestions) {
 }
 
 TEST(StartupMessagesTest, FatalTexts) {
-    EXPECT_EQ(AppInfoFailureMessage(1), "");
-    EXPECT_EQ(AppInfoFailureMessage(0),
+    EXPECT_EQ(AppInfoFailureMessage(AppInfoResult::Read), "");
+    EXPECT_EQ(AppInfoFailureMessage(AppInfoResult::Missing),
               "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんで"
               "した。\rアプリケーションを強制終了します。");
-    EXPECT_EQ(AppInfoFailureMessage(-1),
+    EXPECT_EQ(AppInfoFailureMessage(AppInfoResult::NoOem),
               "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できま"
               "せんでした。\rアプリケーションを強制終了します。");
-    EXPECT_EQ(AppInfoFailureMessage(-10),
+    EXPECT_EQ(AppInfoFailureMessage(AppInfoResult::Unreadable),
               "アプリケーションの設定ファイル(AppInfo.ini)を参照できませ"
               "んでした。\rアプリケーションを強制終了します。");
-    EXPECT_EQ(AppInfoFailureMessage(-2), AppInfoFailureMessage(-10));
     EXPECT_EQ(
         VersionMismatchMessage("Korvan財務", "9.0.0"),
         "このアプリケーションはインストールされている「Korvan財務」のバージョンに対応していません。"

@@ -1,3 +1,4 @@
+#include "common/data_type.h"
 #include "common/money.h"
 #include "support/exact_money.h"
 
@@ -41,7 +42,32 @@ TEST(RoundYenTest, EveryModeOnPositiveAndNegativeAmounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " units " << c.in);
-        EXPECT_EQ(RoundYen(c.mode, units(c.in)).units(), c.out);
+        EXPECT_EQ(RoundYen(RoundingModeFromCode(c.mode), units(c.in)).units(), c.out);
+    }
+}
+
+TEST(RateConversionTest, MoneyDomainRatesAsPlainNumbersAndBack) {
+    EXPECT_DOUBLE_EQ(RateToFraction(units(2000)), 0.2);
+    EXPECT_DOUBLE_EQ(RateToFraction(units(755000)), 75.5);
+    EXPECT_EQ(RateToExtendedFraction(units(2500)), 0.25L);
+    EXPECT_EQ(FractionToRate(0.25).units(), 2500);
+    EXPECT_EQ(FractionToRate(-0.334).units(), -3340);
+    // Binary noise below a unit goes to the nearest unit.
+    EXPECT_EQ(FractionToRate(0.1 + 0.2).units(), 3000);
+    for (const std::int64_t u : {0, 1, 999, 3340, 1000000}) {
+        EXPECT_EQ(FractionToRate(RateToFraction(units(u))).units(), u) << u;
+    }
+}
+
+TEST(StoredCodeTest, UnknownDataTypesActAsNoKind) {
+    const struct {
+        std::int32_t code;
+        DataType type;
+    } cases[] = {
+        {1, DataType::Corporation}, {2, DataType::Individual}, {3, DataType::MedicalCorporation},
+        {0, DataType::Unknown},     {4, DataType::Unknown},    {-13, DataType::Unknown}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataTypeFromCode(c.code), c.type) << c.code;
     }
 }
 
@@ -73,9 +99,10 @@ TEST(RoundYenTest, TiesAndNegativesInEveryMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "units " << c.units);
-        EXPECT_EQ(RoundYen(0, units(c.units)), Money::fromYen(c.truncated));
-        EXPECT_EQ(RoundYen(1, units(c.units)), Money::fromYen(c.halfUp));
-        EXPECT_EQ(RoundYen(2, units(c.units)), Money::fromYen(c.raised));
+        EXPECT_EQ(RoundYen(RoundingMode::Truncate, units(c.units)), Money::fromYen(c.truncated));
+        EXPECT_EQ(RoundYen(RoundingMode::HalfAwayFromZero, units(c.units)),
+                  Money::fromYen(c.halfUp));
+        EXPECT_EQ(RoundYen(RoundingMode::RoundUp, units(c.units)), Money::fromYen(c.raised));
     }
 }
 
@@ -131,7 +158,8 @@ TEST(ScaleMoneyTest, RandomProductsMatchExactFractionsAndModesKeepTheirPromises)
         const Money product = ScaleMoney(value, num, den);
         ASSERT_EQ(product, test::NearestUnitTiesToEven(exact));
         for (const int mode : {0, 1, 2}) {
-            test::ExpectWholeYenByMode(mode, RoundYen(mode, product), product, exact);
+            test::ExpectWholeYenByMode(mode, RoundYen(RoundingModeFromCode(mode), product), product,
+                                       exact);
         }
     }
 }

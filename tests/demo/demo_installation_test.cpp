@@ -230,7 +230,7 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
     EXPECT_EQ(exports, expected);
 
     ApplicationInfo info;
-    ASSERT_EQ(LoadAppInfo(inst().programFolder + "/verda-rendo", info), kAppInfoRead);
+    ASSERT_EQ(LoadAppInfo(inst().programFolder + "/verda-rendo", info), AppInfoResult::Read);
     EXPECT_EQ(info, inst().appInfo);
     EXPECT_EQ(info.zaimuAppTitle, "Korvan財務");
     EXPECT_EQ(info.zaimuDataDefFile, "ztaccdef.fdb");
@@ -464,10 +464,10 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
         period.periodStart = basic.getDate("KISHU");
         period.periodEnd = basic.getDate("KIMATU");
         period.closingDay = basic.getInt("SIME");
-        period.dataType = basic.getInt("DATATYPE");
-        period.depreciationRounding = basic.getInt("SDAI_HASUU1");
-        period.residualRounding = basic.getInt("SDAI_HASUU2");
-        period.expenseRounding = basic.getInt("SDAI_HASUU3");
+        period.dataType = DataTypeFromCode(basic.getInt("DATATYPE"));
+        period.depreciationRounding = RoundingModeFromCode(basic.getInt("SDAI_HASUU1"));
+        period.residualRounding = RoundingModeFromCode(basic.getInt("SDAI_HASUU2"));
+        period.expenseRounding = RoundingModeFromCode(basic.getInt("SDAI_HASUU3"));
 
         std::set<int> methods, rateKinds, statuses;
         std::set<std::string> cases;
@@ -489,10 +489,11 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
             Money closing = row.JYOBAI != 0 ? Money() : calc.OpeningBookValue - row.SYOUKINKEI;
             EXPECT_EQ(row.MATUMISYOUKIN, closing);
 
-            methods.insert(calc.Method);
-            statuses.insert(calc.AssetStatus);
-            if (calc.Method == 1 || calc.Method == 2) {
-                rateKinds.insert(calc.RateKind);
+            methods.insert(static_cast<int>(calc.Method));
+            statuses.insert(static_cast<int>(calc.AssetStatus));
+            if (calc.Method == DepreciationMethod::StraightLine ||
+                calc.Method == DepreciationMethod::DecliningBalance) {
+                rateKinds.insert(static_cast<int>(calc.RateKind));
             }
             const std::pair<bool, const char*> marks[] = {
                 {row.ISINPSYOURITU != 0, "hand rate"},
@@ -510,10 +511,11 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
                     cases.insert(name);
                 }
             }
-            if (calc.Method == 5) {
+            if (calc.Method == DepreciationMethod::SmallAmount) {
                 cases.insert(calc.InPeriod ? "small asset in period" : "small asset before");
             }
-            if (row.JIGYOUWARIAI == Money::fromUnits(755000) && period.expenseRounding == 0) {
+            if (row.JIGYOUWARIAI == Money::fromUnits(755000) &&
+                period.expenseRounding == RoundingMode::Truncate) {
                 // 281,250 yen at 75.5% is 212,343.75, truncated.
                 EXPECT_EQ(calc.ExpenseAmount, Money::fromYen(212343));
             }

@@ -111,7 +111,36 @@ TEST(SelectRateKindTest, GenerationByAcquisitionDatePeriodEndAndSwitches) {
         rec.Transitional250 = c.transitional250;
         rec.Transitional200 = c.transitional200;
         SelectRateKind(rec, Period(Date::ymd(2015, 1, 1), c.periodEnd, 99));
-        EXPECT_EQ(rec.RateKind, c.kind);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.kind);
+    }
+}
+
+TEST(RegisterCodeTest, UnknownMethodsDepreciateNothingAndUnknownDisposalsAreInUse) {
+    const struct {
+        std::int32_t code;
+        DepreciationMethod method;
+    } methods[] = {{1, DepreciationMethod::StraightLine},
+                   {2, DepreciationMethod::DecliningBalance},
+                   {3, DepreciationMethod::EqualInstalments},
+                   {4, DepreciationMethod::ThreeYearLumpSum},
+                   {5, DepreciationMethod::SmallAmount},
+                   {6, DepreciationMethod::LeasePeriod},
+                   {0, DepreciationMethod::None},
+                   {7, DepreciationMethod::None},
+                   {-1, DepreciationMethod::None}};
+    for (const auto& c : methods) {
+        EXPECT_EQ(DepreciationMethodFromCode(c.code), c.method) << c.code;
+    }
+    const struct {
+        std::int32_t code;
+        DisposalKind kind;
+    } disposals[] = {{0, DisposalKind::InUse},
+                     {1, DisposalKind::DisposedOf},
+                     {2, DisposalKind::Sold},
+                     {3, DisposalKind::InUse},
+                     {-1, DisposalKind::InUse}};
+    for (const auto& c : disposals) {
+        EXPECT_EQ(DisposalKindFromCode(c.code), c.kind) << c.code;
     }
 }
 
@@ -119,10 +148,12 @@ TEST(ExpenseAmountTest, BusinessShareOfTheTotalByRoundingMode) {
     // 100,001 yen at 75.5% is 75,500.755 yen.
     const Money ratio = Money::fromUnits(755000);
     const Money total = Money::fromYen(100001);
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 0), Money::fromYen(75500));
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 1), Money::fromYen(75501));
-    EXPECT_EQ(ComputeExpenseAmount(ratio, total, 2), Money::fromYen(75501));
-    EXPECT_EQ(ComputeExpenseAmount(Money::fromUnits(1000000), total, 0), total);
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::Truncate), Money::fromYen(75500));
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::HalfAwayFromZero),
+              Money::fromYen(75501));
+    EXPECT_EQ(ComputeExpenseAmount(ratio, total, RoundingMode::RoundUp), Money::fromYen(75501));
+    EXPECT_EQ(ComputeExpenseAmount(Money::fromUnits(1000000), total, RoundingMode::Truncate),
+              total);
 }
 
 } // namespace

@@ -73,9 +73,9 @@ TEST(AssetDepreciationCalculatorTest, EveryAssetStartsFromAFreshRecord) {
         EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(c.depreciation));
         EXPECT_EQ(out.ExpenseAmount, Money::fromYen(c.expense));
         if (c.depreciation == 0) {
-            EXPECT_EQ(out.RateKind, 2);
+            EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
             EXPECT_EQ(out.BusinessRatio, Money::fromUnits(1000000));
-            EXPECT_EQ(out.Method, 0);
+            EXPECT_EQ(out.Method, DepreciationMethod::None);
             EXPECT_EQ(out.AcquisitionCost, Money{});
         }
     }
@@ -92,7 +92,7 @@ TEST(AssetDepreciationCalculatorTest, ExpenseRoundingFollowsTheFactsGivenLast) {
     calc.LoadAsset(1, out);
     EXPECT_EQ(out.ExpenseAmount, Money::fromYen(75500));
     PeriodFacts rounding = Year2015();
-    rounding.expenseRounding = 1;
+    rounding.expenseRounding = RoundingMode::HalfAwayFromZero;
     calc.SetPeriodFacts(rounding);
     calc.LoadAsset(1, out);
     EXPECT_EQ(out.ExpenseAmount, Money::fromYen(75501));
@@ -208,7 +208,7 @@ TEST(AssetDepreciationCalculatorTest, LoadsEveryMethodFromTheRegister) {
         std::int64_t rateUnits;
         std::int64_t base;
         std::int64_t depreciation;
-        double guaranteeAmount;
+        std::int64_t guaranteeAmount;
         double revisedRate;
         std::int32_t status;
     };
@@ -227,14 +227,14 @@ TEST(AssetDepreciationCalculatorTest, LoadsEveryMethodFromTheRegister) {
         SCOPED_TRACE(testing::Message() << "REC " << c.rec);
         AssetCalculationResult out;
         ASSERT_EQ(calc.LoadAsset(c.rec, out), 1);
-        EXPECT_EQ(out.Method, c.method);
-        EXPECT_EQ(out.RateKind, c.rateKind);
+        EXPECT_EQ(static_cast<std::int32_t>(out.Method), c.method);
+        EXPECT_EQ(static_cast<std::uint8_t>(out.RateKind), c.rateKind);
         EXPECT_EQ(out.Rate.units(), c.rateUnits);
         EXPECT_EQ(out.DepreciationBase, Money::fromYen(c.base));
         EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(c.depreciation));
-        EXPECT_DOUBLE_EQ(out.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_EQ(out.GuaranteeAmount, Money::fromYen(c.guaranteeAmount));
         EXPECT_DOUBLE_EQ(out.RevisedRate, c.revisedRate);
-        EXPECT_EQ(out.AssetStatus, c.status);
+        EXPECT_EQ(static_cast<std::int32_t>(out.AssetStatus), c.status);
     }
 
     AssetCalculationResult out;
@@ -251,7 +251,7 @@ TEST(AssetDepreciationCalculatorTest, LoadsEveryMethodFromTheRegister) {
     calc.LoadAsset(7, out);
     EXPECT_EQ(out.Transitional250, 1);
     calc.LoadAsset(8, out);
-    EXPECT_EQ(out.DisposalKind, 2);
+    EXPECT_EQ(out.DisposalKind, DisposalKind::Sold);
     EXPECT_EQ(out.DisposalDate, Date::ymd(2016, 12, 31));
 }
 
@@ -269,9 +269,9 @@ TEST(AssetDepreciationCalculatorTest, MissingRecordGivesTheInitialisedRecord) {
     calc.LoadAsset(1, out);
     ASSERT_EQ(out.OrdinaryDepreciation, Money::fromYen(100000));
     EXPECT_EQ(calc.LoadAsset(2, out), 1);
-    EXPECT_EQ(out.RateKind, 2);
+    EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
     EXPECT_EQ(out.BusinessRatio, Money::fromUnits(1000000));
-    EXPECT_EQ(out.Method, 0);
+    EXPECT_EQ(out.Method, DepreciationMethod::None);
     EXPECT_EQ(out.AcquisitionDate, Date{});
     EXPECT_EQ(out.AcquisitionCost, Money{});
     EXPECT_EQ(out.OrdinaryDepreciation, Money{});
@@ -297,7 +297,7 @@ TEST(AssetDepreciationCalculatorTest, TransactionRuleAndSetTransaction) {
                  {"SYOUKIKANEND", Int(12)}});
     AssetCalculationResult out;
     calc.LoadAsset(5, out);
-    EXPECT_EQ(out.Method, 0);
+    EXPECT_EQ(out.Method, DepreciationMethod::None);
     EXPECT_FALSE(db.transaction().active());
 
     db.transaction().start();

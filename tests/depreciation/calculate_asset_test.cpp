@@ -24,17 +24,13 @@ constexpr std::int32_t kThreeYearLumpSum = 4;
 constexpr std::int32_t kSmallAmount = 5;
 constexpr std::int32_t kLeasePeriod = 6;
 
-std::int32_t Status(AssetStatus status) {
-    return static_cast<std::int32_t>(status);
-}
-
 // An individual's calendar year, truncating every amount.
 PeriodFacts CalendarYear(int year) {
     PeriodFacts period;
     period.periodStart = Date::ymd(year, 1, 1);
     period.periodEnd = Date::ymd(year, 12, 31);
     period.closingDay = 99;
-    period.dataType = 2;
+    period.dataType = DataType::Individual;
     return period;
 }
 
@@ -76,18 +72,18 @@ RegisterRow Asset200() {
 
 TEST(CalculateAssetTest, DecliningBalance200FirstYear) {
     const AssetCalculationResult rec = CalculateAsset(Asset200(), CalendarYear(2015));
-    EXPECT_EQ(rec.RateKind, 2);
+    EXPECT_EQ(rec.RateKind, RateGeneration::Rate200);
     EXPECT_TRUE(rec.InPeriod);
     EXPECT_EQ(rec.Rate, Money::fromUnits(2000));
     EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
     EXPECT_EQ(rec.OrdinaryDepreciation, Yen(200000));
     EXPECT_DOUBLE_EQ(rec.GuaranteeRate, 0.06552);
-    EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
+    EXPECT_EQ(rec.GuaranteeAmount, Yen(65520));
     // 200,000 before the month factor is above 65,520: no revision.
     EXPECT_FALSE(rec.RevisedFlag);
     EXPECT_EQ(rec.RevisedAcquisitionCost, Money{});
     EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-    EXPECT_EQ(rec.AssetStatus, Status(AssetStatus::NewlyAcquired));
+    EXPECT_EQ(rec.AssetStatus, AssetStatus::NewlyAcquired);
 }
 
 TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
@@ -131,10 +127,9 @@ TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
         EXPECT_EQ(rec.RevisedFlag, c.revised);
         EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(c.revisedCost));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, 65520.0);
+        EXPECT_EQ(rec.GuaranteeAmount, Yen(65520));
         EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-        EXPECT_EQ(rec.AssetStatus,
-                  Status(c.revised ? AssetStatus::Revised : AssetStatus::Depreciating));
+        EXPECT_EQ(rec.AssetStatus, c.revised ? AssetStatus::Revised : AssetStatus::Depreciating);
     }
 }
 
@@ -145,13 +140,13 @@ TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
 TEST(CalculateAssetTest, DecliningBalance200FullSchedule) {
     struct Year {
         std::int64_t depreciation;
-        std::int32_t status;
+        AssetStatus status;
         bool revised;
     };
-    const std::int32_t running = Status(AssetStatus::Depreciating);
-    const std::int32_t revised = Status(AssetStatus::Revised);
+    const AssetStatus running = AssetStatus::Depreciating;
+    const AssetStatus revised = AssetStatus::Revised;
     const Year years[] = {
-        {200000, Status(AssetStatus::NewlyAcquired), false}, // 2015
+        {200000, AssetStatus::NewlyAcquired, false}, // 2015
         {160000, running, false},
         {128000, running, false},
         {102400, running, false},
@@ -160,8 +155,8 @@ TEST(CalculateAssetTest, DecliningBalance200FullSchedule) {
         {65536, revised, true},  // 2021: revision from 262,144 at 0.250
         {65536, revised, true},
         {65536, revised, true},
-        {65535, revised, true},                           // 2024: 1 yen stays
-        {0, Status(AssetStatus::FullyDepreciated), true}, // 2025: only the memorandum yen
+        {65535, revised, true},                   // 2024: 1 yen stays
+        {0, AssetStatus::FullyDepreciated, true}, // 2025: only the memorandum yen
     };
     std::int64_t opening = 1000000;
     std::int64_t revisedCost = 0;
@@ -274,12 +269,12 @@ TEST(CalculateAssetTest, OldStraightLineStopsAtFivePercentThenWritesDownToOneYen
         int roundingMode;
         std::int64_t opening;
         std::int64_t depreciation;
-        std::int32_t status;
+        AssetStatus status;
         bool redepreciation;
     };
-    const std::int32_t running = Status(AssetStatus::Depreciating);
-    const std::int32_t done = Status(AssetStatus::FullyDepreciated);
-    const std::int32_t again = Status(AssetStatus::Redepreciated);
+    const AssetStatus running = AssetStatus::Depreciating;
+    const AssetStatus done = AssetStatus::FullyDepreciated;
+    const AssetStatus again = AssetStatus::Redepreciated;
     const Case cases[] = {
         {2005, 1, 190000, 90000, running, false},
         // 100,000 - 90,000 would fall below 50,000: only 50,000 is taken.
@@ -305,9 +300,9 @@ TEST(CalculateAssetTest, OldStraightLineStopsAtFivePercentThenWritesDownToOneYen
             Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1000000, 10), c.opening);
         row.MATUMISYOUKIN = Yen(c.opening - c.depreciation);
         PeriodFacts period = CalendarYear(c.year);
-        period.depreciationRounding = c.roundingMode;
+        period.depreciationRounding = RoundingModeFromCode(c.roundingMode);
         const AssetCalculationResult rec = CalculateAsset(row, period);
-        EXPECT_EQ(rec.RateKind, 0);
+        EXPECT_EQ(rec.RateKind, RateGeneration::Before2007);
         EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
         EXPECT_EQ(rec.DepreciationBase, Yen(900000));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
@@ -342,9 +337,9 @@ TEST(CalculateAssetTest, FivePercentAmountAndWriteDownRounding) {
         const RegisterRow row =
             Later(Asset(kStraightLine, Date::ymd(1996, 1, 1), 1234567, 10), c.opening);
         PeriodFacts period = CalendarYear(2010);
-        period.dataType = c.datatype;
-        period.depreciationRounding = c.roundingMode;
-        period.residualRounding = c.fivePercentMode;
+        period.dataType = DataTypeFromCode(c.datatype);
+        period.depreciationRounding = RoundingModeFromCode(c.roundingMode);
+        period.residualRounding = RoundingModeFromCode(c.fivePercentMode);
         EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
     }
 }
@@ -377,7 +372,7 @@ TEST(CalculateAssetTest, DecliningBalance250AndTransitionalSwitches) {
         std::int64_t opening;
         std::uint8_t rateKind;
         std::int64_t rateUnits;
-        double guaranteeAmount;
+        std::int64_t guaranteeAmount;
         std::int64_t depreciation;
         bool revised;
     };
@@ -404,9 +399,9 @@ TEST(CalculateAssetTest, DecliningBalance250AndTransitionalSwitches) {
         row.TEIRITU200 = c.transitional200;
         row.SYUTOKUKAGAKUCHOSEI = Yen(c.costAdjustment);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2016));
-        EXPECT_EQ(rec.RateKind, c.rateKind);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.rateKind);
         EXPECT_EQ(rec.Rate.units(), c.rateUnits);
-        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_EQ(rec.GuaranteeAmount, Yen(c.guaranteeAmount));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
         EXPECT_EQ(rec.RevisedFlag, c.revised);
         EXPECT_EQ(rec.Transitional250, c.transitional250);
@@ -419,16 +414,16 @@ TEST(CalculateAssetTest, GuaranteeAmountRoundsWithTheModeOnlyForIndividuals) {
     struct Case {
         std::int32_t datatype;
         std::int32_t mode;
-        double amount;
+        std::int64_t amount;
     };
     const Case cases[] = {{2, 0, 65520}, {2, 1, 65520}, {2, 2, 65521}, {1, 2, 65520}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.datatype << " mode " << c.mode);
         PeriodFacts period = CalendarYear(2015);
-        period.dataType = c.datatype;
-        period.depreciationRounding = c.mode;
+        period.dataType = DataTypeFromCode(c.datatype);
+        period.depreciationRounding = RoundingModeFromCode(c.mode);
         const RegisterRow row = Asset(kDecliningBalance, Date::ymd(2015, 1, 1), 1000005, 10);
-        EXPECT_DOUBLE_EQ(CalculateAsset(row, period).GuaranteeAmount, c.amount);
+        EXPECT_EQ(CalculateAsset(row, period).GuaranteeAmount, Yen(c.amount));
     }
 }
 
@@ -444,7 +439,7 @@ TEST(CalculateAssetTest, RoundingModeOfDepreciation) {
         RegisterRow row = Asset(kStraightLine, Date::ymd(2015, 1, 1), 0, 10);
         row.SYUTOKIN = Money::fromUnits(10000010);
         PeriodFacts period = CalendarYear(2015);
-        period.depreciationRounding = c.mode;
+        period.depreciationRounding = RoundingModeFromCode(c.mode);
         EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
     }
 }
@@ -458,7 +453,7 @@ TEST(CalculateAssetTest, LivesWithoutTableRowGiveNoRateAndNoDepreciation) {
             EXPECT_EQ(rec.Rate, Money{});
             EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
             EXPECT_EQ(rec.GuaranteeRate, 0.0);
-            EXPECT_EQ(rec.GuaranteeAmount, 0.0);
+            EXPECT_EQ(rec.GuaranteeAmount, Money{});
             EXPECT_EQ(rec.RevisedRate, 0.0);
             EXPECT_EQ(rec.UsefulLife, life);
         }
@@ -493,7 +488,7 @@ TEST(CalculateAssetTest, ThreeYearLumpSum) {
             Later(Asset(kThreeYearLumpSum, Date::ymd(2015, 6, 10), 100000, 3), c.opening);
         row.SYOUKIKANSTR = 6;
         PeriodFacts period = Months(c.periodStart, Date::ymd(c.periodStart.year(), 12, 31));
-        period.dataType = c.datatype;
+        period.dataType = DataTypeFromCode(c.datatype);
         const AssetCalculationResult rec = CalculateAsset(row, period);
         EXPECT_EQ(rec.DepreciationBase, Yen(100000));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
@@ -565,17 +560,17 @@ TEST(CalculateAssetTest, SmallAmountAssetIsWrittenOffInItsPeriodOnly) {
         bool inPeriod;
         Date acquisitionDate;
         std::int64_t depreciation;
-        std::int32_t status;
+        AssetStatus status;
     };
     const Case cases[] = {
         {"in the period", Date::ymd(2015, 5, 10), true, Date::ymd(2015, 5, 10), 250000,
-         Status(AssetStatus::NewlyAcquired)},
+         AssetStatus::NewlyAcquired},
         {"before the period", Date::ymd(2014, 5, 10), false, Date::ymd(2014, 5, 10), 0,
-         Status(AssetStatus::FullyDepreciated)},
+         AssetStatus::FullyDepreciated},
         // A date after the period end counts as acquired on the period start.
         {"after the period", Date::ymd(2016, 2, 1), true, Date::ymd(2015, 1, 1), 250000,
-         Status(AssetStatus::NewlyAcquired)},
-        {"null date", Date(), false, Date(), 0, Status(AssetStatus::FullyDepreciated)},
+         AssetStatus::NewlyAcquired},
+        {"null date", Date(), false, Date(), 0, AssetStatus::FullyDepreciated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,7 +589,7 @@ TEST(CalculateAssetTest, UnknownMethodGivesNothing) {
     EXPECT_EQ(rec.Rate, Money{});
     EXPECT_EQ(rec.DepreciationBase, Money{});
     EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
-    EXPECT_EQ(rec.AssetStatus, 0);
+    EXPECT_EQ(rec.AssetStatus, AssetStatus::NewlyAcquired);
 }
 
 // --- Disposal, status and stored values -----------------------------------------
@@ -606,21 +601,21 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
         Date disposed;
         std::int64_t opening;
         Date disposalDate;
-        std::int32_t status;
+        AssetStatus status;
     };
     const Date jun2015 = Date::ymd(2015, 6, 30);
     const Date end2015 = Date::ymd(2015, 12, 31);
     const Case cases[] = {
-        {"disposed of in the period", 1, jun2015, 500000, jun2015, Status(AssetStatus::DisposedOf)},
-        {"sold in the period", 2, jun2015, 500000, jun2015, Status(AssetStatus::Sold)},
+        {"disposed of in the period", 1, jun2015, 500000, jun2015, AssetStatus::DisposedOf},
+        {"sold in the period", 2, jun2015, 500000, jun2015, AssetStatus::Sold},
         // A date outside the period counts as the period end.
         {"sold, date before the period", 2, Date::ymd(2014, 3, 1), 500000, end2015,
-         Status(AssetStatus::Sold)},
-        {"disposed of, no date", 1, Date(), 500000, end2015, Status(AssetStatus::DisposedOf)},
+         AssetStatus::Sold},
+        {"disposed of, no date", 1, Date(), 500000, end2015, AssetStatus::DisposedOf},
         // Disposal wins even over a book value at its floor.
-        {"disposed of when written down", 1, jun2015, 1, jun2015, Status(AssetStatus::DisposedOf)},
+        {"disposed of when written down", 1, jun2015, 1, jun2015, AssetStatus::DisposedOf},
         // In use: the date is ignored whatever it holds.
-        {"in use", 0, jun2015, 500000, Date(), Status(AssetStatus::Depreciating)},
+        {"in use", 0, jun2015, 500000, Date(), AssetStatus::Depreciating},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,7 +625,7 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
         row.GENSYODATE = c.disposed;
         row.MATUMISYOUKIN = Yen(400000);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2015));
-        EXPECT_EQ(rec.DisposalKind, c.kind);
+        EXPECT_EQ(static_cast<std::int32_t>(rec.DisposalKind), c.kind);
         EXPECT_EQ(rec.DisposalDate, c.disposalDate);
         EXPECT_EQ(rec.AssetStatus, c.status);
     }
@@ -658,15 +653,15 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         std::int64_t base;
         std::int64_t depreciation;
         double guaranteeRate;
-        double guaranteeAmount;
+        std::int64_t guaranteeAmount;
         double revisedRate;
-        std::int32_t status;
+        AssetStatus status;
     };
     const Date jan2015 = Date::ymd(2015, 1, 1);
     const Date jan2010 = Date::ymd(2010, 1, 1);
     const Date jan2006 = Date::ymd(2006, 1, 1);
-    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
-    const std::int32_t running = Status(AssetStatus::Depreciating);
+    const AssetStatus fresh = AssetStatus::NewlyAcquired;
+    const AssetStatus running = AssetStatus::Depreciating;
     // 200% generation: rate 0.200, guarantee 1,000,000 × 0.06552, revised 0.250.
     // Base 900,000 × 0.2 = 180,000 stays above 65,520: never revised here.
     const Case cases[] = {
@@ -717,15 +712,15 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         row.FUTUSYOUKIN = Yen(150000);
         row.MATUMISYOUKIN = Yen(650000);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(c.year));
-        EXPECT_EQ(rec.Method, kDecliningBalance);
+        EXPECT_EQ(rec.Method, DepreciationMethod::DecliningBalance);
         EXPECT_EQ(rec.UsefulLife, 10);
         EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
-        EXPECT_EQ(rec.RateKind, c.rateKind);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.rateKind);
         EXPECT_EQ(rec.Rate.units(), c.rateUnits);
         EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
         EXPECT_DOUBLE_EQ(rec.GuaranteeRate, c.guaranteeRate);
-        EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, c.guaranteeAmount);
+        EXPECT_EQ(rec.GuaranteeAmount, Yen(c.guaranteeAmount));
         EXPECT_DOUBLE_EQ(rec.RevisedRate, c.revisedRate);
         EXPECT_FALSE(rec.RevisedFlag);
         EXPECT_EQ(rec.AssetStatus, c.status);
@@ -766,14 +761,14 @@ TEST(CalculateAssetTest, StatusFromStartingValueClosingValueAndFloor) {
         std::int64_t opening;
         std::int64_t closing;
         std::int32_t disposal;
-        std::int32_t status;
+        AssetStatus status;
     };
     const Date jan2012 = Date::ymd(2012, 1, 1);
     const Date jan1996 = Date::ymd(1996, 1, 1);
     const Date may2015 = Date::ymd(2015, 5, 1);
-    const std::int32_t fresh = Status(AssetStatus::NewlyAcquired);
-    const std::int32_t running = Status(AssetStatus::Depreciating);
-    const std::int32_t done = Status(AssetStatus::FullyDepreciated);
+    const AssetStatus fresh = AssetStatus::NewlyAcquired;
+    const AssetStatus running = AssetStatus::Depreciating;
+    const AssetStatus done = AssetStatus::FullyDepreciated;
     const Case cases[] = {
         {"straight-line running", kStraightLine, jan2012, 2015, 1000000, 400000, 300000, 0,
          running},
@@ -801,7 +796,7 @@ TEST(CalculateAssetTest, StatusFromStartingValueClosingValueAndFloor) {
         {"small amount in the period", kSmallAmount, may2015, 2015, 250000, 0, 0, 0, fresh},
         {"small amount before the period", kSmallAmount, jan2012, 2015, 250000, 0, 0, 0, done},
         // Disposal wins over everything but an unknown method.
-        {"lease sold", kLeasePeriod, jan2012, 2015, 600000, 0, 0, 2, Status(AssetStatus::Sold)},
+        {"lease sold", kLeasePeriod, jan2012, 2015, 600000, 0, 0, 2, AssetStatus::Sold},
         {"unknown method disposed of", 7, jan2012, 2015, 600000, 0, 0, 1, fresh},
     };
     for (const Case& c : cases) {
@@ -829,7 +824,7 @@ TEST(CalculateAssetTest, StoredTotalsAndExpenseAmount) {
         row.MATUMISYOUKIN = Yen(599999);
         row.JIGYOUWARIAI = Money::fromUnits(755000);
         PeriodFacts period = CalendarYear(2015);
-        period.expenseRounding = c.mode;
+        period.expenseRounding = RoundingModeFromCode(c.mode);
         const AssetCalculationResult rec = CalculateAsset(row, period);
         EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
         EXPECT_EQ(rec.ExtraDepreciation, Yen(1));

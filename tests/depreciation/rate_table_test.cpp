@@ -85,9 +85,9 @@ TEST(RateTableTest, LivesWithoutPublishedRatesAreAllZero) {
 }
 
 TEST(RateTableTest, RateKindTwoWorksWithTableB) {
-    EXPECT_EQ(RateTable::ForRateKind(0), RateTableKind::A);
-    EXPECT_EQ(RateTable::ForRateKind(1), RateTableKind::A);
-    EXPECT_EQ(RateTable::ForRateKind(2), RateTableKind::B);
+    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Before2007), RateTableKind::A);
+    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Rate250), RateTableKind::A);
+    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Rate200), RateTableKind::B);
 }
 
 } // namespace

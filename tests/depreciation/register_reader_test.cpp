@@ -106,10 +106,10 @@ TEST(RegisterReaderTest, NullFlagsLeaveTheFiguresComputed) {
     AssetDepreciationCalculator calc(db.transaction(), period);
     AssetCalculationResult out;
     calc.LoadAsset(3, out);
-    EXPECT_EQ(out.RateKind, 2);
+    EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
     EXPECT_EQ(out.Rate, Money::fromUnits(2000));
     EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(200000));
-    EXPECT_DOUBLE_EQ(out.GuaranteeAmount, 65520.0);
+    EXPECT_EQ(out.GuaranteeAmount, Money::fromYen(65520));
 }
 
 // The engine's ids of the statements of this connection that hold the

@@ -35,9 +35,18 @@ Money ExpectedWholeYen(int mode, const ExactUnits& exact) {
         ++tieCount;
     }
     const Money rounded = NearestUnitTiesToEven(exact);
-    const Money whole = RoundYen(mode, rounded);
+    const Money whole = RoundYen(RoundingModeFromCode(mode), rounded);
     ExpectWholeYenByMode(mode, whole, rounded, exact);
     return whole;
+}
+
+// Whole yen by a stored rounding code.
+Money RoundByCode(int mode, Money amount) {
+    return RoundYen(RoundingModeFromCode(mode), amount);
+}
+
+int Code(RoundingMode mode) {
+    return static_cast<int>(mode);
 }
 
 std::int64_t TableUnits(double rate) {
@@ -72,10 +81,10 @@ public:
         period.periodStart = Date::ymd(year, firstMonth, 1);
         period.periodEnd = Date::ymd(year, 12, 31);
         period.closingDay = 99;
-        period.dataType = Pick(1, 2);
-        period.depreciationRounding = Pick(0, 2);
-        period.residualRounding = Pick(0, 2);
-        period.expenseRounding = Pick(0, 2);
+        period.dataType = DataTypeFromCode(Pick(1, 2));
+        period.depreciationRounding = RoundingModeFromCode(Pick(0, 2));
+        period.residualRounding = RoundingModeFromCode(Pick(0, 2));
+        period.expenseRounding = RoundingModeFromCode(Pick(0, 2));
         return period;
     }
 
@@ -125,40 +134,43 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
                      << row.SYUTODATE.toSlashText() << " cost units " << row.SYUTOKIN.units()
                      << " opening units " << row.KISYUMISYOUKIN.units() << " life " << row.TAIYOUYY
                      << " months " << row.SYOUKIKANEND << " period "
-                     << period.periodStart.toSlashText() << " modes " << period.depreciationRounding
-                     << period.residualRounding << period.expenseRounding << " type "
-                     << period.dataType);
+                     << period.periodStart.toSlashText() << " modes "
+                     << Code(period.depreciationRounding) << Code(period.residualRounding)
+                     << Code(period.expenseRounding) << " type "
+                     << static_cast<int>(period.dataType));
         const AssetCalculationResult rec = CalculateAsset(row, period);
         const std::int32_t b = PeriodMonths(period);
         const std::int32_t m = std::min(b, row.SYOUKIKANEND - row.SYOUKIKANSTR + 1);
-        const int h1 = period.depreciationRounding;
+        const int h1 = Code(period.depreciationRounding);
         const Money v = rec.OpeningBookValue;
 
         // The necessary-expense share: total × ratio / 100.
         EXPECT_EQ(
             rec.ExpenseAmount,
-            ExpectedWholeYen(period.expenseRounding,
+            ExpectedWholeYen(Code(period.expenseRounding),
                              ExactProduct(row.SYOUKINKEI, row.JIGYOUWARIAI.units(), 1000000)));
         EXPECT_FALSE(rec.OrdinaryDepreciation.hasFraction());
 
-        const bool rateMethod = rec.Method == 1 || rec.Method == 2;
-        if (rec.Method == 2 && rec.RateKind != 0) {
+        const bool rateMethod = rec.Method == DepreciationMethod::StraightLine ||
+                                rec.Method == DepreciationMethod::DecliningBalance;
+        if (rec.Method == DepreciationMethod::DecliningBalance &&
+            rec.RateKind != RateGeneration::Before2007) {
             // Guarantee amount: cost × guarantee rate, by SDAI_HASUU1 for an
             // individual and truncated otherwise.
             const RateTableRow table =
                 RateTable::Row(RateTable::ForRateKind(rec.RateKind), rec.UsefulLife);
             const Money cost = row.TEIRITU200 == 1 ? row.SYUTOKUKAGAKUCHOSEI : row.SYUTOKIN;
             const Money guarantee =
-                ExpectedWholeYen(period.dataType == 2 ? h1 : 0,
+                ExpectedWholeYen(period.dataType == DataType::Individual ? h1 : 0,
                                  ExactProduct(cost, TableUnits(table.GuaranteeRate), 100000));
-            EXPECT_DOUBLE_EQ(rec.GuaranteeAmount, static_cast<double>(guarantee.truncatedYen()));
+            EXPECT_EQ(rec.GuaranteeAmount, guarantee);
 
             // Revision when the guarantee amount is above base × table rate.
             const Money unadjusted = NearestUnitTiesToEven(
                 ExactProduct(rec.DepreciationBase, TableUnits(table.DecliningBalance), 100000));
             EXPECT_EQ(rec.RevisedFlag, guarantee > unadjusted);
         }
-        if (rateMethod && rec.RateKind != 0) {
+        if (rateMethod && rec.RateKind != RateGeneration::Before2007) {
             // From April 2007: base × rate × m / b, or the revised cost × the
             // revised rate × m / b; the memorandum yen always stays.
             // The revised cost is the stored one for an asset acquired before
@@ -179,50 +191,51 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
                     d = v - Yen(1);
                 }
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
             if (v >= Yen(1) && !v.hasFraction()) {
                 EXPECT_LE(rec.OrdinaryDepreciation, v - Yen(1));
             }
         }
-        if (rateMethod && rec.RateKind == 0) {
+        if (rateMethod && rec.RateKind == RateGeneration::Before2007) {
             // Before April 2007: the 5% amount stays on the books.
             const Money fivePercent =
-                ExpectedWholeYen(period.residualRounding, ExactProduct(row.SYUTOKIN, 5, 100));
+                ExpectedWholeYen(Code(period.residualRounding), ExactProduct(row.SYUTOKIN, 5, 100));
             if (v > fivePercent && !v.hasFraction()) {
                 EXPECT_GE(v - rec.OrdinaryDepreciation, fivePercent);
                 EXPECT_GE(rec.OrdinaryDepreciation, Money());
             }
-            if (rec.Method == 1 && row.ISINPSYOURITU == 0 && v > fivePercent) {
+            if (rec.Method == DepreciationMethod::StraightLine && row.ISINPSYOURITU == 0 &&
+                v > fivePercent) {
                 const Money base = ExpectedWholeYen(0, ExactProduct(row.SYUTOKIN, 9, 10));
                 EXPECT_EQ(rec.DepreciationBase, base);
                 Money d = ExpectedWholeYen(h1, ExactProduct(base, rec.Rate.units() * m, 10000 * b));
                 if (v - d < fivePercent) {
                     d = v - fivePercent;
                 }
-                EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+                EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
             }
         }
-        if (rec.Method == 3 && rec.UsefulLife > 0) {
+        if (rec.Method == DepreciationMethod::EqualInstalments && rec.UsefulLife > 0) {
             const Money d =
                 ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, 12 * rec.UsefulLife));
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, std::min(d, v)));
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, std::min(d, v)));
         }
-        if (rec.Method == 4) {
-            const std::int32_t n = period.dataType == 2 ? 12 : b;
+        if (rec.Method == DepreciationMethod::ThreeYearLumpSum) {
+            const std::int32_t n = period.dataType == DataType::Individual ? 12 : b;
             Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, n, 36));
             if (v - d < Yen(3)) {
                 d = v;
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
         }
-        if (rec.Method == 6 && rec.UsefulLife > 0) {
+        if (rec.Method == DepreciationMethod::LeasePeriod && rec.UsefulLife > 0) {
             const Money oneMonth =
                 ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, 1, rec.UsefulLife));
             Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, rec.UsefulLife));
             if (v - d < oneMonth) {
                 d = v;
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundYen(h1, d));
+            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
         }
         if (::testing::Test::HasFailure()) {
             break; // one failing row tells enough

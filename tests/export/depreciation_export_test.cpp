@@ -73,7 +73,7 @@ protected:
         conditions.fiscalYear = facts.fiscalYear;
         conditions.periodStart = facts.periodStart;
         conditions.periodEnd = facts.periodEnd;
-        conditions.dataType = facts.dataType;
+        conditions.dataType = DataTypeFromCode(facts.dataType);
         conditions.codeType = facts.codeType;
         conditions.roundingMode = facts.roundingMode;
         exporter_->setConditions(conditions);

@@ -29,14 +29,14 @@ std::optional<ExportError> CatchExportError(F action) {
 // A declining-balance asset of the 2007 generation, in its first year.
 ScheduleRow DecliningRow() {
     ScheduleRow row;
-    row.RateKind = 1;
+    row.RateKind = RateGeneration::Rate250;
     row.AssetName = "営業車";
     row.Quantity = 1;
     row.AcquisitionDate = Date::ymd(2010, 4, 15);
     row.AcquisitionCost = Yen(1000000);
     row.DepreciationBase = Yen(262144);
     row.OpeningBookValue = Yen(262144);
-    row.Method = 2;
+    row.Method = DepreciationMethod::DecliningBalance;
     row.UsefulLife = 10;
     row.Rate = 0.2;
     row.Months = 12;
@@ -57,7 +57,7 @@ TEST(MakeAssetItemTest, FillsEveryCellOfAStraightLineAsset) {
     row.AcquisitionCost = Yen(1000000);
     row.OpeningBookValue = Yen(800000);
     row.DepreciationBase = Yen(1000000);
-    row.Method = 1;
+    row.Method = DepreciationMethod::StraightLine;
     row.UsefulLife = 10;
     row.Rate = 0.1;
     row.Months = 12;
@@ -88,7 +88,7 @@ TEST(MakeAssetItemTest, FillsEveryCellOfAStraightLineAsset) {
     expected.HITUYOUKEIHISANNYUUGAKU = "50000";
     expected.MISYOUKYAKUZANDAKA = "700000";
     expected.TEKIYOU_JYOUDAN = "店舗";
-    EXPECT_EQ(MakeAssetItem(row, 1), expected);
+    EXPECT_EQ(MakeAssetItem(row, RoundingMode::HalfAwayFromZero), expected);
 }
 
 TEST(MakeAssetItemTest, MethodTable) {
@@ -116,9 +116,9 @@ TEST(MakeAssetItemTest, MethodTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " rate " << c.rate);
         ScheduleRow row = DecliningRow();
-        row.Method = c.method;
+        row.Method = DepreciationMethodFromCode(c.method);
         row.Rate = c.rate;
-        const DepreciationItem item = MakeAssetItem(row, 1);
+        const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.code);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.name);
         EXPECT_EQ(item.SYOUKYAKURITU, c.rateText);
@@ -187,7 +187,7 @@ TEST(MakeAssetItemTest, DecliningBalanceGenerationsAndRevision) {
         row.RevisedRate = Money::fromUnits(c.revisedRateUnits);
         row.GuaranteeAmount = Yen(c.guarantee);
         row.RevisedAcquisitionCost = c.guarantee > 0 ? Yen(262144) : Money();
-        const DepreciationItem item = MakeAssetItem(row, c.roundingMode);
+        const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(c.roundingMode));
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.expect.SYOUKYAKUHOUHOU);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.expect.SYOUKYAKUMEI);
         EXPECT_EQ(item.KEIKASOTI, c.expect.KEIKASOTI);
@@ -227,7 +227,7 @@ TEST(MakeAssetItemTest, QuantityRatioLifeAndMonthsCells) {
         row.BusinessRatio = c.ratio;
         row.UsefulLife = c.life;
         row.Months = c.months;
-        const DepreciationItem item = MakeAssetItem(row, 1);
+        const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SUURYO, c.suuryo);
         EXPECT_EQ(item.SUURYOTANI, "");
         EXPECT_EQ(item.JIGYOUSENYUWARIAI, c.wariai);
@@ -337,7 +337,7 @@ TEST(MakeAssetItemTest, UnadjustedAmountTiesAndNegativesInEveryMode) {
         row.DepreciationBase = Money::fromUnits(c.baseUnits);
         row.Rate = c.rate;
         row.GuaranteeAmount = Yen(c.guarantee);
-        const DepreciationItem item = MakeAssetItem(row, c.mode);
+        const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(c.mode));
         EXPECT_EQ(item.CHOUSEIMAESYOUKYAKUGAKU, c.unadjusted);
         EXPECT_EQ(item.TEKIYOU_JYOUDAN, c.revision ? "改定償却" : "摘要");
         EXPECT_EQ(item.TEKIYOU_GEDAN, c.revision ? "摘要" : "");
@@ -371,17 +371,17 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
         row.DepreciationBase = base;
         row.Rate = static_cast<double>(rateUnits) / 10000.0;
         row.GuaranteeAmount = guarantee;
-        const DepreciationItem item = MakeAssetItem(row, mode);
+        const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(mode));
 
         const test::ExactUnits exact = test::ExactProduct(base, rateUnits, 10000);
         const Money rounded = test::NearestUnitTiesToEven(exact);
-        const Money unadjusted = RoundYen(mode, rounded);
+        const Money unadjusted = RoundYen(RoundingModeFromCode(mode), rounded);
         test::ExpectWholeYenByMode(mode, unadjusted, rounded, exact);
         ASSERT_EQ(item.CHOUSEIMAESYOUKYAKUGAKU, std::to_string(unadjusted.truncatedYen()));
         ASSERT_EQ(item.TEKIYOU_JYOUDAN, guarantee > unadjusted ? "改定償却" : "摘要");
 
         ScheduleRow small;
-        small.Method = 5;
+        small.Method = DepreciationMethod::SmallAmount;
         small.AcquisitionDate = Date::ymd(2024, 3, 1);
         small.AcquisitionCost = Money::fromUnits(pick(0, 3000000000));
         const std::int64_t ratioUnits = pick(0, 1000000);
@@ -389,9 +389,10 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
         const test::ExactUnits share =
             test::ExactProduct(small.AcquisitionCost, ratioUnits, 1000000);
         const Money shareRounded = test::NearestUnitTiesToEven(share);
-        const Money sum = RoundYen(mode, shareRounded);
+        const Money sum = RoundYen(RoundingModeFromCode(mode), shareRounded);
         test::ExpectWholeYenByMode(mode, sum, shareRounded, share);
-        ASSERT_EQ(MakeSmallAssetItem({small}, Date::ymd(2024, 1, 1), mode).SYUTOKUKINGAKU,
+        ASSERT_EQ(MakeSmallAssetItem({small}, Date::ymd(2024, 1, 1), RoundingModeFromCode(mode))
+                      .SYUTOKUKINGAKU,
                   sum.isZero() ? std::string() : std::to_string(sum.truncatedYen()));
     }
 }
@@ -399,7 +400,7 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
 TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
     auto small = [](std::int64_t cost, double ratio) {
         ScheduleRow row;
-        row.Method = 5;
+        row.Method = DepreciationMethod::SmallAmount;
         row.AssetName = "パソコン";
         row.AcquisitionDate = Date::ymd(2024, 3, 1);
         row.AcquisitionCost = Yen(cost);
@@ -420,7 +421,8 @@ TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sum " << c.sum);
-        const DepreciationItem item = MakeSmallAssetItem(c.rows, Date::ymd(2024, 1, 1), c.mode);
+        const DepreciationItem item =
+            MakeSmallAssetItem(c.rows, Date::ymd(2024, 1, 1), RoundingModeFromCode(c.mode));
         DepreciationItem expected;
         expected.SISANMEI = "少額減価償却資産";
         expected.SYUTOKUNENGETU_GENGO = "令和";
@@ -437,7 +439,7 @@ TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
 
 TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetItem) {
     ScheduleRow separate;
-    separate.Method = 5;
+    separate.Method = DepreciationMethod::SmallAmount;
     separate.AssetName = "(明細は別途保管)";
     separate.AcquisitionDate = Date::ymd(2024, 12, 31);
     ScheduleRow namedSummary = separate;
@@ -449,8 +451,9 @@ TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetI
     smallAsset.AcquisitionCost = Yen(100000);
     smallAsset.BusinessRatio = 100;
 
-    const auto items = MakeDepreciationItems({DecliningRow(), separate, namedSummary, fullWidth},
-                                             {smallAsset}, Date::ymd(2024, 1, 1), 1);
+    const auto items =
+        MakeDepreciationItems({DecliningRow(), separate, namedSummary, fullWidth}, {smallAsset},
+                              Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].SISANMEI, "営業車");
     EXPECT_EQ(items[1].SISANMEI, "パソコン");
@@ -459,8 +462,11 @@ TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetI
     EXPECT_EQ(items[3].SISANMEI, "少額減価償却資産");
     EXPECT_EQ(items[3].SYUTOKUKINGAKU, "100000");
 
-    EXPECT_TRUE(MakeDepreciationItems({separate}, {}, Date::ymd(2024, 1, 1), 1).empty());
-    EXPECT_TRUE(MakeDepreciationItems({}, {}, Date::ymd(2024, 1, 1), 1).empty());
+    EXPECT_TRUE(
+        MakeDepreciationItems({separate}, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero)
+            .empty());
+    EXPECT_TRUE(MakeDepreciationItems({}, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero)
+                    .empty());
 }
 
 TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
@@ -468,7 +474,8 @@ TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
     undated.AssetName = "机";
     undated.AcquisitionDate = Date();
     const auto error = CatchExportError([&] {
-        MakeDepreciationItems({DecliningRow(), undated}, {}, Date::ymd(2024, 1, 1), 1);
+        MakeDepreciationItems({DecliningRow(), undated}, {}, Date::ymd(2024, 1, 1),
+                              RoundingMode::HalfAwayFromZero);
     });
     ASSERT_TRUE(error.has_value());
     EXPECT_STREQ(error->what(), "取得年月が設定されていません。");
@@ -502,8 +509,9 @@ TEST(MakeDepreciationItemsTest, EveryAssetWithoutAcquisitionDateIsNamed) {
             rows.push_back(undated("資産" + std::to_string(i)));
             rows.push_back(DecliningRow());
         }
-        const auto error =
-            CatchExportError([&] { MakeDepreciationItems(rows, {}, Date::ymd(2024, 1, 1), 1); });
+        const auto error = CatchExportError([&] {
+            MakeDepreciationItems(rows, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero);
+        });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code(), 4);
         EXPECT_EQ(error->detail(), c.detail);

@@ -50,7 +50,7 @@ protected:
         c.clientName = "山田商店";
         c.periodStart = Date::ymd(2012, 1, 1);
         c.periodEnd = Date::ymd(2012, 12, 31);
-        c.dataType = 2;
+        c.dataType = DataType::Individual;
         c.codeType = 1;
         c.incomeKind = 1;
         c.roundingMode = 1;

@@ -78,9 +78,9 @@ TEST(DataListFilterTest, PersonInChargeAndSortKeys) {
     EXPECT_FALSE(RowMatchesCondition(row, c));
     const int keys[] = {1, 7, 2, 3, 4, 5, 6, 1};
     for (int column = 0; column <= 7; ++column) {
-        EXPECT_EQ(SortKeyOfColumn(column), keys[column]) << column;
+        EXPECT_EQ(static_cast<int>(SortKeyOfColumn(column)), keys[column]) << column;
     }
-    EXPECT_EQ(SortKeyOfColumn(-1), 1);
+    EXPECT_EQ(SortKeyOfColumn(-1), DataListSortKey::RecordNumber);
 }
 
 } // namespace

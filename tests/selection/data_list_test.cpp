@@ -37,7 +37,7 @@ TEST_F(ListCtlTest, SortKeysPutNamedRowsBeforeEmptyOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.key) + (c.descending ? " desc" : ""));
-        list.Execute(false, c.key, "", c.descending);
+        list.Execute(false, static_cast<DataListSortKey>(c.key), "", c.descending);
         EXPECT_EQ(recs(list), c.expected);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -51,7 +51,7 @@ TEST_F(ListCtlTest, ChildrenHangBelowTheirParentAndOrphansStayAside) {
          {.rec = 1, .name = "支店A", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
          {.rec = 9, .name = "孤児", .pasName = folderOf(9) + "/x", .mergeKind = 10, .rowNo = 1}});
     DataList list(*dm);
-    list.Execute(false, 1, "", false);
+    list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     const DataListEntry& merged = list.rows()[0];
     ASSERT_EQ(merged.childCount, 2);
@@ -87,7 +87,7 @@ TEST_F(ListCtlTest, SharedRowRegisteredAtItsWorkingFolderReadsAsLocal) {
     addRows({{.rec = 3, .name = "共有", .pasName = systemFolder + "/0003", .netDrive = 1},
              {.rec = 4, .name = "共有2", .pasName = "/srv/share/sv0004", .netDrive = 1}});
     DataList list(*dm);
-    list.Execute(false, 1, "", false);
+    list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(list.rows()[0].row.NETDRIVE, 0);
     EXPECT_EQ(list.rows()[1].row.NETDRIVE, 1);
@@ -102,7 +102,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
 
     DataListRow row;
     row.PASNAME = folderOf(5);
-    ASSERT_TRUE(list.GetDataListRecord(1, row, true));
+    ASSERT_TRUE(list.GetDataListRecord(DataListLookUp::ByFolder, row, true));
     EXPECT_EQ(row.REC, 5);
     EXPECT_EQ(row.ENTTEXT, "山田");
     EXPECT_EQ(row.periodText, "2024/01/01 ～ 2024/12/31");
@@ -112,7 +112,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
     EXPECT_EQ(list.UpdateDataListRecord(row, false, true), 1);
     DataListRow again;
     again.REC = 5;
-    ASSERT_TRUE(list.GetDataListRecord(0, again, true));
+    ASSERT_TRUE(list.GetDataListRecord(DataListLookUp::ByRecord, again, true));
     EXPECT_EQ(again.ENTTEXT, "山田'改");
     EXPECT_EQ(again.DATA_STATUS, 1);
     EXPECT_EQ(list.FindRecByPath(folderOf(5)), 5);
@@ -222,7 +222,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
 TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
     dm->connections().systemDatabase().detach();
     DataList list(*dm);
-    list.Execute(false, 1, "", false);
+    list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("データリストの取得に失敗しました。"), std::string::npos);
     EXPECT_NE(logText("ErrFbAccess.txt").find("TDataSentakuListCtl.Execute"), std::string::npos);

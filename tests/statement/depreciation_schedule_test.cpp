@@ -12,7 +12,7 @@ Money Yen(std::int64_t yen) {
 ScheduleRow Asset(const std::string& name, std::int32_t method, std::int64_t ordinary) {
     ScheduleRow row;
     row.AssetName = name;
-    row.Method = method;
+    row.Method = DepreciationMethodFromCode(method);
     row.AcquisitionDate = Date::ymd(2020, 4, 1);
     row.AcquisitionCost = Yen(ordinary * 10);
     row.OrdinaryDepreciation = Yen(ordinary);
@@ -65,7 +65,7 @@ TEST(DepreciationScheduleTest, FittingRowsFillThePrintedRowsAndTheSummaryTakesTh
         if (c.smallAssets > 0) {
             EXPECT_EQ(next.AssetName, "パソコン");
             EXPECT_EQ(next.IsSummaryRow, 1);
-            EXPECT_EQ(next.Method, 5);
+            EXPECT_EQ(next.Method, DepreciationMethod::SmallAmount);
             EXPECT_EQ(next.AcquisitionDate, kPeriodEnd);
             EXPECT_EQ(next.Remarks, "措法28の2");
             EXPECT_EQ(next.AcquisitionCost, Yen(100000 * c.smallAssets + (c.smallAssets - 1)));
@@ -108,7 +108,7 @@ TEST(DepreciationScheduleTest, OverflowLeavesTheRowsEmptyButTheFirstAndAppendsTh
 TEST(DepreciationScheduleTest, SummaryWithoutSmallAssetRowsIsNamedForTheExportToSkip) {
     const ScheduleRow row = MakeSmallAssetSummaryRow({}, kPeriodEnd);
     EXPECT_EQ(row.AssetName, "(明細は別途保管)");
-    EXPECT_EQ(row.Method, 5);
+    EXPECT_EQ(row.Method, DepreciationMethod::SmallAmount);
     EXPECT_TRUE(row.AcquisitionCost.isZero());
 }
 

@@ -7,11 +7,11 @@ namespace {
 
 AssetCalculationResult Calculated() {
     AssetCalculationResult calc;
-    calc.RateKind = 1;
+    calc.RateKind = RateGeneration::Rate250;
     calc.AcquisitionDate = Date::ymd(2010, 6, 1);
     calc.AcquisitionCost = Money::fromYen(1000000);
     calc.OpeningBookValue = Money::fromYen(262144);
-    calc.Method = 2;
+    calc.Method = DepreciationMethod::DecliningBalance;
     calc.DepreciationBase = Money::fromYen(262144);
     calc.UsefulLife = 10;
     calc.Rate = Money::fromUnits(2000);
@@ -23,7 +23,7 @@ AssetCalculationResult Calculated() {
     calc.ClosingBookValue = Money::fromYen(212982);
     calc.BusinessRatio = Money::fromUnits(755000); // 75.5%
     calc.ExpenseAmount = Money::fromYen(37117);
-    calc.GuaranteeAmount = 65520.0;
+    calc.GuaranteeAmount = Money::fromYen(65520);
     calc.RevisedRate = 0.25;
     calc.RevisedAcquisitionCost = Money::fromYen(262144);
     calc.Transitional250 = 0;
@@ -50,7 +50,7 @@ TEST(ScheduleRowTest, TakesTheCalculatorsFiguresAndTheListingsTexts) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.form) << " small " << c.small);
         const ScheduleRow row = c.small ? MakeSmallAssetRow(Calculated(), listing, c.form)
                                         : MakeScheduleRow(Calculated(), listing, c.form);
-        EXPECT_EQ(row.RateKind, 1);
+        EXPECT_EQ(row.RateKind, RateGeneration::Rate250);
         EXPECT_EQ(row.AssetName, "営業車");
         EXPECT_DOUBLE_EQ(row.Quantity, 1.5);
         EXPECT_EQ(row.AcquisitionDate, Date::ymd(2010, 6, 1));

@@ -81,7 +81,7 @@ TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMo
     const ScheduleRow& summary = overflowing.MainRows().back();
     EXPECT_EQ(summary.AssetName, "パソコン");
     EXPECT_EQ(summary.IsSummaryRow, 1);
-    EXPECT_EQ(summary.Method, 5);
+    EXPECT_EQ(summary.Method, DepreciationMethod::SmallAmount);
     EXPECT_EQ(summary.AcquisitionDate, Date::ymd(2024, 12, 31));
     EXPECT_EQ(summary.AcquisitionCost, Money::fromYen(150000));
     EXPECT_EQ(summary.Remarks, "措法28の2");
@@ -170,7 +170,7 @@ TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasTh
     ASSERT_EQ(loader.MainRows().size(), 4u);
     // KANRI sorts as text ("" < "10" < "2"), ties by REC.
     EXPECT_EQ(loader.MainRows()[0].AssetName, "方法なし");
-    EXPECT_EQ(loader.MainRows()[0].Method, 0);
+    EXPECT_EQ(loader.MainRows()[0].Method, DepreciationMethod::None);
     EXPECT_EQ(loader.MainRows()[1].AssetName, "除却資産");
     EXPECT_EQ(loader.MainRows()[2].AssetName, "売却資産");
     EXPECT_EQ(loader.MainRows()[3].AssetName, "償却済資産");
@@ -198,7 +198,7 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         loader->LoadStatement(0);
         ASSERT_EQ(loader->MainRows().size(), 1u);
         const ScheduleRow& row = loader->MainRows()[0];
-        EXPECT_EQ(row.RateKind, 2);
+        EXPECT_EQ(row.RateKind, RateGeneration::Rate200);
         EXPECT_EQ(row.Transitional200, codeType == 1 ? 1 : 0);
         EXPECT_EQ(row.Transitional250, codeType == 1 ? 1 : 0);
         EXPECT_EQ(row.AcquisitionCostAdjustment, codeType == 1 ? Money::fromYen(900000) : Money());

@@ -59,8 +59,8 @@ TEST_F(HostLink, DisablesAtStartAndNotifiesOnceAtTheEnd) {
         link.start();
         ASSERT_TRUE(host.receive(1s));
         EXPECT_FALSE(host.enabled());
-        link.finish(0);
-        link.finish(1);
+        link.finish(CloseCode::Written);
+        link.finish(CloseCode::Cancelled);
     }
     std::vector<HostOperation> seen;
     while (auto op = host.receive(200ms)) {
@@ -87,12 +87,12 @@ TEST_F(HostLink, AnEndWithoutResultTellsTheHostTwo) {
 TEST_F(HostLink, WithoutHostNothingIsSentAndAGoneHostIsNoFailure) {
     HostWindowLink alone(HostLaunch{});
     alone.start();
-    alone.finish(0);
+    alone.finish(CloseCode::Written);
     EXPECT_FALSE(alone.hostStarted());
 
     HostWindowLink gone(HostLaunch{999, 1, 1, ""});
     gone.start();
-    gone.finish(0);
+    gone.finish(CloseCode::Written);
     EXPECT_TRUE(gone.finished());
 }
 

@@ -389,18 +389,20 @@ protected:
 
 TEST_F(Completion, ResultsShowTheirMessageSetTheCloseCodeAndCloseOrStay) {
     struct Case {
-        std::int32_t result;
+        ExportResult result;
         QString message;
-        std::int32_t closeCode;
+        CloseCode closeCode;
         bool closed;
     };
     const std::vector<Case> cases = {
-        {1, QStringLiteral("中間ファイルが作成されました。\n"), 0, true},
-        {3, QString(), 1, false},
-        {4, QStringLiteral("中間ファイルの作成に失敗しました。\n"), 2, true},
+        {ExportResult::Success, QStringLiteral("中間ファイルが作成されました。\n"),
+         CloseCode::Written, true},
+        {ExportResult::Notice, QString(), CloseCode::Cancelled, false},
+        {ExportResult::Failed, QStringLiteral("中間ファイルの作成に失敗しました。\n"),
+         CloseCode::NoResult, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.result);
+        SCOPED_TRACE(static_cast<int>(c.result));
         toSummary();
         road.exportResult = c.result;
         BoxSeen seen;
@@ -426,7 +428,7 @@ TEST_F(Completion, TheProgressWindowShowsDuringTheRun) {
     QString caption;
     QString info;
     bool formEnabled = true;
-    road.exportResult = 3;
+    road.exportResult = ExportResult::Notice;
     road.exportNotice = "連動するデータがありません。";
     // The run's own notice comes while the progress window is up.
     test::WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -446,13 +448,13 @@ TEST_F(Completion, TheProgressWindowShowsDuringTheRun) {
     EXPECT_FALSE(form->progressDialog().cancelButtonShown());
     // A notice keeps the wizard on the summary; it may run again.
     EXPECT_EQ(page(), "page5");
-    road.exportResult = 1;
+    road.exportResult = ExportResult::Success;
     road.exportNotice.clear();
     BoxSeen done;
     PressInNextBox(QStringLiteral("OK"), done);
     form->nextButton()->click();
     EXPECT_EQ(road.exports, 2);
-    EXPECT_EQ(form->closeCode(), 0);
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
 }
 
 TEST_F(Completion, AnotherFailureOfTheRunIsReportedAndTheWizardStays) {
@@ -465,7 +467,7 @@ TEST_F(Completion, AnotherFailureOfTheRunIsReportedAndTheWizardStays) {
               QStringLiteral("中間ﾌｧｲﾙの作成に失敗しました。\n%1\nディスクの空き容量が足りません。")
                   .arg(QString::fromStdString(road.outputFile)));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(form->closeCode(), 2);
+    EXPECT_EQ(form->closeCode(), CloseCode::NoResult);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(page(), "page5");
@@ -514,7 +516,7 @@ TEST_F(Completion, SystemFailuresOfTheRunAreShownInJapanese) {
 TEST_F(Completion, TheExportRunsOffTheWindowThreadWhileTheWindowsRepaint) {
     toSummary();
     std::atomic<bool> finish{false};
-    road.exportResult = kExportNotice;
+    road.exportResult = ExportResult::Notice;
     road.duringExport = [&finish] {
         while (!finish.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -554,7 +556,7 @@ TEST_F(Completion, TheExportRunsOffTheWindowThreadWhileTheWindowsRepaint) {
     EXPECT_TRUE(visibleWhileRunning);
     // After the run the close request is carried out: a cancellation.
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 1);
+    EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
     EXPECT_EQ(road.releases, 1);
 }
 
@@ -570,13 +572,13 @@ TEST_F(Closing, CancelAsksAndOnlyYesCloses) {
                                       "連動データの作成ウィザードを終了してもよろしいですか？\n"));
     EXPECT_EQ(no.captions, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 2);
+    EXPECT_EQ(form->closeCode(), CloseCode::NoResult);
 
     BoxSeen yes;
     PressInNextBox(QStringLiteral("はい"), yes);
     form->cancelButton()->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 1);
+    EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
     EXPECT_EQ(road.releases, 1);
 }
 
@@ -585,7 +587,7 @@ TEST_F(Closing, TheCloseBoxOrACloseRequestIsACancellation) {
     ASSERT_TRUE(showAndSignOn());
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 1);
+    EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
     EXPECT_EQ(road.releases, 1);
 }
 
@@ -643,7 +645,7 @@ TEST_F(Closing, ARefusedSignOnEndsTheWizardWithoutAsking) {
     EXPECT_FALSE(showAndSignOn());
     EXPECT_EQ(road.afterSignOnCalls, 1);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 2);
+    EXPECT_EQ(form->closeCode(), CloseCode::NoResult);
     EXPECT_EQ(road.releases, 1);
 }
 

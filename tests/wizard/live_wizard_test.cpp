@@ -238,7 +238,7 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     EXPECT_EQ(form->wizard()->activePageName(), QStringLiteral("page2"));
 
     form->close();
-    EXPECT_EQ(form->closeCode(), 1);
+    EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
 }
 
 // The whole road by hand: sign-on, the data selection by keyboard, the output
@@ -289,7 +289,7 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     EXPECT_EQ(done.text, QStringLiteral("中間ファイルが作成されました。\n"));
     EXPECT_EQ(done.icon, QMessageBox::Information);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 0);
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
 
     ASSERT_TRUE(std::filesystem::exists(output));
     const std::string bytes = test::ReadBytes(output);
@@ -323,7 +323,7 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
         EXPECT_EQ(unexpected.texts(), QStringList());
     }
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->closeCode(), 0);
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
     EXPECT_EQ(stateOf(yamada), 1);
     EXPECT_EQ(signOnRecords(admin), 0);
 

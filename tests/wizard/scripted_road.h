@@ -69,7 +69,7 @@ public:
         return facts;
     }
     void setOutputFile(const std::string& path) override { outputFile = path; }
-    std::int32_t runExport(UserInteraction& ui) override {
+    ExportResult runExport(UserInteraction& ui) override {
         ++exports;
         exportThread = std::this_thread::get_id();
         if (duringExport) {
@@ -113,7 +113,7 @@ public:
     EraTable eraTable = EraTable::builtIn();
     std::string handOverWarning;
     std::string outputFile;
-    std::int32_t exportResult = 1;
+    ExportResult exportResult = ExportResult::Success;
     /// Runs inside the export, on the thread the export runs on.
     std::function<void()> duringExport;
     std::thread::id exportThread;

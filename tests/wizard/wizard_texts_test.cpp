@@ -42,28 +42,30 @@ TEST(WizardPages, TextsNameBothProgramsInEitherLaunchMode) {
 
 TEST(CompletionStep, ResultsDecideMessageCloseCodeAndClosing) {
     struct Case {
-        std::int32_t result;
+        ExportResult result;
         bool host;
         std::string message;
-        std::int32_t closeCode;
+        CloseCode closeCode;
         bool close;
     };
     const std::vector<Case> cases = {
-        {kExportSucceeded, false, "中間ファイルが作成されました。\r", 0, true},
-        {kExportSucceeded, true, "", 0, true},
-        {kExportNotice, false, "", 1, false},
-        {kExportFailed, false, "中間ファイルの作成に失敗しました。\r", 2, true},
-        {kExportFailed, true, "中間ファイルの作成に失敗しました。\r", 2, true},
-        {0, false, "", 1, false},
+        {ExportResult::Success, false, "中間ファイルが作成されました。\r", CloseCode::Written,
+         true},
+        {ExportResult::Success, true, "", CloseCode::Written, true},
+        {ExportResult::Notice, false, "", CloseCode::Cancelled, false},
+        {ExportResult::Failed, false, "中間ファイルの作成に失敗しました。\r", CloseCode::NoResult,
+         true},
+        {ExportResult::Failed, true, "中間ファイルの作成に失敗しました。\r", CloseCode::NoResult,
+         true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.result);
-        const CompletionStep step = CompletionFor(c.result, c.host, 1);
+        SCOPED_TRACE(static_cast<int>(c.result));
+        const CompletionStep step = CompletionFor(c.result, c.host);
         EXPECT_EQ(step.message ? step.message->text : "", c.message);
         EXPECT_EQ(step.closeCode, c.closeCode);
         EXPECT_EQ(step.close, c.close);
     }
-    EXPECT_EQ(CompletionFor(kExportFailed, false, 0).message->kind, MessageKind::Error);
+    EXPECT_EQ(CompletionFor(ExportResult::Failed, false).message->kind, MessageKind::Error);
 }
 
 } // namespace

@@ -613,10 +613,11 @@ DemoInstallation BuildDemoInstallation(const std::string& folder) {
 
     MakeFolder(inst.programFolder);
     WriteAppInfo(inst.appInfoFile);
-    std::int32_t read = LoadAppInfo(JoinPath(inst.programFolder, kProgramName), inst.appInfo);
-    if (read != kAppInfoRead) {
+    const AppInfoResult read =
+        LoadAppInfo(JoinPath(inst.programFolder, kProgramName), inst.appInfo);
+    if (read != AppInfoResult::Read) {
         throw std::runtime_error("the written AppInfo.ini does not read back (result " +
-                                 std::to_string(read) + ")");
+                                 std::to_string(static_cast<std::int32_t>(read)) + ")");
     }
     DescribeFolders(inst);
     WriteRegistry(inst.registryFile, inst.appInfo);
