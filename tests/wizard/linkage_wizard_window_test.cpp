@@ -582,6 +582,31 @@ TEST_F(Closing, CancelAsksAndOnlyYesCloses) {
     EXPECT_EQ(road.releases, 1);
 }
 
+// Keys as on any desktop: Enter steps forward when no button has the focus,
+// Esc is キャンセル with its question.
+TEST_F(Closing, EnterStepsForwardAndEscapeAsksAsCancelDoes) {
+    open();
+    ASSERT_TRUE(showAndSignOn());
+    ASSERT_EQ(page(), "page1");
+    form->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(page(), "page2");
+
+    BoxSeen no;
+    PressInNextBox(QStringLiteral("いいえ"), no);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(no.text.startsWith(QStringLiteral("[キャンセル]ボタンが押されました。")))
+        << no.text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(page(), "page2");
+
+    BoxSeen yes;
+    PressInNextBox(QStringLiteral("はい"), yes);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
+}
+
 TEST_F(Closing, TheCloseBoxOrACloseRequestIsACancellation) {
     open();
     ASSERT_TRUE(showAndSignOn());
