@@ -10,7 +10,7 @@ build=${VERDA_BUILD_DIR:-$root/build}
 # verda-export is copied into its program folder, beside its AppInfo.ini.
 demo="$build/demo-installation"
 rm -rf "$demo"
-"$build/tools/demo/verda-demo" "$demo" "$build/src/app/verda-export" >/dev/null
+"$build/tools/demo/verda-demo" "$demo" "$build/src/cli/verda-export" >/dev/null
 # shellcheck source=/dev/null
 . "$demo/env.sh"
 
