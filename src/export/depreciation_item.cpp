@@ -185,6 +185,16 @@ namespace {
 
 // A main row that gives no item: the loader's stand-in for a separately kept
 // list of small assets.
+// One SISAN element below DATA with its 26 texts in element order.
+void WriteItemNode(XmlDocumentWriter& doc, XmlDocumentWriter::Node data, int count,
+                   const DepreciationItem& item) {
+    const XmlDocumentWriter::Node itemNode =
+        doc.AddNode(data, "SISAN", "Count", std::to_string(count));
+    for (const auto& field : DepreciationItem::Fields()) {
+        doc.AddTextNode(itemNode, field.element, item.*field.text);
+    }
+}
+
 bool SkipsItem(const ScheduleRow& row) {
     return row.Method == DepreciationMethod::SmallAmount && row.AssetName == kSeparateListRowName;
 }
@@ -237,11 +247,7 @@ DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter& doc, Date peri
       roundingMode_(roundingMode), progress_(std::move(progress)) {}
 
 void DepreciationItemWriter::WriteItem(const DepreciationItem& item) {
-    const XmlDocumentWriter::Node itemNode =
-        doc_.AddNode(data_, "SISAN", "Count", std::to_string(++count_));
-    for (const auto& field : DepreciationItem::Fields()) {
-        doc_.AddTextNode(itemNode, field.element, item.*field.text);
-    }
+    WriteItemNode(doc_, data_, ++count_, item);
 }
 
 void DepreciationItemWriter::AddMainRow(const ScheduleRow& row) {
@@ -273,11 +279,7 @@ void WriteDepreciationItems(XmlDocumentWriter& doc, const std::vector<Depreciati
     const XmlDocumentWriter::Node data = doc.AddNode({}, "DATA");
     int count = 0;
     for (const DepreciationItem& item : items) {
-        const XmlDocumentWriter::Node itemNode =
-            doc.AddNode(data, "SISAN", "Count", std::to_string(++count));
-        for (const auto& field : DepreciationItem::Fields()) {
-            doc.AddTextNode(itemNode, field.element, item.*field.text);
-        }
+        WriteItemNode(doc, data, ++count, item);
     }
 }
 
