@@ -8,7 +8,7 @@ namespace {
 
 using test::ReadBytes;
 
-class TdmConnectionTest : public test::AccountingFixture {
+class DataModuleConnectionTest : public test::AccountingFixture {
 protected:
     /// The data information file of a folder as UTF-8 text.
     std::string infoFile(const std::string& folder) {
@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(TdmConnectionTest, DatabaseNames) {
+TEST_F(DataModuleConnectionTest, DatabaseNames) {
     struct Row {
         std::uint8_t kind;
         const char* host;
@@ -39,7 +39,7 @@ TEST_F(TdmConnectionTest, DatabaseNames) {
         "C:/acc/sys/ztaccdef.fdb");
 }
 
-TEST_F(TdmConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
+TEST_F(DataModuleConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
     makeSystemDatabase();
     context.connectionSettings.kind = kServerConnection;
     context.connectionSettings.host = "127.0.0.1";
@@ -52,7 +52,7 @@ TEST_F(TdmConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
+TEST_F(DataModuleConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
     EXPECT_FALSE(dm->connections().connectSystemDatabase());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
@@ -68,7 +68,7 @@ TEST_F(TdmConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
-TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
+TEST_F(DataModuleConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     const std::string folder = makeDataSet("12");
     context.currentDataSet.dataFolder = folder;
     ASSERT_TRUE(dm->connectDataSet("", "", true));
@@ -105,7 +105,7 @@ TEST_F(TdmConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
+TEST_F(DataModuleConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
     const std::string folder = makeDataSet("12");
     ASSERT_TRUE(dm->connectDataSet("", folder, true));
     ASSERT_TRUE(dm->disconnectDataSet(folder, true, false));
@@ -127,7 +127,7 @@ TEST_F(TdmConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
     EXPECT_EQ(marked.readString("DATAINFO", "SHOUGOU"), "山田商店");
 }
 
-TEST_F(TdmConnectionTest, ServerKindsLeaveTheStateFileAlone) {
+TEST_F(DataModuleConnectionTest, ServerKindsLeaveTheStateFileAlone) {
     const std::string folder = makeDataSet("12");
     context.connectionSettings.kind = kServerConnection;
     context.connectionSettings.host = "127.0.0.1";
@@ -136,7 +136,7 @@ TEST_F(TdmConnectionTest, ServerKindsLeaveTheStateFileAlone) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
 }
 
-TEST_F(TdmConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
+TEST_F(DataModuleConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
     const std::string first = makeDataSet("1");
     const std::string second = makeDataSet("2");
     ASSERT_TRUE(dm->connectDataSet("", first, false));
@@ -146,7 +146,7 @@ TEST_F(TdmConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
     EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 }
 
-TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
+TEST_F(DataModuleConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
     makeSystemDatabase();
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
     const std::string garbage = (temp / "DATA/7").string();
@@ -214,7 +214,7 @@ TEST_F(TdmConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDamage) {
     }
 }
 
-TEST_F(TdmConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
+TEST_F(DataModuleConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
     EXPECT_FALSE(dm->maintenance().connectFileManager());
     CreateFileManagerDatabase(systemFolder + "/ztfileman.fdb", params());
     EXPECT_TRUE(dm->maintenance().connectFileManager());
@@ -228,7 +228,7 @@ TEST_F(TdmConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
 namespace verda {
 namespace {
 
-class TdmServerTest : public test::AccountingFixture {
+class DataModuleServerTest : public test::AccountingFixture {
 protected:
     void SetUp() override {
         AccountingFixture::SetUp();
@@ -237,7 +237,7 @@ protected:
     }
 };
 
-TEST_F(TdmServerTest, FileOperationsOfTheServer) {
+TEST_F(DataModuleServerTest, FileOperationsOfTheServer) {
     makeSystemDatabase();
     const std::string fileMan = systemFolder + "/ztfileman.fdb";
     // The system database is connected for the call and released afterwards.
@@ -260,7 +260,7 @@ TEST_F(TdmServerTest, FileOperationsOfTheServer) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmServerTest, FileOperationFailureIsReported) {
+TEST_F(DataModuleServerTest, FileOperationFailureIsReported) {
     makeSystemDatabase(
         [](Transaction& tr) { tr.executeImmediate("DROP PROCEDURE FILEOPERATION"); });
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
@@ -274,7 +274,7 @@ TEST_F(TdmServerTest, FileOperationFailureIsReported) {
     EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
-TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
+TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
     const std::string folder = makeDataSet("5");
     makeSystemDatabase([&](Transaction& tr) {
         Statement st(tr, "INSERT INTO DATALIST (REC,GROUPID,PASNAME,ENTTEXT,SHOUGOU,DATATYPE,"
@@ -310,7 +310,7 @@ TEST_F(TdmServerTest, LockedDataSetReadsFromTheDataList) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmServerTest, DataCheckIsForcedOrFollowsTheSetting) {
+TEST_F(DataModuleServerTest, DataCheckIsForcedOrFollowsTheSetting) {
     int calls = 0;
     context.dataCheckHook = [&](const std::string& host, const std::string&, bool silent) {
         ++calls;

@@ -6,7 +6,7 @@
 namespace verda {
 namespace {
 
-class TdmDataSetTest : public test::AccountingFixture {
+class DataModuleDataSetTest : public test::AccountingFixture {
 protected:
     bool open(const std::string& folder) {
         context.currentDataSet.dataFolder = folder;
@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(TdmDataSetTest, BasicSettingsOfAnIndividual) {
+TEST_F(DataModuleDataSetTest, BasicSettingsOfAnIndividual) {
     const std::string folder = makeDataSet("12", [](Transaction& tr) {
         tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='山田', CODETYPE=4, KAISINO=1, "
                             "SDAI_HASUU2=2, BUMON=1, OLD_TAX_RATE1=0.0500, NEW_TAX_RATE1=8.5000, "
@@ -65,7 +65,7 @@ TEST_F(TdmDataSetTest, BasicSettingsOfAnIndividual) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
+TEST_F(DataModuleDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     const std::string folder = makeDataSet("12");
     EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "<none>");
     ASSERT_TRUE(open(folder));
@@ -86,7 +86,7 @@ TEST_F(TdmDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     EXPECT_EQ(context.currentDataSet.accInf.mergeKind, 1);
 }
 
-TEST_F(TdmDataSetTest, BasicSettingsFailures) {
+TEST_F(DataModuleDataSetTest, BasicSettingsFailures) {
     const std::string dataTypeText =
         "このプログラムでは、該当のデータタイプを処理することが出来ません。";
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(TdmDataSetTest, BasicSettingsFailures) {
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetAccInfo ["), std::string::npos);
 }
 
-TEST_F(TdmDataSetTest, DataVersion) {
+TEST_F(DataModuleDataSetTest, DataVersion) {
     const std::string folder = makeDataSet("12");
     ASSERT_TRUE(open(folder));
     dm->connections().dataSetTransaction().start(); // an open transaction is committed first
@@ -150,7 +150,7 @@ TEST_F(TdmDataSetTest, DataVersion) {
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetDataBaseVer ["), std::string::npos);
 }
 
-TEST_F(TdmDataSetTest, DataListPositionOfLocalFolders) {
+TEST_F(DataModuleDataSetTest, DataListPositionOfLocalFolders) {
     struct Row {
         const char* folder;
         DataListPosition expected;
@@ -169,7 +169,7 @@ TEST_F(TdmDataSetTest, DataListPositionOfLocalFolders) {
     }
 }
 
-TEST_F(TdmDataSetTest, DataListPositionOnAServer) {
+TEST_F(DataModuleDataSetTest, DataListPositionOnAServer) {
     makeSystemDatabase([](Transaction& tr) {
         tr.executeImmediate(
             "INSERT INTO DATALIST (REC,GROUPID,PASNAME) VALUES (5,1,'/srv/Data/5')");
@@ -185,7 +185,7 @@ TEST_F(TdmDataSetTest, DataListPositionOnAServer) {
     EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
-TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
+TEST_F(DataModuleDataSetTest, OperatorRightsOnTheDataSet) {
     makeSystemDatabase();
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
     const std::string folder = makeDataSet("12", [](Transaction& tr) {
@@ -227,14 +227,14 @@ TEST_F(TdmDataSetTest, OperatorRightsOnTheDataSet) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmDataSetTest, OperatorRightsFailureIsLoggedAndRefuses) {
+TEST_F(DataModuleDataSetTest, OperatorRightsFailureIsLoggedAndRefuses) {
     EXPECT_FALSE(dm->settingsReader().operatorMayUseDataSet()); // no data set connected
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.fnGetExistsOpeDefSisetu ["),
               std::string::npos);
 }
 
-TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
+TEST_F(DataModuleDataSetTest, OperatorSettingsLogonRecordAndEras) {
     makeSystemDatabase([](Transaction& tr) {
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10001,1)");
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID) VALUES (10002,1)");
@@ -286,7 +286,7 @@ TEST_F(TdmDataSetTest, OperatorSettingsLogonRecordAndEras) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmDataSetTest, OperatorSettingsFailures) {
+TEST_F(DataModuleDataSetTest, OperatorSettingsFailures) {
     // No system database connected: every operation reports under its tag.
     EXPECT_FALSE(dm->operatorSession().readOperatorSettings());
     dm->operatorSession().writeOperatorSettings();
@@ -311,7 +311,7 @@ TEST_F(TdmDataSetTest, OperatorSettingsFailures) {
     EXPECT_EQ(dm->operatorSession().eras().eras().front().name, "令和");
 }
 
-TEST_F(TdmDataSetTest, SystemVariables) {
+TEST_F(DataModuleDataSetTest, SystemVariables) {
     makeSystemDatabase();
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
     EXPECT_EQ(dm->variables().systemVariable("テスト変数", "文字", "abc", 10001), "abc");
@@ -332,7 +332,7 @@ TEST_F(TdmDataSetTest, SystemVariables) {
     EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.funcGetSysReg ["), std::string::npos);
 }
 
-TEST_F(TdmDataSetTest, Validation) {
+TEST_F(DataModuleDataSetTest, Validation) {
     const std::string folder = makeDataSet("12");
     EXPECT_TRUE(dm->maintenance().validateDatabase(3, "", folder + "/ztacc.fdb"));
     // A missing file is an I/O error: not called damaged.
@@ -344,7 +344,7 @@ TEST_F(TdmDataSetTest, Validation) {
     EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 }
 
-TEST_F(TdmDataSetTest, DataInformationOfAFolder) {
+TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
     DataSetStateFile info(*dm);
     EXPECT_EQ(info.ReadIniFile("").status, kDataStatusClosed);
     EXPECT_EQ(info.ReadIniFile((temp / "DATA/99").string()).tradeName, "");
@@ -376,9 +376,9 @@ TEST_F(TdmDataSetTest, DataInformationOfAFolder) {
 namespace verda {
 namespace {
 
-class TdmRebuildTest : public test::AccountingFixture {};
+class DataModuleRebuildTest : public test::AccountingFixture {};
 
-TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
+TEST_F(DataModuleRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
     const std::string folder = makeDataSet("12", [](Transaction& tr) {
         tr.executeImmediate("INSERT INTO OPINF (OPCODE,PCNAME) VALUES (10001,'PC01')");
     });
@@ -410,7 +410,7 @@ TEST_F(TdmRebuildTest, BackupAndRestoreEmptyTheUsageTable) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
+TEST_F(DataModuleRebuildTest, BackupAndRestoreFailuresAreReported) {
     const std::string backup = (temp / "none.fb_").string();
     EXPECT_FALSE(dm->maintenance().backupDatabase((temp / "none.fdb").string(), backup));
     EXPECT_FALSE(dm->maintenance().restoreDatabase(backup, (temp / "restored.fdb").string()));
@@ -425,7 +425,7 @@ TEST_F(TdmRebuildTest, BackupAndRestoreFailuresAreReported) {
     EXPECT_NE(log.find("Error=TDM.RestoreFDB ["), std::string::npos);
 }
 
-TEST_F(TdmRebuildTest, OtherUsersOfTheDataSet) {
+TEST_F(DataModuleRebuildTest, OtherUsersOfTheDataSet) {
     const std::string folder = makeDataSet("12");
     EXPECT_FALSE(dm->maintenance().dataSetHasOtherUsers(folder));
     Attachment other;

@@ -62,7 +62,7 @@ std::string Take(xmlChar* text) {
     return result;
 }
 
-TEST(TXmlSaveDocTest, WritesDeclarationElementsAndShiftJisBytesExactly) {
+TEST(XmlDocumentWriterTest, WritesDeclarationElementsAndShiftJisBytesExactly) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     doc.CreateRoot("REPORT", "");
@@ -87,14 +87,14 @@ TEST(TXmlSaveDocTest, WritesDeclarationElementsAndShiftJisBytesExactly) {
     EXPECT_EQ(folder.entries(), 1);
 }
 
-TEST(TXmlSaveDocTest, StandaloneIsDeclaredOnlyWhenGiven) {
+TEST(XmlDocumentWriterTest, StandaloneIsDeclaredOnlyWhenGiven) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "yes");
     doc.CreateRoot("R", "");
     EXPECT_EQ(doc.SaveToBytes(),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"yes\"?>\n<R/>\n");
 }
 
-TEST(TXmlSaveDocTest, EscapesTheFiveCharactersAmpersandFirst) {
+TEST(XmlDocumentWriterTest, EscapesTheFiveCharactersAmpersandFirst) {
     const struct {
         const char* in;
         const char* out;
@@ -111,7 +111,7 @@ TEST(TXmlSaveDocTest, EscapesTheFiveCharactersAmpersandFirst) {
     }
 }
 
-TEST(TXmlSaveDocTest, FileCarriesMarkupCharactersEscapedTwice) {
+TEST(XmlDocumentWriterTest, FileCarriesMarkupCharactersEscapedTwice) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     doc.CreateRoot("R", "");
     const auto item = doc.AddNode({}, "I", "Count", "a\"b");
@@ -132,7 +132,7 @@ TEST(TXmlSaveDocTest, FileCarriesMarkupCharactersEscapedTwice) {
     EXPECT_EQ(Take(xmlNodeGetContent(FindElement(i, "T"))), "A&amp;B&lt;C&gt;&apos;D&apos;");
 }
 
-TEST(TXmlSaveDocTest, CharactersWithoutShiftJisFormBecomeCharacterReferences) {
+TEST(XmlDocumentWriterTest, CharactersWithoutShiftJisFormBecomeCharacterReferences) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     const auto root = doc.CreateRoot("R", "");
     // Euro sign and a character outside the BMP between ordinary text, and
@@ -151,7 +151,7 @@ TEST(TXmlSaveDocTest, CharactersWithoutShiftJisFormBecomeCharacterReferences) {
     EXPECT_EQ(Take(xmlGetProp(t, BAD_CAST "v")), "€");
 }
 
-TEST(TXmlSaveDocTest, EmptyAttributeNameAddsNoAttributeAndAddNodeDefaultsToRoot) {
+TEST(XmlDocumentWriterTest, EmptyAttributeNameAddsNoAttributeAndAddNodeDefaultsToRoot) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     const auto root = doc.CreateRoot("REPORT", "");
     doc.AddNode({}, "DATA", "", "ignored");
@@ -160,14 +160,14 @@ TEST(TXmlSaveDocTest, EmptyAttributeNameAddsNoAttributeAndAddNodeDefaultsToRoot)
                                  "<REPORT>\n  <DATA/>\n  <X/>\n</REPORT>\n");
 }
 
-TEST(TXmlSaveDocTest, RootWithNamespace) {
+TEST(XmlDocumentWriterTest, RootWithNamespace) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     doc.CreateRoot("R", "urn:x");
     EXPECT_EQ(doc.SaveToBytes(),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R xmlns=\"urn:x\"/>\n");
 }
 
-TEST(TXmlSaveDocTest, RefusesWhatWouldNotBeWellFormed) {
+TEST(XmlDocumentWriterTest, RefusesWhatWouldNotBeWellFormed) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     EXPECT_THROW(doc.AddNode({}, "X"), std::logic_error);
     const auto root = doc.CreateRoot("R", "");
@@ -178,7 +178,7 @@ TEST(TXmlSaveDocTest, RefusesWhatWouldNotBeWellFormed) {
     EXPECT_THROW(XmlDocumentWriter("1.0", "UTF-8", ""), std::invalid_argument);
 }
 
-TEST(TXmlSaveDocTest, SaveReplacesAnExistingFile) {
+TEST(XmlDocumentWriterTest, SaveReplacesAnExistingFile) {
     TempFolder folder;
     const fs::path target = folder.path() / "out.xml";
     WriteBytes(target, std::string(5000, 'x'));
@@ -189,7 +189,7 @@ TEST(TXmlSaveDocTest, SaveReplacesAnExistingFile) {
     EXPECT_EQ(folder.entries(), 1);
 }
 
-TEST(TXmlSaveDocTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+TEST(XmlDocumentWriterTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     TempFolder folder;
     const fs::path target = folder.path() / "out.xml";
     const std::string old = "old content";
@@ -213,7 +213,7 @@ TEST(TXmlSaveDocTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(folder.entries(), 1);
 }
 
-TEST(TXmlSaveDocTest, SaveIntoMissingFolderFailsWithoutCreatingAnything) {
+TEST(XmlDocumentWriterTest, SaveIntoMissingFolderFailsWithoutCreatingAnything) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     doc.CreateRoot("R", "");
@@ -230,7 +230,7 @@ bool WellFormed(const std::string& bytes) {
     return doc != nullptr;
 }
 
-TEST(TXmlSaveDocTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
+TEST(XmlDocumentWriterTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
     std::vector<std::string> forbidden;
     for (char c = 1; c < 0x20; ++c) {
         if (c != '\t' && c != '\n' && c != '\r') {
@@ -265,7 +265,7 @@ TEST(TXmlSaveDocTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
               "a\tb\nc\rd");
 }
 
-TEST(TXmlSaveDocTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
+TEST(XmlDocumentWriterTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     doc.CreateRoot("R", "");
@@ -330,7 +330,7 @@ void WriteLargeDocument(XmlDocumentWriter& doc) {
     }
 }
 
-TEST(TXmlSaveDocTest, StreamedFileHoldsTheBytesOfTheDocumentInMemory) {
+TEST(XmlDocumentWriterTest, StreamedFileHoldsTheBytesOfTheDocumentInMemory) {
     TempFolder folder;
     const fs::path target = folder.path() / "out.xml";
     XmlDocumentWriter inMemory("1.0", "Shift_JIS", "");
@@ -352,7 +352,7 @@ TEST(TXmlSaveDocTest, StreamedFileHoldsTheBytesOfTheDocumentInMemory) {
     EXPECT_TRUE(Parse(expected));
 }
 
-TEST(TXmlSaveDocTest, StreamedFileThatIsNotCommittedLeavesTheOldFile) {
+TEST(XmlDocumentWriterTest, StreamedFileThatIsNotCommittedLeavesTheOldFile) {
     TempFolder folder;
     const fs::path target = folder.path() / "out.xml";
     WriteBytes(target, "old");
@@ -390,7 +390,7 @@ std::string SerialisedByLibxml2(std::string_view text, std::string_view attr) {
                        static_cast<std::size_t>(xmlBufferLength(buffer.get())));
 }
 
-TEST(TXmlSaveDocTest, EscapesAndLaysOutTextsAsTheLibxml2SerialiserDoes) {
+TEST(XmlDocumentWriterTest, EscapesAndLaysOutTextsAsTheLibxml2SerialiserDoes) {
     const struct {
         std::string text;
         std::string attr;
@@ -411,7 +411,7 @@ TEST(TXmlSaveDocTest, EscapesAndLaysOutTextsAsTheLibxml2SerialiserDoes) {
     }
 }
 
-TEST(TXmlSaveDocTest, RefusesAnElementBelowOneAlreadyClosed) {
+TEST(XmlDocumentWriterTest, RefusesAnElementBelowOneAlreadyClosed) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
     const auto root = doc.CreateRoot("R", "");
     const auto first = doc.AddNode(root, "A");
