@@ -11,6 +11,8 @@
 #include "datasets/data_folder_check.h"
 #include "datasets/open_data_set.h"
 #include "export/export_error.h"
+#include "export/export_text_format.h"
+#include "export/schedule_files.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
@@ -106,6 +108,22 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     if (!startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
         return kExitUsage;
     }
+    const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
+    if (!scheduleFile.empty()) {
+        const ScheduleFileKind kind = ScheduleFileKindOf(scheduleFile);
+        if (kind == ScheduleFileKind::Unknown || kind == ScheduleFileKind::Pdf) {
+            ui_.error(kind == ScheduleFileKind::Pdf
+                          ? "このプログラムでは PDF の償却明細は作成できません。\r"
+                            ".csv または .html を指定してください。"
+                          : "償却明細のファイル名の拡張子は .csv または .html にしてください。");
+            return kExitUsage;
+        }
+        if (const std::string problem = OutputFileProblem(scheduleFile, startup.systemDrive());
+            !problem.empty()) {
+            ui_.warn(problem);
+            return kExitUsage;
+        }
+    }
     std::string output = AbsoluteFile(options.outputFile);
     if (output.empty() && !startedByHost) {
         // The wizard's output page starts from the series settings.
@@ -194,9 +212,30 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     }
 
     ExportResult result = ExportResult::Failed;
+    ScheduleReport schedule;
+    if (!scheduleFile.empty()) {
+        exporter->setScheduleReport(&schedule);
+    }
     {
         const ProgressScope progress(ui_);
         result = exporter->RunExport(ui_);
+    }
+    exporter->setScheduleReport(nullptr);
+    if (result == ExportResult::Success && !scheduleFile.empty()) {
+        // The intermediate file is written: a schedule that cannot be
+        // written is reported, but the file stays.
+        try {
+            WriteScheduleFile(schedule, scheduleFile, options.scheduleUtf8);
+            ui_.write("【償却明細】");
+            ui_.write(" " + scheduleFile);
+            ui_.write(" 項目数        : " + std::to_string(schedule.itemCount()));
+            ui_.write(" 必要経費算入額: " + MoneyZeroForm(schedule.totals().ExpenseAmount) + " 円");
+        } catch (const std::exception& e) {
+            ui_.error(std::string("償却明細の作成に失敗しました。\r原因: ") + e.what());
+            out_ << output << '\n';
+            out_.flush();
+            return kExitFailed;
+        }
     }
     if (result == ExportResult::Success) {
         if (!startedByHost) {

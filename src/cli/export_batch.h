@@ -24,6 +24,11 @@ struct ExportBatchOptions {
     std::string server;
     /// The host application's function number; 0 when started alone.
     std::int32_t functionNumber = 0;
+    /// The depreciation schedule of the same run, as CSV or HTML by the
+    /// name's extension; empty: none.
+    std::string scheduleFile;
+    /// The CSV in UTF-8 instead of Shift_JIS.
+    bool scheduleUtf8 = false;
 };
 
 /// Exit statuses of verda-export.

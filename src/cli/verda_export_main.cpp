@@ -25,6 +25,7 @@ using verda::ExportBatchOptions;
 constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
+    "                    [--schedule FILE [--schedule-utf8]]\n"
     "       verda-export --help | --version\n"
     "\n"
     "Writes the intermediate file of one accounting data set of an individual,\n"
@@ -33,7 +34,10 @@ constexpr const char* kUsage =
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
     "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
-    "SIGINT or SIGTERM stopped the run before the file was written.\n";
+    "SIGINT or SIGTERM stopped the run before the file was written.\n"
+    "--schedule writes the depreciation schedule of the same run beside the\n"
+    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8) or HTML by the\n"
+    "name's extension.\n";
 
 /// The road's state as the signal thread sees it.
 std::atomic<verda::ExportBatch*> g_batch{nullptr};
@@ -70,6 +74,10 @@ ParsedArguments Parse(int argc, char** argv) {
             value(parsed.options.operatorCode);
         } else if (arg == "--output") {
             value(parsed.options.outputFile);
+        } else if (arg == "--schedule") {
+            value(parsed.options.scheduleFile);
+        } else if (arg == "--schedule-utf8") {
+            parsed.options.scheduleUtf8 = true;
         } else if (arg == "--server") {
             value(parsed.options.server);
         } else if (arg == "--function") {

@@ -479,7 +479,8 @@ protected:
     }
 
     RunResult run(const std::string& folder, const demo::DemoOperator& op,
-                  const std::string& password, const std::string& output) {
+                  const std::string& password, const std::string& output,
+                  const std::vector<std::string>& extra = {}) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VERDA_PASSWORD", password.c_str(), 1);
@@ -488,8 +489,15 @@ protected:
             ::dup2(out, 1);
             ::dup2(err, 2);
             const std::string number = std::to_string(op.number);
-            ::execl(program.c_str(), program.c_str(), "--data-folder", folder.c_str(), "--operator",
-                    number.c_str(), "--output", output.c_str(), nullptr);
+            std::vector<std::string> args{program, "--data-folder", folder, "--operator",
+                                          number,  "--output",      output};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         int status = 0;
@@ -554,6 +562,101 @@ TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
         EXPECT_EQ(stateOf(set), 1);
     }
     EXPECT_EQ(signOnRecords(), 0);
+}
+
+/// The fields of a CSV line without quotes (the figures hold none).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+/// The amounts in necessary expenses of the SISAN items of a file, in order.
+std::vector<std::string> FileExpenseAmounts(const std::string& sjisBytes) {
+    const std::string text = SjisToUtf8(sjisBytes);
+    std::vector<std::string> amounts;
+    const std::string open = "<HITUYOUKEIHISANNYUUGAKU>";
+    for (auto pos = text.find(open); pos != std::string::npos; pos = text.find(open, pos + 1)) {
+        const auto start = pos + open.size();
+        amounts.push_back(text.substr(start, text.find('<', start) - start));
+    }
+    return amounts;
+}
+
+// The schedule written beside the file of the same run carries the file's
+// figures, for each statement form of the demo.
+TEST_F(DemoExportTest, ScheduleBesideTheFileCarriesItsFigures) {
+    const demo::DemoDataSetKind kinds[] = {
+        demo::DemoDataSetKind::General, demo::DemoDataSetKind::RealEstate,
+        demo::DemoDataSetKind::Clinic, demo::DemoDataSetKind::Agriculture};
+    for (const demo::DemoDataSetKind kind : kinds) {
+        const demo::DemoDataSet& set = inst.dataSet(kind);
+        SCOPED_TRACE(set.name);
+        const std::string output = (temp / "out/file.xml").string();
+        const std::string csvFile = (temp / "out/schedule.csv").string();
+        const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password,
+                                output, {"--schedule", csvFile});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("【償却明細】\n " + csvFile), std::string::npos) << r.err;
+        const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(output));
+        const std::string csv = SjisToUtf8(test::ReadBytes(csvFile));
+        EXPECT_EQ(csv.find('\n'), csv.find("\r\n") + 1);
+        const std::string fileText = SjisToUtf8(test::ReadBytes(output));
+        const auto nameAt = fileText.find("<KOMONSAKINAME>") + 15;
+        const std::string tradeName = fileText.substr(nameAt, fileText.find('<', nameAt) - nameAt);
+        EXPECT_NE(csv.find("名称," + tradeName + "\r\n"), std::string::npos) << csv;
+
+        std::size_t items = 0;
+        std::int64_t fileTotal = 0;
+        bool leftOutBlock = false;
+        std::vector<std::string> leftOut;
+        std::istringstream lines(csv);
+        for (std::string line; std::getline(lines, line);) {
+            line.pop_back(); // CR
+            const std::vector<std::string> fields = CsvFields(line);
+            if (line == "中間ファイルに項目のない資産") {
+                leftOutBlock = true;
+            } else if (leftOutBlock && fields.size() == 2 && fields[0] != "資産名") {
+                leftOut.push_back(fields[0]);
+            } else if (fields.size() == 18 && !fields[0].empty() && fields[0] != "項目番号") {
+                // item number, 16 columns, note; the expense amount is column 14.
+                ASSERT_EQ(fields[0], std::to_string(items + 1));
+                ASSERT_LT(items, amounts.size());
+                EXPECT_EQ(fields[14], amounts[items].empty() ? "0" : amounts[items]) << line;
+                fileTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
+                ++items;
+            }
+        }
+        EXPECT_EQ(items, amounts.size());
+        EXPECT_NE(r.err.find(" 項目数        : " + std::to_string(items)), std::string::npos);
+        if (kind == demo::DemoDataSetKind::General) {
+            // The register's rows that have no item are named with a reason.
+            EXPECT_FALSE(leftOut.empty()) << csv;
+            EXPECT_GT(fileTotal, 0);
+        }
+    }
+}
+
+TEST_F(DemoExportTest, AScheduleOfAnUnknownKindIsAUsageError) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/file.xml").string();
+    const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password, output,
+                            {"--schedule", (temp / "out/schedule.txt").string()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("拡張子は .csv または .html"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
