@@ -31,13 +31,6 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-void AddCsvLine(std::string& out, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        out += (i == 0 ? "" : ",") + CsvField(fields[i]);
-    }
-    out += "\r\n";
-}
-
 /// Length of the UTF-8 sequence a lead byte starts.
 std::size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) {
@@ -114,6 +107,20 @@ std::string HtmlEscaped(std::string_view text) {
 
 } // namespace
 
+void AddCsvLine(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        out += (i == 0 ? "" : ",") + CsvField(fields[i]);
+    }
+    out += "\r\n";
+}
+
+std::string CsvFileBytes(std::string_view text, bool utf8) {
+    if (utf8) {
+        return "\xEF\xBB\xBF" + std::string(text);
+    }
+    return ToSjisReplacing(text);
+}
+
 ScheduleFileKind ScheduleFileKindOf(std::string_view path) {
     if (EndsWithNoCase(path, ".csv")) {
         return ScheduleFileKind::Csv;
@@ -177,10 +184,7 @@ std::string ScheduleCsv(const ScheduleReport& report, bool utf8) {
             AddCsvLine(out, {asset.name, asset.reason});
         }
     }
-    if (utf8) {
-        return "\xEF\xBB\xBF" + out;
-    }
-    return ToSjisReplacing(out);
+    return CsvFileBytes(out, utf8);
 }
 
 std::string ScheduleHtml(const ScheduleReport& report) {

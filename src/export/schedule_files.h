@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verda {
 
@@ -28,6 +29,15 @@ ScheduleFileKind ScheduleFileKindOf(std::string_view path);
 /// spreadsheet opens by double-click), characters without a Shift_JIS form
 /// become "?"; with `utf8` the text is UTF-8 with a byte order mark.
 std::string ScheduleCsv(const ScheduleReport& report, bool utf8);
+
+/// Appends one CSV line to UTF-8 text: fields quoted where they hold a comma,
+/// a quote or a line break, the line ended by CRLF.
+void AddCsvLine(std::string& out, const std::vector<std::string>& fields);
+
+/// The bytes of a CSV file made of UTF-8 text: Shift_JIS with "?" for each
+/// character without a Shift_JIS form, or with `utf8` the text itself after
+/// a byte order mark.
+std::string CsvFileBytes(std::string_view text, bool utf8);
 
 /// The schedule as one HTML page (UTF-8), laid out as the statement's
 /// depreciation section.
