@@ -25,6 +25,21 @@ std::size_t SequenceLength(unsigned char lead) {
     return (lead & 0xF8) == 0xF0 ? 4 : 1;
 }
 
+/// Length of the UTF-8 character at pos; 1 for a byte that starts no
+/// complete character.
+std::size_t CharacterLength(std::string_view text, std::size_t pos) {
+    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
+    if (pos + length > text.size()) {
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return length;
+}
+
 std::string Grouped(std::int64_t value) {
     const bool negative = value < 0;
     const std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value)
@@ -106,7 +121,7 @@ std::string DataSetFileStem(std::int32_t rec, std::int32_t rowNo, std::string_vi
     std::string safe;
     for (std::size_t pos = 0; pos < name.size();) {
         const auto lead = static_cast<unsigned char>(name[pos]);
-        const std::size_t length = std::min(SequenceLength(lead), name.size() - pos);
+        const std::size_t length = CharacterLength(name, pos);
         if (stem.size() + 1 + safe.size() + length > kMaxStemBytes) {
             break;
         }
@@ -143,7 +158,7 @@ int DisplayWidth(std::string_view utf8) {
     int width = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[pos]);
-        const std::size_t length = std::min(SequenceLength(lead), utf8.size() - pos);
+        const std::size_t length = CharacterLength(utf8, pos);
         if (length == 1) {
             width += 1;
         } else if (length == 3) {
