@@ -121,15 +121,7 @@ bool AppStartup::CloseQuery() {
         return true;
     }
     const ConnectionSettings& settings = context_.connectionSettings;
-    bool released = true;
-    if (context_.dataSetOpen) {
-        const std::string& folder = context_.currentDataSet.dataFolder;
-        if (!dm_->connections().dataSetDatabase().connected()) {
-            dm_->connectDataSet(settings.host, folder, false);
-        }
-        released = dm_->disconnectDataSet(folder, true, false);
-        context_.dataSetOpen = false;
-    }
+    const bool released = CloseDataSet();
     if (signedOn_) {
         // Without the system database the sign-on record cannot be removed;
         // the connect reports its own failure.
@@ -141,6 +133,19 @@ bool AppStartup::CloseQuery() {
         dm_->connections().systemDatabase().detach();
         signedOn_ = false;
     }
+    return released;
+}
+
+bool AppStartup::CloseDataSet() {
+    if (!dm_ || !context_.dataSetOpen) {
+        return true;
+    }
+    const std::string& folder = context_.currentDataSet.dataFolder;
+    if (!dm_->connections().dataSetDatabase().connected()) {
+        dm_->connectDataSet(context_.connectionSettings.host, folder, false);
+    }
+    const bool released = dm_->disconnectDataSet(folder, true, false);
+    context_.dataSetOpen = false;
     return released;
 }
 

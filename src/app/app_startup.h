@@ -94,6 +94,13 @@ public:
     /// data set's usage status could not be written (already reported).
     bool CloseQuery();
 
+    /// The data-set part of the close, for a program that goes on to the
+    /// next data set: an open data set gets its usage status written and is
+    /// disconnected (reconnected first when the connection dropped). True
+    /// when nothing was open or the status was written; false after the
+    /// failure was reported.
+    bool CloseDataSet();
+
     /// The data module; valid after StartupInitialize returned true.
     DataModule& dm();
     bool hasDataModule() const { return dm_ != nullptr; }

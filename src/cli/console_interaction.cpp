@@ -29,6 +29,11 @@ bool OffersChoice(Buttons buttons) {
 } // namespace
 
 void ConsoleInteraction::write(std::string_view text) {
+    if (captured_ != nullptr) {
+        captured_->push_back({MessageKind::Information, std::string(text), true});
+        ++messageCount_;
+        return;
+    }
     std::string shown;
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -49,7 +54,17 @@ void ConsoleInteraction::write(std::string_view text) {
     ++messageCount_;
 }
 
+void ConsoleInteraction::writeRaw(std::string_view bytes) {
+    out_ << bytes;
+    out_.flush();
+}
+
 Answer ConsoleInteraction::ask(const Message& message) {
+    if (captured_ != nullptr) {
+        captured_->push_back({message.kind, message.text, false});
+        ++messageCount_;
+        return NegativeAnswer(message.buttons);
+    }
     write(OffersChoice(message.buttons) ? FirstSentence(message.text) : message.text);
     return NegativeAnswer(message.buttons);
 }

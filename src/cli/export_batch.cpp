@@ -5,18 +5,26 @@
 #include "app/linkage_setup.h"
 #include "app/sign_on.h"
 #include "app/startup_messages.h"
+#include "cli/batch_progress.h"
 #include "cli/console_interaction.h"
+#include "common/ascii_case.h"
 #include "data/app_context.h"
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
+#include "datasets/shared_data.h"
 #include "export/export_error.h"
+#include "export/export_text_format.h"
+#include "export/schedule_files.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
+#include "platform/sjis.h"
+#include "selection/data_list.h"
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 
@@ -56,6 +64,13 @@ private:
     UserInteraction& ui_;
 };
 
+/// An area of the data list not in use (no name, or the names the
+/// accounting system gives such an area).
+bool IsUnusedArea(const DataListRow& row) {
+    const std::string name = TrimBlanks(row.ENTTEXT);
+    return name.empty() || name == "空き領域" || name == "新しい領域";
+}
+
 } // namespace
 
 ExportBatch::ExportBatch(AppContext& context, ConsoleInteraction& ui, std::string programPath,
@@ -68,7 +83,9 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     startup.InstallHooks();
     int status = kExitUsage;
     try {
-        status = RunSteps(options, startup);
+        status = options.all          ? RunAll(options, startup)
+                 : options.clearState ? RunClearState(options, startup)
+                                      : RunSteps(options, startup);
     } catch (const FileError& e) {
         ui_.error(e.what());
         status = kExitFailed;
@@ -80,7 +97,7 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     startup.RemoveHooks();
     context_.requestTerminate = nullptr;
     const bool written = status == kExitWritten || status == kExitNotice;
-    if (const int signal = stopSignal_.load(); signal != 0 && !written) {
+    if (const int signal = stopSignal_.load(); signal != 0 && !written && !options.all) {
         // Stopped before the file was written.
         return 128 + signal;
     }
@@ -91,27 +108,17 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     return status;
 }
 
-int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup) {
-    if (!options.clearState) {
-        return RunExportSteps(options, startup);
-    }
-    if (!startup.LoadApplicationInfo() || !startup.StartupInitialize()) {
+int ExportBatch::RunClearState(const ExportBatchOptions& options, AppStartup& startup) {
+    if (!startup.LoadApplicationInfo()) {
         return kExitUsage;
     }
-    DataModule& dm = startup.dm();
-    startup.BeginSignOn();
-    SignOnRequest request;
-    request.kind = options.server.empty() ? 0 : 1;
-    request.operatorCode = options.operatorCode;
-    request.password = options.password;
-    request.host = options.server;
-    LocalSettingsFile settingsFile = startup.localSettingsFile();
-    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
-    ClearSecret(request.password);
-    if (!startup.FinishSignOn(signedOn) || stopSignal_.load() != 0 || fatalDbError_.load()) {
+    if (const int status = SignOn(options, startup); status != 0) {
+        return status;
+    }
+    if (stopSignal_.load() != 0 || fatalDbError_.load()) {
         return kExitRefused;
     }
-    return ClearState(options, dm);
+    return ClearState(options, startup.dm());
 }
 
 int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
@@ -146,22 +153,66 @@ int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
     return kExitWritten;
 }
 
-int ExportBatch::RunExportSteps(const ExportBatchOptions& options, AppStartup& startup) {
-    // Each step ends the road when a stop was asked for or a fatal database
-    // error was reported; the close that follows releases what is held.
-    const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };
-
+int ExportBatch::PrepareExporter(const ExportBatchOptions& options, AppStartup& startup,
+                                 std::unique_ptr<DepreciationExporter>& exporter) {
     if (!startup.LoadApplicationInfo()) {
         return kExitUsage;
     }
-    const bool startedByHost = options.functionNumber != 0;
-    const std::unique_ptr<DepreciationExporter> exporter =
-        CreateExporter(context_, programPath_, options.functionNumber, {});
+    exporter = CreateExporter(context_, programPath_, options.functionNumber, {});
     if (!startup.CheckExporterCreated(exporter->targetProgramName())) {
         return kExitUsage;
     }
     if (!startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
         return kExitUsage;
+    }
+    return 0;
+}
+
+int ExportBatch::SignOn(const ExportBatchOptions& options, AppStartup& startup) {
+    if (!startup.StartupInitialize()) {
+        return kExitUsage;
+    }
+    DataModule& dm = startup.dm();
+    startup.BeginSignOn();
+    SignOnRequest request;
+    request.kind = options.server.empty() ? 0 : 1;
+    request.operatorCode = options.operatorCode;
+    request.password = options.password;
+    request.host = options.server;
+    LocalSettingsFile settingsFile = startup.localSettingsFile();
+    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
+    ClearSecret(request.password);
+    if (!startup.FinishSignOn(signedOn)) {
+        return kExitRefused;
+    }
+    return 0;
+}
+
+int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup) {
+    // Each step ends the road when a stop was asked for or a fatal database
+    // error was reported; the close that follows releases what is held.
+    const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };
+
+    std::unique_ptr<DepreciationExporter> exporter;
+    if (const int status = PrepareExporter(options, startup, exporter); status != 0) {
+        return status;
+    }
+    const bool startedByHost = options.functionNumber != 0;
+    const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
+    if (!scheduleFile.empty()) {
+        const ScheduleFileKind kind = ScheduleFileKindOf(scheduleFile);
+        if (kind == ScheduleFileKind::Unknown || kind == ScheduleFileKind::Pdf) {
+            ui_.error(kind == ScheduleFileKind::Pdf
+                          ? "このプログラムでは PDF の償却明細は作成できません。\r"
+                            ".csv または .html を指定してください。"
+                          : "償却明細のファイル名の拡張子は .csv または .html にしてください。");
+            return kExitUsage;
+        }
+        if (const std::string problem = OutputFileProblem(scheduleFile, startup.systemDrive());
+            !problem.empty()) {
+            ui_.warn(problem);
+            return kExitUsage;
+        }
     }
     std::string output = AbsoluteFile(options.outputFile);
     if (output.empty() && !startedByHost) {
@@ -182,92 +233,380 @@ int ExportBatch::RunExportSteps(const ExportBatchOptions& options, AppStartup& s
     if (halted()) {
         return kExitRefused;
     }
-    if (!startup.StartupInitialize()) {
-        return kExitUsage;
+    if (const int status = SignOn(options, startup); status != 0) {
+        return status;
     }
-    DataModule& dm = startup.dm();
-    exporter->setDataModule(&dm);
-
-    startup.BeginSignOn();
-    SignOnRequest request;
-    request.kind = options.server.empty() ? 0 : 1;
-    request.operatorCode = options.operatorCode;
-    request.password = options.password;
-    request.host = options.server;
-    LocalSettingsFile settingsFile = startup.localSettingsFile();
-    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
-    ClearSecret(request.password);
-    if (!startup.FinishSignOn(signedOn) || halted()) {
+    if (halted()) {
         return kExitRefused;
     }
 
-    context_.currentDataSet.dataFolder = AbsoluteFolder(options.dataFolder);
+    DataSetJob job;
+    job.folder = AbsoluteFolder(options.dataFolder);
+    job.output = output;
+    job.scheduleFile = scheduleFile;
+    job.scheduleUtf8 = options.scheduleUtf8;
+    const DataSetOutcome outcome = ExportDataSet(startup, *exporter, job);
+    switch (outcome.result) {
+    case DataSetResult::Written:
+        return kExitWritten;
+    case DataSetResult::Notice:
+        return kExitNotice;
+    case DataSetResult::Failed:
+        return kExitFailed;
+    case DataSetResult::Refused:
+    case DataSetResult::NotProcessed:
+        return kExitRefused;
+    }
+    return kExitFailed;
+}
+
+DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExporter& exporter,
+                                          const DataSetJob& job) {
+    // A single run ends after the step under way; in a run over the data
+    // list a stop waits for the end of the data set. A fatal database error
+    // ends either.
+    const auto halted = [this, &job] {
+        return fatalDbError_.load() || (!job.partOfAll && stopSignal_.load() != 0);
+    };
+    DataSetOutcome outcome;
+    outcome.file = job.output;
+    const auto refused = [&outcome](std::string reason) {
+        outcome.result = DataSetResult::Refused;
+        outcome.reason = std::move(reason);
+        return outcome;
+    };
+    const auto halt = [this, &outcome]() {
+        outcome.result = fatalDbError_.load() ? DataSetResult::Failed : DataSetResult::Refused;
+        outcome.reason = "処理を中止しました。";
+        return outcome;
+    };
+    DataModule& dm = startup.dm();
+    exporter.setDataModule(&dm);
+
+    context_.dataCheckFlag = 0;
+    context_.currentDataSet.dataFolder = job.folder;
     const DataFolderCheck folderCheck = CheckDataFolder(dm, context_.currentDataSet.dataFolder);
     if (folderCheck.result != 1) {
         if (folderCheck.result == 0) {
             ui_.warn("このフォルダには財務データがありません。\r");
-        } else if (!folderCheck.reported) {
-            // The data selection shows such a row in red; here the state is named.
-            ui_.error(FirstSentence(
-                DataStateMessage(folderCheck.state, context_.currentDataSet.dataFolder, 0, 0, {})));
+            return refused("このフォルダには財務データがありません。");
         }
-        return kExitRefused;
+        if (!folderCheck.reported) {
+            // The data selection shows such a row in red; here the state is named.
+            const std::string reason = FirstSentence(
+                DataStateMessage(folderCheck.state, context_.currentDataSet.dataFolder, 0, 0, {}));
+            ui_.error(reason);
+            return refused(reason);
+        }
+        return refused({});
     }
     if (halted()) {
-        return kExitRefused;
+        return halt();
     }
 
-    const OpenPassResult opened = OpenChosenDataSet(startup.dm(), exporter->minimumVersion());
+    const OpenPassResult opened = OpenChosenDataSet(dm, exporter.minimumVersion());
     if (!opened.opened()) {
-        if (!opened.question.empty()) {
-            ui_.error(FirstSentence(opened.question));
+        if (opened.question.empty()) {
+            return refused({});
         }
-        return kExitRefused;
+        const std::string reason = FirstSentence(opened.question);
+        ui_.error(reason);
+        return refused(reason);
     }
     if (halted()) {
-        return kExitRefused;
+        return halt();
     }
 
     const ExportConditions conditions = MakeExportConditions(context_.currentDataSet);
-    exporter->setConditions(conditions);
+    exporter.setConditions(conditions);
     if (const std::string problem = IndividualDataProblem(conditions); !problem.empty()) {
-        ui_.error(FirstSentence(problem));
-        return kExitRefused;
+        const std::string reason = FirstSentence(problem);
+        ui_.error(reason);
+        return refused(reason);
     }
-    exporter->setOutputFile(output);
+    exporter.setOutputFile(job.output);
 
     SummaryFacts facts;
-    facts.clientName = exporter->clientName();
+    facts.clientName = exporter.clientName();
     facts.fiscalYear = conditions.fiscalYear;
     facts.periodStart = conditions.periodStart;
     facts.periodEnd = conditions.periodEnd;
     facts.showsJapaneseEra = dm.operatorSession().sysDef().showsJapaneseEra();
-    facts.outputPath = output;
+    facts.outputPath = job.output;
     for (const std::string& line : BuildSummaryLines(facts, dm.operatorSession().eras())) {
         ui_.write(line);
     }
     if (halted()) {
-        return kExitRefused;
+        return halt();
     }
 
     ExportResult result = ExportResult::Failed;
+    // The run over the data list always takes the schedule: its figures go
+    // into the summary.
+    const bool withSchedule = !job.scheduleFile.empty() || job.partOfAll;
+    ScheduleReport schedule;
+    if (withSchedule) {
+        exporter.setScheduleReport(&schedule);
+    }
     {
         const ProgressScope progress(ui_);
-        result = exporter->RunExport(ui_);
+        result = exporter.RunExport(ui_);
     }
+    exporter.setScheduleReport(nullptr);
     if (result == ExportResult::Success) {
-        if (!startedByHost) {
+        if (withSchedule) {
+            outcome.hasFigures = true;
+            outcome.assetCount = schedule.assetsDone();
+            outcome.itemCount = schedule.itemCount();
+            outcome.expenseTotal = schedule.fileExpenseTotal();
+        }
+        if (!job.scheduleFile.empty()) {
+            // The intermediate file is written: a schedule that cannot be
+            // written is reported, but the file stays.
+            try {
+                WriteScheduleFile(schedule, job.scheduleFile, job.scheduleUtf8);
+                ui_.write("【償却明細】");
+                ui_.write(" " + job.scheduleFile);
+                ui_.write(" 項目数        : " + std::to_string(schedule.itemCount()));
+                ui_.write(" 必要経費算入額: " + MoneyZeroForm(schedule.totals().ExpenseAmount) +
+                          " 円");
+            } catch (const std::exception& e) {
+                ui_.error(std::string("償却明細の作成に失敗しました。\r原因: ") + e.what());
+                if (!job.partOfAll) {
+                    out_ << job.output << '\n';
+                    out_.flush();
+                }
+                outcome.result = DataSetResult::Failed;
+                outcome.reason = "償却明細の作成に失敗しました。";
+                return outcome;
+            }
+        }
+        if (!job.partOfAll && exporter.hostParameter() == 0) {
             ui_.inform("中間ファイルが作成されました。\r");
         }
-        out_ << output << '\n';
-        out_.flush();
-        return kExitWritten;
+        if (!job.partOfAll) {
+            // A run over the data list names its files at the end, after
+            // the progress line.
+            out_ << job.output << '\n';
+            out_.flush();
+        }
+        outcome.result = DataSetResult::Written;
+        return outcome;
     }
     if (result == ExportResult::Notice) {
-        return kExitNotice;
+        outcome.result = DataSetResult::Notice;
+        return outcome;
     }
     ui_.error("中間ファイルの作成に失敗しました。\r");
-    return kExitFailed;
+    outcome.result = DataSetResult::Failed;
+    return outcome;
+}
+
+std::string ExportBatch::SelectionRefusal(const DataListRow& row) const {
+    if (row.NETDRIVE == 1 && row.KYOYULOCK == 0 && !context_.sharedAutoTransfer) {
+        return "このデータは、共有サーバーに保管されています。";
+    }
+    if (row.DATA_STATUS == 1) {
+        // Marked damaged in the list: the data selection does not let it be
+        // chosen.
+        return FirstSentence(DataStateMessage(kDataStatusDamaged, row.workFolder, 0, 0, {}));
+    }
+    return {};
+}
+
+int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) {
+    outcomes_.clear();
+    const auto stopStatus = [this]() -> int {
+        const int signal = stopSignal_.load();
+        return signal != 0 ? 128 + signal : 0;
+    };
+
+    std::unique_ptr<DepreciationExporter> exporter;
+    if (const int status = PrepareExporter(options, startup, exporter); status != 0) {
+        return status;
+    }
+    ScheduleFileKind scheduleKind = ScheduleFileKind::Unknown;
+    if (!options.scheduleFile.empty()) {
+        const std::string lower = AsciiLower(options.scheduleFile);
+        scheduleKind = lower == "csv"    ? ScheduleFileKind::Csv
+                       : lower == "html" ? ScheduleFileKind::Html
+                                         : ScheduleFileKindOf(lower);
+        if (scheduleKind != ScheduleFileKind::Csv && scheduleKind != ScheduleFileKind::Html) {
+            ui_.error("--all と指定する償却明細の種類は csv または html にしてください。");
+            return kExitUsage;
+        }
+    }
+    const std::string scheduleExtension = scheduleKind == ScheduleFileKind::Csv    ? ".csv"
+                                          : scheduleKind == ScheduleFileKind::Html ? ".html"
+                                                                                   : "";
+
+    const std::string folder = AbsoluteFolder(options.outputDir);
+    if (folder.empty()) {
+        ui_.error("出力フォルダが指定されていません。\r--output-dir で指定してください。");
+        return kExitUsage;
+    }
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec || !std::filesystem::is_directory(folder)) {
+            ui_.error(
+                FileError(ec ? ec.value() : ENOTDIR, "出力フォルダを作成できませんでした。", folder)
+                    .what());
+            return kExitUsage;
+        }
+    }
+    const std::string reportFile = options.reportFile.empty() ? JoinPath(folder, "連動結果.csv")
+                                                              : AbsoluteFile(options.reportFile);
+    if (const std::string problem = OutputFileProblem(reportFile, startup.systemDrive());
+        !problem.empty()) {
+        ui_.warn(problem);
+        return kExitUsage;
+    }
+    if (const int stopped = stopStatus(); stopped != 0) {
+        return stopped;
+    }
+    if (const int status = SignOn(options, startup); status != 0) {
+        return status;
+    }
+    if (const int stopped = stopStatus(); stopped != 0) {
+        return stopped;
+    }
+
+    // The data list of the operator's group as the data selection loads it:
+    // every named top row, each followed by its members.
+    DataModule& dm = startup.dm();
+    DataList list(dm);
+    list.setConnectionKind(context_.connectionSettings.kind);
+    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    std::vector<DataListRow> rows;
+    for (DataListEntry& entry : list.rows()) {
+        if (!IsTopKind(entry.row.GASSAN) || IsUnusedArea(entry.row)) {
+            continue;
+        }
+        rows.push_back(entry.row);
+        for (const DataListRow& child : entry.children) {
+            if (!IsUnusedArea(child)) {
+                rows.push_back(child);
+            }
+        }
+    }
+    if (rows.empty()) {
+        ui_.error("データリストに処理できるデータがありません。");
+        return kExitRefused;
+    }
+
+    // The series settings keep what they held: the files of this run are no
+    // one's default.
+    const std::string savedOutput = exporter->outputFile();
+    const ExportConditions savedConditions = exporter->conditions();
+
+    BatchProgress progress(ui_, options.progressTerminal, static_cast<int>(rows.size()));
+    ui_.setAssetsListener([&progress](std::int64_t count) { progress.AssetsDone(count); });
+    bool failed = false;
+    bool notWritten = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        DataListRow& row = rows[i];
+        DataSetOutcome outcome;
+        outcome.rec = row.REC;
+        outcome.rowNo = row.GASSAN == kMergeDispersed ? row.ROWNO : 0;
+        outcome.name = TrimBlanks(row.ENTTEXT);
+        const std::string stem = DataSetFileStem(outcome.rec, outcome.rowNo, outcome.name);
+        outcome.file = JoinPath(folder, stem + ".xml");
+        if (stopSignal_.load() != 0 || fatalDbError_.load()) {
+            outcome.reason = fatalDbError_.load() ? "データベースのエラーのため処理していません。"
+                                                  : "中止の要求により処理していません。";
+            outcomes_.push_back(outcome);
+            continue;
+        }
+        progress.Begin(static_cast<int>(i),
+                       DataSetNumberText(outcome.rec, outcome.rowNo) + " " + outcome.name);
+        std::vector<ConsoleInteraction::CapturedMessage> messages;
+        ui_.captureInto(&messages);
+        const std::string workFolder = list.RowPath(row);
+        if (std::string refusal = SelectionRefusal(row); !refusal.empty()) {
+            outcome.result = DataSetResult::Refused;
+            outcome.reason = std::move(refusal);
+        } else if (const std::string problem =
+                       OutputFileProblem(outcome.file, startup.systemDrive());
+                   !problem.empty()) {
+            outcome.result = DataSetResult::Failed;
+            outcome.reason = FirstSentence(problem);
+            messages.push_back({MessageKind::Warning, problem, false});
+        } else {
+            DataSetJob job;
+            job.folder = workFolder;
+            job.output = outcome.file;
+            job.scheduleFile =
+                scheduleExtension.empty() ? "" : JoinPath(folder, stem + scheduleExtension);
+            job.scheduleUtf8 = options.scheduleUtf8;
+            job.partOfAll = true;
+            try {
+                DataSetOutcome done = ExportDataSet(startup, *exporter, job);
+                done.rec = outcome.rec;
+                done.rowNo = outcome.rowNo;
+                done.name = outcome.name;
+                outcome = std::move(done);
+            } catch (const FileError& e) {
+                ui_.error(e.what());
+                outcome.result = DataSetResult::Failed;
+            } catch (const std::exception& e) {
+                ui_.error(std::string("中間ファイルの作成に失敗しました。\r原因: ") + e.what());
+                outcome.result = DataSetResult::Failed;
+            }
+        }
+        // Released before the next one: usage mark back, connection closed,
+        // shared data stored back.
+        if (!startup.CloseDataSet()) {
+            outcome.result = DataSetResult::Failed;
+            outcome.reason = "データの状態を元に戻せませんでした。";
+        }
+        SendSharedData(dm, context_.sharedAutoTransfer);
+        ui_.captureInto(nullptr);
+        if (outcome.reason.empty() && outcome.result != DataSetResult::Written) {
+            // The reason is the first message the steps gave.
+            for (const ConsoleInteraction::CapturedMessage& message : messages) {
+                if (!message.plainLine) {
+                    outcome.reason = FirstSentence(message.text);
+                    break;
+                }
+            }
+        }
+        failed = failed || outcome.result == DataSetResult::Failed;
+        notWritten = notWritten || outcome.result != DataSetResult::Written;
+        progress.End(outcome, messages);
+        outcomes_.push_back(std::move(outcome));
+    }
+    ui_.setAssetsListener({});
+    progress.Finish();
+    exporter->setOutputFile(savedOutput);
+    exporter->setConditions(savedConditions);
+
+    for (const std::string& line : BatchSummaryLines(outcomes_)) {
+        ui_.write(line);
+    }
+    try {
+        WriteFileAtomically(reportFile,
+                            CsvFileBytes(BatchReportCsvText(outcomes_), options.reportUtf8));
+        ui_.write("【連動結果の一覧】");
+        ui_.write(" " + reportFile);
+    } catch (const std::exception& e) {
+        ui_.error(std::string("連動結果の一覧の作成に失敗しました。\r原因: ") + e.what());
+        failed = true;
+    }
+    for (const DataSetOutcome& outcome : outcomes_) {
+        if (outcome.result == DataSetResult::Written) {
+            out_ << outcome.file << '\n';
+        }
+    }
+    out_.flush();
+    if (const int stopped = stopStatus();
+        stopped != 0 && outcomes_.back().result == DataSetResult::NotProcessed) {
+        return stopped;
+    }
+    if (fatalDbError_.load() || failed) {
+        return kExitFailed;
+    }
+    return notWritten ? kExitSomeNotWritten : kExitWritten;
 }
 
 } // namespace verda

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "cli/batch_report.h"
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace verda {
 
 struct AppContext;
+class AppStartup;
 class ConsoleInteraction;
+class DepreciationExporter;
+struct DataListRow;
 
 /// The command line of verda-export, already parsed.
 struct ExportBatchOptions {
@@ -27,6 +34,24 @@ struct ExportBatchOptions {
     /// Clears the data set's state (a "使用中" mark left by a run that ended
     /// abnormally) instead of exporting.
     bool clearState = false;
+    /// The depreciation schedule of the same run, as CSV or HTML by the
+    /// name's extension; empty: none.
+    std::string scheduleFile;
+    /// The CSV in UTF-8 instead of Shift_JIS.
+    bool scheduleUtf8 = false;
+
+    /// Every data set of the data list the operator may use, one file each
+    /// in outputDir (instead of dataFolder and outputFile). scheduleFile then
+    /// names only the kind of schedule written beside each file ("csv",
+    /// "html" or a name with that extension).
+    bool all = false;
+    std::string outputDir;
+    /// The CSV report of the run; empty: "連動結果.csv" in outputDir.
+    std::string reportFile;
+    /// The report in UTF-8 (with a byte order mark) instead of Shift_JIS.
+    bool reportUtf8 = false;
+    /// Standard error is a terminal: the progress is one line redrawn.
+    bool progressTerminal = false;
 };
 
 /// Exit statuses of verda-export.
@@ -36,6 +61,9 @@ enum ExportExitStatus : int {
     kExitUsage = 2,
     kExitNotice = 3,
     kExitFailed = 4,
+    /// --all: some data sets were refused or ended with a notice, every
+    /// other one was written.
+    kExitSomeNotWritten = 5,
 };
 
 /// The wizard's road without windows: start-up, sign-on, the chosen data
@@ -54,18 +82,54 @@ public:
     /// stop was requested before the file was written (a stop that comes
     /// while the file is being written lets it finish; the status is then the
     /// file's).
+    ///
+    /// With `all` the road goes over every data set of the operator's data
+    /// list after one sign-on, releasing each data set before the next, and
+    /// writes the summary and the CSV report: 0 every data set written,
+    /// 5 some refused or ended with a notice, 4 some failed, 1 the sign-on
+    /// refused or no data set in the list, 2 usage or start-up error,
+    /// 128 + the signal number when a stop ended the run before the last data
+    /// set (the data set under way is finished first).
     int Run(const ExportBatchOptions& options);
 
     /// Asks the run to end after the step under way, releasing what it holds
     /// as on any other road. Safe to call from another thread.
     void RequestStop(int signalNumber) { stopSignal_.store(signalNumber); }
 
+    /// The outcomes of the last run with --all, in data list order.
+    const std::vector<DataSetOutcome>& outcomes() const { return outcomes_; }
+
 private:
-    int RunSteps(const ExportBatchOptions& options, class AppStartup& startup);
+    /// --clear-state: the sign-on, then ClearState.
+    int RunClearState(const ExportBatchOptions& options, AppStartup& startup);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.
     int ClearState(const ExportBatchOptions& options, class DataModule& dm);
-    int RunExportSteps(const ExportBatchOptions& options, class AppStartup& startup);
+    /// One data set's road from the folder check to the written file.
+    struct DataSetJob {
+        std::string folder;
+        std::string output;
+        std::string scheduleFile;
+        bool scheduleUtf8 = false;
+        /// A run over the data list: the stop requests wait for the end of
+        /// the data set, and no completion message is given.
+        bool partOfAll = false;
+    };
+
+    int RunSteps(const ExportBatchOptions& options, AppStartup& startup);
+    int RunAll(const ExportBatchOptions& options, AppStartup& startup);
+    /// Application information, the exporter and the version checks; 0 to go
+    /// on, else the exit status.
+    int PrepareExporter(const ExportBatchOptions& options, AppStartup& startup,
+                        std::unique_ptr<DepreciationExporter>& exporter);
+    /// The second start-up stage and the sign-on; 0 to go on, else the exit
+    /// status.
+    int SignOn(const ExportBatchOptions& options, AppStartup& startup);
+    DataSetOutcome ExportDataSet(AppStartup& startup, DepreciationExporter& exporter,
+                                 const DataSetJob& job);
+    /// A data set of the list that the data selection would not let be
+    /// chosen: the refusal, or empty.
+    std::string SelectionRefusal(const DataListRow& row) const;
 
     AppContext& context_;
     ConsoleInteraction& ui_;
@@ -73,6 +137,7 @@ private:
     std::ostream& out_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> fatalDbError_{false};
+    std::vector<DataSetOutcome> outcomes_;
 };
 
 } // namespace verda

@@ -25,8 +25,12 @@ using verda::ExportBatchOptions;
 constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
+    "                    [--schedule FILE [--schedule-utf8]]\n"
     "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
     "                    [--password-stdin]\n"
+    "       verda-export --all --output-dir DIR --operator CODE [--report FILE]\n"
+    "                    [--report-utf8] [--schedule csv|html [--schedule-utf8]]\n"
+    "                    [--server HOST] [--function N] [--password-stdin]\n"
     "       verda-export --help | --version\n"
     "\n"
     "Writes the intermediate file of one accounting data set of an individual,\n"
@@ -38,7 +42,17 @@ constexpr const char* kUsage =
     "SIGINT or SIGTERM stopped the run before the file was written.\n"
     "--clear-state clears the data set's \"使用中\" mark left by a run that ended\n"
     "abnormally (the operator recorded in it or an administrator) and exports\n"
-    "nothing: 0 cleared, 1 refused.\n";
+    "nothing: 0 cleared, 1 refused.\n"
+    "--schedule writes the depreciation schedule of the same run beside the\n"
+    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8) or HTML by the\n"
+    "name's extension.\n"
+    "--all writes one file per data set of the data list that the operator\n"
+    "may use into DIR, named after its number and name, with a summary and a\n"
+    "CSV report (Shift_JIS, CRLF; UTF-8 with --report-utf8; default\n"
+    "DIR/連動結果.csv). Exit status with --all: 0 every data set written,\n"
+    "5 some refused or ended with a notice, 4 some failed, 1 sign-on refused\n"
+    "or an empty list, 2 usage error, 128 + the signal number when a stop\n"
+    "ended the run before the last data set.\n";
 
 /// The road's state as the signal thread sees it.
 std::atomic<verda::ExportBatch*> g_batch{nullptr};
@@ -75,6 +89,18 @@ ParsedArguments Parse(int argc, char** argv) {
             value(parsed.options.operatorCode);
         } else if (arg == "--output") {
             value(parsed.options.outputFile);
+        } else if (arg == "--schedule") {
+            value(parsed.options.scheduleFile);
+        } else if (arg == "--all") {
+            parsed.options.all = true;
+        } else if (arg == "--output-dir") {
+            value(parsed.options.outputDir);
+        } else if (arg == "--report") {
+            value(parsed.options.reportFile);
+        } else if (arg == "--report-utf8") {
+            parsed.options.reportUtf8 = true;
+        } else if (arg == "--schedule-utf8") {
+            parsed.options.scheduleUtf8 = true;
         } else if (arg == "--server") {
             value(parsed.options.server);
         } else if (arg == "--function") {
@@ -104,9 +130,25 @@ ParsedArguments Parse(int argc, char** argv) {
     if (parsed.help || parsed.version) {
         return parsed;
     }
-    if (parsed.options.dataFolder.empty()) {
+    const ExportBatchOptions& o = parsed.options;
+    if (o.clearState && (o.all || !o.outputFile.empty() || !o.scheduleFile.empty())) {
+        parsed.error = "--clear-state には --all、--output、--schedule は指定できません。";
+    } else if (o.all) {
+        if (!o.dataFolder.empty() || !o.outputFile.empty()) {
+            parsed.error = "--all には --data-folder と --output は指定できません"
+                           "（--output-dir を指定してください）。";
+        } else if (o.outputDir.empty()) {
+            parsed.error = "--all には --output-dir を指定してください。";
+        }
+    } else if (!o.outputDir.empty() || !o.reportFile.empty() || o.reportUtf8) {
+        parsed.error = "--output-dir、--report、--report-utf8 は --all と共に指定してください。";
+    } else if (o.dataFolder.empty()) {
         parsed.error = "--data-folder を指定してください。";
-    } else if (parsed.options.operatorCode.empty()) {
+    }
+    if (!parsed.error.empty()) {
+        return parsed;
+    }
+    if (parsed.options.operatorCode.empty()) {
         parsed.error = "--operator を指定してください。";
     } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
         parsed.error = "--server にはホスト名を指定してください。";
@@ -220,6 +262,7 @@ int main(int argc, char** argv) {
     }
 
     ExportBatchOptions options = parsed.options;
+    options.progressTerminal = ::isatty(STDERR_FILENO) != 0;
     if (!ReadPassword(parsed.passwordStdin, options.password)) {
         ui.error("パスワードが指定されていません。\rVERDA_PASSWORD を設定するか、"
                  "--password-stdin を使用してください。");

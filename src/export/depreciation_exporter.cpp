@@ -8,6 +8,30 @@
 #include <stdexcept>
 
 namespace verda {
+namespace {
+
+/// Lets the report go of the run's writer however the run ends.
+class ReportAttachment {
+public:
+    ReportAttachment(ScheduleReport* report, DepreciationItemWriter& writer) : report_(report) {
+        if (report_ != nullptr) {
+            *report_ = ScheduleReport();
+            report_->Attach(writer);
+        }
+    }
+    ~ReportAttachment() {
+        if (report_ != nullptr) {
+            report_->Detach();
+        }
+    }
+    ReportAttachment(const ReportAttachment&) = delete;
+    ReportAttachment& operator=(const ReportAttachment&) = delete;
+
+private:
+    ScheduleReport* report_;
+};
+
+} // namespace
 
 void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     if (dm_ == nullptr) {
@@ -18,7 +42,12 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     DepreciationItemWriter writer(doc, accInf.periodStart,
                                   RoundingModeFromCode(accInf.roundingMode),
                                   [this](std::int64_t done) { ReportAssetsDone(done); });
-    maker.Stream(*dm_, writer);
+    const ReportAttachment attachment(report_, writer);
+    if (report_ != nullptr) {
+        maker.Stream(*dm_, *report_);
+    } else {
+        maker.Stream(*dm_, writer);
+    }
     switch (maker.status()) {
     case DepreciationItemMaker::Status::LoadFailed:
         throw ExportError("科目の集計処理に失敗しました。", 1);
@@ -27,6 +56,11 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     case DepreciationItemMaker::Status::NotLoaded:
     case DepreciationItemMaker::Status::Done:
         break;
+    }
+    if (report_ != nullptr && maker.loader() != nullptr) {
+        // Ends the writer's block as below, keeping the small-asset item.
+        report_->Finish(*maker.loader());
+        return;
     }
     writer.Finish();
 }

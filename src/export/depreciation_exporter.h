@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/linkage_exporter.h"
+#include "export/schedule_report.h"
 
 namespace verda {
 
@@ -18,6 +19,10 @@ public:
     /// created after the exporter, so it is handed over once it exists.
     void setDataModule(DataModule* dm) { dm_ = dm; }
 
+    /// A schedule report that the following runs fill with the rows and
+    /// items they write (null: none). It is filled anew by each run.
+    void setScheduleReport(ScheduleReport* report) { report_ = report; }
+
     /// Loads the schedule of the data set's statement form (the code type of
     /// the linkage conditions) and writes DATA. Throws ExportError code 1
     /// when the statement could not be loaded completely and code 4 for an
@@ -26,6 +31,7 @@ public:
 
 private:
     DataModule* dm_ = nullptr;
+    ScheduleReport* report_ = nullptr;
 };
 
 } // namespace verda

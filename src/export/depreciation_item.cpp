@@ -241,25 +241,47 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
     return items;
 }
 
-DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart,
+DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter* doc, Date periodStart,
                                                RoundingMode roundingMode, Progress progress)
-    : doc_(doc), data_(doc.AddNode({}, "DATA")), periodStart_(periodStart),
-      roundingMode_(roundingMode), progress_(std::move(progress)) {}
+    : doc_(doc), data_(doc != nullptr ? doc->AddNode({}, "DATA") : XmlDocumentWriter::Node{}),
+      periodStart_(periodStart), roundingMode_(roundingMode), progress_(std::move(progress)) {}
 
 void DepreciationItemWriter::WriteItem(const DepreciationItem& item) {
-    WriteItemNode(doc_, data_, ++count_, item);
+    ++count_;
+    if (doc_ != nullptr) {
+        WriteItemNode(*doc_, data_, count_, item);
+    }
 }
 
 void DepreciationItemWriter::AddMainRow(const ScheduleRow& row) {
-    if (SkipsItem(row) || undated_.Add(row) || undated_.any()) {
-        return;
+    WriteMainRow(row);
+}
+
+DepreciationItemWriter::Outcome DepreciationItemWriter::WriteMainRow(const ScheduleRow& row) {
+    Outcome outcome;
+    if (SkipsItem(row)) {
+        outcome.leftOut = ItemLeftOut::SeparateListRow;
+    } else if (undated_.Add(row)) {
+        outcome.leftOut = ItemLeftOut::NoAcquisitionDate;
+    } else if (undated_.any()) {
+        outcome.leftOut = ItemLeftOut::AfterUndatedAsset;
+    } else {
+        outcome.item = MakeAssetItem(row, roundingMode_);
+        WriteItem(outcome.item);
+        outcome.count = count_;
     }
-    WriteItem(MakeAssetItem(row, roundingMode_));
+    return outcome;
 }
 
 void DepreciationItemWriter::AddSmallAssetRow(const ScheduleRow& row) {
+    AddSmallAsset(row);
+}
+
+Money DepreciationItemWriter::AddSmallAsset(const ScheduleRow& row) {
     hasSmallAssets_ = true;
-    smallAssetSum_ += SmallAssetShare(row, roundingMode_);
+    const Money share = SmallAssetShare(row, roundingMode_);
+    smallAssetSum_ += share;
+    return share;
 }
 
 void DepreciationItemWriter::AssetsDone(std::int64_t count) {
@@ -268,10 +290,17 @@ void DepreciationItemWriter::AssetsDone(std::int64_t count) {
     }
 }
 
+std::optional<DepreciationItem> DepreciationItemWriter::smallAssetItem() const {
+    if (!hasSmallAssets_) {
+        return std::nullopt;
+    }
+    return MakeSmallAssetItem(smallAssetSum_, periodStart_);
+}
+
 void DepreciationItemWriter::Finish() {
     undated_.ThrowIfAny();
-    if (hasSmallAssets_) {
-        WriteItem(MakeSmallAssetItem(smallAssetSum_, periodStart_));
+    if (const auto item = smallAssetItem()) {
+        WriteItem(*item);
     }
 }
 

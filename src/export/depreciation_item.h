@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,32 +102,68 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
                                                     const ScheduleRows& smallAssetRows,
                                                     Date periodStart, RoundingMode roundingMode);
 
+/// Why a schedule row gives no SISAN item of its own.
+enum class ItemLeftOut : std::int32_t {
+    /// It gives an item.
+    No = 0,
+    /// The loader's summary row named "(明細は別途保管)": the small-asset item
+    /// stands for it.
+    SeparateListRow = 1,
+    /// The row has no acquisition date: no file is written.
+    NoAcquisitionDate = 2,
+    /// An earlier row has no acquisition date: no file is written.
+    AfterUndatedAsset = 3,
+};
+
 /// Writes the DATA block item by item while the statement load computes the
 /// schedule rows, with the same items and order as `MakeDepreciationItems` and
 /// `WriteDepreciationItems`: DATA is opened when the writer is made, each main row
 /// becomes its SISAN at once, the small assets are summed up and their item
-/// closes the block in `Finish`.
+/// closes the block in `Finish`. Made without a document, it decides the
+/// items all the same and writes nothing (a look at the schedule before the
+/// file is written).
 class DepreciationItemWriter : public ScheduleRowSink {
 public:
     /// Called with the number of register rows computed so far.
     using Progress = std::function<void(std::int64_t assetsDone)>;
 
-    DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart, RoundingMode roundingMode,
+    DepreciationItemWriter(XmlDocumentWriter* doc, Date periodStart, RoundingMode roundingMode,
                            Progress progress = {});
+    DepreciationItemWriter(XmlDocumentWriter& doc, Date periodStart, RoundingMode roundingMode,
+                           Progress progress = {})
+        : DepreciationItemWriter(&doc, periodStart, roundingMode, std::move(progress)) {}
 
     void AddMainRow(const ScheduleRow& row) override;
     void AddSmallAssetRow(const ScheduleRow& row) override;
     void AssetsDone(std::int64_t count) override;
+
+    /// What became of a main row.
+    struct Outcome {
+        /// The item's Count in DATA; 0 when the row gives none.
+        int count = 0;
+        ItemLeftOut leftOut = ItemLeftOut::No;
+        /// The item written (empty texts when none).
+        DepreciationItem item;
+    };
+    /// `AddMainRow`, telling what became of the row.
+    Outcome WriteMainRow(const ScheduleRow& row);
+    /// `AddSmallAssetRow`, giving the asset's share of the small-asset item.
+    Money AddSmallAsset(const ScheduleRow& row);
 
     /// Writes the small-asset item when there were small assets. Throws
     /// ExportError (code 4) when rows lacked an acquisition date (no item is
     /// written after the first of them; the file is not kept).
     void Finish();
 
+    /// Items written so far.
+    int itemCount() const { return count_; }
+    /// The small-asset item as `Finish` writes it; nothing without small assets.
+    std::optional<DepreciationItem> smallAssetItem() const;
+
 private:
     void WriteItem(const DepreciationItem& item);
 
-    XmlDocumentWriter& doc_;
+    XmlDocumentWriter* doc_;
     XmlDocumentWriter::Node data_;
     Date periodStart_;
     RoundingMode roundingMode_;

@@ -174,6 +174,9 @@ void StatementLoader::BuildDepreciationSchedule() {
             } else {
                 toSink([&] { sink_->AddSmallAssetRow(smallRow); });
             }
+        } else if (sink_ != nullptr) {
+            const ScheduleRow earlierRow = MakeSmallAssetRow(calc, row, form_);
+            toSink([&] { sink_->AddEarlierSmallAsset(earlierRow); });
         }
         if (sink_ != nullptr) {
             toSink([&] { sink_->AssetsDone(++done); });

@@ -27,6 +27,9 @@ public:
     virtual void AddMainRow(const ScheduleRow& row) = 0;
     /// A row of `SmallAssetRows`.
     virtual void AddSmallAssetRow(const ScheduleRow& row) = 0;
+    /// A small asset acquired before the period: it is in neither list and
+    /// adds nothing to the totals; told so that it can be shown as left out.
+    virtual void AddEarlierSmallAsset(const ScheduleRow& /*row*/) {}
     /// Called after each register row with the number of rows read so far.
     virtual void AssetsDone(std::int64_t /*count*/) {}
 };

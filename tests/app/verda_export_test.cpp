@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -550,7 +551,16 @@ protected:
     }
 
     RunResult run(const std::string& folder, const demo::DemoOperator& op,
-                  const std::string& password, const std::string& output) {
+                  const std::string& password, const std::string& output,
+                  const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--data-folder",           folder,     "--operator",
+                                      std::to_string(op.number), "--output", output};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return finish(spawn(args, password));
+    }
+
+    /// Starts the program with its standard output and error in files.
+    pid_t spawn(std::vector<std::string> args, const std::string& password) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VERDA_PASSWORD", password.c_str(), 1);
@@ -558,11 +568,19 @@ protected:
             const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(err, 2);
-            const std::string number = std::to_string(op.number);
-            ::execl(program.c_str(), program.c_str(), "--data-folder", folder.c_str(), "--operator",
-                    number.c_str(), "--output", output.c_str(), nullptr);
+            args.insert(args.begin(), program);
+            std::vector<char*> argv;
+            for (std::string& arg : args) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
+        return child;
+    }
+
+    RunResult finish(pid_t child) {
         int status = 0;
         ::waitpid(child, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
@@ -627,6 +645,101 @@ TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
     EXPECT_EQ(signOnRecords(), 0);
 }
 
+/// The fields of a CSV line without quotes (the figures hold none).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+/// The amounts in necessary expenses of the SISAN items of a file, in order.
+std::vector<std::string> FileExpenseAmounts(const std::string& sjisBytes) {
+    const std::string text = SjisToUtf8(sjisBytes);
+    std::vector<std::string> amounts;
+    const std::string open = "<HITUYOUKEIHISANNYUUGAKU>";
+    for (auto pos = text.find(open); pos != std::string::npos; pos = text.find(open, pos + 1)) {
+        const auto start = pos + open.size();
+        amounts.push_back(text.substr(start, text.find('<', start) - start));
+    }
+    return amounts;
+}
+
+// The schedule written beside the file of the same run carries the file's
+// figures, for each statement form of the demo.
+TEST_F(DemoExportTest, ScheduleBesideTheFileCarriesItsFigures) {
+    const demo::DemoDataSetKind kinds[] = {
+        demo::DemoDataSetKind::General, demo::DemoDataSetKind::RealEstate,
+        demo::DemoDataSetKind::Clinic, demo::DemoDataSetKind::Agriculture};
+    for (const demo::DemoDataSetKind kind : kinds) {
+        const demo::DemoDataSet& set = inst.dataSet(kind);
+        SCOPED_TRACE(set.name);
+        const std::string output = (temp / "out/file.xml").string();
+        const std::string csvFile = (temp / "out/schedule.csv").string();
+        const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password,
+                                output, {"--schedule", csvFile});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("【償却明細】\n " + csvFile), std::string::npos) << r.err;
+        const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(output));
+        const std::string csv = SjisToUtf8(test::ReadBytes(csvFile));
+        EXPECT_EQ(csv.find('\n'), csv.find("\r\n") + 1);
+        const std::string fileText = SjisToUtf8(test::ReadBytes(output));
+        const auto nameAt = fileText.find("<KOMONSAKINAME>") + 15;
+        const std::string tradeName = fileText.substr(nameAt, fileText.find('<', nameAt) - nameAt);
+        EXPECT_NE(csv.find("名称," + tradeName + "\r\n"), std::string::npos) << csv;
+
+        std::size_t items = 0;
+        std::int64_t fileTotal = 0;
+        bool leftOutBlock = false;
+        std::vector<std::string> leftOut;
+        std::istringstream lines(csv);
+        for (std::string line; std::getline(lines, line);) {
+            line.pop_back(); // CR
+            const std::vector<std::string> fields = CsvFields(line);
+            if (line == "中間ファイルに項目のない資産") {
+                leftOutBlock = true;
+            } else if (leftOutBlock && fields.size() == 2 && fields[0] != "資産名") {
+                leftOut.push_back(fields[0]);
+            } else if (fields.size() == 18 && !fields[0].empty() && fields[0] != "項目番号") {
+                // item number, 16 columns, note; the expense amount is column 14.
+                ASSERT_EQ(fields[0], std::to_string(items + 1));
+                ASSERT_LT(items, amounts.size());
+                EXPECT_EQ(fields[14], amounts[items].empty() ? "0" : amounts[items]) << line;
+                fileTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
+                ++items;
+            }
+        }
+        EXPECT_EQ(items, amounts.size());
+        EXPECT_NE(r.err.find(" 項目数        : " + std::to_string(items)), std::string::npos);
+        if (kind == demo::DemoDataSetKind::General) {
+            // The register's rows that have no item are named with a reason.
+            EXPECT_FALSE(leftOut.empty()) << csv;
+            EXPECT_GT(fileTotal, 0);
+        }
+    }
+}
+
+TEST_F(DemoExportTest, AScheduleOfAnUnknownKindIsAUsageError) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/file.xml").string();
+    const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password, output,
+                            {"--schedule", (temp / "out/schedule.txt").string()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("拡張子は .csv または .html"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
     using Kind = demo::DemoDataSetKind;
     const demo::DemoOperator& admin = inst.administrator();
@@ -671,6 +784,230 @@ TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
                   c.stateAfter);
         EXPECT_EQ(signOnRecords(), 0);
         EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
+/// The rows of a CSV report in Shift_JIS with CRLF, as field lists.
+std::vector<std::vector<std::string>> ReportRows(const std::filesystem::path& file) {
+    const std::string text = SjisToUtf8(test::ReadBytes(file));
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = text.find("\r\n", start)) {
+        rows.push_back(CsvFields(text.substr(start, end - start)));
+    }
+    EXPECT_EQ(start, text.size()) << "every line ends in CRLF";
+    return rows;
+}
+
+std::string DataSetNumber(const demo::DemoDataSet& set) {
+    char text[32];
+    if (set.rowNo > 0) {
+        std::snprintf(text, sizeof text, "%04d-%d", set.rec, set.rowNo);
+    } else {
+        std::snprintf(text, sizeof text, "%04d", set.rec);
+    }
+    return text;
+}
+
+/// What the run over the data list must give for a demo data set: the
+/// result and the start of the reason.
+std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set,
+                                                    bool ordinaryOperator) {
+    using Kind = demo::DemoDataSetKind;
+    if (set.kind == Kind::Damaged) {
+        return {"拒否", "このデータは、破損のため処理が行えません。"};
+    }
+    if (ordinaryOperator && !set.ordinaryOperatorLicensed) {
+        return {"拒否", "このデータを扱う権限がありません。"};
+    }
+    switch (set.kind) {
+    case Kind::MissingAcquisitionDate:
+        return {"失敗", "取得年月が設定されていません。"};
+    case Kind::Version8:
+        return {"拒否", "このプログラムで処理できるデータバージョンに達していません。"};
+    case Kind::Corporation:
+        return {"拒否", "指定された会計データは個人データではありません。"};
+    default:
+        return {"作成", ""};
+    }
+}
+
+// verda-export --all over the demo's data list: a file for each data set
+// that can be exported, named after its number and name, the refused ones
+// with their reasons, and a summary and report whose figures are the files'.
+TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithTheFilesFigures) {
+    for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
+        SCOPED_TRACE(op->name);
+        const bool ordinary = op == &inst.ordinaryOperator();
+        const std::filesystem::path folder = temp / (ordinary ? "all-ordinary" : "all-admin");
+        std::map<std::string, int> statesBefore;
+        for (const demo::DemoDataSet& set : inst.dataSets) {
+            statesBefore[set.folder] = set.stateFile.empty() ? -1 : stateOf(set);
+        }
+        const RunResult r = finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                                          std::to_string(op->number), "--schedule", "csv"},
+                                         op->password));
+        // 伊藤工務店's assets without acquisition date make its export fail.
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_NE(r.err.find("【連動結果】"), std::string::npos) << r.err;
+
+        const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(),
+                  (std::vector<std::string>{"番号", "データ", "結果", "理由", "資産数", "項目数",
+                                            "必要経費算入額", "中間ファイル"}));
+        std::size_t row = 1;
+        std::string writtenPaths;
+        std::int64_t assets = 0;
+        std::int64_t items = 0;
+        std::int64_t expense = 0;
+        int written = 0;
+        for (const demo::DemoDataSet& set : inst.dataSets) {
+            if (set.kind == demo::DemoDataSetKind::EmptyArea) {
+                continue;
+            }
+            SCOPED_TRACE(set.name);
+            ASSERT_LT(row, rows.size());
+            const std::vector<std::string>& fields = rows[row++];
+            ASSERT_EQ(fields.size(), 8u);
+            EXPECT_EQ(fields[0], DataSetNumber(set));
+            EXPECT_EQ(fields[1], set.name);
+            const auto [result, reason] = ExpectedOutcome(set, ordinary);
+            EXPECT_EQ(fields[2], result);
+            EXPECT_EQ(fields[3].rfind(reason, 0), 0u) << fields[3];
+            EXPECT_NE(r.err.find(reason), std::string::npos);
+            const std::filesystem::path file =
+                folder / (DataSetNumber(set) + "_" + set.name + ".xml");
+            const std::filesystem::path schedule =
+                folder / (DataSetNumber(set) + "_" + set.name + ".csv");
+            if (result != "作成") {
+                EXPECT_FALSE(std::filesystem::exists(file));
+                EXPECT_FALSE(std::filesystem::exists(schedule));
+                EXPECT_EQ(fields[4] + fields[5] + fields[6] + fields[7], "");
+            } else {
+                ASSERT_TRUE(std::filesystem::exists(file));
+                EXPECT_TRUE(std::filesystem::exists(schedule));
+                EXPECT_EQ(fields[7], file.string());
+                writtenPaths += file.string() + "\n";
+                const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(file));
+                std::int64_t fileTotal = 0;
+                for (const std::string& amount : amounts) {
+                    fileTotal += amount.empty() ? 0 : std::stoll(amount);
+                }
+                EXPECT_EQ(fields[4], std::to_string(set.assetCount));
+                EXPECT_EQ(fields[5], std::to_string(amounts.size()));
+                EXPECT_EQ(fields[6], std::to_string(fileTotal));
+                ++written;
+                assets += set.assetCount;
+                items += static_cast<std::int64_t>(amounts.size());
+                expense += fileTotal;
+            }
+            // Released: the state file is as it was before the run.
+            EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);
+        }
+        ASSERT_EQ(row + 1, rows.size());
+        EXPECT_EQ(rows.back(),
+                  (std::vector<std::string>{"計", std::to_string(written) + "件作成", "", "",
+                                            std::to_string(assets), std::to_string(items),
+                                            std::to_string(expense), ""}));
+        EXPECT_GT(expense, 0);
+        // Standard output names the written files, in the list's order.
+        EXPECT_EQ(r.out, writtenPaths);
+        EXPECT_EQ(signOnRecords(), 0);
+        // Nothing else in the folder: no temporary file left.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  2 * written + 1);
+    }
+}
+
+// SIGINT during the run over the data list: the data set under way is
+// finished, the rest are listed as not processed, everything is released.
+TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
+    const std::filesystem::path folder = temp / "all-stopped";
+    std::map<std::string, int> statesBefore;
+    for (const demo::DemoDataSet& set : inst.dataSets) {
+        statesBefore[set.folder] = set.stateFile.empty() ? -1 : stateOf(set);
+    }
+    const demo::DemoOperator& admin = inst.administrator();
+    const pid_t child = spawn(
+        {"--all", "--output-dir", folder.string(), "--operator", std::to_string(admin.number)},
+        admin.password);
+    // Standard error is no terminal: a line announces each data set.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::ReadBytes(temp / "stderr").find("の処理を開始します。") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGINT);
+    const RunResult r = finish(child);
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+
+    const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+    ASSERT_GE(rows.size(), 3u);
+    // Data sets processed before the stop, then only not processed ones.
+    std::size_t processed = 1;
+    while (processed < rows.size() - 1 && rows[processed][2] != "未処理") {
+        ++processed;
+    }
+    --processed;
+    EXPECT_GE(processed, 1u);
+    EXPECT_LT(processed, rows.size() - 2) << "the stop ended the run before its end";
+    int written = 0;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i][1]);
+        if (i > processed) {
+            EXPECT_EQ(rows[i][2], "未処理");
+            EXPECT_EQ(rows[i][3], "中止の要求により処理していません。");
+        }
+        if (rows[i][2] == "作成") {
+            EXPECT_TRUE(std::filesystem::exists(rows[i][7]));
+            ++written;
+        }
+    }
+    // The written files and the report, and nothing half written.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              written + 1);
+    for (const demo::DemoDataSet& set : inst.dataSets) {
+        SCOPED_TRACE(set.name);
+        EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);
+    }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(DemoExportTest, AllUsageErrors) {
+    const std::string dir = (temp / "all-usage").string();
+    const std::string general = inst.dataSet(demo::DemoDataSetKind::General).folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no output folder", {"--all", "--operator", "10"}, "--output-dir を指定してください"},
+        {"a data folder as well",
+         {"--all", "--output-dir", dir, "--data-folder", general, "--operator", "10"},
+         "--data-folder と --output は指定できません"},
+        {"output folder without --all",
+         {"--output-dir", dir, "--data-folder", general, "--operator", "10"},
+         "--all と共に指定してください"},
+        {"schedule of an unknown kind",
+         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "pdf"},
+         "csv または html"},
+        {"output folder that is a file",
+         {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
+         "出力フォルダを作成できませんでした。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = finish(spawn(c.args, inst.administrator().password));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir));
+        EXPECT_EQ(signOnRecords(), 0);
     }
 }
 

@@ -1,0 +1,233 @@
+#include "cli/batch_report.h"
+
+#include "export/schedule_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace verda {
+
+namespace {
+
+constexpr std::size_t kMaxStemBytes = 200;
+
+/// Length of the UTF-8 sequence a lead byte starts (1 for a stray byte).
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    return (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+
+/// Length of the UTF-8 character at pos; 1 for a byte that starts no
+/// complete character.
+std::size_t CharacterLength(std::string_view text, std::size_t pos) {
+    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
+    if (pos + length > text.size()) {
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+std::string Grouped(std::int64_t value) {
+    const bool negative = value < 0;
+    const std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value)
+                                                       : static_cast<unsigned long long>(value));
+    std::string text = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+/// The text padded with blanks to `width` columns, on the left for numbers.
+std::string Padded(const std::string& text, int width, bool right) {
+    const int missing = width - DisplayWidth(text);
+    if (missing <= 0) {
+        return text;
+    }
+    const std::string blanks(static_cast<std::size_t>(missing), ' ');
+    return right ? blanks + text : text + blanks;
+}
+
+std::string Label(const DataSetOutcome& outcome) {
+    return DataSetNumberText(outcome.rec, outcome.rowNo) + " " + outcome.name;
+}
+
+struct Totals {
+    int written = 0;
+    std::int64_t assets = 0;
+    std::int64_t items = 0;
+    std::int64_t expense = 0;
+};
+
+Totals TotalsOf(const std::vector<DataSetOutcome>& outcomes) {
+    Totals totals;
+    for (const DataSetOutcome& outcome : outcomes) {
+        if (outcome.result == DataSetResult::Written && outcome.hasFigures) {
+            ++totals.written;
+            totals.assets += outcome.assetCount;
+            totals.items += outcome.itemCount;
+            totals.expense += outcome.expenseTotal;
+        }
+    }
+    return totals;
+}
+
+} // namespace
+
+std::string_view DataSetResultText(DataSetResult result) {
+    switch (result) {
+    case DataSetResult::Written:
+        return "作成";
+    case DataSetResult::Notice:
+        return "注意";
+    case DataSetResult::Refused:
+        return "拒否";
+    case DataSetResult::Failed:
+        return "失敗";
+    case DataSetResult::NotProcessed:
+        return "未処理";
+    }
+    return "未処理";
+}
+
+std::string DataSetNumberText(std::int32_t rec, std::int32_t rowNo) {
+    char text[32];
+    if (rowNo > 0) {
+        std::snprintf(text, sizeof text, "%04d-%d", static_cast<int>(rec), static_cast<int>(rowNo));
+    } else {
+        std::snprintf(text, sizeof text, "%04d", static_cast<int>(rec));
+    }
+    return text;
+}
+
+std::string DataSetFileStem(std::int32_t rec, std::int32_t rowNo, std::string_view name) {
+    std::string stem = DataSetNumberText(rec, rowNo);
+    std::string safe;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[pos]);
+        const std::size_t length = CharacterLength(name, pos);
+        if (stem.size() + 1 + safe.size() + length > kMaxStemBytes) {
+            break;
+        }
+        if (length == 1 &&
+            (lead < 0x20 || lead == 0x7F ||
+             std::string_view("\\/:*?\"<>|").find(name[pos]) != std::string_view::npos)) {
+            safe += '_';
+        } else if (length == 1 && lead >= 0x80) {
+            // A stray byte of a broken sequence.
+            safe += '_';
+        } else {
+            safe.append(name.substr(pos, length));
+        }
+        pos += length;
+    }
+    // Windows drops trailing blanks and dots of a name; so do we, and the
+    // ideographic space goes with them.
+    for (;;) {
+        if (!safe.empty() && (safe.back() == ' ' || safe.back() == '.')) {
+            safe.pop_back();
+        } else if (safe.size() >= 3 && safe.compare(safe.size() - 3, 3, "\u3000") == 0) {
+            safe.resize(safe.size() - 3);
+        } else {
+            break;
+        }
+    }
+    while (!safe.empty() && safe.front() == ' ') {
+        safe.erase(0, 1);
+    }
+    return safe.empty() ? stem : stem + "_" + safe;
+}
+
+int DisplayWidth(std::string_view utf8) {
+    int width = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const std::size_t length = CharacterLength(utf8, pos);
+        if (length == 1) {
+            width += 1;
+        } else if (length == 3) {
+            // Half-width katakana U+FF61..U+FF9F: EF BD A1..EF BE 9F.
+            const auto b1 = static_cast<unsigned char>(utf8[pos + 1]);
+            const auto b2 = static_cast<unsigned char>(utf8[pos + 2]);
+            const bool halfWidth =
+                lead == 0xEF && ((b1 == 0xBD && b2 >= 0xA1) || (b1 == 0xBE && b2 <= 0x9F));
+            width += halfWidth ? 1 : 2;
+        } else {
+            width += length == 2 ? 1 : 2;
+        }
+        pos += length;
+    }
+    return width;
+}
+
+std::vector<std::string> BatchSummaryLines(const std::vector<DataSetOutcome>& outcomes) {
+    int labelWidth = DisplayWidth("データ");
+    for (const DataSetOutcome& outcome : outcomes) {
+        labelWidth = std::max(labelWidth, DisplayWidth(Label(outcome)));
+    }
+    const auto line = [&](const std::string& label, const std::string& result,
+                          const std::string& assets, const std::string& items,
+                          const std::string& expense, const std::string& reason) {
+        std::string text = " " + Padded(label, labelWidth, false) + "  " +
+                           Padded(result, 6, false) + "  " + Padded(assets, 8, true) + "  " +
+                           Padded(items, 8, true) + "  " + Padded(expense, 16, true);
+        if (!reason.empty()) {
+            text += "  " + reason;
+        }
+        return text;
+    };
+    std::vector<std::string> lines;
+    lines.push_back("【連動結果】");
+    lines.push_back(line("データ", "結果", "資産数", "項目数", "必要経費算入額", "理由"));
+    for (const DataSetOutcome& outcome : outcomes) {
+        const bool figures = outcome.hasFigures;
+        lines.push_back(line(
+            Label(outcome), std::string(DataSetResultText(outcome.result)),
+            figures ? Grouped(outcome.assetCount) : "-", figures ? Grouped(outcome.itemCount) : "-",
+            figures ? Grouped(outcome.expenseTotal) + " 円" : "-", outcome.reason));
+    }
+    const Totals totals = TotalsOf(outcomes);
+    lines.push_back(line("計 (" + std::to_string(totals.written) + " / " +
+                             std::to_string(outcomes.size()) + " 件作成)",
+                         "", Grouped(totals.assets), Grouped(totals.items),
+                         Grouped(totals.expense) + " 円", ""));
+    return lines;
+}
+
+std::string BatchReportCsvText(const std::vector<DataSetOutcome>& outcomes) {
+    std::string text;
+    AddCsvLine(text, {"番号", "データ", "結果", "理由", "資産数", "項目数", "必要経費算入額",
+                      "中間ファイル"});
+    for (const DataSetOutcome& outcome : outcomes) {
+        const bool figures = outcome.hasFigures;
+        AddCsvLine(text, {DataSetNumberText(outcome.rec, outcome.rowNo), outcome.name,
+                          std::string(DataSetResultText(outcome.result)), outcome.reason,
+                          figures ? std::to_string(outcome.assetCount) : "",
+                          figures ? std::to_string(outcome.itemCount) : "",
+                          figures ? std::to_string(outcome.expenseTotal) : "",
+                          outcome.result == DataSetResult::Written ? outcome.file : ""});
+    }
+    const Totals totals = TotalsOf(outcomes);
+    AddCsvLine(text, {"計", std::to_string(totals.written) + "件作成", "", "",
+                      std::to_string(totals.assets), std::to_string(totals.items),
+                      std::to_string(totals.expense), ""});
+    return text;
+}
+
+} // namespace verda

@@ -1,0 +1,358 @@
+#include "export/schedule_report.h"
+
+#include "data/data_module.h"
+#include "export/depreciation_item_maker.h"
+#include "export/export_error.h"
+#include "export/export_text_format.h"
+#include "export/japanese_era.h"
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+namespace verda {
+namespace {
+
+/// Thousands separators into a whole number text ("-1234567" → "-1,234,567").
+std::string Grouped(std::string digits) {
+    const std::size_t start = !digits.empty() && digits.front() == '-' ? 1 : 0;
+    for (std::size_t pos = digits.size(); pos > start + 3; pos -= 3) {
+        digits.insert(pos - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string Amount(Money amount, bool grouped) {
+    const std::string text = MoneyZeroForm(amount);
+    return grouped ? Grouped(text) : text;
+}
+
+std::string MethodName(const ScheduleRow& row) {
+    switch (row.Method) {
+    case DepreciationMethod::StraightLine:
+        return row.RateKind == RateGeneration::Before2007 ? "旧定額法" : "定額法";
+    case DepreciationMethod::DecliningBalance:
+        if (row.RateKind == RateGeneration::Before2007) {
+            return "旧定率法";
+        }
+        return row.RateKind == RateGeneration::Rate250 || row.Transitional250 == 1 ? "250%定率法"
+                                                                                   : "200%定率法";
+    case DepreciationMethod::EqualInstalments:
+        return "均等償却";
+    case DepreciationMethod::ThreeYearLumpSum:
+        return "一括償却";
+    case DepreciationMethod::SmallAmount:
+        return "少額";
+    case DepreciationMethod::LeasePeriod:
+        return "リース期間定額法";
+    case DepreciationMethod::None:
+        return "";
+    }
+    return "";
+}
+
+std::string AcquisitionMonthText(const ScheduleLine& line) {
+    if (line.kind == ScheduleLineKind::SmallAssetItem) {
+        return line.item.SYUTOKUNENGETU_GENGO +
+               (line.item.SYUTOKUNENGETU_NEN.empty() ? "" : line.item.SYUTOKUNENGETU_NEN + "年");
+    }
+    const Date date = line.row.AcquisitionDate;
+    const auto era = ToJapaneseEra(date);
+    if (!era) {
+        return date.isNull()
+                   ? ""
+                   : std::to_string(date.year()) + "年" + std::to_string(date.month()) + "月";
+    }
+    return era->eraName + std::to_string(era->year) + "年" + std::to_string(date.month()) + "月";
+}
+
+std::string RemarksText(const ScheduleLine& line) {
+    if (line.itemCount == 0) {
+        return line.row.Remarks;
+    }
+    const std::string& upper = line.item.TEKIYOU_JYOUDAN;
+    const std::string& lower = line.item.TEKIYOU_GEDAN;
+    if (upper.empty() || lower.empty()) {
+        return upper + lower;
+    }
+    return upper + " " + lower;
+}
+
+std::string RateText(const ScheduleLine& line) {
+    const ScheduleRow& row = line.row;
+    if (line.kind == ScheduleLineKind::SmallAssetItem) {
+        return "";
+    }
+    if (row.Method == DepreciationMethod::ThreeYearLumpSum) {
+        return "1/3";
+    }
+    // The revised rate takes over once the guarantee amount exceeds the
+    // unadjusted depreciation.
+    if (line.item.TEKIYOU_JYOUDAN == "改定償却" && row.RevisedRate > Money()) {
+        return FormatFixed(RateToFraction(row.RevisedRate), 3);
+    }
+    return row.Rate > 0 ? FormatFixed(row.Rate, 3) : "";
+}
+
+} // namespace
+
+std::string_view ScheduleColumnTitle(ScheduleColumn column) {
+    switch (column) {
+    case ScheduleColumn::AssetName:
+        return "減価償却資産の名称等";
+    case ScheduleColumn::Quantity:
+        return "面積又は数量";
+    case ScheduleColumn::AcquisitionMonth:
+        return "取得年月";
+    case ScheduleColumn::AcquisitionCost:
+        return "取得価額";
+    case ScheduleColumn::DepreciationBase:
+        return "償却の基礎になる金額";
+    case ScheduleColumn::Method:
+        return "償却方法";
+    case ScheduleColumn::UsefulLife:
+        return "耐用年数";
+    case ScheduleColumn::Rate:
+        return "償却率又は改定償却率";
+    case ScheduleColumn::Months:
+        return "本年中の償却期間";
+    case ScheduleColumn::OrdinaryDepreciation:
+        return "本年分の普通償却費";
+    case ScheduleColumn::ExtraDepreciation:
+        return "特別償却費";
+    case ScheduleColumn::TotalDepreciation:
+        return "本年分の償却費合計";
+    case ScheduleColumn::BusinessRatio:
+        return "事業専用割合";
+    case ScheduleColumn::ExpenseAmount:
+        return "本年分の必要経費算入額";
+    case ScheduleColumn::ClosingBookValue:
+        return "未償却残高（期末残高）";
+    case ScheduleColumn::Remarks:
+        return "摘要";
+    }
+    return "";
+}
+
+bool IsNumericColumn(ScheduleColumn column) {
+    switch (column) {
+    case ScheduleColumn::AssetName:
+    case ScheduleColumn::AcquisitionMonth:
+    case ScheduleColumn::Method:
+    case ScheduleColumn::Remarks:
+        return false;
+    case ScheduleColumn::Quantity:
+    case ScheduleColumn::AcquisitionCost:
+    case ScheduleColumn::DepreciationBase:
+    case ScheduleColumn::UsefulLife:
+    case ScheduleColumn::Rate:
+    case ScheduleColumn::Months:
+    case ScheduleColumn::OrdinaryDepreciation:
+    case ScheduleColumn::ExtraDepreciation:
+    case ScheduleColumn::TotalDepreciation:
+    case ScheduleColumn::BusinessRatio:
+    case ScheduleColumn::ExpenseAmount:
+    case ScheduleColumn::ClosingBookValue:
+        return true;
+    }
+    return false;
+}
+
+std::string_view LeftOutReasonText(ItemLeftOut leftOut) {
+    switch (leftOut) {
+    case ItemLeftOut::No:
+        return "";
+    case ItemLeftOut::SeparateListRow:
+        return "明細を別途保管する少額減価償却資産の行です（少額減価償却資産の項目に含まれます）";
+    case ItemLeftOut::NoAcquisitionDate:
+        return "取得年月が設定されていません";
+    case ItemLeftOut::AfterUndatedAsset:
+        return "取得年月のない資産があるため中間ファイルは作成されません";
+    }
+    return "";
+}
+
+std::string_view StatementFormName(StatementForm form) {
+    switch (form) {
+    case StatementForm::General:
+        return "一般用";
+    case StatementForm::RealEstate:
+        return "不動産所得用";
+    case StatementForm::Agriculture:
+        return "農業所得用";
+    }
+    return "";
+}
+
+void ScheduleReport::AddMainRow(const ScheduleRow& row) {
+    if (writer_ == nullptr) {
+        throw std::logic_error("schedule report: no item writer attached");
+    }
+    ScheduleLine line;
+    line.kind = row.IsSummaryRow != 0 ? ScheduleLineKind::SummaryRow : ScheduleLineKind::Asset;
+    line.row = row;
+    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
+    line.itemCount = outcome.count;
+    line.leftOut = outcome.leftOut;
+    line.item = std::move(outcome.item);
+    if (line.leftOut != ItemLeftOut::No) {
+        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(line.leftOut))});
+    }
+    lines_.push_back(std::move(line));
+}
+
+void ScheduleReport::AddSmallAssetRow(const ScheduleRow& row) {
+    if (writer_ == nullptr) {
+        throw std::logic_error("schedule report: no item writer attached");
+    }
+    smallAssets_.push_back({row, writer_->AddSmallAsset(row)});
+}
+
+void ScheduleReport::AddEarlierSmallAsset(const ScheduleRow& row) {
+    leftOut_.push_back({row.AssetName,
+                        "前年以前に取得した少額減価償却資産です（本年分の必要経費算入額"
+                        "はありません）"});
+}
+
+void ScheduleReport::AssetsDone(std::int64_t count) {
+    assetsDone_ = count;
+    if (writer_ != nullptr) {
+        writer_->AssetsDone(count);
+    }
+}
+
+void ScheduleReport::Finish(const StatementLoader& loader) {
+    form_ = loader.form();
+    header_ = loader.header();
+    const PrintedSchedule& printed = loader.printedSchedule();
+    overflow_ = printed.ScheduleOverflow != 0;
+    detailRows_ = printed.DetailRowCount();
+    if (!printed.Rows.empty()) {
+        totals_ = printed.Totals();
+    }
+    // The rows were placed before the form was known here.
+    std::size_t index = 0;
+    for (ScheduleLine& line : lines_) {
+        line.beyondForm = index++ >= detailRows_;
+    }
+    if (writer_ == nullptr) {
+        return;
+    }
+    if (const auto item = writer_->smallAssetItem()) {
+        ScheduleLine line;
+        line.kind = ScheduleLineKind::SmallAssetItem;
+        line.item = *item;
+        line.row.AssetName = item->SISANMEI;
+        line.row.Method = DepreciationMethod::SmallAmount;
+        Money sum;
+        for (const SmallAssetLine& small : smallAssets_) {
+            sum += small.share;
+        }
+        line.row.AcquisitionCost = sum;
+        line.row.ExpenseAmount = sum;
+        line.row.Remarks = item->TEKIYOU_JYOUDAN;
+        lines_.push_back(std::move(line));
+    }
+    writer_->Finish();
+    if (!lines_.empty() && lines_.back().kind == ScheduleLineKind::SmallAssetItem) {
+        lines_.back().itemCount = writer_->itemCount();
+    }
+}
+
+int ScheduleReport::itemCount() const {
+    int count = 0;
+    for (const ScheduleLine& line : lines_) {
+        count += line.itemCount > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::int64_t ScheduleReport::fileExpenseTotal() const {
+    std::int64_t total = 0;
+    for (const ScheduleLine& line : lines_) {
+        const std::string& text = line.item.HITUYOUKEIHISANNYUUGAKU;
+        if (line.itemCount == 0 || text.empty()) {
+            continue;
+        }
+        std::int64_t yen = 0;
+        std::from_chars(text.data(), text.data() + text.size(), yen);
+        total += yen;
+    }
+    return total;
+}
+
+ScheduleLine ScheduleTotalsLine(const ScheduleReport& report) {
+    ScheduleLine line;
+    line.kind = ScheduleLineKind::Totals;
+    line.row = report.totals();
+    line.row.AssetName = "計";
+    line.row.Method = DepreciationMethod::None;
+    line.row.AcquisitionDate = Date();
+    return line;
+}
+
+std::string ScheduleCellText(const ScheduleLine& line, ScheduleColumn column, bool grouped) {
+    const ScheduleRow& row = line.row;
+    const bool smallItem = line.kind == ScheduleLineKind::SmallAssetItem;
+    const bool totals = line.kind == ScheduleLineKind::Totals;
+    switch (column) {
+    case ScheduleColumn::AssetName:
+        return row.AssetName;
+    case ScheduleColumn::Quantity:
+        return row.Quantity > 0 ? FormatFixed(row.Quantity, 2) : "";
+    case ScheduleColumn::AcquisitionMonth:
+        return AcquisitionMonthText(line);
+    case ScheduleColumn::AcquisitionCost:
+        return totals ? "" : Amount(row.AcquisitionCost, grouped);
+    case ScheduleColumn::DepreciationBase:
+        return totals || smallItem ? "" : Amount(row.DepreciationBase, grouped);
+    case ScheduleColumn::Method:
+        return MethodName(row);
+    case ScheduleColumn::UsefulLife:
+        return row.UsefulLife > 0 ? std::to_string(row.UsefulLife) : "";
+    case ScheduleColumn::Rate:
+        return totals ? "" : RateText(line);
+    case ScheduleColumn::Months:
+        return row.Months > 0 ? std::to_string(row.Months) : "";
+    case ScheduleColumn::OrdinaryDepreciation:
+        return smallItem ? "" : Amount(row.OrdinaryDepreciation, grouped);
+    case ScheduleColumn::ExtraDepreciation:
+        return smallItem ? "" : Amount(row.ExtraDepreciation, grouped);
+    case ScheduleColumn::TotalDepreciation:
+        return smallItem ? "" : Amount(row.TotalDepreciation, grouped);
+    case ScheduleColumn::BusinessRatio:
+        return row.BusinessRatio > 0 ? FormatFixed(row.BusinessRatio, 1) + "%" : "";
+    case ScheduleColumn::ExpenseAmount:
+        return Amount(row.ExpenseAmount, grouped);
+    case ScheduleColumn::ClosingBookValue:
+        return smallItem ? "" : Amount(row.ClosingBookValue, grouped);
+    case ScheduleColumn::Remarks:
+        return totals ? "" : RemarksText(line);
+    }
+    return "";
+}
+
+ScheduleReport BuildScheduleReport(DataModule& dm, std::int32_t codeType,
+                                   DepreciationItemWriter::Progress progress) {
+    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
+    DepreciationItemWriter writer(nullptr, accInf.periodStart,
+                                  RoundingModeFromCode(accInf.roundingMode), std::move(progress));
+    ScheduleReport report;
+    report.Attach(writer);
+    DepreciationItemMaker maker(codeType);
+    maker.Stream(dm, report);
+    if (maker.status() == DepreciationItemMaker::Status::LoadFailed) {
+        throw ExportError("科目の集計処理に失敗しました。", 1);
+    }
+    if (const StatementLoader* loader = maker.loader()) {
+        try {
+            report.Finish(*loader);
+        } catch (const ExportError& e) {
+            report.setProblem(e.what());
+        }
+    }
+    report.Detach();
+    return report;
+}
+
+} // namespace verda

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "common/money.h"
+#include "export/depreciation_item.h"
+#include "statement/schedule_row.h"
+#include "statement/statement_form.h"
+#include "statement/statement_header.h"
+#include "statement/statement_loader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verda {
+
+class DataModule;
+
+/// What a line of the schedule stands for.
+enum class ScheduleLineKind : std::int32_t {
+    /// An asset of `MainRows`.
+    Asset = 0,
+    /// The loader's small-asset summary row at the end of an overflowing
+    /// schedule.
+    SummaryRow = 1,
+    /// The file's last item: the small assets of the period summed up.
+    SmallAssetItem = 2,
+    /// The totals row of the statement.
+    Totals = 3,
+};
+
+/// One line of the depreciation schedule as the person checks it: the row
+/// the statement load computed and the SISAN item the file carries for it.
+struct ScheduleLine {
+    ScheduleLineKind kind = ScheduleLineKind::Asset;
+    /// The computed row; for the small-asset item a row that carries the
+    /// item's amount as cost and expense amount, method 5.
+    ScheduleRow row;
+    /// The item's Count in the file; 0 when the line gives no item.
+    int itemCount = 0;
+    ItemLeftOut leftOut = ItemLeftOut::No;
+    /// True for a row past the detail rows of the printed form (it goes on
+    /// the continuation sheet).
+    bool beyondForm = false;
+    /// The item as written (empty texts when none).
+    DepreciationItem item;
+};
+
+/// A small asset of the period: its row and its share of the small-asset item.
+struct SmallAssetLine {
+    ScheduleRow row;
+    Money share;
+};
+
+/// A register asset that has no item of its own in the file.
+struct LeftOutAsset {
+    std::string name;
+    /// Why, in Japanese.
+    std::string reason;
+};
+
+/// The columns of the schedule, in the order of the statement's form.
+enum class ScheduleColumn : std::int32_t {
+    AssetName,
+    Quantity,
+    AcquisitionMonth,
+    AcquisitionCost,
+    DepreciationBase,
+    Method,
+    UsefulLife,
+    Rate,
+    Months,
+    OrdinaryDepreciation,
+    ExtraDepreciation,
+    TotalDepreciation,
+    BusinessRatio,
+    ExpenseAmount,
+    ClosingBookValue,
+    Remarks,
+};
+inline constexpr int kScheduleColumnCount = 16;
+
+/// The heading of a column as the form prints it.
+std::string_view ScheduleColumnTitle(ScheduleColumn column);
+/// True for the columns of amounts and numbers (right-aligned).
+bool IsNumericColumn(ScheduleColumn column);
+
+/// The depreciation schedule of one data set as the intermediate file is
+/// made of it. It takes the rows of the statement load as a row sink and
+/// passes each to a `DepreciationItemWriter`, so that every item it shows is
+/// the one the writer made (and, during an export, wrote); nothing is
+/// computed a second time.
+class ScheduleReport : public ScheduleRowSink {
+public:
+    ScheduleReport() = default;
+
+    /// Rows go to `writer` from now on (it must outlive the load).
+    void Attach(DepreciationItemWriter& writer) { writer_ = &writer; }
+    /// Lets go of the writer once the load is over.
+    void Detach() { writer_ = nullptr; }
+
+    void AddMainRow(const ScheduleRow& row) override;
+    void AddSmallAssetRow(const ScheduleRow& row) override;
+    void AddEarlierSmallAsset(const ScheduleRow& row) override;
+    void AssetsDone(std::int64_t count) override;
+
+    /// Ends the writer's block (`DepreciationItemWriter::Finish`, which
+    /// throws ExportError for assets without acquisition date; the lines
+    /// are complete all the same) and takes the heading, the form, the
+    /// overflow flag and the totals row from the loader.
+    void Finish(const StatementLoader& loader);
+
+    StatementForm form() const { return form_; }
+    const StatementHeader& header() const { return header_; }
+    bool overflow() const { return overflow_; }
+    std::size_t detailRows() const { return detailRows_; }
+
+    /// The main rows in order, then the small-asset item.
+    const std::vector<ScheduleLine>& lines() const { return lines_; }
+    const std::vector<SmallAssetLine>& smallAssets() const { return smallAssets_; }
+    const std::vector<LeftOutAsset>& leftOut() const { return leftOut_; }
+    /// The statement's totals row: ordinary, extra and total depreciation
+    /// and closing book value over the assets; the expense amount over the
+    /// assets and all small assets of the period.
+    const ScheduleRow& totals() const { return totals_; }
+
+    /// Items in the file.
+    int itemCount() const;
+    /// The sum of the file's amounts in necessary expenses
+    /// (HITUYOUKEIHISANNYUUGAKU), whole yen.
+    std::int64_t fileExpenseTotal() const;
+    /// Register rows computed.
+    std::int64_t assetsDone() const { return assetsDone_; }
+    /// Why no file can be written (an asset without acquisition date);
+    /// empty when it can.
+    const std::string& problem() const { return problem_; }
+    void setProblem(std::string text) { problem_ = std::move(text); }
+
+private:
+    DepreciationItemWriter* writer_ = nullptr;
+    StatementForm form_ = StatementForm::General;
+    StatementHeader header_;
+    bool overflow_ = false;
+    std::size_t detailRows_ = 0;
+    std::vector<ScheduleLine> lines_;
+    std::vector<SmallAssetLine> smallAssets_;
+    std::vector<LeftOutAsset> leftOut_;
+    ScheduleRow totals_;
+    std::int64_t assetsDone_ = 0;
+    std::string problem_;
+};
+
+/// The reason shown for a row without an item.
+std::string_view LeftOutReasonText(ItemLeftOut leftOut);
+
+/// The text of a cell. Amounts are whole yen as the file carries them;
+/// `grouped` puts thousands separators into them (for the screen and print).
+/// The totals line is `ScheduleTotalsLine()`.
+std::string ScheduleCellText(const ScheduleLine& line, ScheduleColumn column, bool grouped);
+
+/// The totals as a line of kind Totals (name "計").
+ScheduleLine ScheduleTotalsLine(const ScheduleReport& report);
+
+/// The name of a statement form ("一般用", "不動産所得用", "農業所得用").
+std::string_view StatementFormName(StatementForm form);
+
+/// Builds the schedule of the open data set without writing a file: the
+/// statement of the form of `codeType` (the data set's CODETYPE) is loaded
+/// with the same loader and item writer as the export. Throws ExportError
+/// (code 1) when the load failed; an asset without acquisition date gives
+/// the report's `problem()`. Database errors propagate. `progress` gets the
+/// count of register rows done.
+ScheduleReport BuildScheduleReport(DataModule& dm, std::int32_t codeType,
+                                   DepreciationItemWriter::Progress progress = {});
+
+} // namespace verda

@@ -1,0 +1,253 @@
+// The schedule report against the file written in the same run, for each
+// statement form, and the look before the file (no second calculation).
+#include "export/depreciation_exporter.h"
+#include "export/schedule_files.h"
+#include "export/schedule_report.h"
+#include "platform/sjis.h"
+#include "statement/register_fixture.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AssetSpec;
+using test::SmallAsset;
+using test::StraightLineAsset;
+
+using Texts = std::vector<std::string>;
+
+/// The 26 texts of each SISAN of a written file, in order.
+std::vector<Texts> ItemsOfFile(const std::string& bytes) {
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "CP932", 0),
+        xmlFreeDoc);
+    std::vector<Texts> items;
+    if (!doc) {
+        ADD_FAILURE() << "file does not parse";
+        return items;
+    }
+    for (xmlNode* block = xmlDocGetRootElement(doc.get())->children; block; block = block->next) {
+        if (block->type != XML_ELEMENT_NODE ||
+            std::string(reinterpret_cast<const char*>(block->name)) != "DATA") {
+            continue;
+        }
+        for (xmlNode* item = block->children; item; item = item->next) {
+            if (item->type != XML_ELEMENT_NODE) {
+                continue;
+            }
+            Texts texts;
+            for (xmlNode* leaf = item->children; leaf; leaf = leaf->next) {
+                if (leaf->type == XML_ELEMENT_NODE) {
+                    xmlChar* content = xmlNodeGetContent(leaf);
+                    texts.emplace_back(reinterpret_cast<const char*>(content));
+                    xmlFree(content);
+                }
+            }
+            items.push_back(texts);
+        }
+    }
+    return items;
+}
+
+Texts TextsOf(const DepreciationItem& item) {
+    Texts texts;
+    for (const auto& field : DepreciationItem::Fields()) {
+        // The writer escapes "&" once more before the markup does.
+        std::string text = item.*field.text;
+        for (auto pos = text.find('&'); pos != std::string::npos; pos = text.find('&', pos + 5)) {
+            text.replace(pos, 1, "&amp;");
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<AssetSpec> Register() {
+    std::vector<AssetSpec> assets;
+    for (int i = 1; i <= 12; ++i) {
+        assets.push_back(
+            StraightLineAsset(i, "資産&" + std::to_string(i), 100000 * i, 90000 * i, 10));
+    }
+    assets.push_back(SmallAsset(20, "パソコン", 198000, Date::ymd(2024, 2, 1), 60));
+    assets.push_back(SmallAsset(21, "電卓", 3000, Date::ymd(2024, 8, 1), 40));
+    assets.push_back(SmallAsset(22, "古い棚", 80000, Date::ymd(2023, 3, 1)));
+    return assets;
+}
+
+class ScheduleReportTest : public testing::TestWithParam<std::int32_t> {
+protected:
+    void SetUp() override {
+        context_.appFolders.logFolder = (folder_.path() / "log").string();
+        fs::create_directories(context_.appFolders.logFolder);
+        fs::create_directories(folder_.path() / "DATA");
+        dm_ = std::make_unique<DataModule>(context_, ui_);
+        register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
+        register_->Insert(Register());
+        facts_ = test::DataSetFacts2024(GetParam());
+        register_->OpenIn(*dm_, facts_);
+    }
+    void TearDown() override { dm_.reset(); }
+
+    ExportResult Export(ScheduleReport& report) {
+        ExportSetup setup;
+        setup.programPath = (folder_.path() / "bin" / "verda-export").string();
+        setup.commonAppDataFolder = (folder_.path() / "common").string();
+        setup.homeDir = "Korvan";
+        setup.productName = "Korvan財務";
+        setup.productVersion = "9.1.2";
+        DepreciationExporter exporter(setup, 0, "");
+        exporter.setDataModule(dm_.get());
+        ExportConditions conditions;
+        conditions.clientName = facts_.tradeName;
+        conditions.periodStart = facts_.periodStart;
+        conditions.periodEnd = facts_.periodEnd;
+        conditions.dataType = DataTypeFromCode(facts_.dataType);
+        conditions.codeType = facts_.codeType;
+        conditions.roundingMode = facts_.roundingMode;
+        exporter.setConditions(conditions);
+        exporter.setOutputFile(output());
+        exporter.setScheduleReport(&report);
+        return exporter.RunExport(ui_);
+    }
+    std::string output() const { return (folder_.path() / "out.xml").string(); }
+
+    test::TempFolder folder_;
+    AppContext context_;
+    test::RecordingInteraction ui_;
+    std::unique_ptr<DataModule> dm_;
+    std::unique_ptr<test::RegisterFixture> register_;
+    DataSetSettings facts_;
+};
+
+TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
+    ScheduleReport run;
+    ASSERT_EQ(Export(run), ExportResult::Success);
+    const std::vector<Texts> file = ItemsOfFile(test::ReadBytes(output()));
+
+    std::vector<Texts> shown;
+    std::int64_t fileExpenses = 0;
+    for (const ScheduleLine& line : run.lines()) {
+        if (line.itemCount == 0) {
+            continue;
+        }
+        SCOPED_TRACE(line.row.AssetName);
+        EXPECT_EQ(line.itemCount, static_cast<int>(shown.size()) + 1);
+        shown.push_back(TextsOf(line.item));
+        const DepreciationItem& item = line.item;
+        fileExpenses +=
+            item.HITUYOUKEIHISANNYUUGAKU.empty() ? 0 : std::stoll(item.HITUYOUKEIHISANNYUUGAKU);
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, false),
+                  item.HITUYOUKEIHISANNYUUGAKU.empty() ? "0" : item.HITUYOUKEIHISANNYUUGAKU);
+        if (line.kind == ScheduleLineKind::SmallAssetItem) {
+            continue;
+        }
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::AcquisitionCost, false),
+                  item.SYUTOKUKINGAKU);
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::DepreciationBase, false),
+                  item.SYOUKYAKUKISOKINGAKU);
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::OrdinaryDepreciation, false),
+                  item.FUTUUSYOUKYAKUHI);
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::ExtraDepreciation, false),
+                  item.WARIMASISYOUKYAKUHI);
+        EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::ClosingBookValue, false),
+                  item.MISYOUKYAKUZANDAKA);
+    }
+    EXPECT_EQ(shown, file);
+    EXPECT_EQ(run.itemCount(), static_cast<int>(file.size()));
+    EXPECT_EQ(run.fileExpenseTotal(), fileExpenses);
+
+    // 12 assets do not fit the general and agricultural forms' 11 rows; with
+    // the small assets none of the forms holds them.
+    EXPECT_TRUE(run.overflow());
+    EXPECT_EQ(run.detailRows(), GetParam() == 2 ? 12u : 11u);
+    EXPECT_EQ(run.lines()[11].beyondForm, GetParam() != 2);
+    ASSERT_EQ(run.smallAssets().size(), 2u);
+    ASSERT_EQ(run.leftOut().size(), 1u);
+    EXPECT_EQ(run.leftOut()[0].name, "古い棚");
+    EXPECT_NE(run.leftOut()[0].reason.find("前年以前に取得した"), std::string::npos);
+
+    // The totals are the statement's: every asset plus the small assets.
+    Money expenses;
+    for (const ScheduleLine& line : run.lines()) {
+        if (line.kind == ScheduleLineKind::Asset) {
+            expenses += line.row.ExpenseAmount;
+        }
+    }
+    for (const SmallAssetLine& small : run.smallAssets()) {
+        expenses += small.row.ExpenseAmount;
+    }
+    EXPECT_EQ(run.totals().ExpenseAmount, expenses);
+
+    const ScheduleReport preview = BuildScheduleReport(*dm_, GetParam());
+    EXPECT_TRUE(preview.problem().empty());
+    ASSERT_EQ(preview.lines().size(), run.lines().size());
+    for (std::size_t i = 0; i < run.lines().size(); ++i) {
+        EXPECT_EQ(preview.lines()[i].item, run.lines()[i].item) << i;
+        EXPECT_EQ(preview.lines()[i].itemCount, run.lines()[i].itemCount) << i;
+    }
+    EXPECT_EQ(preview.totals().ExpenseAmount, run.totals().ExpenseAmount);
+    EXPECT_EQ(preview.header().tradeName, facts_.tradeName);
+
+    // The spreadsheet file carries the same figures, in Shift_JIS with CRLF.
+    const std::string csv = ScheduleCsv(run, false);
+    const std::string csvText = SjisToUtf8(csv);
+    EXPECT_EQ(csvText, std::string(ScheduleCsv(run, true)).substr(3));
+    EXPECT_EQ(csvText.find('\n'), csvText.find("\r\n") + 1);
+    for (const ScheduleLine& line : run.lines()) {
+        if (line.itemCount > 0) {
+            EXPECT_NE(csvText.find("\r\n" + std::to_string(line.itemCount) + "," +
+                                   (line.row.AssetName.find('&') == std::string::npos
+                                        ? line.row.AssetName
+                                        : line.row.AssetName)),
+                      std::string::npos)
+                << line.row.AssetName;
+        }
+    }
+    EXPECT_NE(csvText.find("\r\n古い棚,前年以前に取得した"), std::string::npos) << csvText;
+    const std::string html = ScheduleHtml(run);
+    EXPECT_NE(html.find("資産&amp;1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatementForms, ScheduleReportTest, testing::Values(1, 2, 4),
+                         [](const testing::TestParamInfo<std::int32_t>& info) {
+                             return "CodeType" + std::to_string(info.param);
+                         });
+
+TEST(ScheduleFileKindTest, ByExtensionInAnyCase) {
+    const std::pair<const char*, ScheduleFileKind> cases[] = {
+        {"a.csv", ScheduleFileKind::Csv},   {"a.CSV", ScheduleFileKind::Csv},
+        {"b.html", ScheduleFileKind::Html}, {"b.Htm", ScheduleFileKind::Html},
+        {"c.pdf", ScheduleFileKind::Pdf},   {"d.txt", ScheduleFileKind::Unknown},
+        {"csv", ScheduleFileKind::Unknown},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(ScheduleFileKindOf(name), kind) << name;
+    }
+}
+
+TEST(ScheduleCsvTest, CharactersWithoutShiftJisFormBecomeQuestionMarksAndFieldsAreQuoted) {
+    ScheduleReport report;
+    DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
+    report.Attach(writer);
+    ScheduleRow row;
+    row.AssetName = "棚,\"A\"😀";
+    row.AcquisitionDate = Date::ymd(2024, 1, 1);
+    row.Method = DepreciationMethod::StraightLine;
+    report.AddMainRow(row);
+    report.Detach();
+    const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
+    EXPECT_NE(csv.find("\r\n1,\"棚,\"\"A\"\"?\","), std::string::npos) << csv;
+}
+
+} // namespace
+} // namespace verda
