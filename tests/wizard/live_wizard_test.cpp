@@ -10,15 +10,22 @@
 #include "selection_ui/data_selection_dialog.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
+#include "wizard/schedule_table_model.h"
+#include "wizard/schedule_view_dialog.h"
 #include "wizard_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <vector>
 
 namespace verda {
@@ -371,6 +378,168 @@ TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
     EXPECT_EQ(refusal.icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(demo.localSettingsFile));
 }
+
+/// The texts of one element in every SISAN of a written file, in order
+/// (empty for an empty element).
+std::vector<std::string> ElementTexts(const std::string& utf8, const std::string& element) {
+    const std::regex pattern("<" + element + ">([^<]*)</" + element + ">|<" + element + "/>");
+    std::vector<std::string> texts;
+    for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), pattern);
+         it != std::sregex_iterator(); ++it) {
+        texts.push_back((*it)[1].str());
+    }
+    return texts;
+}
+
+QString WithoutGrouping(QString text) {
+    return text.remove(QLatin1Char(','));
+}
+
+struct ScheduleViewCase {
+    demo::DemoDataSetKind kind;
+    const char* name;
+    const char* formName;
+    const char* screenshot;
+};
+
+class LiveScheduleView : public LiveWizard, public testing::WithParamInterface<ScheduleViewCase> {};
+
+// "内容の確認" on the summary page shows the schedule the file is made of:
+// every item's name, ordinary depreciation, expense amount and closing
+// balance equal the file written afterwards, the totals line names the
+// file's sum, and Esc closes the view without leaving the summary page.
+TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
+    const ScheduleViewCase& param = GetParam();
+    const demo::DemoDataSet& set = demo.dataSet(param.kind);
+    open();
+    ASSERT_TRUE(showAndSignOn(demo.administrator()));
+    form->nextButton()->click();
+    chooseByKeyboard(QString::fromUtf8(param.name), Qt::Key_Return);
+    ASSERT_EQ(context.currentDataSet.dataFolder, set.folder);
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    const std::filesystem::path output = folder / "out" / "schedule.xml";
+    std::filesystem::create_directories(output.parent_path());
+    form->outputFileEdit()->setText(QString::fromStdString(output.string()));
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page5");
+
+    struct Seen {
+        bool shown = false;
+        QString heading;
+        QString totals;
+        int smallAssets = 0;
+        std::vector<std::pair<QString, QString>> leftOut;
+        std::vector<ScheduleLine> lines;
+        std::vector<std::map<ScheduleColumn, QString>> cells;
+        QString totalExpense;
+        int beyondForm = 0;
+        bool closedByEsc = false;
+    } seen;
+    test::WhenModal<ScheduleViewDialog>([&](ScheduleViewDialog* view) {
+        seen.shown = true;
+        seen.heading = view->heading()->text();
+        seen.totals = view->totalsLabel()->text();
+        seen.smallAssets = view->smallAssetList()->rowCount();
+        for (int row = 0; row < view->leftOutList()->rowCount(); ++row) {
+            seen.leftOut.emplace_back(view->leftOutList()->item(row, 0)->text(),
+                                      view->leftOutList()->item(row, 1)->text());
+        }
+        SaveScreenshot(*view, QStringLiteral("schedule-view-") + QLatin1String(param.screenshot));
+        ScheduleTableModel* model = view->model();
+        while (model->canFetchMore({})) {
+            model->fetchMore({});
+        }
+        for (int row = 0; row + 1 < model->rowCount(); ++row) {
+            seen.lines.push_back(model->lineAt(row));
+            std::map<ScheduleColumn, QString> cells;
+            for (const ScheduleColumn column :
+                 {ScheduleColumn::AssetName, ScheduleColumn::OrdinaryDepreciation,
+                  ScheduleColumn::ExpenseAmount, ScheduleColumn::ClosingBookValue}) {
+                cells[column] =
+                    WithoutGrouping(model->index(row, static_cast<int>(column)).data().toString());
+            }
+            seen.cells.push_back(cells);
+            seen.beyondForm +=
+                model->index(row, ScheduleTableModel::kNoteColumn).data().toString() ==
+                QStringLiteral("別紙");
+        }
+        seen.totalExpense = WithoutGrouping(
+            model->index(model->rowCount() - 1, static_cast<int>(ScheduleColumn::ExpenseAmount))
+                .data()
+                .toString());
+        QTest::keyClick(view->scheduleTable(), Qt::Key_Escape);
+        seen.closedByEsc = !view->isVisible();
+    });
+    form->scheduleButton()->click();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.closedByEsc);
+    EXPECT_EQ(page(), "page5");
+    EXPECT_TRUE(seen.heading.contains(QString::fromUtf8(param.formName)))
+        << seen.heading.toStdString();
+    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(exporter->clientName())));
+
+    BoxSeen done;
+    PressInNextBox(QStringLiteral("OK"), done);
+    form->nextButton()->click();
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
+    const std::string file = SjisToUtf8Lenient(test::ReadBytes(output));
+    const std::vector<std::string> names = ElementTexts(file, "SISANMEI");
+    const std::vector<std::string> ordinary = ElementTexts(file, "FUTUUSYOUKYAKUHI");
+    const std::vector<std::string> expense = ElementTexts(file, "HITUYOUKEIHISANNYUUGAKU");
+    const std::vector<std::string> closing = ElementTexts(file, "MISYOUKYAKUZANDAKA");
+    ASSERT_FALSE(names.empty());
+    ASSERT_EQ(expense.size(), names.size());
+
+    std::size_t items = 0;
+    for (std::size_t i = 0; i < seen.lines.size(); ++i) {
+        const ScheduleLine& line = seen.lines[i];
+        if (line.itemCount <= 0) {
+            continue;
+        }
+        SCOPED_TRACE("item " + std::to_string(line.itemCount));
+        ++items;
+        const auto k = static_cast<std::size_t>(line.itemCount - 1);
+        ASSERT_LT(k, names.size());
+        std::map<ScheduleColumn, QString>& cells = seen.cells[i];
+        EXPECT_EQ(cells[ScheduleColumn::ExpenseAmount].toStdString(), expense[k]);
+        if (line.kind == ScheduleLineKind::Asset) {
+            EXPECT_EQ(cells[ScheduleColumn::AssetName].toStdString(), names[k]);
+            EXPECT_EQ(cells[ScheduleColumn::OrdinaryDepreciation].toStdString(), ordinary[k]);
+            EXPECT_EQ(cells[ScheduleColumn::ClosingBookValue].toStdString(), closing[k]);
+        }
+    }
+    EXPECT_EQ(items, names.size());
+    // The totals line under the table names the statement's total.
+    EXPECT_FALSE(seen.totalExpense.isEmpty());
+    EXPECT_TRUE(seen.totals.contains(
+        QLocale(QLocale::Japanese, QLocale::Japan).toString(seen.totalExpense.toLongLong())))
+        << seen.totals.toStdString();
+    for (const auto& [name, reason] : seen.leftOut) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    if (param.kind == demo::DemoDataSetKind::General) {
+        // 25 register assets, 24 items: the one left out is listed with
+        // its reason, and the rows past the form are marked.
+        EXPECT_FALSE(seen.leftOut.empty());
+        EXPECT_GT(seen.beyondForm, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachForm, LiveScheduleView,
+    testing::Values(ScheduleViewCase{demo::DemoDataSetKind::General, "山田商店", "一般用",
+                                     "general"},
+                    ScheduleViewCase{demo::DemoDataSetKind::RealEstate, "中村一郎（不動産）",
+                                     "不動産所得用", "real-estate"},
+                    ScheduleViewCase{demo::DemoDataSetKind::Agriculture, "小林農園", "農業所得用",
+                                     "agricultural"}),
+    [](const testing::TestParamInfo<ScheduleViewCase>& info) {
+        return std::string(info.param.screenshot) == "real-estate"
+                   ? std::string("RealEstate")
+                   : std::string(info.param.screenshot);
+    });
 
 } // namespace
 } // namespace verda
