@@ -75,7 +75,7 @@ struct Figures {
 Figures MeasureOnce(const ScheduleReport& report) {
     Figures figures;
     const auto start = Clock::now();
-    ScheduleViewDialog view(report);
+    ScheduleViewDialog view(report, QString());
     view.show();
     view.repaint();
     QApplication::processEvents();

@@ -514,7 +514,7 @@ void LinkageWizardWindow::scheduleClicked() {
         closeIfRequestedDuringExport();
         return;
     }
-    ScheduleViewDialog view(*report, this);
+    ScheduleViewDialog view(*report, Q(setup_.documentsFolder), this);
     view.exec();
 }
 

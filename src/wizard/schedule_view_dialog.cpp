@@ -4,12 +4,19 @@
 #include "export/export_text_format.h"
 #include "export/schedule_files.h"
 #include "export/schedule_report.h"
+#include "printing/schedule_pages.h"
+#include "wizard/failure_text.h"
 #include "wizard/schedule_table_model.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -66,8 +73,9 @@ QString ScheduleViewDialog::TotalsText(const ScheduleReport& report) {
         .arg(Q(ScheduleCellText(ScheduleTotalsLine(report), ScheduleColumn::ExpenseAmount, true)));
 }
 
-ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, QWidget* parent)
-    : QDialog(parent), report_(report) {
+ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QString& folder,
+                                       QWidget* parent)
+    : QDialog(parent), report_(report), folder_(folder) {
     setObjectName(QStringLiteral("ScheduleView"));
     setWindowTitle(QStringLiteral("内容の確認"));
     setFont(PGothicFont(kFontPixels));
@@ -149,6 +157,16 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, QWidget* pa
     layout->addWidget(totals_);
 
     auto* buttons = new QHBoxLayout;
+    printButton_ = new QPushButton(QStringLiteral("印刷(&P)..."), this);
+    printButton_->setObjectName(QStringLiteral("btnPrint"));
+    printButton_->setAutoDefault(false);
+    connect(printButton_, &QPushButton::clicked, this, &ScheduleViewDialog::printClicked);
+    buttons->addWidget(printButton_);
+    pdfButton_ = new QPushButton(QStringLiteral("PDF保存(&S)..."), this);
+    pdfButton_->setObjectName(QStringLiteral("btnPdf"));
+    pdfButton_->setAutoDefault(false);
+    connect(pdfButton_, &QPushButton::clicked, this, &ScheduleViewDialog::pdfClicked);
+    buttons->addWidget(pdfButton_);
     buttons->addStretch(1);
     closeButton_ = new QPushButton(QStringLiteral("閉じる"), this);
     closeButton_->setObjectName(QStringLiteral("btnClose"));
@@ -160,5 +178,51 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, QWidget* pa
 }
 
 ScheduleViewDialog::~ScheduleViewDialog() = default;
+
+void ScheduleViewDialog::printClicked() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(SchedulePageLayout());
+    printer.setDocName(QStringLiteral("減価償却費の計算"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    try {
+        PaintSchedule(report_, printer);
+    } catch (const std::exception& error) {
+        QMessageBox::warning(this, QStringLiteral("印刷"),
+                             QStringLiteral("償却明細を印刷できませんでした。\n") +
+                                 Q(FailureCause(error)));
+    }
+}
+
+void ScheduleViewDialog::pdfClicked() {
+    QFileDialog dialog(this, QStringLiteral("PDF保存"));
+    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({QStringLiteral("PDF ﾌｧｲﾙ (*.pdf *.PDF)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(folder_);
+    dialog.selectFile(Q(report_.header().tradeName) + QStringLiteral("_減価償却費の計算.pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    savePdf(dialog.selectedFiles().constFirst());
+}
+
+bool ScheduleViewDialog::savePdf(const QString& path) {
+    try {
+        WriteSchedulePdf(report_, path.toStdString());
+        return true;
+    } catch (const std::exception& error) {
+        QMessageBox::warning(this, QStringLiteral("PDF保存"),
+                             QStringLiteral("PDF ファイルを保存できませんでした。\n") + path +
+                                 QStringLiteral("\n") + Q(FailureCause(error)));
+        return false;
+    }
+}
 
 } // namespace verda

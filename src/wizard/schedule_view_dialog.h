@@ -23,8 +23,9 @@ class ScheduleViewDialog : public QDialog {
     Q_OBJECT
 
 public:
-    /// `report` outlives the dialog.
-    ScheduleViewDialog(const ScheduleReport& report, QWidget* parent = nullptr);
+    /// `report` outlives the dialog; PDF files are offered in `folder` first.
+    ScheduleViewDialog(const ScheduleReport& report, const QString& folder,
+                       QWidget* parent = nullptr);
     ~ScheduleViewDialog() override;
 
     QLabel* heading() const { return heading_; }
@@ -36,6 +37,12 @@ public:
     QTableWidget* smallAssetList() const { return smallAssets_; }
     QTableWidget* leftOutList() const { return leftOut_; }
     QPushButton* closeButton() const { return closeButton_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* pdfButton() const { return pdfButton_; }
+
+    /// Writes the schedule as a PDF file; a failure is shown in a box.
+    /// True when written.
+    bool savePdf(const QString& path);
 
     /// The heading: "減価償却費の計算（一般用）　<client>　<period>".
     static QString HeadingText(const ScheduleReport& report);
@@ -54,6 +61,12 @@ private:
     QTableWidget* smallAssets_ = nullptr;
     QTableWidget* leftOut_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* pdfButton_ = nullptr;
+    QString folder_;
+
+    void printClicked();
+    void pdfClicked();
 };
 
 } // namespace verda

@@ -14,6 +14,7 @@
 #include "wizard/schedule_view_dialog.h"
 #include "wizard_window.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,9 +24,12 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace verda {
@@ -395,6 +399,84 @@ QString WithoutGrouping(QString text) {
     return text.remove(QLatin1Char(','));
 }
 
+/// Output of a command run through the shell.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+/// The PDF of the schedule, read back with pdftotext: the heading with the
+/// client and the period on each page, every line's name, the totals, the
+/// continuation pages of the rows beyond the form, and the fonts embedded.
+void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
+                            const std::vector<ScheduleLine>& lines, const QString& totalExpense,
+                            const std::string& client) {
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    std::vector<std::string> pages;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\f', start);
+        pages.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos || end + 1 >= text.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    ASSERT_GE(pages.size(), 2u) << text;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NE(pages[i].find(client), std::string::npos);
+        // (The wave dash comes back from the font as U+301C.)
+        EXPECT_NE(pages[i].find("2025年1月1日"), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("2025年12月31日"), std::string::npos) << pages[i];
+    }
+    EXPECT_NE(pages[1].find("（続き）"), std::string::npos) << pages[1];
+    int beyond = 0;
+    for (const ScheduleLine& line : lines) {
+        if (line.kind != ScheduleLineKind::Asset) {
+            continue;
+        }
+        SCOPED_TRACE(line.row.AssetName);
+        beyond += line.beyondForm;
+        // Rows of the form on the first page, the others on continuation pages.
+        const std::string& page = line.beyondForm ? text : pages[0];
+        EXPECT_NE(page.find(line.row.AssetName), std::string::npos);
+        EXPECT_NE(page.find(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, true)),
+                  std::string::npos);
+        if (line.beyondForm) {
+            EXPECT_EQ(pages[0].find(line.row.AssetName + " "), std::string::npos);
+        }
+    }
+    EXPECT_GT(beyond, 0);
+    const QString grouped =
+        QLocale(QLocale::Japanese, QLocale::Japan).toString(totalExpense.toLongLong());
+    EXPECT_NE(pages[0].find(grouped.toStdString()), std::string::npos) << pages[0];
+    const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
+    EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+    // Every font is embedded (the "emb" column, fifth from the end).
+    std::istringstream fontLines(fonts);
+    std::string fontLine;
+    int fontCount = 0;
+    while (std::getline(fontLines, fontLine)) {
+        std::istringstream words(fontLine);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+        if (columns.size() < 6 || columns[0] == "name" || columns[0].starts_with("---")) {
+            continue;
+        }
+        ++fontCount;
+        EXPECT_EQ(columns[columns.size() - 5], "yes") << fontLine;
+    }
+    EXPECT_GT(fontCount, 0) << fonts;
+}
+
 struct ScheduleViewCase {
     demo::DemoDataSetKind kind;
     const char* name;
@@ -424,6 +506,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
     form->nextButton()->click();
     ASSERT_EQ(page(), "page5");
 
+    const std::filesystem::path pdf = folder / "out" / "schedule.pdf";
     struct Seen {
         bool shown = false;
         QString heading;
@@ -468,6 +551,14 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
             model->index(model->rowCount() - 1, static_cast<int>(ScheduleColumn::ExpenseAmount))
                 .data()
                 .toString());
+        if (param.kind == demo::DemoDataSetKind::General) {
+            // PDF保存 through its save dialog.
+            test::WhenModal<QFileDialog>([&](QFileDialog* box) {
+                box->selectFile(QString::fromStdString(pdf.string()));
+                static_cast<QDialog*>(box)->accept();
+            });
+            view->pdfButton()->click();
+        }
         QTest::keyClick(view->scheduleTable(), Qt::Key_Escape);
         seen.closedByEsc = !view->isVisible();
     });
@@ -518,6 +609,9 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
     for (const auto& [name, reason] : seen.leftOut) {
         EXPECT_FALSE(name.isEmpty());
         EXPECT_FALSE(reason.isEmpty());
+    }
+    if (param.kind == demo::DemoDataSetKind::General) {
+        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, exporter->clientName());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
         // 25 register assets, 24 items: the one left out is listed with
