@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
 
 layers=(common platform db data datasets depreciation statement export app selection
-        controls selection_ui wizard cli)
-first_qt_layer=controls
+        printing controls selection_ui wizard cli)
+first_qt_layer=printing
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done

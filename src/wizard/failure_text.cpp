@@ -25,7 +25,7 @@ bool HasJapanese(std::string_view text) {
 
 } // namespace
 
-std::string ExportFailureMessage(const std::string& path, const std::exception& error) {
+std::string FailureCause(const std::exception& error) {
     std::string cause;
     if (const auto* system = dynamic_cast<const std::system_error*>(&error);
         system != nullptr && system->code().category() == std::generic_category()) {
@@ -39,7 +39,11 @@ std::string ExportFailureMessage(const std::string& path, const std::exception& 
     } else {
         cause = "予期しないエラーが発生しました。";
     }
-    return "中間ﾌｧｲﾙの作成に失敗しました。\r" + path + "\r" + cause;
+    return cause;
+}
+
+std::string ExportFailureMessage(const std::string& path, const std::exception& error) {
+    return "中間ﾌｧｲﾙの作成に失敗しました。\r" + path + "\r" + FailureCause(error);
 }
 
 } // namespace verda

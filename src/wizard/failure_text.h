@@ -11,4 +11,8 @@ namespace verda {
 /// the system's own English texts are never shown.
 std::string ExportFailureMessage(const std::string& path, const std::exception& error);
 
+/// The cause of a failure in Japanese: the file error's cause, a shortage of
+/// memory, the failure's own Japanese text, else a plain unexpected error.
+std::string FailureCause(const std::exception& error);
+
 } // namespace verda

@@ -8,6 +8,7 @@
 #include "wizard/failure_text.h"
 #include "wizard/host_window_link.h"
 #include "wizard/output_file_check.h"
+#include "wizard/schedule_view_dialog.h"
 #include "wizard/sign_on_dialog.h"
 #include "wizard/wizard_completion.h"
 #include "wizard/wizard_page_texts.h"
@@ -300,6 +301,11 @@ QWidget* LinkageWizardWindow::buildPage5() {
     summaryText_->setLineWrapMode(QPlainTextEdit::NoWrap);
     summaryText_->setFont(GothicFont(kSummaryFontPixels));
     summaryText_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); }"));
+    // The schedule as the file will carry it, looked at before the finish.
+    scheduleButton_ = new QPushButton(QStringLiteral("内容の確認(&V)"), panel);
+    scheduleButton_->setObjectName(QStringLiteral("btnSchedule"));
+    scheduleButton_->setGeometry(432, 12, 97, 25);
+    connect(scheduleButton_, &QPushButton::clicked, this, &LinkageWizardWindow::scheduleClicked);
     return page;
 }
 
@@ -444,35 +450,20 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     if (!finalState) {
         return;
     }
-    // From here on a close request waits for the end of the run (showing
-    // the progress window already serves events).
-    exportRunning_ = true;
-    progressDialog_.setCaption(QStringLiteral("連動データの作成中"));
-    progressDialog_.setInfoLabel(QStringLiteral("連動データの作成中です…"));
-    progressDialog_.setAnimationFile(setup_.animationFile);
-    progressDialog_.setCancelButtonShown(false);
-    progressDialog_.show(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ui_.setAssetCountWindow(&progressDialog_);
+    beginWork(QStringLiteral("連動データの作成中"), QStringLiteral("連動データの作成中です…"));
     ExportResult result = ExportResult::Failed;
     try {
         // On a worker thread: the progress window keeps moving and the
         // form keeps painting. The form is disabled under it meanwhile.
         ui_.runWork([this, &result] { result = road_.runExport(ui_); });
     } catch (const std::exception& error) {
-        ui_.setAssetCountWindow(nullptr);
-        exportRunning_ = false;
-        progressDialog_.close();
-        QApplication::restoreOverrideCursor();
+        endWork();
         // The wizard stays; the message names the file and the cause.
         ui_.error(ExportFailureMessage(outputPath_, error));
         closeIfRequestedDuringExport();
         return;
     }
-    ui_.setAssetCountWindow(nullptr);
-    exportRunning_ = false;
-    progressDialog_.close();
-    QApplication::restoreOverrideCursor();
+    endWork();
 
     const CompletionStep step = CompletionFor(result, hostStarted());
     if (step.message) {
@@ -484,6 +475,47 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
         return;
     }
     closeIfRequestedDuringExport();
+}
+
+void LinkageWizardWindow::beginWork(const QString& caption, const QString& text) {
+    // From here on a close request waits for the end of the work (showing
+    // the progress window already serves events).
+    exportRunning_ = true;
+    progressDialog_.setCaption(caption);
+    progressDialog_.setInfoLabel(text);
+    progressDialog_.setAnimationFile(setup_.animationFile);
+    progressDialog_.setCancelButtonShown(false);
+    progressDialog_.show(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui_.setAssetCountWindow(&progressDialog_);
+}
+
+void LinkageWizardWindow::endWork() {
+    ui_.setAssetCountWindow(nullptr);
+    exportRunning_ = false;
+    progressDialog_.close();
+    QApplication::restoreOverrideCursor();
+}
+
+void LinkageWizardWindow::scheduleClicked() {
+    beginWork(QStringLiteral("償却明細の作成中"), QStringLiteral("償却明細を計算しています…"));
+    std::optional<ScheduleReport> report;
+    try {
+        // The same load as the export's, on the worker thread.
+        ui_.runWork([this, &report] { report = road_.buildSchedule(ui_); });
+    } catch (const std::exception& error) {
+        endWork();
+        ui_.error("償却明細を作成できませんでした。\r" + FailureCause(error));
+        closeIfRequestedDuringExport();
+        return;
+    }
+    endWork();
+    if (closeRequestedDuringExport_) {
+        closeIfRequestedDuringExport();
+        return;
+    }
+    ScheduleViewDialog view(*report, Q(setup_.documentsFolder), this);
+    view.exec();
 }
 
 void LinkageWizardWindow::closeIfRequestedDuringExport() {

@@ -75,6 +75,8 @@ public:
     /// pressed, null before.
     QFileDialog* saveDialog() const { return saveDialog_; }
     QPlainTextEdit* summaryText() const { return summaryText_; }
+    /// "内容の確認" on the summary page: the schedule view.
+    QPushButton* scheduleButton() const { return scheduleButton_; }
     AnimatedProgressDialog& progressDialog() { return progressDialog_; }
 
 signals:
@@ -112,6 +114,10 @@ private:
     void closeByProgram();
     void buildSaveDialog();
     void closeIfRequestedDuringExport();
+    void scheduleClicked();
+    /// Shows the progress window for work on the worker thread.
+    void beginWork(const QString& caption, const QString& text);
+    void endWork();
 
     WizardRoad& road_;
     HostWindowLink& host_;
@@ -142,6 +148,7 @@ private:
     QPushButton* browseButton_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     QPlainTextEdit* summaryText_ = nullptr;
+    QPushButton* scheduleButton_ = nullptr;
     AnimatedProgressDialog progressDialog_;
 };
 

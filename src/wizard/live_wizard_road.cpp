@@ -151,6 +151,11 @@ ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
     return exporter_.RunExport(ui);
 }
 
+ScheduleReport LiveWizardRoad::buildSchedule(UserInteraction& ui) {
+    return BuildScheduleReport(startup_.dm(), exporter_.conditions().codeType,
+                               [&ui](std::int64_t done) { ui.reportAssetsDone(done); });
+}
+
 void LiveWizardRoad::releaseAtClose() {
     startup_.CloseQuery();
 }

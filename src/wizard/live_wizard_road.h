@@ -48,6 +48,7 @@ public:
     SummaryFacts summaryFacts() const override;
     void setOutputFile(const std::string& path) override;
     ExportResult runExport(UserInteraction& ui) override;
+    ScheduleReport buildSchedule(UserInteraction& ui) override;
     void releaseAtClose() override;
 
 private:

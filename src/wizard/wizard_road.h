@@ -4,6 +4,7 @@
 #include "data/data_set_settings.h"
 #include "data/era_table.h"
 #include "export/linkage_exporter.h"
+#include "export/schedule_report.h"
 #include "wizard/sign_on_model.h"
 
 #include <cstdint>
@@ -59,6 +60,10 @@ public:
     /// The export run; it shows its own messages through ui. Failures other
     /// than an export error throw.
     virtual ExportResult runExport(UserInteraction& ui) = 0;
+    /// The schedule of the handed-over data set as the file will carry it,
+    /// computed by the export's own code without writing anything; the
+    /// count of assets done goes to ui. Failures throw.
+    virtual ScheduleReport buildSchedule(UserInteraction& ui) = 0;
 
     /// The window closes: the open data set and the sign-on are released.
     virtual void releaseAtClose() = 0;

@@ -10,15 +10,26 @@
 #include "selection_ui/data_selection_dialog.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
+#include "wizard/schedule_table_model.h"
+#include "wizard/schedule_view_dialog.h"
 #include "wizard_window.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 namespace verda {
@@ -371,6 +382,258 @@ TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
     EXPECT_EQ(refusal.icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(demo.localSettingsFile));
 }
+
+/// The texts of one element in every SISAN of a written file, in order
+/// (empty for an empty element).
+std::vector<std::string> ElementTexts(const std::string& utf8, const std::string& element) {
+    const std::regex pattern("<" + element + ">([^<]*)</" + element + ">|<" + element + "/>");
+    std::vector<std::string> texts;
+    for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), pattern);
+         it != std::sregex_iterator(); ++it) {
+        texts.push_back((*it)[1].str());
+    }
+    return texts;
+}
+
+QString WithoutGrouping(QString text) {
+    return text.remove(QLatin1Char(','));
+}
+
+/// Output of a command run through the shell.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+/// The PDF of the schedule, read back with pdftotext: the heading with the
+/// client and the period on each page, every line's name, the totals, the
+/// continuation pages of the rows beyond the form, and the fonts embedded.
+void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
+                            const std::vector<ScheduleLine>& lines, const QString& totalExpense,
+                            const std::string& client) {
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    std::vector<std::string> pages;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\f', start);
+        pages.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos || end + 1 >= text.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    ASSERT_GE(pages.size(), 2u) << text;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NE(pages[i].find(client), std::string::npos);
+        // (The wave dash comes back from the font as U+301C.)
+        EXPECT_NE(pages[i].find("2025年1月1日"), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("2025年12月31日"), std::string::npos) << pages[i];
+    }
+    EXPECT_NE(pages[1].find("（続き）"), std::string::npos) << pages[1];
+    int beyond = 0;
+    for (const ScheduleLine& line : lines) {
+        if (line.kind != ScheduleLineKind::Asset) {
+            continue;
+        }
+        SCOPED_TRACE(line.row.AssetName);
+        beyond += line.beyondForm;
+        // Rows of the form on the first page, the others on continuation pages.
+        const std::string& page = line.beyondForm ? text : pages[0];
+        EXPECT_NE(page.find(line.row.AssetName), std::string::npos);
+        EXPECT_NE(page.find(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, true)),
+                  std::string::npos);
+        if (line.beyondForm) {
+            EXPECT_EQ(pages[0].find(line.row.AssetName + " "), std::string::npos);
+        }
+    }
+    EXPECT_GT(beyond, 0);
+    const QString grouped =
+        QLocale(QLocale::Japanese, QLocale::Japan).toString(totalExpense.toLongLong());
+    EXPECT_NE(pages[0].find(grouped.toStdString()), std::string::npos) << pages[0];
+    const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
+    EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+    // Every font is embedded (the "emb" column, fifth from the end).
+    std::istringstream fontLines(fonts);
+    std::string fontLine;
+    int fontCount = 0;
+    while (std::getline(fontLines, fontLine)) {
+        std::istringstream words(fontLine);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+        if (columns.size() < 6 || columns[0] == "name" || columns[0].starts_with("---")) {
+            continue;
+        }
+        ++fontCount;
+        EXPECT_EQ(columns[columns.size() - 5], "yes") << fontLine;
+    }
+    EXPECT_GT(fontCount, 0) << fonts;
+}
+
+struct ScheduleViewCase {
+    demo::DemoDataSetKind kind;
+    const char* name;
+    const char* formName;
+    const char* screenshot;
+};
+
+class LiveScheduleView : public LiveWizard, public testing::WithParamInterface<ScheduleViewCase> {};
+
+// "内容の確認" on the summary page shows the schedule the file is made of:
+// every item's name, ordinary depreciation, expense amount and closing
+// balance equal the file written afterwards, the totals line names the
+// file's sum, and Esc closes the view without leaving the summary page.
+TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
+    const ScheduleViewCase& param = GetParam();
+    const demo::DemoDataSet& set = demo.dataSet(param.kind);
+    open();
+    ASSERT_TRUE(showAndSignOn(demo.administrator()));
+    form->nextButton()->click();
+    chooseByKeyboard(QString::fromUtf8(param.name), Qt::Key_Return);
+    ASSERT_EQ(context.currentDataSet.dataFolder, set.folder);
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    const std::filesystem::path output = folder / "out" / "schedule.xml";
+    std::filesystem::create_directories(output.parent_path());
+    form->outputFileEdit()->setText(QString::fromStdString(output.string()));
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page5");
+
+    const std::filesystem::path pdf = folder / "out" / "schedule.pdf";
+    struct Seen {
+        bool shown = false;
+        QString heading;
+        QString totals;
+        int smallAssets = 0;
+        std::vector<std::pair<QString, QString>> leftOut;
+        std::vector<ScheduleLine> lines;
+        std::vector<std::map<ScheduleColumn, QString>> cells;
+        QString totalExpense;
+        int beyondForm = 0;
+        bool closedByEsc = false;
+    } seen;
+    test::WhenModal<ScheduleViewDialog>([&](ScheduleViewDialog* view) {
+        seen.shown = true;
+        seen.heading = view->heading()->text();
+        seen.totals = view->totalsLabel()->text();
+        seen.smallAssets = view->smallAssetList()->rowCount();
+        for (int row = 0; row < view->leftOutList()->rowCount(); ++row) {
+            seen.leftOut.emplace_back(view->leftOutList()->item(row, 0)->text(),
+                                      view->leftOutList()->item(row, 1)->text());
+        }
+        SaveScreenshot(*view, QStringLiteral("schedule-view-") + QLatin1String(param.screenshot));
+        ScheduleTableModel* model = view->model();
+        while (model->canFetchMore({})) {
+            model->fetchMore({});
+        }
+        for (int row = 0; row + 1 < model->rowCount(); ++row) {
+            seen.lines.push_back(model->lineAt(row));
+            std::map<ScheduleColumn, QString> cells;
+            for (const ScheduleColumn column :
+                 {ScheduleColumn::AssetName, ScheduleColumn::OrdinaryDepreciation,
+                  ScheduleColumn::ExpenseAmount, ScheduleColumn::ClosingBookValue}) {
+                cells[column] =
+                    WithoutGrouping(model->index(row, static_cast<int>(column)).data().toString());
+            }
+            seen.cells.push_back(cells);
+            seen.beyondForm +=
+                model->index(row, ScheduleTableModel::kNoteColumn).data().toString() ==
+                QStringLiteral("別紙");
+        }
+        seen.totalExpense = WithoutGrouping(
+            model->index(model->rowCount() - 1, static_cast<int>(ScheduleColumn::ExpenseAmount))
+                .data()
+                .toString());
+        if (param.kind == demo::DemoDataSetKind::General) {
+            // PDF保存 through its save dialog.
+            test::WhenModal<QFileDialog>([&](QFileDialog* box) {
+                box->selectFile(QString::fromStdString(pdf.string()));
+                static_cast<QDialog*>(box)->accept();
+            });
+            view->pdfButton()->click();
+        }
+        QTest::keyClick(view->scheduleTable(), Qt::Key_Escape);
+        seen.closedByEsc = !view->isVisible();
+    });
+    form->scheduleButton()->click();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.closedByEsc);
+    EXPECT_EQ(page(), "page5");
+    EXPECT_TRUE(seen.heading.contains(QString::fromUtf8(param.formName)))
+        << seen.heading.toStdString();
+    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(exporter->clientName())));
+
+    BoxSeen done;
+    PressInNextBox(QStringLiteral("OK"), done);
+    form->nextButton()->click();
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
+    const std::string file = SjisToUtf8Lenient(test::ReadBytes(output));
+    const std::vector<std::string> names = ElementTexts(file, "SISANMEI");
+    const std::vector<std::string> ordinary = ElementTexts(file, "FUTUUSYOUKYAKUHI");
+    const std::vector<std::string> expense = ElementTexts(file, "HITUYOUKEIHISANNYUUGAKU");
+    const std::vector<std::string> closing = ElementTexts(file, "MISYOUKYAKUZANDAKA");
+    ASSERT_FALSE(names.empty());
+    ASSERT_EQ(expense.size(), names.size());
+
+    std::size_t items = 0;
+    for (std::size_t i = 0; i < seen.lines.size(); ++i) {
+        const ScheduleLine& line = seen.lines[i];
+        if (line.itemCount <= 0) {
+            continue;
+        }
+        SCOPED_TRACE("item " + std::to_string(line.itemCount));
+        ++items;
+        const auto k = static_cast<std::size_t>(line.itemCount - 1);
+        ASSERT_LT(k, names.size());
+        std::map<ScheduleColumn, QString>& cells = seen.cells[i];
+        EXPECT_EQ(cells[ScheduleColumn::ExpenseAmount].toStdString(), expense[k]);
+        if (line.kind == ScheduleLineKind::Asset) {
+            EXPECT_EQ(cells[ScheduleColumn::AssetName].toStdString(), names[k]);
+            EXPECT_EQ(cells[ScheduleColumn::OrdinaryDepreciation].toStdString(), ordinary[k]);
+            EXPECT_EQ(cells[ScheduleColumn::ClosingBookValue].toStdString(), closing[k]);
+        }
+    }
+    EXPECT_EQ(items, names.size());
+    // The totals line under the table names the statement's total.
+    EXPECT_FALSE(seen.totalExpense.isEmpty());
+    EXPECT_TRUE(seen.totals.contains(
+        QLocale(QLocale::Japanese, QLocale::Japan).toString(seen.totalExpense.toLongLong())))
+        << seen.totals.toStdString();
+    for (const auto& [name, reason] : seen.leftOut) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    if (param.kind == demo::DemoDataSetKind::General) {
+        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, exporter->clientName());
+    }
+    if (param.kind == demo::DemoDataSetKind::General) {
+        // 25 register assets, 24 items: the one left out is listed with
+        // its reason, and the rows past the form are marked.
+        EXPECT_FALSE(seen.leftOut.empty());
+        EXPECT_GT(seen.beyondForm, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachForm, LiveScheduleView,
+    testing::Values(ScheduleViewCase{demo::DemoDataSetKind::General, "山田商店", "一般用",
+                                     "general"},
+                    ScheduleViewCase{demo::DemoDataSetKind::RealEstate, "中村一郎（不動産）",
+                                     "不動産所得用", "real-estate"},
+                    ScheduleViewCase{demo::DemoDataSetKind::Agriculture, "小林農園", "農業所得用",
+                                     "agricultural"}),
+    [](const testing::TestParamInfo<ScheduleViewCase>& info) {
+        return std::string(info.param.screenshot) == "real-estate"
+                   ? std::string("RealEstate")
+                   : std::string(info.param.screenshot);
+    });
 
 } // namespace
 } // namespace verda

@@ -83,6 +83,13 @@ public:
         }
         return exportResult;
     }
+    ScheduleReport buildSchedule(UserInteraction& /*ui*/) override {
+        ++scheduleBuilds;
+        if (scheduleThrows) {
+            throw std::runtime_error("no schedule");
+        }
+        return {};
+    }
     void releaseAtClose() override { ++releases; }
 
     /// An individual's data set of the general form.
@@ -119,6 +126,8 @@ public:
     std::thread::id exportThread;
     std::string exportNotice;
     bool exportThrows = false;
+    bool scheduleThrows = false;
+    int scheduleBuilds = 0;
 
     int afterSignOnCalls = 0;
     int signOnFailedCalls = 0;
