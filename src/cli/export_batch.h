@@ -24,6 +24,9 @@ struct ExportBatchOptions {
     std::string server;
     /// The host application's function number; 0 when started alone.
     std::int32_t functionNumber = 0;
+    /// Clears the data set's state (a "使用中" mark left by a run that ended
+    /// abnormally) instead of exporting.
+    bool clearState = false;
 };
 
 /// Exit statuses of verda-export.
@@ -59,6 +62,10 @@ public:
 
 private:
     int RunSteps(const ExportBatchOptions& options, class AppStartup& startup);
+    /// --clear-state after the sign-on: the rights rule of the data
+    /// details, then the state back to 1.
+    int ClearState(const ExportBatchOptions& options, class DataModule& dm);
+    int RunExportSteps(const ExportBatchOptions& options, class AppStartup& startup);
 
     AppContext& context_;
     ConsoleInteraction& ui_;

@@ -25,6 +25,8 @@ using verda::ExportBatchOptions;
 constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
+    "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
+    "                    [--password-stdin]\n"
     "       verda-export --help | --version\n"
     "\n"
     "Writes the intermediate file of one accounting data set of an individual,\n"
@@ -33,7 +35,10 @@ constexpr const char* kUsage =
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
     "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
-    "SIGINT or SIGTERM stopped the run before the file was written.\n";
+    "SIGINT or SIGTERM stopped the run before the file was written.\n"
+    "--clear-state clears the data set's \"使用中\" mark left by a run that ended\n"
+    "abnormally (the operator recorded in it or an administrator) and exports\n"
+    "nothing: 0 cleared, 1 refused.\n";
 
 /// The road's state as the signal thread sees it.
 std::atomic<verda::ExportBatch*> g_batch{nullptr};
@@ -82,6 +87,8 @@ ParsedArguments Parse(int argc, char** argv) {
             } else {
                 parsed.options.functionNumber = static_cast<std::int32_t>(n);
             }
+        } else if (arg == "--clear-state") {
+            parsed.options.clearState = true;
         } else if (arg == "--password-stdin") {
             parsed.passwordStdin = true;
         } else if (arg == "--password") {
