@@ -26,7 +26,7 @@ std::string DatabaseConnections::dataInfoFile() const {
 std::string DatabaseConnections::databaseName(std::uint8_t kind, std::string_view host,
                                               std::string_view folder, std::string_view file) {
     const std::string path = ToNativePath(JoinPath(folder, file));
-    if (kind != kLocalConnection && host != "127.0.0.1") {
+    if (kind != kLocalConnection && !host.empty()) {
         return std::string(host) + ":" + path;
     }
     return path;
@@ -44,7 +44,7 @@ ConnectParams DatabaseConnections::connectParams() const {
 ServiceTarget DatabaseConnections::serviceTarget() const {
     const ConnectionSettings& s = context_.connectionSettings;
     ServiceTarget target;
-    if (!s.host.empty() && s.host != "127.0.0.1") {
+    if (s.kind != kLocalConnection && !s.host.empty()) {
         target.protocol = ServiceProtocol::Network;
         target.host = s.host;
     }

@@ -36,8 +36,9 @@ public:
     Transaction& fileManagerTransaction() { return fileManagerTransaction_; }
 
     /// The database name a connect operation uses: "host:folder/file" when
-    /// the connection kind is not local and the host is not "127.0.0.1",
-    /// else "folder/file".
+    /// the connection kind is not local and a host is named (the loopback
+    /// address too: a plain path would open the file with the embedded
+    /// engine, past the server), else "folder/file".
     static std::string databaseName(std::uint8_t kind, std::string_view host,
                                     std::string_view folder, std::string_view file);
 
@@ -58,8 +59,8 @@ public:
 
     /// User, password, "SJIS_0208" and dialect 3 from the connection settings.
     ConnectParams connectParams() const;
-    /// The services manager of the settings' host (local without a host or
-    /// with "127.0.0.1").
+    /// The services manager of the settings' host in the client/server
+    /// kinds (the loopback address too); local without a host.
     ServiceTarget serviceTarget() const;
     /// host, or the settings' host when empty.
     std::string resolvedHost(const std::string& host) const;

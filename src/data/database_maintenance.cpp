@@ -219,7 +219,7 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
             }
             const ConnectionSettings& s = context_.connectionSettings;
             std::string name = ToNativePath(databaseFile);
-            if (s.kind != kLocalConnection && !s.host.empty() && s.host != "127.0.0.1") {
+            if (s.kind != kLocalConnection && !s.host.empty()) {
                 name = s.host + ":" + name;
             }
             dataSet.attach(name, connections_.connectParams());

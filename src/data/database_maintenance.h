@@ -53,7 +53,7 @@ public:
 
     /// Backs a database file up with the services manager (ignoring limbo
     /// transactions, without garbage collection, non-transportable), over the
-    /// network when the settings' host is set and not "127.0.0.1". onLine
+    /// network in the client/server kinds when the settings name a host. onLine
     /// receives the verbose output between reads (a window may serve its
     /// events there). Failures are reported ("TDM.BackupFDB"); false then.
     bool backupDatabase(const std::string& databaseFile, const std::string& backupFile,

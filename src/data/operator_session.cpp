@@ -38,6 +38,8 @@ bool OperatorSession::readOperatorSettings() {
                 row.dataDir =
                     select.hasColumn("DATADIR") ? select.getText("DATADIR") : std::string();
                 row.reserve4 = select.hasColumn("RESERVE4") ? select.getInt("RESERVE4") : 0;
+                row.dataPlaceRec =
+                    select.hasColumn("DATAPLACEREC") ? select.getInt("DATAPLACEREC") : 0;
             }
             select.close();
 
@@ -58,10 +60,11 @@ void OperatorSession::writeOperatorSettings() {
                        Transaction& tr = connections_.systemTransaction();
                        TransactionGuard guard(tr);
                        operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
-                       Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4 "
-                                        "WHERE OPCODE=:OPCODE");
+                       Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4,"
+                                        "DATAPLACEREC=:DATAPLACEREC WHERE OPCODE=:OPCODE");
                        st.setText("DATADIR", operatorSettings_.dataDir);
                        st.setInt("RESERVE4", operatorSettings_.reserve4);
+                       st.setInt("DATAPLACEREC", operatorSettings_.dataPlaceRec);
                        st.setInt("OPCODE", context_.signedOnOperator.code);
                        st.execute();
                        guard.commit();

@@ -16,6 +16,9 @@ struct OperatorSettings {
     std::string dataDir;
     /// RESERVE4; bit 10 (512) set shows dates in the Japanese era.
     std::int32_t reserve4 = 0;
+    /// DATAPLACEREC: the data place chosen last (client/server kinds; 0 is
+    /// the default place and the value of standalone operation).
+    std::int32_t dataPlaceRec = 0;
 
     bool showsJapaneseEra() const { return (reserve4 & 512) != 0; }
 };
@@ -30,7 +33,8 @@ public:
     /// Reads the operator's SYSDEF row (inserting a default row when missing)
     /// and the system common variable "データ破損チェック区".
     bool readOperatorSettings();
-    /// Writes the operator's SYSDEF row with the current data folder.
+    /// Writes the operator's SYSDEF row with the current data folder and the
+    /// data place of sysDef().
     void writeOperatorSettings();
     /// Removes the operator's sign-on record.
     void deleteSignOnRecord();

@@ -49,7 +49,7 @@ std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const s
                                 bool silent) {
     dm.context().dataCheckFlag = 0;
     const std::string path = JoinPath(folder, dm.connections().dataSetFile());
-    const bool network = !host.empty() && host != "127.0.0.1";
+    const bool network = dm.context().connectionSettings.kind != kLocalConnection && !host.empty();
     const bool sound = network ? dm.maintenance().validateDatabase(0, host, path)
                                : dm.maintenance().validateDatabase(3, std::string(), path);
     if (sound) {

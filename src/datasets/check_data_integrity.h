@@ -10,8 +10,9 @@ class DataModule;
 /// The data check that start-up installs as the context's DataCheckHook
 /// (the data module calls it only through DatabaseMaintenance::runDataCheck).
 ///
-/// Validates the data set's database file in the folder: over the network
-/// when host is neither empty nor "127.0.0.1", else locally. Clears the
+/// Validates the data set's database file in the folder: on the server in
+/// the client/server kinds when a host is named (the loopback address too),
+/// else locally. Clears the
 /// context's dataCheckFlag first. When the file is found damaged: sets the
 /// flag to 1, shows the damage message unless silent, marks the data list
 /// row damaged (DATA_STATUS 1 of the DATALIST row, or of the CHILD_DATALIST

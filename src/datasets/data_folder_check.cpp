@@ -1,8 +1,11 @@
 #include "datasets/data_folder_check.h"
 
+#include "common/ascii_case.h"
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
@@ -27,6 +30,40 @@ bool DatabaseFileExists(DataModule& dm, const std::string& folder) {
         return FileExists(file);
     }
     return dm.maintenance().serverFileOperation("FExist", file);
+}
+
+/// Client/server kinds: whether the data list marks the folder damaged
+/// (DATA_STATUS 1 on its row of any data place or on a member's row). There
+/// is no state file to carry the mark; a failed read counts as unmarked (the
+/// state read that follows reports its own failures).
+bool MarkedDamagedInDataList(DataModule& dm, const std::string& folder) {
+    static constexpr const char* kTables[] = {"DATALIST", "DATALIST_EX", "CHILD_DATALIST"};
+    try {
+        if (!dm.connections().systemDatabase().connected()) {
+            dm.connections().connectSystemDatabase({}, 0);
+        }
+        Transaction& tr = dm.connections().systemTransaction();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        bool damaged = false;
+        for (const char* table : kTables) {
+            // The table name is one of the constants above; the values are parameters.
+            Statement st(tr, std::string("SELECT DATA_STATUS FROM ") + table +
+                                 " WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)"
+                                 " AND (DATA_STATUS=1)");
+            st.setInt("GROUPID", dm.context().connectionSettings.groupNumber);
+            st.setText("PASNAME", AsciiUpper(folder));
+            st.open();
+            damaged = st.fetch();
+            st.close();
+            if (damaged) {
+                break;
+            }
+        }
+        guard.commit();
+        return damaged;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -82,8 +119,11 @@ std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool mess
         dm.ui().warn(kNoData);
         return kDataStatusUnknown;
     }
-    const DataSetState rec = DataSetStateFile(dm).ReadIniFile(folder);
     const std::uint8_t kind = dm.context().connectionSettings.kind;
+    if (kind != kLocalConnection && MarkedDamagedInDataList(dm, folder)) {
+        return kDataStatusDamaged;
+    }
+    const DataSetState rec = DataSetStateFile(dm).ReadIniFile(folder);
     if (rec.status == kDataStatusUnknown || rec.status == kDataStatusDamaged ||
         StateAllowed(kind, rec.status) || !messages) {
         return rec.status;

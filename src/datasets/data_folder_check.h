@@ -26,6 +26,9 @@ struct DataFolderCheck {
 /// and, with messages, shows the state box ("選択データの状態") for a state
 /// the connection kind does not allow: only 1 in standalone operation, 1 or
 /// 2 in the client/server kinds. States 0 and 10 are returned without a box.
+/// In the client/server kinds a folder whose data list row is marked damaged
+/// (DATA_STATUS 1) has state 10, as the state file says it in standalone
+/// operation.
 /// Returns the state code.
 std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool messages);
 

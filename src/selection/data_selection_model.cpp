@@ -108,6 +108,15 @@ void DataSelectionModel::Prepare() {
     }
     sortColumn_ = active_.SORTCOL;
     descending_ = active_.SORTTYPE != 0;
+    if (!standalone()) {
+        // The remembered place, else the default place 0.
+        places_.Load(dm_);
+        placeIndex_ = places_.IndexOfRec(dm_.operatorSession().sysDef().dataPlaceRec);
+        if (placeIndex_ < 0) {
+            placeIndex_ = places_.IndexOfRec(0);
+        }
+        dataPlaceRec_ = places_.RecAt(placeIndex_);
+    }
     LoadAndFilter();
     if (list_.rows().empty()) {
         return;
@@ -122,6 +131,16 @@ void DataSelectionModel::LoadAndFilter() {
     }
     list_.Execute(false, SortKeyOfColumn(sortColumn_), "", descending_);
     display_ = FilterRows(list_.rows(), active_);
+}
+
+bool DataSelectionModel::ChoosePlace(int index) {
+    if (standalone() || index < 0 || index >= static_cast<int>(places_.places().size())) {
+        return false;
+    }
+    placeIndex_ = index;
+    dataPlaceRec_ = places_.RecAt(index);
+    LoadAndFilter();
+    return true;
 }
 
 bool DataSelectionModel::HeaderClick(int column) {
@@ -401,6 +420,7 @@ void DataSelectionModel::Close() {
     if (processingType_ == 5) {
         return;
     }
+    dm_.operatorSession().sysDef().dataPlaceRec = standalone() ? 0 : dataPlaceRec_;
     if (processingType_ != 2) {
         dm_.operatorSession().writeOperatorSettings();
     }

@@ -3,6 +3,7 @@
 #include "data/data_set_state.h"
 #include "selection/data_list.h"
 #include "selection/data_list_filter.h"
+#include "selection/data_places.h"
 #include "selection/module_launcher.h"
 #include "selection/parameter_lines.h"
 #include "selection/search_condition.h"
@@ -50,6 +51,16 @@ public:
     /// parameters gave one (keeping the operator's sort), loads and filters
     /// the list and remembers the current data folder as the previous one.
     void Prepare();
+
+    /// Client/server kinds: the data places Prepare read (empty in
+    /// standalone operation), the index of the shown place in them and its
+    /// record number (0, the default place, when none is chosen).
+    const DataPlaces& places() const { return places_; }
+    int PlaceIndex() const { return placeIndex_; }
+    std::int32_t PlaceRec() const { return dataPlaceRec_; }
+    /// Shows the list of the place at an index of places(): loaded,
+    /// filtered and filled again. False (nothing changes) outside the list.
+    bool ChoosePlace(int index);
     /// Loads the list with the current sort and data place and filters it.
     void LoadAndFilter();
 
@@ -140,6 +151,8 @@ private:
     std::int32_t sortColumn_ = -1;
     bool descending_ = false;
     std::int32_t dataPlaceRec_ = 0;
+    DataPlaces places_;
+    int placeIndex_ = -1;
     std::string previousFolder_;
     std::string candidateFolder_;
     std::string candidatePath_;

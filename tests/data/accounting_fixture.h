@@ -11,11 +11,13 @@
 #include "schema/accounting_schema.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
+#include "support/test_server.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace verda::test {
@@ -23,9 +25,26 @@ namespace verda::test {
 /// An installation for data module tests: a system database in <temp>/sys,
 /// data folders below <temp>/DATA, a log folder, a signed-on operator and a
 /// DataModule over a recording interaction.
+///
+/// Built with Kind::OnServer, the installation is one of the client/server
+/// kind on the run's Firebird server: <temp> lies below the server's data
+/// root, the connection settings name the server (over TCP, its loopback
+/// address and port) and its database user, every database is created and
+/// filled through the server, and the system database carries the server's
+/// file operations. The test fails when the server is not there.
 class AccountingFixture : public ::testing::Test {
 protected:
+    enum class Kind { Standalone, OnServer };
+
+    explicit AccountingFixture(Kind kind = Kind::Standalone)
+        : server_(kind == Kind::OnServer ? TestServer::find(serverWhy_) : std::nullopt),
+          onServer_(kind == Kind::OnServer),
+          temp(server_ ? server_->dataRoot : std::filesystem::temp_directory_path()) {}
+
     void SetUp() override {
+        if (onServer_) {
+            ASSERT_TRUE(server_.has_value()) << serverWhy_;
+        }
         context.appInfo.zaimuDataDefFile = "ztaccdef.fdb";
         context.appInfo.zaimuDataFile = "ztacc.fdb";
         context.appFolders.logFolder = (temp / "log").string();
@@ -44,6 +63,12 @@ protected:
         context.signedOnOperator = {10001, "山田太郎", 1, false, 1};
         context.programVersion = "1.0.0";
         context.installationSerial = "S-1";
+        if (server_) {
+            s.kind = kServerConnection;
+            s.host = server_->address;
+            s.user = server_->user;
+            s.password = server_->password;
+        }
         dm = std::make_unique<DataModule>(context, ui);
     }
     void TearDown() override { dm.reset(); }
@@ -53,10 +78,19 @@ protected:
                 3};
     }
 
+    /// The name a database file is attached by: on the server, its address
+    /// and the path.
+    std::string databaseOf(const std::string& path) const {
+        return server_ ? server_->databaseName(path) : path;
+    }
+
     /// Creates the system database and runs fill on it in one transaction.
     void makeSystemDatabase(const std::function<void(Transaction&)>& fill = {}) {
         const std::string path = systemFolder + "/ztaccdef.fdb";
-        CreateSystemDatabase(path, params());
+        CreateSystemDatabase(databaseOf(path), params());
+        if (server_) {
+            InstallServerFileOperations(databaseOf(path), params());
+        }
         run(path, fill);
     }
 
@@ -67,7 +101,7 @@ protected:
         const std::string folder = (temp / ("DATA/" + rec)).string();
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/ztacc.fdb";
-        CreateDataSetDatabase(path, params());
+        CreateDataSetDatabase(databaseOf(path), params());
         run(path, [&](Transaction& tr) {
             tr.executeImmediate("INSERT INTO ACCDEF1 (REC,ENTTEXT,DATATYPE,CODETYPE,SHOUGOU,"
                                 "NENDO,KISHU,KIMATU,SIME,SDAI_HASUU1,SCODE1,SKANA,TANTOU) "
@@ -88,7 +122,7 @@ protected:
             return;
         }
         Attachment db;
-        db.attach(path, params());
+        db.attach(databaseOf(path), params());
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         fill(tr);
@@ -99,7 +133,7 @@ protected:
     std::string accReg(const std::string& folder, const std::string& group,
                        const std::string& code) {
         Attachment db;
-        db.attach(folder + "/ztacc.fdb", params());
+        db.attach(databaseOf(folder + "/ztacc.fdb"), params());
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         Statement st(tr, "SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:G AND ACODE=:C");
@@ -116,6 +150,12 @@ protected:
         return SjisToUtf8(ReadBytes(std::filesystem::path(context.appFolders.logFolder) / name));
     }
 
+private:
+    std::string serverWhy_;
+    std::optional<TestServer> server_;
+    bool onServer_ = false;
+
+protected:
     TempFolder temp;
     AppContext context;
     RecordingInteraction ui;

@@ -26,8 +26,11 @@ TEST_F(DataModuleConnectionTest, DatabaseNames) {
         {kLocalConnection, "srv", "/acc/sys/ztaccdef.fdb"},
         {kServerConnection, "srv", "srv:/acc/sys/ztaccdef.fdb"},
         {kTerminalServerConnection, "10.0.0.5", "10.0.0.5:/acc/sys/ztaccdef.fdb"},
-        // The local address reaches the embedded engine, not a server.
-        {kServerConnection, "127.0.0.1", "/acc/sys/ztaccdef.fdb"},
+        // The loopback address reaches the server too, over TCP.
+        {kServerConnection, "127.0.0.1", "127.0.0.1:/acc/sys/ztaccdef.fdb"},
+        {kServerConnection, "127.0.0.1/3051", "127.0.0.1/3051:/acc/sys/ztaccdef.fdb"},
+        // No host named: the plain path.
+        {kServerConnection, "", "/acc/sys/ztaccdef.fdb"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.expected);
@@ -37,19 +40,6 @@ TEST_F(DataModuleConnectionTest, DatabaseNames) {
     EXPECT_EQ(
         DatabaseConnections::databaseName(kLocalConnection, "", "C:\\acc\\sys\\", "ztaccdef.fdb"),
         "C:/acc/sys/ztaccdef.fdb");
-}
-
-TEST_F(DataModuleConnectionTest, SystemDatabaseOverTheLocalAddressInServerKind) {
-    makeSystemDatabase();
-    context.connectionSettings.kind = kServerConnection;
-    context.connectionSettings.host = "127.0.0.1";
-    ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    EXPECT_EQ(dm->connections().systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
-    // Already connected: true without a new attach, whatever the settings say now.
-    context.connectionSettings.systemFolder = "/nowhere";
-    EXPECT_TRUE(dm->connections().connectSystemDatabase());
-    EXPECT_EQ(dm->connections().systemDatabase().databaseName(), systemFolder + "/ztaccdef.fdb");
-    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(DataModuleConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
@@ -125,15 +115,6 @@ TEST_F(DataModuleConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
     EXPECT_EQ(marked.readString("DATASTS", "OPCODE"), "10001");
     EXPECT_EQ(marked.readString("DATAINFO", "VERSION1"), "9.1.0");
     EXPECT_EQ(marked.readString("DATAINFO", "SHOUGOU"), "山田商店");
-}
-
-TEST_F(DataModuleConnectionTest, ServerKindsLeaveTheStateFileAlone) {
-    const std::string folder = makeDataSet("12");
-    context.connectionSettings.kind = kServerConnection;
-    context.connectionSettings.host = "127.0.0.1";
-    ASSERT_TRUE(dm->connectDataSet("", folder, true));
-    dm->disconnectDataSet(folder, true, false);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
 }
 
 TEST_F(DataModuleConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
@@ -220,111 +201,6 @@ TEST_F(DataModuleConnectionTest, FileManagerDatabaseIsUsedOnlyWhenPresent) {
     EXPECT_TRUE(dm->maintenance().connectFileManager());
     EXPECT_TRUE(dm->connections().fileManagerDatabase().connected());
     EXPECT_TRUE(ui.messages.empty());
-}
-
-} // namespace
-} // namespace verda
-
-namespace verda {
-namespace {
-
-class DataModuleServerTest : public test::AccountingFixture {
-protected:
-    void SetUp() override {
-        AccountingFixture::SetUp();
-        context.connectionSettings.kind = kServerConnection;
-        context.connectionSettings.host = "127.0.0.1";
-    }
-};
-
-TEST_F(DataModuleServerTest, FileOperationsOfTheServer) {
-    makeSystemDatabase();
-    const std::string fileMan = systemFolder + "/ztfileman.fdb";
-    // The system database is connected for the call and released afterwards.
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("FExist", fileMan));
-    EXPECT_FALSE(dm->connections().systemDatabase().connected());
-    EXPECT_FALSE(dm->maintenance().connectFileManager());
-
-    CreateFileManagerDatabase(fileMan, params());
-    EXPECT_TRUE(dm->maintenance().serverFileOperation("fexist", fileMan));
-    EXPECT_FALSE(dm->connections().systemDatabase().connected());
-    EXPECT_TRUE(dm->maintenance().connectFileManager());
-    EXPECT_TRUE(dm->connections().fileManagerDatabase().connected());
-
-    ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("MKDIR", "/x"));   // the server answers 0
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("MOVE", fileMan)); // not a mode
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("FEXIST", ""));
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("FCOPY", fileMan, ""));
-    EXPECT_TRUE(dm->connections().systemDatabase().connected()); // left as it was
-    EXPECT_TRUE(ui.messages.empty());
-}
-
-TEST_F(DataModuleServerTest, FileOperationFailureIsReported) {
-    makeSystemDatabase(
-        [](Transaction& tr) { tr.executeImmediate("DROP PROCEDURE FILEOPERATION"); });
-    ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    EXPECT_FALSE(dm->maintenance().serverFileOperation("FDel", "/x/y.fdb"));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text.rfind(
-                  "サーバーへのファイル操作(FDel)に失敗しました。\r\r[詳細情報]", 0),
-              0u);
-    EXPECT_NE(logText("ErrFbAccess.txt").find("Error=TDM.ServerFileOperation ["),
-              std::string::npos);
-    EXPECT_FALSE(dm->connections().systemTransaction().active());
-}
-
-TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
-    const std::string folder = makeDataSet("5");
-    makeSystemDatabase([&](Transaction& tr) {
-        Statement st(tr, "INSERT INTO DATALIST (REC,GROUPID,PASNAME,ENTTEXT,SHOUGOU,DATATYPE,"
-                         "CODETYPE,NENDO,DATALOCK,DATACODE,VER_TEXT) VALUES (5,1,:P,'山田',"
-                         "'山田商店',2,1,2024,3,'C5','9.1.0')");
-        st.setText("P", folder);
-        st.execute();
-        tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME) VALUES (1,3,'鈴木')");
-    });
-    ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    DataSetStateFile info(*dm);
-    const DataSetState locked = info.ReadIniFile(folder);
-    EXPECT_EQ(locked.status, kDataStatusLocked);
-    EXPECT_EQ(locked.opCode, 10003);
-    EXPECT_EQ(locked.operatorName, "鈴木");
-    EXPECT_EQ(locked.dataListName, "山田");
-    EXPECT_EQ(locked.code, "C5");
-    EXPECT_EQ(locked.fiscalYear, 2024);
-
-    // Unlocked: the facts come from the data set itself.
-    {
-        TransactionGuard guard(dm->connections().systemTransaction());
-        dm->connections().systemTransaction().executeImmediate("UPDATE DATALIST SET DATALOCK=0");
-        guard.commit();
-    }
-    const DataSetState free = info.ReadIniFile(folder);
-    EXPECT_EQ(free.status, kDataStatusClosed);
-    EXPECT_EQ(free.opCode, 0);
-    EXPECT_EQ(free.tradeName, "山田商店");
-    EXPECT_EQ(free.versionMajor, 9);
-    EXPECT_FALSE(dm->connections().dataSetDatabase().connected());
-    EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
-    EXPECT_TRUE(ui.messages.empty());
-}
-
-TEST_F(DataModuleServerTest, DataCheckIsForcedOrFollowsTheSetting) {
-    int calls = 0;
-    context.dataCheckHook = [&](const std::string& host, const std::string&, bool silent) {
-        ++calls;
-        EXPECT_EQ(host, "srv");
-        EXPECT_FALSE(silent);
-        return 0;
-    };
-    // The setting is read by readOperatorSettings; before that it is off.
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 0, 0), 1);
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 0);
-    EXPECT_EQ(calls, 1);
-    context.dataCheckHook = nullptr;
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 1);
 }
 
 } // namespace

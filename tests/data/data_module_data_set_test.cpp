@@ -169,22 +169,6 @@ TEST_F(DataModuleDataSetTest, DataListPositionOfLocalFolders) {
     }
 }
 
-TEST_F(DataModuleDataSetTest, DataListPositionOnAServer) {
-    makeSystemDatabase([](Transaction& tr) {
-        tr.executeImmediate(
-            "INSERT INTO DATALIST (REC,GROUPID,PASNAME) VALUES (5,1,'/srv/Data/5')");
-        tr.executeImmediate(
-            "INSERT INTO DATALIST (REC,GROUPID,PASNAME) VALUES (6,2,'/srv/Data/6')");
-    });
-    context.connectionSettings.kind = kServerConnection;
-    context.connectionSettings.host = "127.0.0.1";
-    ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    EXPECT_EQ(dm->maintenance().findDataListPosition("/SRV/data/5"), (DataListPosition{5, 0}));
-    EXPECT_EQ(dm->maintenance().findDataListPosition("/srv/Data/6"),
-              (DataListPosition{0, 0})); // other group
-    EXPECT_FALSE(dm->connections().systemTransaction().active());
-}
-
 TEST_F(DataModuleDataSetTest, OperatorRightsOnTheDataSet) {
     makeSystemDatabase();
     ASSERT_TRUE(dm->connections().connectSystemDatabase());

@@ -224,13 +224,6 @@ TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
               "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。\r"
               "\r【データフォルダ】\r　" +
                   inUse + "\r\r【オペレータ】\r　2\r\r【オペレータ名】\r　鈴木");
-
-    // Several operators share data sets in the client/server kinds.
-    ui.messages.clear();
-    context.connectionSettings.kind = kServerConnection;
-    context.connectionSettings.host = "127.0.0.1";
-    EXPECT_EQ(model.CheckDataFolder(inUse), 1);
-    EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 }
 
 TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {

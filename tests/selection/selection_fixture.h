@@ -30,6 +30,8 @@ struct ListRow {
 /// An installation with a system database whose data list the tests fill.
 class SelectionFixture : public AccountingFixture {
 protected:
+    explicit SelectionFixture(Kind kind = Kind::Standalone) : AccountingFixture(kind) {}
+
     void SetUp() override {
         AccountingFixture::SetUp();
         makeSystemDatabase();

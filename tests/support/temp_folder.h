@@ -13,9 +13,10 @@ namespace verda::test {
 /// contents when the test ends.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "verda-test-XXXXXX").string();
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+    /// A fresh folder below `parent` (e.g. the test server's data root).
+    explicit TempFolder(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "verda-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }

@@ -144,17 +144,18 @@ void WriteLocalSettings(const DemoInstallation& inst) {
     ini.writeString("APPLICATION", "LEFT", "0");
     ini.writeString("APPLICATION", "WIDTH", "1024");
     ini.writeString("APPLICATION", "HEIGHT", "738");
-    ini.writeString("APPLICATION", "CONNECT", "0");
+    const bool server = !inst.server.empty();
+    ini.writeString("APPLICATION", "CONNECT", server ? "1" : "0");
     ini.writeString("LOCAL", "HOSTNAME", "");
     ini.writeString("LOCAL", "GOGLOBAL", "NO");
     ini.writeString("LOCAL", "GROUP", "NO");
     ini.writeString("LOCAL", "SYSDIR", inst.systemFolder);
     ini.writeString("LOCAL", "USER", names.dbUser);
     ini.writeString("LOCAL", "PASSWORD", names.dbPassword);
-    ini.writeString("SERVER", "HOSTNAME", "");
+    ini.writeString("SERVER", "HOSTNAME", inst.server);
     ini.writeString("SERVER", "GOGLOBAL", "NO");
     ini.writeString("SERVER", "GROUP", "NO");
-    ini.writeString("SERVER", "SYSDIR", "");
+    ini.writeString("SERVER", "SYSDIR", server ? inst.systemFolder : std::string());
     ini.writeString("SERVER", "USER", names.dbUser);
     ini.writeString("SERVER", "PASSWORD", names.dbPassword);
     ini.flush();
@@ -224,7 +225,7 @@ void BindDataListRow(Statement& st, const DemoDataSetDef& def, const std::string
 
 void FillSystemDatabase(const DemoInstallation& inst) {
     Attachment db;
-    db.attach(inst.systemDatabase, inst.connectParams);
+    db.attach(inst.databaseName(inst.systemDatabase), inst.connectParams);
     Transaction tr(db, TransactionKind::ReadCommitted);
     tr.start();
 
@@ -454,11 +455,42 @@ void InsertRegister(Transaction& tr, const DemoDataSetDef& def) {
 
 // Every data-set database starts as a copy of one freshly created empty
 // database: creating each from its script would cost a second or two apiece.
+// On a server the file operations of the system database do the copies and
+// the deletion, so that the server's own files stay its own.
+void ServerFileOperation(const DemoInstallation& inst, const char* mode, const std::string& path1,
+                         const std::string& path2 = {}) {
+    Attachment db;
+    db.attach(inst.databaseName(inst.systemDatabase), inst.connectParams);
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement st(tr, "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
+    st.setText("MODE", mode);
+    st.setText("FILEPATH1", path1);
+    st.setText("FILEPATH2", path2);
+    st.open();
+    const bool done = st.fetch() && st.getInt("WBOOL") == 1;
+    st.close();
+    tr.commit();
+    if (!done) {
+        throw std::runtime_error(std::string("the server refused ") + mode + " of " + path1 +
+                                 " (is the folder below its data root?)");
+    }
+}
+
+void CopyDatabaseFile(const DemoInstallation& inst, const std::string& from,
+                      const std::string& to) {
+    if (inst.server.empty()) {
+        fs::copy_file(from, to);
+    } else {
+        ServerFileOperation(inst, "FCOPY", from, to);
+    }
+}
+
 void BuildDataSetDatabase(const DemoInstallation& inst, const std::string& emptyDatabase,
                           const DemoDataSet& set, const DemoDataSetDef& def) {
-    fs::copy_file(emptyDatabase, set.database);
+    CopyDatabaseFile(inst, emptyDatabase, set.database);
     Attachment db;
-    db.attach(set.database, inst.connectParams);
+    db.attach(inst.databaseName(set.database), inst.connectParams);
     Transaction tr(db, TransactionKind::ReadCommitted);
     tr.start();
     InsertBasicSettings(tr, def);
@@ -601,6 +633,20 @@ const DemoOperator& DemoInstallation::officeOperator() const {
     return OperatorNumbered(operators, 30);
 }
 
+std::string DemoInstallation::databaseName(const std::string& path) const {
+    return server.empty() ? path : server + ":" + path;
+}
+
+std::string ServerAddress(const std::string& server) {
+    const std::size_t colon = server.rfind(':');
+    if (colon == std::string::npos || server.find(':') != colon || colon + 1 == server.size()) {
+        return server;
+    }
+    std::string address = server;
+    address[colon] = '/';
+    return address;
+}
+
 std::vector<std::pair<std::string, std::string>> DemoInstallation::environment() const {
     return {{"VERDA_COMMON_APPDATA", commonAppDataFolder},
             {"VERDA_DOCUMENTS", documentsFolder},
@@ -608,8 +654,9 @@ std::vector<std::pair<std::string, std::string>> DemoInstallation::environment()
             {"VERDA_RUNTIME_DIR", runtimeFolder}};
 }
 
-DemoInstallation BuildDemoInstallation(const std::string& folder) {
+DemoInstallation BuildDemoInstallation(const std::string& folder, const std::string& server) {
     DemoInstallation inst = Describe(PrepareRoot(folder));
+    inst.server = ServerAddress(server);
 
     MakeFolder(inst.programFolder);
     WriteAppInfo(inst.appInfoFile);
@@ -634,13 +681,16 @@ DemoInstallation BuildDemoInstallation(const std::string& folder) {
     WriteSeriesSettings(inst);
     WriteEnvFile(inst);
 
-    CreateSystemDatabase(inst.systemDatabase, inst.connectParams);
-    CreateFileManagerDatabase(inst.fileManagerDatabase, inst.connectParams);
+    CreateSystemDatabase(inst.databaseName(inst.systemDatabase), inst.connectParams);
+    if (!inst.server.empty()) {
+        InstallServerFileOperations(inst.databaseName(inst.systemDatabase), inst.connectParams);
+    }
+    CreateFileManagerDatabase(inst.databaseName(inst.fileManagerDatabase), inst.connectParams);
     FillSystemDatabase(inst);
 
     std::string emptyDatabase =
         JoinPath(inst.workFolder, "demo-empty-" + inst.appInfo.zaimuDataFile);
-    CreateDataSetDatabase(emptyDatabase, inst.connectParams);
+    CreateDataSetDatabase(inst.databaseName(emptyDatabase), inst.connectParams);
     for (std::size_t i = 0; i < inst.dataSets.size(); ++i) {
         const DemoDataSet& set = inst.dataSets[i];
         const DemoDataSetDef& def = DataSets()[i];
@@ -651,7 +701,11 @@ DemoInstallation BuildDemoInstallation(const std::string& folder) {
         BuildDataSetDatabase(inst, emptyDatabase, set, def);
         WriteStateFile(set, def);
     }
-    fs::remove(emptyDatabase);
+    if (inst.server.empty()) {
+        fs::remove(emptyDatabase);
+    } else {
+        ServerFileOperation(inst, "FDEL", emptyDatabase);
+    }
     return inst;
 }
 

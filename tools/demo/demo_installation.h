@@ -93,6 +93,14 @@ struct DemoInstallation {
     std::int32_t groupId = 0;
     /// Database user and password of the local settings.
     ConnectParams connectParams;
+    /// The database server of an installation of the client/server kind
+    /// ("host" or "host/port", as the client library takes it); empty for a
+    /// standalone installation.
+    std::string server;
+
+    /// The name a database file of the installation is attached by: the
+    /// path, on the server "server:path".
+    std::string databaseName(const std::string& path) const;
 
     std::vector<DemoOperator> operators;
     /// In data list order; members follow their parent.
@@ -112,11 +120,23 @@ struct DemoInstallation {
 };
 
 /// Builds the complete demo installation in `folder` (created when missing;
-/// it must be empty) and returns where everything is. The result is the same
+/// it must be empty) and returns where everything is.
+///
+/// With a `server` ("host" or "host/port") the installation is one of the
+/// client/server kind: the local settings choose the server (CONNECT 1, the
+/// server's HOSTNAME and SYSDIR), and every database is created, filled and
+/// copied through that server, whose file operations (FILEOPERATION,
+/// DIRECTORYTEST) are installed into the system database. The server must
+/// see the folder under the same path and let databases be opened there
+/// (its data root). The result is the same
 /// for the same folder on every run: no clock, random or machine values go
 /// into files or rows (database files themselves differ in their internal
 /// bytes). Throws std::runtime_error when the folder is not empty or cannot
 /// be written, DbError when a database cannot be built.
-DemoInstallation BuildDemoInstallation(const std::string& folder);
+DemoInstallation BuildDemoInstallation(const std::string& folder, const std::string& server = {});
+
+/// A server given as "host:port" in the client library's form "host/port";
+/// "host" and "host/port" stay as they are.
+std::string ServerAddress(const std::string& server);
 
 } // namespace verda::demo

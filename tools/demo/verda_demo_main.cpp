@@ -1,7 +1,9 @@
-// verda-demo FOLDER [PROGRAM...]: builds the demo installation in FOLDER
-// (which must be empty or missing) and copies the given programs into its
-// program folder, beside "AppInfo.ini", where the programs look for it; the
-// progress animation beside a windowed program goes with it.
+// verda-demo FOLDER [--server HOST[:PORT]] [PROGRAM...]: builds the demo
+// installation in FOLDER (which must be empty or missing) and copies the
+// given programs into its program folder, beside "AppInfo.ini", where the
+// programs look for it; the progress animation beside a windowed program goes
+// with it. With --server the installation is one of the client/server kind
+// on that Firebird server (FOLDER must lie below its data root).
 
 #include "db/db_error.h"
 #include "demo/demo_installation.h"
@@ -50,7 +52,7 @@ void PrintSummary(const verda::demo::DemoInstallation& inst) {
     std::printf("Demo installation in %s\n", inst.root.c_str());
     std::printf("  program folder   %s\n", inst.programFolder.c_str());
     std::printf("  data folder      %s\n", inst.dataFolder.c_str());
-    std::printf("  system database  %s\n", inst.systemDatabase.c_str());
+    std::printf("  system database  %s\n", inst.databaseName(inst.systemDatabase).c_str());
     std::printf("  environment      . %s\n", inst.envFile.c_str());
     std::printf("Operators (group %d):\n", inst.groupId);
     for (const auto& op : inst.operators) {
@@ -66,14 +68,31 @@ void PrintSummary(const verda::demo::DemoInstallation& inst) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER [PROGRAM...]\n", argv[0]);
+    std::string folder;
+    std::string server;
+    std::vector<std::string> programs;
+    bool usage = argc < 2;
+    for (int i = 1; i < argc && !usage; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--server") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || !server.empty()) {
+                usage = true;
+            } else {
+                server = argv[++i];
+            }
+        } else if (folder.empty()) {
+            folder = arg;
+        } else {
+            programs.push_back(arg);
+        }
+    }
+    if (usage || folder.empty()) {
+        std::fprintf(stderr, "usage: %s FOLDER [--server HOST[:PORT]] [PROGRAM...]\n", argv[0]);
         return 2;
     }
     try {
-        verda::demo::DemoInstallation inst = verda::demo::BuildDemoInstallation(argv[1]);
-        verda::demo::InstallPrograms(inst.programFolder,
-                                     std::vector<std::string>(argv + 2, argv + argc));
+        verda::demo::DemoInstallation inst = verda::demo::BuildDemoInstallation(folder, server);
+        verda::demo::InstallPrograms(inst.programFolder, programs);
         PrintSummary(inst);
         return 0;
     } catch (const verda::DbError& e) {

@@ -12,6 +12,7 @@ namespace schema_detail {
 extern const char k_system_sql[];
 extern const char k_dataset_sql[];
 extern const char k_fileman_sql[];
+extern const char k_server_file_operations_sql[];
 } // namespace schema_detail
 
 std::string_view AccountingSchemaScript(AccountingDatabase kind) {
@@ -40,6 +41,13 @@ void CreateAccountingDatabase(AccountingDatabase kind, const std::string& path,
         std::filesystem::remove(path, ignored);
         throw;
     }
+    db.detach();
+}
+
+void InstallServerFileOperations(const std::string& database, const ConnectParams& params) {
+    Attachment db;
+    db.attach(database, params);
+    RunSqlScript(db, schema_detail::k_server_file_operations_sql);
     db.detach();
 }
 

@@ -42,4 +42,11 @@ inline void CreateFileManagerDatabase(const std::string& path, const ConnectPara
     CreateAccountingDatabase(AccountingDatabase::FileManager, path, params);
 }
 
+/// Replaces FILEOPERATION and DIRECTORYTEST of the system database
+/// `database` (a path on a server, "host/port:path") by the procedures of the
+/// server's UDR module verda_udr, which copy, delete and test real files
+/// below the server's data root. Throws DbError when the server does not
+/// carry the module.
+void InstallServerFileOperations(const std::string& database, const ConnectParams& params);
+
 } // namespace verda

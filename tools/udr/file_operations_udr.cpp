@@ -1,0 +1,123 @@
+// The accounting schema's FILEOPERATION and DIRECTORYTEST as procedures of
+// the server's UDR engine:
+//
+//   CREATE OR ALTER PROCEDURE FILEOPERATION (MODE VARCHAR(10),
+//       FILEPATH1 VARCHAR(255), FILEPATH2 VARCHAR(255)) RETURNS (WBOOL INTEGER)
+//       EXTERNAL NAME 'verda_udr!fileoperation' ENGINE UDR;
+//   CREATE OR ALTER PROCEDURE DIRECTORYTEST (MODE VARCHAR(10),
+//       FILEPATH1 VARCHAR(255)) RETURNS (WBOOL INTEGER)
+//       EXTERNAL NAME 'verda_udr!directorytest' ENGINE UDR;
+//
+// Each returns one row: WBOOL 1 when the operation succeeded, 0 when it
+// failed, the mode is unknown or a path lies outside the server's data root
+// (VERDA_DATA_ROOT of the server process).
+#include "udr/confined_path.h"
+
+#include <firebird/Interface.h>
+#define FB_UDR_STATUS_TYPE ::Firebird::ThrowStatusWrapper
+#include <algorithm>
+#include <cctype>
+#include <firebird/UdrCppEngine.h>
+#include <string>
+
+namespace {
+
+// Texts reach the module in UTF-8, the file system's encoding; the engine
+// converts from the database's character set.
+constexpr unsigned kUtf8 = 4;
+
+template <typename VarChar>
+std::string Text(const VarChar& value, FB_BOOLEAN isNull) {
+    if (isNull) {
+        return {};
+    }
+    return std::string(value.str, value.length);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool RunFileOperation(const std::string& mode, const std::string& path1, const std::string& path2) {
+    const verda::udr::DataRoot root = verda::udr::DataRoot::FromEnvironment();
+    const std::string m = Upper(mode);
+    if (m == "FEXIST") {
+        return verda::udr::FileExists(root, path1);
+    }
+    if (m == "FCOPY") {
+        return verda::udr::CopyFile(root, path1, path2);
+    }
+    if (m == "FDEL") {
+        return verda::udr::DeleteFile(root, path1);
+    }
+    return false;
+}
+
+bool RunDirectoryTest(const std::string& mode, const std::string& path) {
+    const verda::udr::DataRoot root = verda::udr::DataRoot::FromEnvironment();
+    const std::string m = Upper(mode);
+    if (m == "DEXIST") {
+        return verda::udr::DirectoryExists(root, path);
+    }
+    if (m == "MKDIR") {
+        return verda::udr::MakeDirectory(root, path);
+    }
+    if (m == "RMDIR") {
+        return verda::udr::RemoveDirectory(root, path);
+    }
+    return false;
+}
+
+} // namespace
+
+FB_UDR_BEGIN_PROCEDURE(fileoperation)
+FB_UDR_MESSAGE(InMessage,
+               (FB_INTL_VARCHAR(40, kUtf8), mode)(FB_INTL_VARCHAR(1020, kUtf8),
+                                                  path1)(FB_INTL_VARCHAR(1020, kUtf8), path2));
+FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
+
+FB_UDR_EXECUTE_PROCEDURE {
+    done = false;
+    out->wboolNull = FB_FALSE;
+    out->wbool = RunFileOperation(Text(in->mode, in->modeNull), Text(in->path1, in->path1Null),
+                                  Text(in->path2, in->path2Null))
+                     ? 1
+                     : 0;
+}
+
+FB_UDR_FETCH_PROCEDURE {
+    if (done) {
+        return false;
+    }
+    done = true;
+    return true;
+}
+
+bool done = false;
+FB_UDR_END_PROCEDURE
+
+FB_UDR_BEGIN_PROCEDURE(directorytest)
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(40, kUtf8), mode)(FB_INTL_VARCHAR(1020, kUtf8), path1));
+FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
+
+FB_UDR_EXECUTE_PROCEDURE {
+    done = false;
+    out->wboolNull = FB_FALSE;
+    out->wbool =
+        RunDirectoryTest(Text(in->mode, in->modeNull), Text(in->path1, in->path1Null)) ? 1 : 0;
+}
+
+FB_UDR_FETCH_PROCEDURE {
+    if (done) {
+        return false;
+    }
+    done = true;
+    return true;
+}
+
+bool done = false;
+FB_UDR_END_PROCEDURE
+
+FB_UDR_IMPLEMENT_ENTRY_POINT
