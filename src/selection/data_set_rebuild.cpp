@@ -235,7 +235,7 @@ bool Rebuild::rebuildSteps() {
             }
         });
         if (restored && target_.mode == 1 && !copy(safetyCopy_, databaseFile_)) {
-            // The rebuilt copy is all there is now if the copy stopped half-way.
+            // The server copy is as it was; the rebuilt copy is kept for the person.
             keepSafetyCopy_ = true;
             ui_.error(std::string(kRebuildFailed) + "\r\r再構築したデータ: " + safetyCopy_);
             return false;
