@@ -209,7 +209,8 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
     Attachment& dataSet = connections_.dataSetDatabase();
     const bool datWasConnected = dataSet.connected();
     const std::string datName = dataSet.databaseName();
-    return ReportFailures(
+    bool attachedRestored = false;
+    const bool restored = ReportFailures(
         reporter_, "TDM.RestoreFDB", "データベースのリストアに失敗しました。", false, [&] {
             {
                 DatabaseService service(connections_.serviceTarget());
@@ -223,6 +224,7 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
                 name = s.host + ":" + name;
             }
             dataSet.attach(name, connections_.connectParams());
+            attachedRestored = true;
             {
                 Transaction& tr = connections_.dataSetTransaction();
                 TransactionGuard guard(tr);
@@ -230,12 +232,21 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
                 st.execute();
                 guard.commit();
             }
-            dataSet.detach();
-            if (datWasConnected) {
-                dataSet.attach(datName, connections_.connectParams());
-            }
             return true;
         });
+    // The restored file is never left attached, also not after a failure: the
+    // caller may have to put the former file back in its place.
+    if (attachedRestored) {
+        dataSet.detach();
+        if (datWasConnected) {
+            try {
+                dataSet.attach(datName, connections_.connectParams());
+            } catch (const std::exception&) {
+                // The former data set stays disconnected; its next use reports it.
+            }
+        }
+    }
+    return restored;
 }
 
 } // namespace verda

@@ -60,7 +60,8 @@ public:
                         const ServiceOutput& onLine = {});
     /// Restores a backup into a data set's database file (replacing it; page
     /// size 16384, 4096 buffers), then empties its OPINF table through the
-    /// data-set connection, which is left as it was found. Failures are
+    /// data-set connection, which is left as it was found (also after a
+    /// failure: the restored file is never left attached). Failures are
     /// reported ("TDM.RestoreFDB"); false then.
     bool restoreDatabase(const std::string& backupFile, const std::string& databaseFile,
                          const ServiceOutput& onLine = {});
