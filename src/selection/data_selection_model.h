@@ -148,6 +148,7 @@ public:
 
     /// The program's launcher slot, used by the new-data procedure.
     void setModuleLauncher(ModuleLauncher launcher) { launcher_ = std::move(launcher); }
+    const ModuleLauncher& moduleLauncher() const { return launcher_; }
     /// Replaces the active condition (the search dialog's OK).
     void setActiveCondition(const SearchCondition& condition) { active_ = condition; }
 

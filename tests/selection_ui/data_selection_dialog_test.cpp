@@ -62,9 +62,11 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
              {.rec = 3, .name = "法人", .code = "C3", .dataType = 1}});
     context.currentDataSet.dataFolder = second;
     ProcessModuleRegistry registry;
-    RegisterSelectionModules(registry, *dm, ui);
+    ModuleLauncher slot;
+    RegisterSelectionModules(registry, *dm, ui, slot);
     QtBusyCursor cursor;
     ProcessModuleLauncher launcher(registry, cursor, ui);
+    slot = launcher.slot();
 
     bool checked = false;
     WhenModal<DataSelectionDialog>([&](DataSelectionDialog* box) {
@@ -85,6 +87,14 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
         EXPECT_EQ(box->keyButton(1)->text(), QStringLiteral("F1:"));
         EXPECT_FALSE(box->keyButton(1)->isEnabled());
         EXPECT_FALSE(QApplication::overrideCursor());
+        // The new-data procedure starts its module through the program's
+        // launcher: "QxKihonWiz" is not registered, so it gets the
+        // launcher's error box and -1.
+        ASSERT_TRUE(box->model().moduleLauncher());
+        EXPECT_EQ(box->model().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"), -1);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                                  "処理を起動するためのインターフェースが実装されていま"
+                                  "せん。\rライブラリのロードに失敗した可能性があります。"});
         box->grid()->setCurrentCell(0, 1);
         QTest::keyClick(box->grid(), Qt::Key_Return);
     });
