@@ -125,6 +125,7 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
         DataDetailsDialog box(*dm, ui);
         box.prepare(inputFor(folder));
         WhenModal<DataDetailsDialog>([&](DataDetailsDialog* shown) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
             EXPECT_EQ(shown->stateLabel()->text(), QString::fromUtf8(c.state));
             EXPECT_EQ(shown->clearStateBox()->isVisible(), c.clearOffered);
             EXPECT_FALSE(shown->clearStateBox()->isChecked());
@@ -194,6 +195,7 @@ TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
     });
     box.prepare(inputFor(folder));
     WhenModal<DataDetailsDialog>([&](DataDetailsDialog* shown) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
         // Damaged: neither OK nor the state check box; F7 is offered.
         EXPECT_FALSE(shown->okButton()->isVisible());
         EXPECT_FALSE(shown->clearStateBox()->isVisible());
