@@ -102,8 +102,12 @@ void DataDetailsModel::prepare(const DataDetailsInput& input) {
 
 std::string DataDetailsModel::folderText() const {
     const AppContext& context = dm_.context();
-    return ReplaceAll(input_.folder, AsciiUpper(context.appFolders.dataFolder),
-                      "[" + context.appInfo.zaimuAppTitle + "のデータ]");
+    const std::string shown = "[" + context.appInfo.zaimuAppTitle + "のデータ]";
+    // The folder comes in its own letter case (paths are case-sensitive
+    // here) or upper-cased (a registered path): the data folder is replaced
+    // in either form.
+    return ReplaceAll(ReplaceAll(input_.folder, context.appFolders.dataFolder, shown),
+                      AsciiUpper(context.appFolders.dataFolder), shown);
 }
 
 std::string DataDetailsModel::stateText() const {

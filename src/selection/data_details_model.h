@@ -62,7 +62,12 @@ public:
     std::string folderText() const;
     std::string stateText() const;
     /// "データの状態をクリアする" is offered (visible).
-    bool clearStateOffered() const { return clearOffered_ && info_.status != kDataStatusDamaged; }
+    /// Not for a folder without data (nothing to clear, no OK) nor for a
+    /// damaged data set (rebuilt instead).
+    bool clearStateOffered() const {
+        return clearOffered_ && info_.status != kDataStatusDamaged &&
+               info_.status != kDataStatusUnknown;
+    }
     bool updateLockChecked() const { return input_.updateLock == 1; }
     /// "現在、オペレータ毎のデータ選択は制限されていません。" and its picture.
     bool restrictionNoticeShown() const { return rightsCheckOff_; }

@@ -4,9 +4,12 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "data/report_failures.h"
 #include "datasets/data_folder_check.h"
+#include "datasets/data_state_clearing.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "selection/data_list_row_refresh.h"
 #include "selection/selection_error.h"
 
 #include <algorithm>
@@ -384,6 +387,92 @@ std::vector<std::string> DataSelectionModel::FunctionCaptions(const DataSelectio
     }
     captions.push_back(CanSelect(focused, gridEnabled) ? "F12:選択" : "F12:");
     return captions;
+}
+
+std::string DataSelectionModel::DamagedRowMessage() {
+    return "このデータは、" + DataStateName(kDataStatusDamaged) + "のため処理が行えません。";
+}
+
+bool DataSelectionModel::CheckBeforeDetails(const DataSelectionGridRow& grid) {
+    DataListRow& row = RowOf(grid);
+    if ((row.KISHU.isNull() && row.KIMATU.isNull()) || row.DATA_STATUS == 1) {
+        return false;
+    }
+    const std::string folder = list_.RowPath(row);
+    if (dm_.maintenance().runDataCheck(dm_.context().connectionSettings.host, folder, 0, 0) != 0) {
+        return false;
+    }
+    row.DATA_STATUS = 1;
+    return true;
+}
+
+DataDetailsInput DataSelectionModel::DetailsInput(const DataSelectionGridRow& grid) {
+    DataListRow& row = RowOf(grid);
+    DataDetailsInput input;
+    input.mode = 0;
+    input.row = row;
+    // The folder keeps its letter case: paths are case-sensitive here.
+    input.folder = list_.RowPath(row);
+    input.dataListName = row.ENTTEXT;
+    input.updateLock = row.UPDATE_LOCK;
+    input.readOnly = row.NETDRIVE == 1 && row.KYOYULOCK == 0;
+    return input;
+}
+
+void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
+                                      const DataDetailsOutput& out) {
+    DataListRow& row = RowOf(grid);
+    const std::string folder = list_.RowPath(row);
+    // The state is cleared before the state check, so that the check sees
+    // the cleared state and the name typed with the request is kept.
+    if (out.clearState && ClearDataState(dm_, folder)) {
+        row.DATALOCK = 0;
+    }
+    const std::uint8_t state = CheckDataState(folder, true);
+    const bool allowed = state == kDataStatusClosed || (!standalone() && state == kDataStatusInUse);
+    if (allowed) {
+        if (const std::optional<std::string> name =
+                dm_.updateDataInfomation(folder, out.dataListName, out.updateLock)) {
+            row.ENTTEXT = *name;
+            row.displayName = *name;
+            row.UPDATE_LOCK = out.updateLock;
+            if (grid.child < 0) {
+                for (DataListRow& child :
+                     list_.rows()[static_cast<std::size_t>(grid.entry)].children) {
+                    child.displayName = child.ENTTEXT;
+                }
+            }
+            if (standalone()) {
+                DataSetStateFile stateFile(dm_);
+                try {
+                    DataSetState rec = stateFile.ReadFile(folder);
+                    rec.dataListName = *name;
+                    rec.updateLock = out.updateLock;
+                    stateFile.WriteIniFile(folder, rec);
+                } catch (const std::exception& e) {
+                    dm_.errors().showErrorDetail("データ情報の更新に失敗しました。", e.what());
+                }
+            }
+        }
+    }
+    RefreshRow(grid);
+}
+
+void DataSelectionModel::AfterRebuild(const DataSelectionGridRow& grid) {
+    RowOf(grid).DATA_STATUS = 0;
+    if (grid.child >= 0) {
+        list_.rows()[static_cast<std::size_t>(grid.entry)].row.DATA_STATUS = 0;
+    }
+    RefreshRow(grid);
+}
+
+void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
+    DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
+    ReportFailures(dm_.errors(), "TDataSentakuBox.DataListRefresh",
+                   "データリストの更新に失敗しました。", false, [&] {
+                       DataListRowRefresher(dm_, list_).refresh(entry);
+                       return true;
+                   });
 }
 
 std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
+#include "selection/data_details_model.h"
 #include "selection/data_list.h"
 #include "selection/data_list_filter.h"
 #include "selection/data_places.h"
@@ -104,6 +105,33 @@ public:
     /// with messages, a state that forbids choosing shows the state box.
     std::uint8_t CheckDataState(const std::string& folder, bool messages);
 
+    /// The text given when a damaged row is chosen: the same as the batch
+    /// export's ("このデータは、破損のため処理が行えません。").
+    static std::string DamagedRowMessage();
+
+    // The data details ("情報") for a grid row.
+    /// Before the details: a row with a period that is not marked damaged
+    /// yet goes through the data check; a zero answer marks it damaged (in
+    /// memory, drawn red). True when the row was marked.
+    bool CheckBeforeDetails(const DataSelectionGridRow& row);
+    /// What the details dialog is given for the row: the row, its working
+    /// folder, its name and update lock; read-only for a shared row whose
+    /// data lies on the shared server.
+    DataDetailsInput DetailsInput(const DataSelectionGridRow& row);
+    /// After the details closed with OK: the state is cleared when asked
+    /// for (STATUS 1 without operator, the row's lock removed); then, when
+    /// the state allows a choice (checked with messages), the name and update
+    /// lock are written into the data set (UpdateDataInfomation), the row and
+    /// its members take the name, and the state file the name and lock.
+    /// Finally the row is refreshed from its data set.
+    void ApplyDetails(const DataSelectionGridRow& row, const DataDetailsOutput& out);
+    /// After a rebuild in the details: the row is no longer damaged and is
+    /// refreshed.
+    void AfterRebuild(const DataSelectionGridRow& row);
+    /// Refreshes the row's top entry (with its members) from the data set;
+    /// a database error is reported with the list refresh's message.
+    void RefreshRow(const DataSelectionGridRow& row);
+
     /// Closing with a result other than 1 falls back to the previous folder
     /// (processing type 3): a usable previous data set becomes current again;
     /// a deleted one is reported. Returns the close result to use.
@@ -131,6 +159,7 @@ public:
 
     /// The program's launcher slot, used by the new-data procedure.
     void setModuleLauncher(ModuleLauncher launcher) { launcher_ = std::move(launcher); }
+    const ModuleLauncher& moduleLauncher() const { return launcher_; }
     /// Replaces the active condition (the search dialog's OK).
     void setActiveCondition(const SearchCondition& condition) { active_ = condition; }
 

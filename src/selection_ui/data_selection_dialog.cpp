@@ -3,6 +3,7 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "selection/selection_error.h"
+#include "selection_ui/data_details_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,23 +95,10 @@ int VirtualKey(const QKeyEvent* event) {
     }
 }
 
-constexpr const char* kStandaloneGridHint =
-    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
-    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
-    "空白行は選択できません。［F3］で新規にﾃﾞｰﾀを作成するか、又は［F7］で作成済みのﾃﾞｰﾀを復元してく"
-    "ださい。\r\n"
-    "選択ﾃﾞｰﾀを削除する場合は［F5］、ﾌﾗｯｼｭﾒﾓﾘなどのﾒﾃﾞｨｱに保存する場合は［F6］を押します。\r\n"
-    "共有ﾃﾞｰﾀを処理する場合は［共有取得］、取得した共有ﾃﾞｰﾀを他のｵﾍﾟﾚｰﾀが使えるようにする場合は［共"
-    "有保管］をｸﾘｯｸします。";
-constexpr const char* kServerGridHint = "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
-                                        "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
-                                        "空白行は選択できません。";
-constexpr const char* kTerminalGridHint =
-    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
-    "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
-    "空白行は選択できません。［F3］で新規にﾃﾞｰﾀを作成するか、又は［F7］で作成済みのﾃﾞｰﾀを復元してく"
-    "ださい。\r\n"
-    "選択ﾃﾞｰﾀを削除する場合は［F5］を、ﾌﾗｯｼｭﾒﾓﾘなどのﾒﾃﾞｨｱに保存する場合は［F6］を押します。";
+/// The grid's hint names only what this selection offers: choosing.
+constexpr const char* kGridHint = "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
+                                  "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
+                                  "空白行は選択できません。";
 
 } // namespace
 
@@ -138,19 +126,23 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         tools_.push_back(button);
         top->addWidget(button);
     }
-    // Fetching and storing shared data, the details and the refresh are not
-    // part of this selection: the buttons stay, disabled.
+    // Fetching and storing shared data, the search (processing type 3) and
+    // the refresh of every row are not offered here: those buttons stay
+    // disabled and without hints. The shared data automation is not offered
+    // either.
     for (QPushButton* button : tools_) {
         button->setEnabled(false);
     }
-    sharedAutoTransfer_->setVisible(model_.standalone());
-    SetHint(sharedAutoTransfer_,
-            QStringLiteral("ﾁｪｯｸを入れると取得・保管ﾎﾞﾀﾝを使わずに共有ﾃﾞｰﾀを処理できます。"
-                           "空白行に共有ﾃﾞｰﾀを割り当てる場合やLANから切り離してﾃﾞｰﾀ持ち出す場合は"
-                           "ﾁｪｯｸを外してください。|"));
-    SetHint(tools_[2], QStringLiteral("検索状態を解除します。|"));
-    SetHint(tools_[3], QStringLiteral("［検索条件の設定］画面を開きます。一定条件に該当するﾃﾞｰﾀを"
-                                      "抽出表示する場合に使用します。|"));
+    sharedAutoTransfer_->setVisible(false);
+    QPushButton* details = tools_[4];
+    details->setEnabled(true);
+    SetHint(details, QStringLiteral("「ﾃﾞｰﾀの詳細情報」画面を開きます。入力済み仕訳件数や部門・本支"
+                                    "店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。|"
+                                    "「ﾃﾞｰﾀの詳細情報」画面を開きます。入力済み仕訳件数や部門・本支"
+                                    "店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。\r\n"
+                                    "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
+    connect(details, &QPushButton::clicked, this, &DataSelectionDialog::showDetails);
+    details_ = new DataDetailsDialog(dm, ui, this);
 
     grid_ = new QTableWidget(0, kColumns, this);
     grid_->setFixedSize(961, 368);
@@ -176,10 +168,7 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
             &DataSelectionDialog::headerClicked);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { selectFocused(); });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateKeys(); });
-    const std::uint8_t kind = dm.context().connectionSettings.kind;
-    SetHint(grid_, QString::fromUtf8(kind == kLocalConnection    ? kStandaloneGridHint
-                                     : kind == kServerConnection ? kServerGridHint
-                                                                 : kTerminalGridHint));
+    SetHint(grid_, QString::fromUtf8(kGridHint));
 
     searchBox_ = new QLineEdit(this);
     searchBox_->setMaxLength(static_cast<int>(IncrementalSearch::kMaxShown));
@@ -352,6 +341,11 @@ void DataSelectionDialog::headerClicked(int column) {
 
 void DataSelectionDialog::selectFocused() {
     const DataSelectionGridRow* focused = focusedRow();
+    if (focused != nullptr && grid_->isEnabled() && model_.RowOf(*focused).DATA_STATUS == 1) {
+        // A damaged row cannot be chosen; the person is told why.
+        ui_.error(DataSelectionModel::DamagedRowMessage());
+        return;
+    }
     if (keys_[9]->text() == QLatin1String("F12:") || focused == nullptr) {
         return;
     }
@@ -365,6 +359,51 @@ void DataSelectionDialog::selectFocused() {
         fillRow(gridRow);
     }
     updateKeys();
+}
+
+void DataSelectionDialog::refillKeepingFocus(std::int32_t entry, std::int32_t child) {
+    fillGrid();
+    int focus = -1;
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        const DataSelectionGridRow& r = rows_[static_cast<std::size_t>(row)];
+        if (r.entry == entry && (r.child == child || (focus < 0 && r.child < 0))) {
+            focus = row;
+            if (r.child == child) {
+                break;
+            }
+        }
+    }
+    if (focus >= 0) {
+        grid_->setCurrentCell(focus, 1);
+        grid_->scrollToItem(grid_->item(focus, 1));
+    }
+    grid_->setFocus();
+    updateKeys();
+}
+
+void DataSelectionDialog::showDetails() {
+    if (!grid_->isEnabled()) {
+        ui_.inform("データリストが応答状態ではないので処理は行えません。");
+        return;
+    }
+    const DataSelectionGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const DataSelectionGridRow row = *focused;
+    if (model_.CheckBeforeDetails(row)) {
+        fillRow(grid_->currentRow());
+        updateKeys();
+    }
+    details_->prepare(model_.DetailsInput(row));
+    const bool accepted = details_->exec() == QDialog::Accepted;
+    if (details_->output().rebuilt) {
+        model_.AfterRebuild(row);
+    }
+    if (accepted) {
+        model_.ApplyDetails(row, details_->output());
+    }
+    refillKeepingFocus(row.entry, row.child);
 }
 
 void DataSelectionDialog::reject() {

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace verda {
 
+class DataDetailsDialog;
 class DataModule;
 class UserInteraction;
 
@@ -52,6 +53,12 @@ public:
     }
 
     DataSelectionModel& model() { return model_; }
+    /// The data details dialog that "情報" shows (created with this dialog);
+    /// its owner may give it the rebuild action.
+    DataDetailsDialog& detailsDialog() { return *details_; }
+    /// The tool buttons "共有保管", "共有取得", "検索解除", "検索", "情報", "更新".
+    QPushButton* toolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
+    QCheckBox* sharedAutoTransferBox() const { return sharedAutoTransfer_; }
     QTableWidget* grid() const { return grid_; }
     QPushButton* keyButton(int index) const { return keys_.at(static_cast<std::size_t>(index)); }
     QLineEdit* searchBox() const { return searchBox_; }
@@ -68,6 +75,8 @@ public:
 public slots:
     /// F12, Enter and double click.
     void selectFocused();
+    /// "情報": the data details of the focused row.
+    void showDetails();
     /// ESC and the close box: result 2.
     void reject() override;
     void done(int result) override;
@@ -79,6 +88,9 @@ protected:
 private:
     void fillGrid();
     void fillRow(int gridRow);
+    /// Fills the grid again and focuses the grid row of the entry (its
+    /// member child when it is still there).
+    void refillKeepingFocus(std::int32_t entry, std::int32_t child);
     void updateKeys();
     void headerClicked(int column);
     void runSearch();
@@ -98,6 +110,7 @@ private:
     QTimer* searchTimer_ = nullptr;
     QCheckBox* sharedAutoTransfer_ = nullptr;
     std::vector<QPushButton*> tools_;
+    DataDetailsDialog* details_ = nullptr;
     /// ESC, F1..F8, F12.
     std::array<QPushButton*, 10> keys_{};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "selection/module_launcher.h"
+
 namespace verda {
 
 class ProcessModuleRegistry;
@@ -7,7 +9,12 @@ class DataModule;
 class UserInteraction;
 
 /// Registers the data selection dialog as "QxDataSenkaku". The dialogs it
-/// creates work on dm and talk through ui; both outlive the registry.
-void RegisterSelectionModules(ProcessModuleRegistry& registry, DataModule& dm, UserInteraction& ui);
+/// creates work on dm and talk through ui and start other modules (the new
+/// data procedure's "QxKihonWiz") through the program's launcher slot, which
+/// the caller fills once its launcher exists and empties before it goes
+/// (an empty slot launches nothing and gives -1). dm, ui and the slot
+/// outlive the registry.
+void RegisterSelectionModules(ProcessModuleRegistry& registry, DataModule& dm, UserInteraction& ui,
+                              const ModuleLauncher& launcherSlot);
 
 } // namespace verda

@@ -37,13 +37,16 @@ LiveWizardRoad::LiveWizardRoad(AppStartup& startup, DepreciationExporter& export
                                UserInteraction& ui)
     : startup_(startup), exporter_(exporter), ui_(ui) {}
 
-LiveWizardRoad::~LiveWizardRoad() = default;
+LiveWizardRoad::~LiveWizardRoad() {
+    launcherSlot_ = nullptr;
+}
 
 void LiveWizardRoad::attachDataModule() {
     DataModule& dm = startup_.dm();
     exporter_.setDataModule(&dm);
-    RegisterSelectionModules(registry_, dm, ui_);
+    RegisterSelectionModules(registry_, dm, ui_, launcherSlot_);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
+    launcherSlot_ = launcher_->slot();
     opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), exporter_.selectionGroup(),
                                               std::string(exporter_.minimumVersion()),
                                               exporter_.dataVersionMajor());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/local_settings_file.h"
+#include "selection/module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection_ui/qt_busy_cursor.h"
 #include "wizard/wizard_road.h"
@@ -59,6 +60,8 @@ private:
     ProcessModuleRegistry registry_;
     QtBusyCursor cursor_;
     std::unique_ptr<ProcessModuleLauncher> launcher_;
+    /// The program's launcher slot: filled while launcher_ exists.
+    ModuleLauncher launcherSlot_;
     std::unique_ptr<DataSetOpener> opener_;
 };
 

@@ -2,13 +2,17 @@
 #include "selection/process_module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection/selection_fixture.h"
+#include "selection_ui/data_details_dialog.h"
 #include "selection_ui/data_selection_dialog.h"
 #include "selection_ui/qt_busy_cursor.h"
 #include "selection_ui/selection_modules.h"
 #include "support/when_modal.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -58,9 +62,11 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
              {.rec = 3, .name = "法人", .code = "C3", .dataType = 1}});
     context.currentDataSet.dataFolder = second;
     ProcessModuleRegistry registry;
-    RegisterSelectionModules(registry, *dm, ui);
+    ModuleLauncher slot;
+    RegisterSelectionModules(registry, *dm, ui, slot);
     QtBusyCursor cursor;
     ProcessModuleLauncher launcher(registry, cursor, ui);
+    slot = launcher.slot();
 
     bool checked = false;
     WhenModal<DataSelectionDialog>([&](DataSelectionDialog* box) {
@@ -81,6 +87,14 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
         EXPECT_EQ(box->keyButton(1)->text(), QStringLiteral("F1:"));
         EXPECT_FALSE(box->keyButton(1)->isEnabled());
         EXPECT_FALSE(QApplication::overrideCursor());
+        // The new-data procedure starts its module through the program's
+        // launcher: "QxKihonWiz" is not registered, so it gets the
+        // launcher's error box and -1.
+        ASSERT_TRUE(box->model().moduleLauncher());
+        EXPECT_EQ(box->model().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"), -1);
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{
+                                  "処理を起動するためのインターフェースが実装されていま"
+                                  "せん。\rライブラリのロードに失敗した可能性があります。"});
         box->grid()->setCurrentCell(0, 1);
         QTest::keyClick(box->grid(), Qt::Key_Return);
     });
@@ -122,11 +136,16 @@ TEST_F(DataSelectionDialogTest, DamagedAndUpgradeLockedRowsHaveTheirColours) {
     EXPECT_EQ(grid->item(1, 2)->foreground().color(), DataSelectionDialog::damagedColor());
     EXPECT_EQ(grid->item(2, 2)->foreground().color(), DataSelectionDialog::upgradeLockedColor());
 
-    // A damaged row cannot be chosen: F12 is inert there.
+    // A damaged row cannot be chosen: F12 shows no function there, and
+    // Enter and F12 say why, in the words of the batch export.
     grid->setCurrentCell(1, 1);
     EXPECT_EQ(box->keyButton(9)->text(), QStringLiteral("F12:"));
-    QTest::keyClick(grid, Qt::Key_F12);
-    EXPECT_TRUE(ui.messages.empty());
+    for (Qt::Key key : {Qt::Key_F12, Qt::Key_Return}) {
+        ui.messages.clear();
+        QTest::keyClick(grid, key);
+        EXPECT_EQ(ui.texts(),
+                  std::vector<std::string>{"このデータは、破損のため処理が行えません。"});
+    }
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
 }
 
@@ -205,6 +224,116 @@ TEST_F(DataSelectionDialogTest, TypedCodeFocusesTheNextMatchingRowWrappingToTheT
     EXPECT_TRUE(QTest::qWaitFor([&] { return !box->searchBox()->isVisible(); }, 3000));
     EXPECT_EQ(box->grid()->currentRow(), 3);
     box->hide();
+}
+
+TEST_F(DataSelectionDialogTest, OnlyTheToolsThatWorkAreOfferedWithTheirHints) {
+    usableDataSet(1);
+    addRows({{.rec = 1, .name = "一番", .code = "A1"}});
+    auto box = preparedBox();
+    EXPECT_FALSE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(box->toolButton(i)->isEnabled(), i == 4);
+        EXPECT_EQ(box->toolButton(i)->toolTip().isEmpty(), i != 4);
+    }
+    EXPECT_EQ(box->toolButton(4)->text(), QStringLiteral("情報"));
+    const QString gridHint = box->grid()->property("longHint").toString();
+    EXPECT_TRUE(gridHint.contains(QStringLiteral("［F12］で選択します。")));
+    for (const char* absent : {"［F3］", "［F5］", "［F7］", "共有取得"}) {
+        EXPECT_FALSE(gridHint.contains(QString::fromUtf8(absent))) << absent;
+    }
+}
+
+/// A data set left "使用中" by a run that ended abnormally, recorded for
+/// another operator (10002) of the group.
+class StaleInUseTest : public DataSelectionDialogTest {
+protected:
+    std::string leftInUse(std::int32_t rec) {
+        const std::string folder = usableDataSet(rec);
+        DataSetStateFile stateFile(*dm);
+        DataSetState state = stateFile.ReadFile(folder);
+        state.status = kDataStatusInUse;
+        state.opCode = 10002;
+        state.operatorName = "佐藤";
+        stateFile.WriteIniFile(folder, state);
+        return folder;
+    }
+};
+
+TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCannot) {
+    struct Case {
+        const char* who;
+        std::int32_t level;
+        bool offered;
+    };
+    const Case cases[] = {{"administrator", 9, true}, {"other operator", 1, false}};
+    std::int32_t rec = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        ++rec;
+        const std::string folder = leftInUse(rec);
+        addRows({{.rec = rec,
+                  .name = "旧名" + std::to_string(rec),
+                  .code = "C" + std::to_string(rec)}});
+        context.signedOnOperator.authorityLevel = c.level;
+        context.currentDataSet.dataFolder.clear();
+        ui.messages.clear();
+        auto box = preparedBox();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        const int row = box->grid()->rowCount() - 1;
+        box->grid()->setCurrentCell(row, 1);
+
+        // Before: choosing is refused with the state box.
+        QTest::keyClick(box->grid(), Qt::Key_Return);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("このデータは、使用中のため処理が行えません。"),
+                  std::string::npos);
+        ui.messages.clear();
+
+        bool shown = false;
+        WhenModal<DataDetailsDialog>([&](DataDetailsDialog* details) {
+            shown = true;
+            EXPECT_EQ(details->stateLabel()->text(), QStringLiteral("使用中"));
+            EXPECT_EQ(details->clearStateBox()->isVisible(), c.offered);
+            details->nameBox()->setText(QStringLiteral("新しい名前"));
+            if (c.offered) {
+                details->clearStateBox()->setChecked(true);
+                QTest::mouseClick(details->okButton(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(details->cancelButton(), Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(box->toolButton(4), Qt::LeftButton);
+        EXPECT_TRUE(shown);
+        // The focus stays on the row.
+        EXPECT_EQ(box->grid()->currentRow(), row);
+        EXPECT_EQ(box->focusWidget(), box->grid());
+        const DataSetState after = DataSetStateFile(*dm).ReadFile(folder);
+        if (c.offered) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+            EXPECT_EQ(after.status, kDataStatusClosed);
+            EXPECT_EQ(after.opCode, 0);
+            EXPECT_EQ(after.dataListName, "新しい名前");
+            EXPECT_EQ(box->grid()->item(row, 2)->text(), QStringLiteral("新しい名前"));
+            EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='新しい名前'"), 1);
+            // Now it can be chosen.
+            QTest::keyClick(box->grid(), Qt::Key_Return);
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_EQ(box->result(), kSelectionChosen);
+            EXPECT_EQ(context.currentDataSet.dataFolder, folder);
+        } else {
+            EXPECT_EQ(after.status, kDataStatusInUse);
+            EXPECT_EQ(after.opCode, 10002);
+            EXPECT_EQ(box->grid()->item(row, 2)->text().toStdString(),
+                      "旧名" + std::to_string(rec));
+            QTest::keyClick(box->grid(), Qt::Key_Return);
+            EXPECT_TRUE(box->isVisible());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].text.find("使用中"), std::string::npos);
+            box->hide();
+        }
+    }
 }
 
 } // namespace
