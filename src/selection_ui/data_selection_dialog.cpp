@@ -2,6 +2,7 @@
 
 #include "common/user_interaction.h"
 #include "data/data_module.h"
+#include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
 #include "selection_ui/data_details_dialog.h"
 
@@ -143,6 +144,10 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
                                     "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
     connect(details, &QPushButton::clicked, this, &DataSelectionDialog::showDetails);
     details_ = new DataDetailsDialog(dm, ui, this);
+    details_->setRebuildAction([this] {
+        const DataDetailsModel& details = details_->model();
+        return RebuildDataSet(dm_, details.input(), details.info(), ui_);
+    });
 
     grid_ = new QTableWidget(0, kColumns, this);
     grid_->setFixedSize(961, 368);
