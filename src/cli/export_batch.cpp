@@ -10,10 +10,12 @@
 #include "data/data_module.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/open_data_set.h"
+#include "datasets/shared_data.h"
 #include "export/export_error.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
+#include "selection/shared_transfers.h"
 
 #include <exception>
 #include <filesystem>
@@ -130,6 +132,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     }
     DataModule& dm = startup.dm();
     exporter->setDataModule(&dm);
+    InstallSharedRowTransfers(dm);
 
     startup.BeginSignOn();
     SignOnRequest request;
@@ -144,7 +147,15 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
         return kExitRefused;
     }
 
+    if (options.sharedAutoTransfer) {
+        context_.sharedAutoTransfer = *options.sharedAutoTransfer;
+    }
     context_.currentDataSet.dataFolder = AbsoluteFolder(options.dataFolder);
+    // A shared data set is fetched to this computer before its folder is
+    // checked: until then the working folder may hold nothing.
+    if (ReceiveSharedData(dm, context_.sharedAutoTransfer) != 1) {
+        return kExitRefused;
+    }
     const DataFolderCheck folderCheck = CheckDataFolder(dm, context_.currentDataSet.dataFolder);
     if (folderCheck.result != 1) {
         if (folderCheck.result == 0) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,6 +25,9 @@ struct ExportBatchOptions {
     std::string server;
     /// The host application's function number; 0 when started alone.
     std::int32_t functionNumber = 0;
+    /// Shared data sets fetched before and stored back after the export:
+    /// the stored choice of the data selection when not given.
+    std::optional<bool> sharedAutoTransfer;
 };
 
 /// Exit statuses of verda-export.

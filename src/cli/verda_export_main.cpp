@@ -25,12 +25,15 @@ using verda::ExportBatchOptions;
 constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
+    "                    [--shared auto|off]\n"
     "       verda-export --help | --version\n"
     "\n"
     "Writes the intermediate file of one accounting data set of an individual,\n"
     "with the checks of the wizard. The password comes from VERDA_PASSWORD,\n"
     "from standard input with --password-stdin, or from a prompt on a terminal.\n"
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
+    "--shared auto fetches a shared data set from the shared server first and\n"
+    "stores it back at the end; the default is the data selection's choice.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
     "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
     "SIGINT or SIGTERM stopped the run before the file was written.\n";
@@ -81,6 +84,16 @@ ParsedArguments Parse(int argc, char** argv) {
                 parsed.error = "--function には数値を指定してください。";
             } else {
                 parsed.options.functionNumber = static_cast<std::int32_t>(n);
+            }
+        } else if (arg == "--shared") {
+            std::string text;
+            value(text);
+            if (text == "auto") {
+                parsed.options.sharedAutoTransfer = true;
+            } else if (text == "off") {
+                parsed.options.sharedAutoTransfer = false;
+            } else if (parsed.error.empty()) {
+                parsed.error = "--shared には auto または off を指定してください。";
             }
         } else if (arg == "--password-stdin") {
             parsed.passwordStdin = true;

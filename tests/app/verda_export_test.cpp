@@ -479,7 +479,17 @@ protected:
     }
 
     RunResult run(const std::string& folder, const demo::DemoOperator& op,
-                  const std::string& password, const std::string& output) {
+                  const std::string& password, const std::string& output,
+                  const std::vector<std::string>& extra = {}) {
+        const std::string number = std::to_string(op.number);
+        std::vector<std::string> args = {program, "--data-folder", folder, "--operator",
+                                         number,  "--output",      output};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VERDA_PASSWORD", password.c_str(), 1);
@@ -487,9 +497,7 @@ protected:
             const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(err, 2);
-            const std::string number = std::to_string(op.number);
-            ::execl(program.c_str(), program.c_str(), "--data-folder", folder.c_str(), "--operator",
-                    number.c_str(), "--output", output.c_str(), nullptr);
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         int status = 0;
@@ -553,6 +561,59 @@ TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
         EXPECT_EQ(bytes, test::ReadBytes(golden)) << SjisToUtf8Lenient(bytes);
         EXPECT_EQ(stateOf(set), 1);
     }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+// The general data set kept on a folder standing for the mounted share:
+// fetched, exported and stored back by the batch run.
+TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string local = (temp / "out/local.xml").string();
+    ASSERT_EQ(run(set.folder, inst.administrator(), inst.administrator().password, local).status,
+              0);
+    const std::filesystem::path server = temp / "share/zaltozaimu/sv0001";
+    std::filesystem::create_directories(server.parent_path());
+    std::filesystem::rename(set.folder, server);
+    {
+        Attachment db;
+        db.attach(inst.systemDatabase, inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "UPDATE DATALIST SET NETDRIVE=1,KYOYULOCK=0,PASNAME=:PASNAME "
+                         "WHERE REC=1");
+        st.setText("PASNAME", server.string());
+        st.execute();
+        tr.commit();
+    }
+    const std::string work = inst.systemFolder + "/0001";
+    const std::string output = (temp / "out/shared.xml").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+    };
+    const Case cases[] = {
+        {"off", {"--shared", "off"}, 1},
+        {"stored choice (off)", {}, 1},
+        {"auto", {"--shared", "auto"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r =
+            run(work, inst.administrator(), inst.administrator().password, output, c.extra);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("このデータは共有取得が行われていません。"), std::string::npos)
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(work + "/ztacc.fdb"));
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(output), test::ReadBytes(local));
+    // Stored back: the server copy is free again and the row shows it there.
+    const IniFile serverState((server / "ztacc.ini").string());
+    EXPECT_EQ(serverState.readInteger("DATASTS", "STATUS", -1), 1);
+    EXPECT_EQ(serverState.readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+    EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "SHARE_STATUS", -1), 1);
     EXPECT_EQ(signOnRecords(), 0);
 }
 
