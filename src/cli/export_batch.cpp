@@ -8,7 +8,9 @@
 #include "cli/console_interaction.h"
 #include "data/app_context.h"
 #include "data/data_module.h"
+#include "data/data_set_state_file.h"
 #include "datasets/data_folder_check.h"
+#include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
 #include "export/export_error.h"
@@ -92,6 +94,61 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
 }
 
 int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup) {
+    if (!options.clearState) {
+        return RunExportSteps(options, startup);
+    }
+    if (!startup.LoadApplicationInfo() || !startup.StartupInitialize()) {
+        return kExitUsage;
+    }
+    DataModule& dm = startup.dm();
+    startup.BeginSignOn();
+    SignOnRequest request;
+    request.kind = options.server.empty() ? 0 : 1;
+    request.operatorCode = options.operatorCode;
+    request.password = options.password;
+    request.host = options.server;
+    LocalSettingsFile settingsFile = startup.localSettingsFile();
+    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
+    ClearSecret(request.password);
+    if (!startup.FinishSignOn(signedOn) || stopSignal_.load() != 0 || fatalDbError_.load()) {
+        return kExitRefused;
+    }
+    return ClearState(options, dm);
+}
+
+int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
+    const std::string folder = AbsoluteFolder(options.dataFolder);
+    const bool standalone = context_.connectionSettings.kind == kLocalConnection;
+    const std::string dataFile = JoinPath(folder, dm.connections().dataSetFile());
+    if (!(standalone ? FileExists(dataFile)
+                     : dm.maintenance().serverFileOperation("FEXIST", dataFile))) {
+        ui_.warn("このフォルダには財務データがありません。\r");
+        return kExitRefused;
+    }
+    DataSetStateFile stateFile(dm);
+    const DataSetState state =
+        standalone ? stateFile.ReadFile(folder) : stateFile.ReadIniFile(folder);
+    if (state.status == kDataStatusClosed) {
+        ui_.inform("このデータの状態はクリアの必要がありません。");
+        return kExitWritten;
+    }
+    if (state.status == kDataStatusDamaged || state.status == kDataStatusUnknown) {
+        // The data details offer no clearing here: a damaged data set is rebuilt.
+        ui_.error(FirstSentence(DataStateMessage(state.status, folder, 0, 0, {})));
+        return kExitRefused;
+    }
+    if (!MayClearDataState(dm, state)) {
+        ui_.error(ClearStateRefusal(dm, folder, state));
+        return kExitRefused;
+    }
+    if (!ClearDataState(dm, folder)) {
+        return kExitFailed;
+    }
+    ui_.inform("データの状態をクリアしました。");
+    return kExitWritten;
+}
+
+int ExportBatch::RunExportSteps(const ExportBatchOptions& options, AppStartup& startup) {
     // Each step ends the road when a stop was asked for or a fatal database
     // error was reported; the close that follows releases what is held.
     const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };

@@ -28,6 +28,9 @@ struct ExportBatchOptions {
     /// Shared data sets fetched before and stored back after the export:
     /// the stored choice of the data selection when not given.
     std::optional<bool> sharedAutoTransfer;
+    /// Clears the data set's state (a "使用中" mark left by a run that ended
+    /// abnormally) instead of exporting.
+    bool clearState = false;
 };
 
 /// Exit statuses of verda-export.
@@ -63,6 +66,10 @@ public:
 
 private:
     int RunSteps(const ExportBatchOptions& options, class AppStartup& startup);
+    /// --clear-state after the sign-on: the rights rule of the data
+    /// details, then the state back to 1.
+    int ClearState(const ExportBatchOptions& options, class DataModule& dm);
+    int RunExportSteps(const ExportBatchOptions& options, class AppStartup& startup);
 
     AppContext& context_;
     ConsoleInteraction& ui_;

@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
     "                    [--shared auto|off]\n"
+    "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
+    "                    [--password-stdin]\n"
     "       verda-export --help | --version\n"
     "\n"
     "Writes the intermediate file of one accounting data set of an individual,\n"
@@ -36,7 +38,10 @@ constexpr const char* kUsage =
     "stores it back at the end; the default is the data selection's choice.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
     "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
-    "SIGINT or SIGTERM stopped the run before the file was written.\n";
+    "SIGINT or SIGTERM stopped the run before the file was written.\n"
+    "--clear-state clears the data set's \"使用中\" mark left by a run that ended\n"
+    "abnormally (the operator recorded in it or an administrator) and exports\n"
+    "nothing: 0 cleared, 1 refused.\n";
 
 /// The road's state as the signal thread sees it.
 std::atomic<verda::ExportBatch*> g_batch{nullptr};
@@ -95,6 +100,8 @@ ParsedArguments Parse(int argc, char** argv) {
             } else if (parsed.error.empty()) {
                 parsed.error = "--shared には auto または off を指定してください。";
             }
+        } else if (arg == "--clear-state") {
+            parsed.options.clearState = true;
         } else if (arg == "--password-stdin") {
             parsed.passwordStdin = true;
         } else if (arg == "--password") {

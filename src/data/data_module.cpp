@@ -3,7 +3,11 @@
 #include "data/data_set_state_file.h"
 #include "data/report_failures.h"
 #include "db/engine_codes.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "db/transaction_guard.h"
 #include "platform/ini_file_error.h"
+#include "platform/sjis.h"
 
 #include <exception>
 
@@ -125,6 +129,39 @@ bool DataModule::disconnectDataSet(const std::string& folder, bool writeStatus, 
     }
     connections_.dataSetDatabase().detach();
     return statusWritten;
+}
+
+std::optional<std::string> DataModule::updateDataInfomation(const std::string& folder,
+                                                            const std::string& name,
+                                                            std::int32_t updateLock) {
+    using Result = std::optional<std::string>;
+    return ReportFailures(
+        reporter_, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", Result(),
+        [&]() -> Result {
+            const ConnectionSettings& s = context_.connectionSettings;
+            Attachment db;
+            db.attach(DatabaseConnections::databaseName(s.kind, connections_.resolvedHost({}),
+                                                        folder, connections_.dataSetFile()),
+                      connections_.connectParams());
+            Transaction tr(db, TransactionKind::ReadCommitted);
+            TransactionGuard guard(tr);
+            std::string text = TrimBlanks(name);
+            if (text.empty()) {
+                Statement st(tr, "SELECT ENTTEXT FROM ACCDEF1 WHERE REC=1");
+                st.open();
+                if (st.fetch()) {
+                    text = st.getText("ENTTEXT");
+                }
+                st.close();
+            }
+            text = TrimBlanks(CutToSjisBytes(text, 40));
+            Statement st(tr, "UPDATE ACCDEF1 SET ENTTEXT=:ENTTEXT,DATALOCK=:DATALOCK WHERE REC=1");
+            st.setText("ENTTEXT", text);
+            st.setInt("DATALOCK", updateLock);
+            st.execute();
+            guard.commit();
+            return text;
+        });
 }
 
 } // namespace verda

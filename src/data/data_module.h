@@ -10,7 +10,9 @@
 #include "data/operator_session.h"
 #include "data/system_variables.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace verda {
@@ -58,6 +60,18 @@ public:
     /// file could not be written (reported in Japanese with the folder and
     /// the cause); the data set is disconnected in every case.
     bool disconnectDataSet(const std::string& folder, bool writeStatus, bool listUpdate);
+
+    /// Writes a data set's data list name and update lock into its own
+    /// database (ACCDEF1 row 1: ENTTEXT, DATALOCK). An empty name (after
+    /// trimming) keeps the stored one; the name is cut to 40 Shift-JIS bytes
+    /// without splitting a character and trimmed of blanks and full-width
+    /// spaces. The data set is reached through an attachment of its own, so
+    /// the data-set connection (the open data set) is left as it is. Returns
+    /// the name written; empty after a failure, reported with "データ情報の
+    /// 更新に失敗しました。" (tag "TDM.UpdateDataInfomation").
+    std::optional<std::string> updateDataInfomation(const std::string& folder,
+                                                    const std::string& name,
+                                                    std::int32_t updateLock);
 
     void setDataListUpdateHook(DataListUpdateHook hook) { dataListUpdate_ = std::move(hook); }
 

@@ -53,78 +53,87 @@ std::string DataSetStateFile::iniPath(const std::string& folder) const {
     return JoinPath(folder, dm_.connections().dataInfoFile());
 }
 
-bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec) {
+bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report) {
     const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
     Attachment& dat = dm_.connections().dataSetDatabase();
     const bool connectedHere = !dat.connected();
-    const bool read =
-        ReportFailures(dm_.errors(), "TDataInfomation.GetDataInfoRec", message, false, [&] {
-            if (connectedHere) {
-                const ConnectionSettings& s = dm_.context().connectionSettings;
-                ConnectParams params;
-                params.user = s.user;
-                params.password = s.password;
-                dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,
-                                                             dm_.connections().dataSetFile()),
-                           params);
-            }
-            Transaction& tr = dm_.connections().dataSetTransaction();
-            {
-                TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+    bool read = false;
+    try {
+        read = ReportFailuresIf(
+            report, dm_.errors(), "TDataInfomation.GetDataInfoRec", message, false, [&] {
+                if (connectedHere) {
+                    const ConnectionSettings& s = dm_.context().connectionSettings;
+                    ConnectParams params;
+                    params.user = s.user;
+                    params.password = s.password;
+                    dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,
+                                                                 dm_.connections().dataSetFile()),
+                               params);
+                }
+                Transaction& tr = dm_.connections().dataSetTransaction();
                 {
-                    Statement st(tr, "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
+                    TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+                    {
+                        Statement st(tr,
+                                     "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,"
                                      "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
                                      "WHERE REC=1");
-                    st.open();
-                    if (st.fetch()) {
-                        rec.dataListName = st.getText("ENTTEXT");
-                        rec.dataKbn = st.getInt("DATATYPE");
-                        rec.codeKbn = st.getInt("CODETYPE");
-                        rec.code = st.getText("SCODE1");
-                        rec.kana = st.getText("SKANA");
-                        rec.tradeName = st.getText("SHOUGOU");
-                        rec.personInCharge = st.getInt("TANTOU");
-                        rec.fiscalYear = st.getInt("NENDO");
-                        rec.periodStart = DateText(st.getDate("KISHU"));
-                        rec.periodEnd = DateText(st.getDate("KIMATU"));
-                        rec.siten = st.getInt("SITEN");
-                        rec.bumon = st.getInt("BUMON");
-                        rec.updateLock = st.getInt("DATALOCK");
+                        st.open();
+                        if (st.fetch()) {
+                            rec.dataListName = st.getText("ENTTEXT");
+                            rec.dataKbn = st.getInt("DATATYPE");
+                            rec.codeKbn = st.getInt("CODETYPE");
+                            rec.code = st.getText("SCODE1");
+                            rec.kana = st.getText("SKANA");
+                            rec.tradeName = st.getText("SHOUGOU");
+                            rec.personInCharge = st.getInt("TANTOU");
+                            rec.fiscalYear = st.getInt("NENDO");
+                            rec.periodStart = DateText(st.getDate("KISHU"));
+                            rec.periodEnd = DateText(st.getDate("KIMATU"));
+                            rec.siten = st.getInt("SITEN");
+                            rec.bumon = st.getInt("BUMON");
+                            rec.updateLock = st.getInt("DATALOCK");
+                        }
+                        st.close();
                     }
-                    st.close();
-                }
-                rec.sitenCnt = rec.siten > 0 ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
-                                                             "SISETUMST WHERE SCODE<>''")
-                                             : 0;
-                rec.bumonCnt = rec.bumon > 0 ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
-                                                             "BUMONMST WHERE BCODE<>''")
-                                             : 0;
-                {
-                    Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
-                                     "ORDER BY MAJOR,MINOR1,MINOR2");
-                    st.open();
-                    if (st.fetch()) {
-                        rec.versionMajor = st.getInt("MAJOR");
-                        rec.versionMinor1 = st.getInt("MINOR1");
-                        rec.versionMinor2 = st.getInt("MINOR2");
-                        rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                    rec.sitenCnt = rec.siten > 0
+                                       ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
+                                                       "SISETUMST WHERE SCODE<>''")
+                                       : 0;
+                    rec.bumonCnt = rec.bumon > 0
+                                       ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
+                                                       "BUMONMST WHERE BCODE<>''")
+                                       : 0;
+                    {
+                        Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
+                                         "ORDER BY MAJOR,MINOR1,MINOR2");
+                        st.open();
+                        if (st.fetch()) {
+                            rec.versionMajor = st.getInt("MAJOR");
+                            rec.versionMinor1 = st.getInt("MINOR1");
+                            rec.versionMinor2 = st.getInt("MINOR2");
+                            rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                        }
+                        st.close();
                     }
-                    st.close();
+                    rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
+                        dm_.variables().dataSetVariable("基本設定", "合算データ区分", "整数", "0"),
+                        0));
+                    rec.useMyNumber = static_cast<std::uint8_t>(StrToIntDef(
+                        dm_.variables().dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
+                    guard.commit();
                 }
-                rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
-                    dm_.variables().dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
-                rec.useMyNumber = static_cast<std::uint8_t>(StrToIntDef(
-                    dm_.variables().dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
-                guard.commit();
-            }
-            if (rec.dataListName.empty()) {
-                rec.dataListName = rec.tradeName;
-            }
-            if (connectedHere) {
-                dat.detach();
-            }
-            return true;
-        });
+                if (rec.dataListName.empty()) {
+                    rec.dataListName = rec.tradeName;
+                }
+                if (connectedHere) {
+                    dat.detach();
+                }
+                return true;
+            });
+    } catch (const std::exception&) {
+        read = false;
+    }
     if (!read && connectedHere) {
         dat.detach();
     }

@@ -35,8 +35,10 @@ public:
     /// Fills the DATAINFO facts of the record from the data-set database,
     /// connecting it for the read when it is not connected (and dropping
     /// that connection again). Reports failures with the tag
-    /// "DataSetStateFile.GetDataInfoRec" and returns false.
-    bool GetDataInfoRec(const std::string& folder, DataSetState& rec);
+    /// "TDataInfomation.GetDataInfoRec" and returns false; with report off
+    /// a failure only gives false (a data set that cannot be read, as when
+    /// its file is damaged).
+    bool GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report = true);
 
     /// The state and facts of a folder. Local kind: the state file; a data
     /// set without one gets it made by opening and closing the data set (a

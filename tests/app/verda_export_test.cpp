@@ -451,6 +451,77 @@ TEST_F(VerdaExportTest, TheTemporaryFileOfAKilledRunIsRemovedByTheNextRun) {
     EXPECT_TRUE(std::filesystem::exists(output));
 }
 
+/// A run killed while its data set is open leaves it "使用中": the export is
+/// refused until the operator recorded in the mark or an administrator
+/// clears the state; another ordinary operator may not.
+TEST_F(VerdaExportTest, AStateLeftInUseByAKilledRunIsClearedByTheRightOperators) {
+    const std::string folder = dataSet(1);
+    test::StartupFixture::run(systemFolder() + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME,PASWORD,JOBLEVEL,"
+                            "JIMUSHO) VALUES (10000,30,'佐藤','pw30',1,0)");
+    });
+    const auto killWhileOpen = [&] {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const pid_t child = spawn(exportArgs(folder));
+            bool open = false;
+            for (int i = 0; i < 20000 && !open; ++i) {
+                open = stateOf(folder) == 2;
+                if (!open) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+            }
+            ::kill(child, SIGKILL);
+            const RunResult r = wait(child);
+            if (open && r.status == 128 + SIGKILL && stateOf(folder) == 2) {
+                return true;
+            }
+            // The run ended before the kill: its mark was released; again.
+            EXPECT_EQ(stateOf(folder), 1) << r.err;
+        }
+        return false;
+    };
+    const auto clearAs = [&](const std::string& code, const std::string& password) {
+        std::vector<std::string> args = {"--clear-state", "--data-folder", folder, "--operator",
+                                         code};
+        return run(args, password);
+    };
+    struct Clearer {
+        const char* who;
+        const char* code;
+        const char* password;
+    };
+    for (const Clearer& c : {Clearer{"administrator", "20", "pw20"},
+                             Clearer{"the operator of the mark", "10", "pw10"}}) {
+        SCOPED_TRACE(c.who);
+        ASSERT_TRUE(killWhileOpen());
+        const RunResult refused = run(exportArgs(folder));
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("使用中"), std::string::npos) << refused.err;
+
+        const RunResult other = clearAs("30", "pw30");
+        EXPECT_EQ(other.status, 1) << other.err;
+        EXPECT_NE(other.err.find("データの状態をクリアできるのは"), std::string::npos) << other.err;
+        EXPECT_EQ(stateOf(folder), 2);
+
+        const RunResult cleared = clearAs(c.code, c.password);
+        EXPECT_EQ(cleared.status, 0) << cleared.err;
+        EXPECT_TRUE(cleared.out.empty());
+        EXPECT_EQ(stateOf(folder), 1);
+        EXPECT_EQ(IniFile(std::filesystem::path(folder) / "ztacc.ini")
+                      .readInteger("DATASTS", "OPCODE", 0),
+                  0);
+
+        std::filesystem::remove(temp / "out/result.xml");
+        const RunResult exported = run(exportArgs(folder));
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        EXPECT_TRUE(std::filesystem::exists(temp / "out/result.xml"));
+        EXPECT_EQ(stateOf(folder), 1);
+    }
+    // Nothing to clear: done at once.
+    const RunResult nothing = clearAs("10", "pw10");
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+}
+
 TEST_F(VerdaExportTest, FailuresOfTheWriteAreReportedInJapanese) {
     const std::string folder = dataSet(1);
     const std::string output = (temp / "missing/result.xml").string();

@@ -1,0 +1,250 @@
+#include "selection/data_details_model.h"
+
+#include "common/ascii_case.h"
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "datasets/data_folder_check.h"
+#include "datasets/data_state_clearing.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+#include "selection/period_text.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace verda {
+
+namespace {
+
+std::string Format(const char* format, std::int32_t value) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string OrNotSet(const std::string& text) {
+    return text.empty() ? std::string(DataDetailsModel::kNotSet) : text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return text;
+    }
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+DataDetailsModel::DataDetailsModel(DataModule& dm, UserInteraction& ui) : dm_(dm), ui_(ui) {}
+
+std::string DataDetailsModel::KindName(std::int32_t dataKbn, std::int32_t codeKbn) {
+    if (dataKbn == 1 && codeKbn == 1) {
+        return "法人";
+    }
+    if (dataKbn == 2) {
+        switch (codeKbn) {
+        case 1:
+            return "個人(一般)";
+        case 2:
+            return "個人(不動産)";
+        case 3:
+            return "個人(クリニック)";
+        case 4:
+            return "個人(農業)";
+        default:
+            break;
+        }
+    }
+    if (dataKbn == 3 && codeKbn == 1) {
+        return "医療法人";
+    }
+    return kNotSet;
+}
+
+void DataDetailsModel::prepare(const DataDetailsInput& input) {
+    input_ = input;
+    info_ = DataSetStateFile::Clear();
+    info_.status = kDataStatusUnknown;
+    const bool standalone = dm_.context().connectionSettings.kind == kLocalConnection;
+    const std::string dataFile = JoinPath(input_.folder, dm_.connections().dataSetFile());
+    const bool present = !TrimBlanks(input_.folder).empty() &&
+                         (standalone ? FileExists(dataFile)
+                                     : dm_.maintenance().serverFileOperation("FEXIST", dataFile));
+    if (present) {
+        info_ = DataSetStateFile(dm_).ReadIniFile(input_.folder);
+    }
+    const DataListRow& row = input_.row;
+    const bool named = !TrimBlanks(row.SHOUGOU).empty();
+    readOnly_ = input_.readOnly || info_.status == kDataStatusUnknown ||
+                info_.status == kDataStatusLocked || !named;
+    output_.clearState = false;
+    output_.rebuilt = false;
+    if (input_.mode == 0) {
+        rebuildAllowed_ = named && ((row.NETDRIVE == 0 && row.KYOYULOCK == 0) ||
+                                    (row.NETDRIVE == 1 && row.KYOYULOCK == 1));
+    } else {
+        rebuildAllowed_ = named && info_.shareStatus == kDataStatusClosed;
+    }
+    clearOffered_ = false;
+    rightsCheckOff_ = false;
+    try {
+        clearOffered_ = info_.status != kDataStatusClosed && MayClearDataState(dm_, info_);
+        rightsCheckOff_ = dm_.variables().systemIniValue(20) == 1;
+    } catch (const std::exception&) {
+        // Without the system database nothing is offered beyond the facts.
+    }
+}
+
+std::string DataDetailsModel::folderText() const {
+    const AppContext& context = dm_.context();
+    return ReplaceAll(input_.folder, AsciiUpper(context.appFolders.dataFolder),
+                      "[" + context.appInfo.zaimuAppTitle + "のデータ]");
+}
+
+std::string DataDetailsModel::stateText() const {
+    return DataStateName(info_.status);
+}
+
+std::string DataDetailsModel::codeText() const {
+    return OrNotSet(info_.code);
+}
+
+std::string DataDetailsModel::kindText() const {
+    return KindName(info_.dataKbn, info_.codeKbn);
+}
+
+std::string DataDetailsModel::tradeNameText() const {
+    return OrNotSet(info_.tradeName);
+}
+
+std::string DataDetailsModel::kanaText() const {
+    return info_.status == kDataStatusLocked ? "-" : OrNotSet(info_.kana);
+}
+
+std::string DataDetailsModel::nameBoxText() const {
+    return input_.dataListName.empty() ? info_.tradeName : input_.dataListName;
+}
+
+std::string DataDetailsModel::fiscalYearText() const {
+    return info_.fiscalYear > 0 ? Format("%d期", info_.fiscalYear) : std::string(kNotSet);
+}
+
+std::string DataDetailsModel::periodText() const {
+    if (info_.periodStart.empty() || info_.periodEnd.empty()) {
+        return kNotSet;
+    }
+    const auto start = Date::parse(info_.periodStart);
+    const auto end = Date::parse(info_.periodEnd);
+    if (!start || !end) {
+        return kNotSet;
+    }
+    return FormatPeriod(*start, *end, dm_.operatorSession().eras(),
+                        dm_.operatorSession().sysDef().showsJapaneseEra());
+}
+
+std::string DataDetailsModel::personInChargeText() const {
+    return info_.personInCharge != 0 ? std::to_string(info_.personInCharge) : std::string(kNotSet);
+}
+
+std::string DataDetailsModel::departmentsText() const {
+    if (info_.status == kDataStatusLocked) {
+        return "-";
+    }
+    if (info_.bumon == 1) {
+        return Format("損益のみに%d部門設定", info_.bumonCnt);
+    }
+    if (info_.bumon == 2) {
+        return Format("全科目に%d部門設定", info_.bumonCnt);
+    }
+    return kNotSet;
+}
+
+std::string DataDetailsModel::branchesText() const {
+    if (info_.status == kDataStatusLocked) {
+        return "-";
+    }
+    return info_.siten == 1 ? Format("%d支店設定", info_.sitenCnt) : std::string(kNotSet);
+}
+
+std::string DataDetailsModel::journalCountText() const {
+    return info_.status == kDataStatusLocked ? std::string("-件")
+                                             : Format("%d件", info_.journalCount);
+}
+
+bool DataDetailsModel::okVisible() const {
+    if (info_.status == kDataStatusUnknown || info_.status == kDataStatusDamaged) {
+        return false;
+    }
+    return !(readOnly_ && !clearOffered_);
+}
+
+std::vector<std::string> DataDetailsModel::keyCaptions(bool inputMethodOn) const {
+    std::vector<std::string> captions;
+    for (int key = 1; key <= 7; ++key) {
+        captions.push_back("F" + std::to_string(key) + ":");
+    }
+    if (rebuildAllowed_ && !inputMethodOn) {
+        captions.back() = "F7:再構築";
+    }
+    return captions;
+}
+
+std::string DataDetailsModel::folderHint() const {
+    const AppContext& context = dm_.context();
+    return folderText() + "|データの場所です。\r\n\r\n[" + context.appInfo.zaimuAppTitle +
+           "のデータ]は、\"" + context.appFolders.dataFolder + "\"です。";
+}
+
+std::string DataDetailsModel::nameHint() const {
+    if (readOnly_) {
+        return "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名です。|「データ選択」画面におけるﾃﾞｰﾀの表示名です"
+               "。\r\n決算書、試算表、元帳などの社名の印字は「基本設定」の「名称・期間」ﾀﾌﾞで変更し"
+               "ま"
+               "す。";
+    }
+    return "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更できます。|「データ選択」画面におけるﾃﾞｰﾀの表"
+           "示名を変更できます。\r\n決算書、試算表、元帳などの社名の印字は「基本設定」の「名称・期"
+           "間」ﾀﾌﾞで変更します。";
+}
+
+const char* DataDetailsModel::clearStateHint() {
+    return "データ状態をクリアします。|「データ処理中にアプリケーションが異常終了した」等でデータが"
+           "「使用中」になってしまった場合に、この項目にチェックを入れて［OK］を押すと次回よりデー"
+           "タ"
+           "の選択が可能となります。";
+}
+
+const char* DataDetailsModel::updateLockHint() {
+    return "データ更新の許可／禁止を設定します。|"
+           "この項目にチェックを入れると、「データ選択」画面から"
+           "古いバージョンのデータ（更新が必要なデータ）の選択を不可にします。\r\n※選択不可データは"
+           "グレー表示されます。";
+}
+
+const char* DataDetailsModel::okHint() {
+    return "内容を保存して画面を閉じます。|内容を保存して画面を閉じます。";
+}
+
+const char* DataDetailsModel::cancelHint() {
+    return "画面を閉じます。|画面を閉じます。";
+}
+
+bool DataDetailsModel::accept(std::string& nameBox, bool clearChecked, bool updateLockChecked) {
+    if (TrimBlanks(nameBox).empty()) {
+        if (ui_.question("データリスト名が入力されていません。会社名を設定しますか？")) {
+            nameBox = tradeNameText();
+        }
+        return false;
+    }
+    output_.dataListName = nameBox;
+    output_.clearState = clearStateOffered() && clearChecked;
+    output_.updateLock = updateLockChecked ? 1 : 0;
+    return true;
+}
+
+} // namespace verda
