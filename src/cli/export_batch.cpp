@@ -101,6 +101,9 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
         return kExitUsage;
     }
     DataModule& dm = startup.dm();
+    // Clearing the state moves no data: whatever the stored choice of the
+    // automatic shared transfers, the close stores nothing back.
+    context_.sharedAutoTransfer = false;
     startup.BeginSignOn();
     SignOnRequest request;
     request.kind = options.server.empty() ? 0 : 1;

@@ -123,6 +123,11 @@ ParsedArguments Parse(int argc, char** argv) {
         parsed.error = "--operator を指定してください。";
     } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
         parsed.error = "--server にはホスト名を指定してください。";
+    } else if (parsed.options.clearState &&
+               (parsed.options.sharedAutoTransfer || !parsed.options.outputFile.empty() ||
+                parsed.options.functionNumber != 0)) {
+        // Clearing the state neither fetches, stores nor exports anything.
+        parsed.error = "--clear-state は --shared、--output、--function と同時には指定できません。";
     }
     return parsed;
 }

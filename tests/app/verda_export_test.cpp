@@ -210,6 +210,10 @@ TEST_F(VerdaExportTest, PasswordFromStandardInputAndUsageErrors) {
         // A host's function number leaves the series settings alone, so
         // the output must be named.
         {"--data-folder", folder, "--operator", "10", "--function", "4"},
+        // Clearing the state neither fetches nor exports.
+        {"--clear-state", "--data-folder", folder, "--operator", "10", "--shared", "auto"},
+        {"--clear-state", "--data-folder", folder, "--operator", "10", "--shared", "off"},
+        {"--clear-state", "--data-folder", folder, "--operator", "10", "--output", "x.xml"},
     };
     for (const auto& args : usage) {
         SCOPED_TRACE(args.size());
