@@ -37,6 +37,8 @@ bool OperatorSession::readOperatorSettings() {
             if (select.hasRow()) {
                 row.dataDir =
                     select.hasColumn("DATADIR") ? select.getText("DATADIR") : std::string();
+                row.shareDrive =
+                    select.hasColumn("SHAREDRIVE") ? select.getText("SHAREDRIVE") : std::string();
                 row.reserve4 = select.hasColumn("RESERVE4") ? select.getInt("RESERVE4") : 0;
             }
             select.close();
@@ -58,9 +60,10 @@ void OperatorSession::writeOperatorSettings() {
                        Transaction& tr = connections_.systemTransaction();
                        TransactionGuard guard(tr);
                        operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
-                       Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4 "
-                                        "WHERE OPCODE=:OPCODE");
+                       Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4,"
+                                        "SHAREDRIVE=:SHAREDRIVE WHERE OPCODE=:OPCODE");
                        st.setText("DATADIR", operatorSettings_.dataDir);
+                       st.setText("SHAREDRIVE", operatorSettings_.shareDrive);
                        st.setInt("RESERVE4", operatorSettings_.reserve4);
                        st.setInt("OPCODE", context_.signedOnOperator.code);
                        st.execute();

@@ -7,6 +7,7 @@
 #include "datasets/shared_copy.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "selection/server_data_list.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,6 +40,10 @@ std::vector<std::string> DataSubfolders(const std::string& folder, const std::st
 }
 
 } // namespace
+
+SharedTransfers::SharedTransfers(DataModule& dm, DataList& list) : dm_(dm), list_(list) {
+    InstallServerListWriter(dm_, list_);
+}
 
 std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataListEntry& entry) {
     entry = DataListEntry{};

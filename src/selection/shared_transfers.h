@@ -17,7 +17,9 @@ class DataModule;
 /// marks are FetchSharedCopy and StoreSharedCopy.
 class SharedTransfers {
 public:
-    SharedTransfers(DataModule& dm, DataList& list) : dm_(dm), list_(list) {}
+    /// Also installs on the list the writer of the shared server list, so
+    /// that every shared row written keeps its server entry current.
+    SharedTransfers(DataModule& dm, DataList& list);
 
     /// The row of a working folder with its members: 1 found, 0 not (the
     /// entry is an empty row then). Database errors pass to the caller.
