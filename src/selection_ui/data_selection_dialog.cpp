@@ -138,12 +138,23 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         tools_.push_back(button);
         top->addWidget(button);
     }
-    // Fetching and storing shared data, the details and the refresh are not
-    // part of this selection: the buttons stay, disabled.
+    // The details and the refresh are not part of this selection yet: the
+    // buttons stay, disabled. The shared transfers follow the focused row.
     for (QPushButton* button : tools_) {
         button->setEnabled(false);
     }
+    SetHint(tools_[0], QStringLiteral("選択した共有ﾃﾞｰﾀを他のPCで使用可能にします。"
+                                      "保管を行うと［共有］欄にｱｲｺﾝが付きます。|"));
+    SetHint(tools_[1], QStringLiteral("空白行を選択してｸﾘｯｸすると［共有ﾃﾞｰﾀの選択］画面が開きます。"
+                                      "共有ﾃﾞｰﾀ行を選択してｸﾘｯｸすると選択可能になります。"
+                                      "（［共有］欄のｱｲｺﾝが外れます。）|"));
+    connect(tools_[0], &QPushButton::clicked, this, &DataSelectionDialog::storeShared);
+    connect(tools_[1], &QPushButton::clicked, this, &DataSelectionDialog::fetchShared);
     sharedAutoTransfer_->setVisible(model_.standalone());
+    connect(sharedAutoTransfer_, &QCheckBox::toggled, this, [this](bool on) {
+        model_.SetSharedAutoTransfer(on);
+        updateKeys();
+    });
     SetHint(sharedAutoTransfer_,
             QStringLiteral("ﾁｪｯｸを入れると取得・保管ﾎﾞﾀﾝを使わずに共有ﾃﾞｰﾀを処理できます。"
                            "空白行に共有ﾃﾞｰﾀを割り当てる場合やLANから切り離してﾃﾞｰﾀ持ち出す場合は"
@@ -325,6 +336,10 @@ const DataSelectionGridRow* DataSelectionDialog::focusedRow() const {
 }
 
 void DataSelectionDialog::updateKeys() {
+    const SharedButtonStates shared =
+        model_.SharedButtons(focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
+    tools_[0]->setEnabled(shared.store);
+    tools_[1]->setEnabled(shared.fetch);
     const std::vector<std::string> captions =
         model_.FunctionCaptions(focusedRow(), grid_->isEnabled());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -365,6 +380,57 @@ void DataSelectionDialog::selectFocused() {
         fillRow(gridRow);
     }
     updateKeys();
+}
+
+void DataSelectionDialog::refillAt(std::int32_t entry) {
+    fillGrid();
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        const DataSelectionGridRow& r = rows_[static_cast<std::size_t>(row)];
+        if (r.entry == entry && r.child < 0) {
+            grid_->setCurrentCell(row, 1);
+            break;
+        }
+    }
+    grid_->setFocus();
+    updateKeys();
+}
+
+bool DataSelectionDialog::chooseSharedDataSet(SharedChoice& choice) {
+    return sharedChooser_ && sharedChooser_(choice);
+}
+
+void DataSelectionDialog::fetchShared() {
+    const DataSelectionGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const DataSelectionGridRow row = *focused;
+    switch (model_.FetchSharedRow(row)) {
+    case SharedFetchOutcome::NotDone:
+        updateKeys();
+        return;
+    case SharedFetchOutcome::ChooseSharedDataSet: {
+        SharedChoice choice;
+        if (!chooseSharedDataSet(choice)) {
+            return;
+        }
+        model_.AssignSharedDataSet(row, choice.sharedFolder, choice.serverFolder, choice.name);
+        break;
+    }
+    case SharedFetchOutcome::Transferred:
+        break;
+    }
+    refillAt(row.entry);
+}
+
+void DataSelectionDialog::storeShared() {
+    const DataSelectionGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const DataSelectionGridRow row = *focused;
+    model_.StoreSharedRow(row);
+    refillAt(row.entry);
 }
 
 void DataSelectionDialog::reject() {
