@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include "app/app_info.h"
+#include "app/shared_auto_setting.h"
 #include "app/startup_messages.h"
 #include "common/user_interaction.h"
 #include "common/version_check.h"
@@ -113,6 +114,7 @@ bool AppStartup::FinishSignOn(bool signedOn) {
         return false;
     }
     dm_->operatorSession().readEraTable();
+    context_.sharedAutoTransfer = ReadSharedAutoTransfer(context_.appFolders.iniFolder);
     return true;
 }
 

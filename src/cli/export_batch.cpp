@@ -23,6 +23,7 @@
 #include "platform/secrets.h"
 #include "platform/sjis.h"
 #include "selection/data_list.h"
+#include "selection/shared_transfers.h"
 
 #include <cerrno>
 #include <exception>
@@ -115,6 +116,9 @@ int ExportBatch::RunClearState(const ExportBatchOptions& options, AppStartup& st
     if (const int status = SignOn(options, startup); status != 0) {
         return status;
     }
+    // Clearing the state moves no data: whatever the stored choice of the
+    // automatic shared transfers, the close stores nothing back.
+    context_.sharedAutoTransfer = false;
     if (stopSignal_.load() != 0 || fatalDbError_.load()) {
         return kExitRefused;
     }
@@ -184,6 +188,11 @@ int ExportBatch::SignOn(const ExportBatchOptions& options, AppStartup& startup) 
     ClearSecret(request.password);
     if (!startup.FinishSignOn(signedOn)) {
         return kExitRefused;
+    }
+    InstallSharedRowTransfers(dm);
+    if (options.sharedAutoTransfer) {
+        // --shared overrides the stored choice read at the sign-on.
+        context_.sharedAutoTransfer = *options.sharedAutoTransfer;
     }
     return 0;
 }
@@ -285,6 +294,11 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
 
     context_.dataCheckFlag = 0;
     context_.currentDataSet.dataFolder = job.folder;
+    // A shared data set is fetched to this computer before its folder is
+    // checked: until then the working folder may hold nothing.
+    if (ReceiveSharedData(dm, context_.sharedAutoTransfer) != 1) {
+        return refused({});
+    }
     const DataFolderCheck folderCheck = CheckDataFolder(dm, context_.currentDataSet.dataFolder);
     if (folderCheck.result != 1) {
         if (folderCheck.result == 0) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct ExportBatchOptions {
     std::string server;
     /// The host application's function number; 0 when started alone.
     std::int32_t functionNumber = 0;
+    /// Shared data sets fetched before and stored back after the export:
+    /// the stored choice of the data selection when not given.
+    std::optional<bool> sharedAutoTransfer;
     /// Clears the data set's state (a "使用中" mark left by a run that ended
     /// abnormally) instead of exporting.
     bool clearState = false;

@@ -25,11 +25,12 @@ using verda::ExportBatchOptions;
 constexpr const char* kUsage =
     "usage: verda-export --data-folder DIR --operator CODE [--output FILE]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
-    "                    [--schedule FILE [--schedule-utf8]]\n"
+    "                    [--schedule FILE [--schedule-utf8]] [--shared auto|off]\n"
     "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
     "                    [--password-stdin]\n"
     "       verda-export --all --output-dir DIR --operator CODE [--report FILE]\n"
     "                    [--report-utf8] [--schedule csv|html [--schedule-utf8]]\n"
+    "                    [--shared auto|off]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
     "       verda-export --help | --version\n"
     "\n"
@@ -37,6 +38,8 @@ constexpr const char* kUsage =
     "with the checks of the wizard. The password comes from VERDA_PASSWORD,\n"
     "from standard input with --password-stdin, or from a prompt on a terminal.\n"
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
+    "--shared auto fetches a shared data set from the shared server first and\n"
+    "stores it back at the end; the default is the data selection's choice.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
     "1 refused, 2 usage or start-up error, 128 + the signal number when\n"
     "SIGINT or SIGTERM stopped the run before the file was written.\n"
@@ -113,6 +116,16 @@ ParsedArguments Parse(int argc, char** argv) {
             } else {
                 parsed.options.functionNumber = static_cast<std::int32_t>(n);
             }
+        } else if (arg == "--shared") {
+            std::string text;
+            value(text);
+            if (text == "auto") {
+                parsed.options.sharedAutoTransfer = true;
+            } else if (text == "off") {
+                parsed.options.sharedAutoTransfer = false;
+            } else if (parsed.error.empty()) {
+                parsed.error = "--shared には auto または off を指定してください。";
+            }
         } else if (arg == "--clear-state") {
             parsed.options.clearState = true;
         } else if (arg == "--password-stdin") {
@@ -131,8 +144,11 @@ ParsedArguments Parse(int argc, char** argv) {
         return parsed;
     }
     const ExportBatchOptions& o = parsed.options;
-    if (o.clearState && (o.all || !o.outputFile.empty() || !o.scheduleFile.empty())) {
-        parsed.error = "--clear-state には --all、--output、--schedule は指定できません。";
+    if (o.clearState && (o.all || !o.outputFile.empty() || !o.scheduleFile.empty() ||
+                         o.sharedAutoTransfer || o.functionNumber != 0)) {
+        // Clearing the state neither fetches, stores nor exports anything.
+        parsed.error = "--clear-state は --all、--output、--schedule、--shared、--function と"
+                       "同時には指定できません。";
     } else if (o.all) {
         if (!o.dataFolder.empty() || !o.outputFile.empty()) {
             parsed.error = "--all には --data-folder と --output は指定できません"

@@ -71,6 +71,8 @@ bool DataModule::connectDataSet(const std::string& host, const std::string& fold
             DataSetState rec = DataSetStateFile::Clear();
             // Facts that could not be read must not wipe those of the file.
             const bool factsRead = info.GetDataInfoRec(f, rec);
+            // A working copy fetched from the shared server stays marked so.
+            DataSetStateFile::KeepFileOnlyFacts(info.ReadFile(f), rec);
             rec.status = kDataStatusInUse;
             rec.opCode = context_.signedOnOperator.code;
             rec.operatorName = context_.signedOnOperator.name;
@@ -105,6 +107,7 @@ bool DataModule::disconnectDataSet(const std::string& folder, bool writeStatus, 
         DataSetStateFile info(*this);
         DataSetState rec = DataSetStateFile::Clear();
         const bool factsRead = info.GetDataInfoRec(f, rec);
+        DataSetStateFile::KeepFileOnlyFacts(info.ReadFile(f), rec);
         if (writeStatus) {
             rec.status = kDataStatusClosed;
             if (context_.connectionSettings.kind == kLocalConnection) {

@@ -41,6 +41,14 @@ DataSetState DataSetStateFile::Clear() {
     return DataSetState{};
 }
 
+void DataSetStateFile::KeepFileOnlyFacts(const DataSetState& file, DataSetState& rec) {
+    rec.shareStatus = file.shareStatus;
+    rec.shareOpCode = file.shareOpCode;
+    rec.shareOperator = file.shareOperator;
+    rec.journalCount = file.journalCount;
+    rec.totalJournalCount = file.totalJournalCount;
+}
+
 std::string DataSetStateFile::iniPath(const std::string& folder) const {
     return JoinPath(folder, dm_.connections().dataInfoFile());
 }

@@ -23,6 +23,12 @@ public:
     /// A fresh record: STATUS 1, SHARE_STATUS 1, everything else empty or 0.
     static DataSetState Clear();
 
+    /// Copies into rec what only the state file knows and the program cannot
+    /// read from the data set: the shared state (SHARE_STATUS, SHARE_OPCODE,
+    /// SHARE_OPERATOR) and the journal counts (SIWAKE, TOTALSIWAKE) that the
+    /// accounting system keeps there.
+    static void KeepFileOnlyFacts(const DataSetState& file, DataSetState& rec);
+
     /// Path of the state file of a folder.
     std::string iniPath(const std::string& folder) const;
 

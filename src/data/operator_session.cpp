@@ -37,6 +37,8 @@ bool OperatorSession::readOperatorSettings() {
             if (select.hasRow()) {
                 row.dataDir =
                     select.hasColumn("DATADIR") ? select.getText("DATADIR") : std::string();
+                row.shareDrive =
+                    select.hasColumn("SHAREDRIVE") ? select.getText("SHAREDRIVE") : std::string();
                 row.reserve4 = select.hasColumn("RESERVE4") ? select.getInt("RESERVE4") : 0;
                 row.dataPlaceRec =
                     select.hasColumn("DATAPLACEREC") ? select.getInt("DATAPLACEREC") : 0;
@@ -54,22 +56,24 @@ bool OperatorSession::readOperatorSettings() {
 }
 
 void OperatorSession::writeOperatorSettings() {
-    ReportFailures(reporter_, "TDM.fnPutSysDef",
-                   "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。",
-                   false, [&] {
-                       Transaction& tr = connections_.systemTransaction();
-                       TransactionGuard guard(tr);
-                       operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
-                       Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4,"
-                                        "DATAPLACEREC=:DATAPLACEREC WHERE OPCODE=:OPCODE");
-                       st.setText("DATADIR", operatorSettings_.dataDir);
-                       st.setInt("RESERVE4", operatorSettings_.reserve4);
-                       st.setInt("DATAPLACEREC", operatorSettings_.dataPlaceRec);
-                       st.setInt("OPCODE", context_.signedOnOperator.code);
-                       st.execute();
-                       guard.commit();
-                       return true;
-                   });
+    ReportFailures(
+        reporter_, "TDM.fnPutSysDef",
+        "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。", false, [&] {
+            Transaction& tr = connections_.systemTransaction();
+            TransactionGuard guard(tr);
+            operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
+            Statement st(tr,
+                         "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4,"
+                         "DATAPLACEREC=:DATAPLACEREC,SHAREDRIVE=:SHAREDRIVE WHERE OPCODE=:OPCODE");
+            st.setText("DATADIR", operatorSettings_.dataDir);
+            st.setText("SHAREDRIVE", operatorSettings_.shareDrive);
+            st.setInt("RESERVE4", operatorSettings_.reserve4);
+            st.setInt("DATAPLACEREC", operatorSettings_.dataPlaceRec);
+            st.setInt("OPCODE", context_.signedOnOperator.code);
+            st.execute();
+            guard.commit();
+            return true;
+        });
 }
 
 void OperatorSession::deleteSignOnRecord() {

@@ -14,6 +14,9 @@ namespace verda {
 struct OperatorSettings {
     /// DATADIR: the data folder used last.
     std::string dataDir;
+    /// SHAREDRIVE: the shared folder the shared data selection showed last
+    /// (a "zaltozaimu" folder at the top of a mounted share).
+    std::string shareDrive;
     /// RESERVE4; bit 10 (512) set shows dates in the Japanese era.
     std::int32_t reserve4 = 0;
     /// DATAPLACEREC: the data place chosen last (client/server kinds; 0 is
@@ -34,7 +37,7 @@ public:
     /// and the system common variable "データ破損チェック区".
     bool readOperatorSettings();
     /// Writes the operator's SYSDEF row with the current data folder and the
-    /// data place of sysDef().
+    /// data place of sysDef() and the last shared folder.
     void writeOperatorSettings();
     /// Removes the operator's sign-on record.
     void deleteSignOnRecord();

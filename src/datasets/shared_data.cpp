@@ -5,6 +5,7 @@
 #include "data/data_folder_parts.h"
 #include "data/data_module.h"
 #include "data/report_failures.h"
+#include "datasets/shared_copy.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -12,6 +13,7 @@
 #include "platform/universal_name.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace verda {
@@ -71,11 +73,32 @@ SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder
     return info;
 }
 
-std::int32_t ReceiveSharedData(DataModule& dm, bool /*autoFlag*/) {
-    if (dm.context().connectionSettings.kind != kLocalConnection) {
+namespace {
+
+/// Closes the progress window however the transfer ends.
+class TransferProgress {
+public:
+    TransferProgress(UserInteraction& ui, std::string_view caption, std::string_view text)
+        : ui_(ui) {
+        ui_.showProgress(caption, text, false);
+    }
+    ~TransferProgress() { ui_.closeProgress(); }
+    TransferProgress(const TransferProgress&) = delete;
+    TransferProgress& operator=(const TransferProgress&) = delete;
+
+private:
+    UserInteraction& ui_;
+};
+
+} // namespace
+
+std::int32_t ReceiveSharedData(DataModule& dm, bool autoFlag) {
+    AppContext& context = dm.context();
+    if (context.connectionSettings.kind != kLocalConnection) {
         return 1;
     }
-    const SharePathInfo info = ConvLocalPathToSharePath(dm, dm.context().currentDataSet.dataFolder);
+    const std::string folder = context.currentDataSet.dataFolder;
+    const SharePathInfo info = ConvLocalPathToSharePath(dm, folder);
     if (!info.ok) {
         dm.ui().warn("共有データパスの変換に失敗しました。データ選択画面を開きます。");
         return 0;
@@ -83,12 +106,40 @@ std::int32_t ReceiveSharedData(DataModule& dm, bool /*autoFlag*/) {
     if (info.netDrive != 1 || info.shareLock != 0) {
         return 1;
     }
-    dm.ui().warn("このデータは共有取得が行われていません。データ選択画面を開きます。");
-    return 0;
+    if (!autoFlag) {
+        dm.ui().warn("このデータは共有取得が行われていません。データ選択画面を開きます。");
+        return 0;
+    }
+    std::int32_t result = 0;
+    {
+        const TransferProgress progress(dm.ui(), "共有データ受信中", "共有データから受信中…");
+        try {
+            dm.ui().runWork([&] {
+                const auto& fetch = context.sharedRowTransfers.fetch;
+                result = fetch ? fetch(folder, true) : 0;
+            });
+        } catch (const std::exception& e) {
+            dm.ui().warn(e.what());
+            return 0;
+        }
+    }
+    if (result == 1 && FileExists(JoinPath(folder, dm.connections().dataSetFile()))) {
+        return 1;
+    }
+    if (result == 0 || result == 1) {
+        dm.ui().ask({MessageKind::Information,
+                     "共有サーバーが起動していない、接続が切断されている または "
+                     "共有サーバー上のデータ領域が削除された可能性があります。\r"
+                     "共有データパス: " +
+                         info.sharePath,
+                     Buttons::Ok, "情報", Answer::Ok});
+        return 0;
+    }
+    return result;
 }
 
 std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
-    const AppContext& context = dm.context();
+    AppContext& context = dm.context();
     if (context.connectionSettings.kind != kLocalConnection ||
         context.currentDataSet.dataFolder.empty()) {
         return 1;
@@ -99,7 +150,8 @@ std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
     if (!autoFlag) {
         return 1;
     }
-    const SharePathInfo info = ConvLocalPathToSharePath(dm, context.currentDataSet.dataFolder);
+    const std::string folder = context.currentDataSet.dataFolder;
+    const SharePathInfo info = ConvLocalPathToSharePath(dm, folder);
     if (!info.ok) {
         dm.ui().warn(
             "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
@@ -108,7 +160,37 @@ std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
     if (info.netDrive != 1 || info.shareLock != 1) {
         return 1;
     }
-    return 0;
+    const SharedRowTransfers& transfers = context.sharedRowTransfers;
+    const TransferProgress progress(dm.ui(), "共有データ送信中", "共有データへ送信中…");
+    try {
+        bool damaged = false;
+        std::int32_t result = 0;
+        dm.ui().runWork([&] {
+            const std::vector<std::string> folders =
+                transfers.rowFolders ? transfers.rowFolders(folder) : std::vector<std::string>{};
+            for (const std::string& f : folders) {
+                if (dm.maintenance().runDataCheck(context.connectionSettings.host, f, 0, 1) == 0) {
+                    damaged = true;
+                }
+            }
+            if (!damaged && !folders.empty() && transfers.store) {
+                result = transfers.store(folder, true);
+            }
+        });
+        if (damaged) {
+            dm.ui().ask({MessageKind::Information,
+                         "合算・分散データに破損したデータが存在するため、"
+                         "共有データの自動保管を中止します。\r"
+                         "データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
+                         "戻して下さい。",
+                         Buttons::Ok, "情報", Answer::Ok});
+            return 0;
+        }
+        return result;
+    } catch (const std::exception& e) {
+        dm.ui().warn(e.what());
+        return 0;
+    }
 }
 
 } // namespace verda

@@ -1,5 +1,6 @@
 #include "selection/data_selection_model.h"
 
+#include "app/shared_auto_setting.h"
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
 #include "data/data_module.h"
@@ -11,6 +12,7 @@
 #include "platform/sjis.h"
 #include "selection/data_list_row_refresh.h"
 #include "selection/selection_error.h"
+#include "selection/shared_transfers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -512,6 +514,174 @@ void DataSelectionModel::Close() {
     dm_.operatorSession().sysDef().dataPlaceRec = standalone() ? 0 : dataPlaceRec_;
     if (processingType_ != 2) {
         dm_.operatorSession().writeOperatorSettings();
+    }
+}
+
+namespace {
+
+bool IsMergedKind(std::uint8_t kind) {
+    return kind == kMergeMerged || kind == kMergeMergedBranch;
+}
+
+/// The progress window of a transfer, closed in every case.
+class TransferWindow {
+public:
+    TransferWindow(UserInteraction& ui, std::string_view caption, std::string_view text) : ui_(ui) {
+        ui_.showProgress(caption, text, false);
+        ui_.processEvents();
+    }
+    ~TransferWindow() { ui_.closeProgress(); }
+    TransferWindow(const TransferWindow&) = delete;
+    TransferWindow& operator=(const TransferWindow&) = delete;
+
+private:
+    UserInteraction& ui_;
+};
+
+} // namespace
+
+SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow* focused,
+                                                     SharedButtonStates current) const {
+    if (!standalone()) {
+        return {};
+    }
+    if (dm_.context().sharedAutoTransfer) {
+        return current;
+    }
+    if (focused == nullptr) {
+        return {};
+    }
+    const DataListRow& row = list_.rows()[static_cast<std::size_t>(focused->entry)].row;
+    const bool shared = row.NETDRIVE == 1;
+    SharedButtonStates states;
+    states.fetch =
+        (IsEmptyRow(row) && !shared) || (!IsEmptyRow(row) && shared && row.KYOYULOCK == 0);
+    states.store = !IsEmptyRow(row) && shared && row.KYOYULOCK != 0 && row.DATA_STATUS != 1 &&
+                   RowOf(*focused).DATA_STATUS != 1;
+    return states;
+}
+
+void DataSelectionModel::refreshEntry(DataListEntry& entry) {
+    try {
+        DataListRowRefresher(dm_, list_).refresh(entry);
+    } catch (const std::exception& e) {
+        ui_.error(std::string("データリストの更新に失敗しました。\r") + e.what());
+    }
+}
+
+SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow& grid) {
+    DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
+    if (entry.row.NETDRIVE != 1) {
+        if (!IsEmptyRow(entry.row)) {
+            ui_.inform("選択したフォルダには既にデータが登録されています。\r");
+            return SharedFetchOutcome::NotDone;
+        }
+        return SharedFetchOutcome::ChooseSharedDataSet;
+    }
+    if (entry.row.KYOYULOCK != 0) {
+        // Fetched to this computer already: its working copy is current.
+        return SharedFetchOutcome::NotDone;
+    }
+    if (!ui_.question("共有データの取得を行います。よろしいですか？")) {
+        return SharedFetchOutcome::NotDone;
+    }
+    {
+        const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
+        try {
+            SharedTransfers(dm_, list_).FetchShared(entry, false);
+        } catch (const std::exception& e) {
+            ui_.warn(e.what());
+        }
+    }
+    refreshEntry(entry);
+    return SharedFetchOutcome::Transferred;
+}
+
+std::int32_t DataSelectionModel::AssignSharedDataSet(const DataSelectionGridRow& grid,
+                                                     const std::string& sharedFolder,
+                                                     const std::string& serverFolder,
+                                                     const std::string& name) {
+    DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
+    dm_.operatorSession().sysDef().shareDrive = sharedFolder;
+    dm_.operatorSession().writeOperatorSettings();
+    entry.row.NETDRIVE = 1;
+    entry.row.KYOYULOCK = 0;
+    entry.row.PASNAME = WithoutTrailingSeparator(serverFolder);
+    entry.row.ENTTEXT = name;
+    entry.row.displayName = name;
+    list_.RowPath(entry.row);
+    std::int32_t result = 0;
+    try {
+        SharedTransfers transfers(dm_, list_);
+        if (list_.UpdateDataListRecord(entry.row, false, true) != 1) {
+            return 0;
+        }
+        const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
+        result = transfers.FetchShared(entry, false);
+    } catch (const std::exception& e) {
+        ui_.warn(e.what());
+    }
+    // Read back as the list holds it now.
+    list_.GetDataListRecord(DataListLookUp::ByRecord, entry.row, true);
+    list_.GetDataListChildRecord(entry, true);
+    if (result == 1) {
+        refreshEntry(entry);
+    }
+    return result;
+}
+
+std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid) {
+    DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
+    if (entry.row.NETDRIVE != 1 || entry.row.KYOYULOCK == 0) {
+        return 0;
+    }
+    if (!ui_.question("共有データの保管を行います。よろしいですか？")) {
+        return 0;
+    }
+    const std::string& host = dm_.context().connectionSettings.host;
+    const bool merged = IsMergedKind(entry.row.GASSAN);
+    bool damaged = false;
+    if (dm_.maintenance().runDataCheck(host, entry.row.workFolder, 0, merged ? 1 : 0) == 0) {
+        entry.row.DATA_STATUS = 1;
+        damaged = true;
+    }
+    if (merged) {
+        for (DataListRow& child : entry.children) {
+            if (FileExists(JoinPath(child.workFolder, dm_.connections().dataSetFile())) &&
+                dm_.maintenance().runDataCheck(host, child.workFolder, 0, 1) == 0) {
+                child.DATA_STATUS = 1;
+                damaged = true;
+            }
+        }
+    }
+    if (damaged) {
+        if (merged) {
+            ui_.inform(
+                "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
+                "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さ"
+                "い。\r"
+                "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+        }
+        return 0;
+    }
+    std::int32_t result = 0;
+    {
+        const TransferWindow window(ui_, "共有データ送信中", "共有データへ送信中…");
+        try {
+            result = SharedTransfers(dm_, list_).StoreShared(entry, false);
+        } catch (const std::exception& e) {
+            ui_.warn(e.what());
+        }
+    }
+    refreshEntry(entry);
+    return result;
+}
+
+void DataSelectionModel::SetSharedAutoTransfer(bool on) {
+    dm_.context().sharedAutoTransfer = on;
+    if (!WriteSharedAutoTransfer(dm_.context().appFolders.iniFolder, on)) {
+        ui_.warn("共有データの自動化の設定を保存できませんでした。\r" +
+                 JoinPath(dm_.context().appFolders.iniFolder, "Verda.ini"));
     }
 }
 

@@ -34,6 +34,24 @@ struct DataSelectionGridRow {
     std::int32_t child = -1;
 };
 
+/// Enabled states of the tools "共有取得" and "共有保管".
+struct SharedButtonStates {
+    bool fetch = false;
+    bool store = false;
+    bool operator==(const SharedButtonStates&) const = default;
+};
+
+/// What "共有取得" did with the focused row.
+enum class SharedFetchOutcome {
+    /// Refused or not confirmed: nothing changed.
+    NotDone,
+    /// An empty row: the shared data selection chooses the data set to
+    /// assign (AssignSharedDataSet).
+    ChooseSharedDataSet,
+    /// The transfer ran (whatever its result) and the row was refreshed.
+    Transferred,
+};
+
 /// The rules of the data selection dialog without its window: parameters,
 /// the conditions, the list and its filter, the grid's rows and cell texts,
 /// the checks of a chosen folder, cancel and close. The dialog shows what
@@ -131,6 +149,37 @@ public:
     /// Refreshes the row's top entry (with its members) from the data set;
     /// a database error is reported with the list refresh's message.
     void RefreshRow(const DataSelectionGridRow& row);
+    /// The enabled states of "共有取得" and "共有保管" for the focused row
+    /// (standalone only; both off in the client/server kinds). Without the
+    /// automation, "共有取得" is on for an empty row that is not shared and
+    /// for a named shared row kept on the server, "共有保管" for a named
+    /// shared row fetched to this computer and not damaged. With the
+    /// automation on, current is returned unchanged.
+    SharedButtonStates SharedButtons(const DataSelectionGridRow* focused,
+                                     SharedButtonStates current) const;
+    /// "共有取得" on a grid row (a member stands for its merged row): a row
+    /// with data that is not shared is refused with a message; an empty row
+    /// asks for the shared data selection; a shared row is fetched after the
+    /// question "共有データの取得を行います。よろしいですか？" under the progress
+    /// window "共有データ受信中" and refreshed from its working copy.
+    SharedFetchOutcome FetchSharedRow(const DataSelectionGridRow& row);
+    /// Assigns the shared data set chosen in the shared data selection to
+    /// an empty row: the shared folder is kept in the operator's settings,
+    /// the row becomes a shared row of the server folder and name, is
+    /// fetched and read back. The fetch's result (1 fetched).
+    std::int32_t AssignSharedDataSet(const DataSelectionGridRow& row,
+                                     const std::string& sharedFolder,
+                                     const std::string& serverFolder, const std::string& name);
+    /// "共有保管" on a grid row: after the question "共有データの保管を行いま
+    /// す。よろしいですか？" the working copy and every member pass the data
+    /// check; a damaged copy is marked (red) and nothing is stored (a merged
+    /// row also tells so). Otherwise the row is stored under the progress
+    /// window "共有データ送信中" and refreshed. The store's result; 0 when
+    /// nothing was stored.
+    std::int32_t StoreSharedRow(const DataSelectionGridRow& row);
+    /// The check box "共有データの取得と保管を自動化する": the program's flag and
+    /// its stored choice.
+    void SetSharedAutoTransfer(bool on);
 
     /// Closing with a result other than 1 falls back to the previous folder
     /// (processing type 3): a usable previous data set becomes current again;
@@ -165,6 +214,8 @@ public:
 
 private:
     bool fileExists(const std::string& folder) const;
+    /// Refreshes a top row from its data set after a transfer.
+    void refreshEntry(DataListEntry& entry);
     void newData(const DataListRow& row);
 
     DataModule& dm_;

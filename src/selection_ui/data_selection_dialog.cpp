@@ -127,14 +127,28 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         tools_.push_back(button);
         top->addWidget(button);
     }
-    // Fetching and storing shared data, the search (processing type 3) and
-    // the refresh of every row are not offered here: those buttons stay
-    // disabled and without hints. The shared data automation is not offered
-    // either.
+    // The search (processing type 3) and the refresh of every row are not
+    // offered here: those buttons stay disabled and without hints. The shared
+    // transfers follow the focused row; the details are always there.
     for (QPushButton* button : tools_) {
         button->setEnabled(false);
     }
-    sharedAutoTransfer_->setVisible(false);
+    SetHint(tools_[0], QStringLiteral("選択した共有ﾃﾞｰﾀを他のPCで使用可能にします。"
+                                      "保管を行うと［共有］欄にｱｲｺﾝが付きます。|"));
+    SetHint(tools_[1], QStringLiteral("空白行を選択してｸﾘｯｸすると［共有ﾃﾞｰﾀの選択］画面が開きます。"
+                                      "共有ﾃﾞｰﾀ行を選択してｸﾘｯｸすると選択可能になります。"
+                                      "（［共有］欄のｱｲｺﾝが外れます。）|"));
+    connect(tools_[0], &QPushButton::clicked, this, &DataSelectionDialog::storeShared);
+    connect(tools_[1], &QPushButton::clicked, this, &DataSelectionDialog::fetchShared);
+    sharedAutoTransfer_->setVisible(model_.standalone());
+    connect(sharedAutoTransfer_, &QCheckBox::toggled, this, [this](bool on) {
+        model_.SetSharedAutoTransfer(on);
+        updateKeys();
+    });
+    SetHint(sharedAutoTransfer_,
+            QStringLiteral("ﾁｪｯｸを入れると取得・保管ﾎﾞﾀﾝを使わずに共有ﾃﾞｰﾀを処理できます。"
+                           "空白行に共有ﾃﾞｰﾀを割り当てる場合やLANから切り離してﾃﾞｰﾀ持ち出す場合は"
+                           "ﾁｪｯｸを外してください。|"));
     QPushButton* details = tools_[4];
     details->setEnabled(true);
     SetHint(details, QStringLiteral("「ﾃﾞｰﾀの詳細情報」画面を開きます。入力済み仕訳件数や部門・本支"
@@ -319,6 +333,10 @@ const DataSelectionGridRow* DataSelectionDialog::focusedRow() const {
 }
 
 void DataSelectionDialog::updateKeys() {
+    const SharedButtonStates shared =
+        model_.SharedButtons(focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
+    tools_[0]->setEnabled(shared.store);
+    tools_[1]->setEnabled(shared.fetch);
     const std::vector<std::string> captions =
         model_.FunctionCaptions(focusedRow(), grid_->isEnabled());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -409,6 +427,44 @@ void DataSelectionDialog::showDetails() {
         model_.ApplyDetails(row, details_->output());
     }
     refillKeepingFocus(row.entry, row.child);
+}
+
+bool DataSelectionDialog::chooseSharedDataSet(SharedChoice& choice) {
+    return sharedChooser_ && sharedChooser_(choice);
+}
+
+void DataSelectionDialog::fetchShared() {
+    const DataSelectionGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const DataSelectionGridRow row = *focused;
+    switch (model_.FetchSharedRow(row)) {
+    case SharedFetchOutcome::NotDone:
+        updateKeys();
+        return;
+    case SharedFetchOutcome::ChooseSharedDataSet: {
+        SharedChoice choice;
+        if (!chooseSharedDataSet(choice)) {
+            return;
+        }
+        model_.AssignSharedDataSet(row, choice.sharedFolder, choice.serverFolder, choice.name);
+        break;
+    }
+    case SharedFetchOutcome::Transferred:
+        break;
+    }
+    refillKeepingFocus(row.entry, -1);
+}
+
+void DataSelectionDialog::storeShared() {
+    const DataSelectionGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const DataSelectionGridRow row = *focused;
+    model_.StoreSharedRow(row);
+    refillKeepingFocus(row.entry, -1);
 }
 
 void DataSelectionDialog::reject() {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -52,6 +53,19 @@ public:
         upgradeCheck_ = std::move(check);
     }
 
+    /// The shared data set an empty row is given: the shared folder, the
+    /// data set's folder on the share and its name.
+    struct SharedChoice {
+        std::string sharedFolder;
+        std::string serverFolder;
+        std::string name;
+    };
+    /// Chooses the shared data set for an empty row ("共有取得"); by default
+    /// the shared data selection dialog. False when nothing was chosen.
+    void setSharedChooser(std::function<bool(SharedChoice&)> chooser) {
+        sharedChooser_ = std::move(chooser);
+    }
+
     DataSelectionModel& model() { return model_; }
     /// The data details dialog that "情報" shows (created with this dialog);
     /// its owner may give it the rebuild action.
@@ -59,6 +73,8 @@ public:
     /// The tool buttons "共有保管", "共有取得", "検索解除", "検索", "情報", "更新".
     QPushButton* toolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
     QCheckBox* sharedAutoTransferBox() const { return sharedAutoTransfer_; }
+    QPushButton* storeSharedButton() const { return tools_[0]; }
+    QPushButton* fetchSharedButton() const { return tools_[1]; }
     QTableWidget* grid() const { return grid_; }
     QPushButton* keyButton(int index) const { return keys_.at(static_cast<std::size_t>(index)); }
     QLineEdit* searchBox() const { return searchBox_; }
@@ -95,6 +111,10 @@ private:
     void headerClicked(int column);
     void runSearch();
     const DataSelectionGridRow* focusedRow() const;
+    void fetchShared();
+    void storeShared();
+    /// Fills the grid again and focuses the top row of an entry.
+    bool chooseSharedDataSet(SharedChoice& choice);
 
     DataModule& dm_;
     UserInteraction& ui_;
@@ -102,6 +122,7 @@ private:
     IncrementalSearch search_;
     std::vector<DataSelectionGridRow> rows_;
     std::function<bool(const DataListRow&)> upgradeCheck_;
+    std::function<bool(SharedChoice&)> sharedChooser_;
     bool created_ = false;
     bool focusedOnShow_ = false;
     QTableWidget* grid_ = nullptr;

@@ -8,6 +8,7 @@
 #include "export/depreciation_exporter.h"
 #include "selection/data_set_opener.h"
 #include "selection/process_module_launcher.h"
+#include "selection/shared_transfers.h"
 #include "selection_ui/selection_modules.h"
 
 namespace verda {
@@ -45,6 +46,7 @@ void LiveWizardRoad::attachDataModule() {
     DataModule& dm = startup_.dm();
     exporter_.setDataModule(&dm);
     RegisterSelectionModules(registry_, dm, ui_, launcherSlot_);
+    InstallSharedRowTransfers(dm);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
     launcherSlot_ = launcher_->slot();
     opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), exporter_.selectionGroup(),

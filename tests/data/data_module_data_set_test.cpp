@@ -1,6 +1,7 @@
 #include "accounting_fixture.h"
 #include "data/data_set_state_file.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace verda {
@@ -352,6 +353,44 @@ TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
     // A state file whose data set cannot be opened is read as it stands.
     test::WriteBytes(folder + "/ztacc.fdb", "not a database");
     EXPECT_EQ(info.ReadIniFile(folder).status, kDataStatusDamaged);
+}
+
+TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts) {
+    DataSetStateFile info(*dm);
+    const std::string folder = makeDataSet("12");
+    // As a fetch from the shared server and the accounting system leave it.
+    DataSetState written = DataSetStateFile::Clear();
+    written.status = kDataStatusClosed;
+    written.shareStatus = kDataStatusInUse;
+    written.shareOpCode = 10002;
+    written.shareOperator = "佐藤花子";
+    written.journalCount = 1234;
+    written.totalJournalCount = 1500;
+    written.tradeName = "古い名前";
+    info.WriteIniFile(folder, written);
+
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+        std::uint8_t status;
+    };
+    const Step steps[] = {
+        {"open", [&] { return dm->connectDataSet("", folder, true); }, kDataStatusInUse},
+        {"close", [&] { return dm->disconnectDataSet(folder, true, false); }, kDataStatusClosed},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.run());
+        const DataSetState rec = info.ReadFile(folder);
+        EXPECT_EQ(rec.status, step.status);
+        EXPECT_EQ(rec.shareStatus, kDataStatusInUse);
+        EXPECT_EQ(rec.shareOpCode, 10002);
+        EXPECT_EQ(rec.shareOperator, "佐藤花子");
+        EXPECT_EQ(rec.journalCount, 1234);
+        EXPECT_EQ(rec.totalJournalCount, 1500);
+        // What the program reads from the data set is written afresh.
+        EXPECT_EQ(rec.tradeName, "山田商店");
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/data_set_state_file.h"
+#include "platform/ini_file.h"
 #include "selection/process_module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection/selection_fixture.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace verda::test {
@@ -334,6 +336,63 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
             box->hide();
         }
     }
+}
+
+} // namespace
+} // namespace verda::test
+
+namespace verda::test {
+namespace {
+
+TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
+    context.connectionSettings.systemFolder = (temp / "DATA").string();
+    context.appFolders.iniFolder = (temp / "ini").string();
+    std::filesystem::create_directories(context.appFolders.iniFolder);
+    const std::string made = makeDataSet("made");
+    const std::string server = (temp / "share/zaltozaimu/sv0001").string();
+    std::filesystem::create_directories(std::filesystem::path(server).parent_path());
+    std::filesystem::rename(made, server);
+    DataSetStateFile(*dm).ReadIniFile(server);
+    usableDataSet(1);
+    addRows({{.rec = 1, .name = "自社", .code = "A1"},
+             {.rec = 3, .name = "共有", .code = "A3", .pasName = server, .netDrive = 1}});
+    auto box = preparedBox();
+    ASSERT_EQ(codes(*box), (std::vector<std::string>{"A1", "A3"}));
+    ASSERT_TRUE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
+
+    box->grid()->setCurrentCell(0, 1);
+    EXPECT_FALSE(box->fetchSharedButton()->isEnabled());
+    EXPECT_FALSE(box->storeSharedButton()->isEnabled());
+    box->grid()->setCurrentCell(1, 1);
+    EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
+    EXPECT_FALSE(box->storeSharedButton()->isEnabled());
+    EXPECT_EQ(box->keyButton(9)->text(), QStringLiteral("F12:"));
+
+    // The questions are answered with their default (Yes).
+    QTest::mouseClick(box->fetchSharedButton(), Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0003/ztacc.fdb"));
+    EXPECT_EQ(box->grid()->currentRow(), 1);
+    EXPECT_FALSE(box->fetchSharedButton()->isEnabled());
+    EXPECT_TRUE(box->storeSharedButton()->isEnabled());
+    EXPECT_EQ(box->keyButton(9)->text(), QStringLiteral("F12:選択"));
+    EXPECT_TRUE(box->grid()->item(1, 8)->icon().isNull());
+
+    QTest::mouseClick(box->storeSharedButton(), Qt::LeftButton);
+    EXPECT_EQ(box->grid()->currentRow(), 1);
+    EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
+    EXPECT_FALSE(box->storeSharedButton()->isEnabled());
+    EXPECT_FALSE(box->grid()->item(1, 8)->icon().isNull());
+    EXPECT_EQ(DataSetStateFile(*dm).ReadFile(server).shareStatus, kDataStatusClosed);
+
+    // The check box sets the automation and keeps the buttons as they are.
+    box->sharedAutoTransferBox()->setChecked(true);
+    EXPECT_TRUE(context.sharedAutoTransfer);
+    EXPECT_EQ(box->keyButton(9)->text(), QStringLiteral("F12:選択"));
+    box->grid()->setCurrentCell(0, 1);
+    EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
+    EXPECT_EQ(IniFile(context.appFolders.iniFolder + "/Verda.ini")
+                  .readInteger("DATASENTAKU", "KYOYUAUTO", -1),
+              1);
 }
 
 } // namespace

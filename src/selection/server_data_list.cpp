@@ -1,0 +1,489 @@
+#include "selection/server_data_list.h"
+
+#include "common/text_number.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "data/report_failures.h"
+#include "db/statement.h"
+#include "db/transaction_guard.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+#include "selection/data_list.h"
+#include "selection/period_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kEmptyArea = "空き領域";
+constexpr const char* kNewArea = "新しい領域";
+
+constexpr const char* kColumns =
+    "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,"
+    "TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,"
+    "YOBI1,YOBI2,YOBI3";
+
+constexpr const char* kValues =
+    ":ENTTEXT,:SHOUGOU,:PASNAME,:NETDRIVE,:DATATYPE,:CODETYPE,:NENDO,:KISHU,:KIMATU,:DATALOCK,"
+    ":KYOYULOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,:VER_TEXT,:UPDATE_LOCK,:GASSAN,"
+    ":DATACODE,:DATA_STATUS,:YOBI1,:YOBI2,:YOBI3";
+
+constexpr const char* kSetList =
+    "SET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,PASNAME=:PASNAME,NETDRIVE=:NETDRIVE,"
+    "DATATYPE=:DATATYPE,CODETYPE=:CODETYPE,NENDO=:NENDO,KISHU=:KISHU,KIMATU=:KIMATU,"
+    "DATALOCK=:DATALOCK,KYOYULOCK=:KYOYULOCK,TANTOU=:TANTOU,"
+    "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,"
+    "UPDATE_LOCK=:UPDATE_LOCK,GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,"
+    "YOBI1=:YOBI1,YOBI2=:YOBI2,YOBI3=:YOBI3 ";
+
+/// The rows of one shared folder: of its drive and group, below the folder.
+constexpr const char* kOfFolder =
+    " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME STARTING WITH :BELOW)";
+
+std::string OrderOf(DataListSortKey key, bool descending) {
+    const char* d = descending ? " DESC" : "";
+    const auto two = [d](const char* a, const char* b) {
+        return std::string("ORDER BY ") + a + d + "," + b + d;
+    };
+    switch (key) {
+    case DataListSortKey::Name:
+        return two("ENTTEXT", "PASNAME");
+    case DataListSortKey::FiscalYear:
+        return two("NENDO", "PASNAME");
+    case DataListSortKey::PeriodStart:
+        return two("KISHU", "PASNAME");
+    case DataListSortKey::Version:
+        return std::string("ORDER BY VER_MAJOR") + d + ",VER_MINOR1" + d + ",VER_MINOR2" + d +
+               ",REC" + d;
+    case DataListSortKey::Code:
+        return two("DATACODE", "REC");
+    case DataListSortKey::Folder:
+    case DataListSortKey::CallerOrder:
+    case DataListSortKey::RecordNumber:
+        break;
+    }
+    return std::string("ORDER BY PASNAME") + d;
+}
+
+void BindRow(Statement& st, const DataListRow& row) {
+    st.setText("ENTTEXT", row.ENTTEXT);
+    st.setText("SHOUGOU", row.SHOUGOU);
+    st.setText("PASNAME", row.PASNAME);
+    st.setInt("NETDRIVE", row.NETDRIVE);
+    st.setInt("DATATYPE", row.DATATYPE);
+    st.setInt("CODETYPE", row.CODETYPE);
+    st.setInt("NENDO", row.NENDO);
+    if (row.KISHU.isNull()) {
+        st.setNull("KISHU");
+    } else {
+        st.setDate("KISHU", row.KISHU);
+    }
+    if (row.KIMATU.isNull()) {
+        st.setNull("KIMATU");
+    } else {
+        st.setDate("KIMATU", row.KIMATU);
+    }
+    st.setInt("DATALOCK", row.DATALOCK);
+    st.setInt("KYOYULOCK", row.KYOYULOCK);
+    st.setInt("TANTOU", row.TANTOU);
+    st.setInt("VER_MAJOR", row.VER_MAJOR);
+    st.setInt("VER_MINOR1", row.VER_MINOR1);
+    st.setInt("VER_MINOR2", row.VER_MINOR2);
+    st.setText("VER_TEXT", row.VER_TEXT);
+    st.setInt("UPDATE_LOCK", row.UPDATE_LOCK);
+    st.setInt("GASSAN", row.GASSAN);
+    st.setText("DATACODE", row.DATACODE);
+    st.setInt("DATA_STATUS", row.DATA_STATUS);
+    st.setText("YOBI1", row.YOBI1);
+    st.setText("YOBI2", row.YOBI2);
+    st.setText("YOBI3", row.YOBI3);
+}
+
+/// The subfolders of a folder, by name.
+std::vector<std::string> Subfolders(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_directory(ec)) {
+            found.push_back(entry.path().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+/// The folder with one trailing separator: the prefix of its rows' folders.
+std::string Below(const std::string& sharedFolder) {
+    return WithTrailingSeparator(WithoutTrailingSeparator(sharedFolder));
+}
+
+/// Escapes the LIKE wildcards of a text for "ESCAPE '\'".
+std::string EscapeLike(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '%' || c == '_') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+ServerDataList::ServerDataList(DataModule& dm) : dm_(dm) {}
+
+std::int32_t ServerDataList::groupId() const {
+    return dm_.context().connectionSettings.groupNumber;
+}
+
+std::string ServerDataList::DriveLetter(const std::string& sharedFolder) {
+    return sharedFolder.substr(0, 1);
+}
+
+std::string ServerDataList::periodText(const DataListRow& row) const {
+    if (row.KISHU.isNull() && row.KIMATU.isNull()) {
+        // An area without data.
+        return "～";
+    }
+    return FormatPeriod(row.KISHU, row.KIMATU, dm_.operatorSession().eras(),
+                        dm_.operatorSession().sysDef().showsJapaneseEra());
+}
+
+DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t rowNo) const {
+    DataListRow row;
+    row.GROUPID = groupId();
+    row.ROWNO = rowNo;
+    row.PASNAME = folder;
+    row.NETDRIVE = 1;
+    row.GASSAN = rowNo > 0 ? kMergeDispersed : kMergeNormal;
+    if (FileExists(JoinPath(folder, dm_.connections().dataSetFile()))) {
+        // The state file gives the facts; the database is not opened.
+        const DataSetState info = DataSetStateFile(dm_).ReadFile(folder);
+        DataList list(dm_);
+        list.RowFromInfo(info, row);
+        row.GASSAN = rowNo > 0 ? static_cast<std::uint8_t>(kMergeDispersed) : info.mergeKind;
+        row.DATA_STATUS = info.status == kDataStatusDamaged ? 1 : 0;
+        row.KYOYULOCK = info.shareStatus == kDataStatusInUse ? 1 : 0;
+    }
+    if (TrimBlanks(row.ENTTEXT).empty()) {
+        row.ENTTEXT = kEmptyArea;
+        row.NENDO = 0;
+    }
+    row.NETDRIVE = 1;
+    row.PASNAME = folder;
+    row.workFolder = folder;
+    row.displayName = row.ENTTEXT;
+    row.periodText = periodText(row);
+    return row;
+}
+
+void ServerDataList::rescan(const std::string& sharedFolder) {
+    Transaction& tr = dm_.connections().systemTransaction();
+    TransactionGuard guard(tr);
+    const std::string drive = DriveLetter(sharedFolder);
+    for (const char* table : {"CHILD_SERVERDATALIST", "SERVERDATALIST"}) {
+        Statement del(tr, std::string("DELETE FROM ") + table + kOfFolder);
+        del.setText("DRIVELETTER", drive);
+        del.setInt("GROUPID", groupId());
+        del.setText("BELOW", Below(sharedFolder));
+        del.execute();
+    }
+    std::int32_t rec = 0;
+    {
+        Statement max(tr, "SELECT MAX(REC) AS REC FROM SERVERDATALIST "
+                          "WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID)");
+        max.setText("DRIVELETTER", drive);
+        max.setInt("GROUPID", groupId());
+        max.open();
+        if (max.fetch() && !max.isNull("REC")) {
+            rec = max.getInt("REC");
+        }
+        max.close();
+    }
+    Statement top(tr, std::string("INSERT INTO SERVERDATALIST(REC,GROUPID,DRIVELETTER,") +
+                          kColumns + ") VALUES(:REC,:GROUPID,:DRIVELETTER," + kValues + ")");
+    Statement child(tr,
+                    std::string("INSERT INTO CHILD_SERVERDATALIST(REC,ROWNO,GROUPID,DRIVELETTER,") +
+                        kColumns + ") VALUES(:REC,:ROWNO,:GROUPID,:DRIVELETTER," + kValues + ")");
+    for (const std::string& folder : Subfolders(WithoutTrailingSeparator(sharedFolder))) {
+        ++rec;
+        const DataListRow row = rowOfFolder(folder, 0);
+        BindRow(top, row);
+        top.setInt("REC", rec);
+        top.setInt("GROUPID", groupId());
+        top.setText("DRIVELETTER", drive);
+        top.execute();
+        std::int32_t rowNo = 0;
+        for (const std::string& member : Subfolders(folder)) {
+            const DataListRow memberRow = rowOfFolder(member, ++rowNo);
+            BindRow(child, memberRow);
+            child.setInt("REC", rec);
+            child.setInt("ROWNO", rowNo);
+            child.setInt("GROUPID", groupId());
+            child.setText("DRIVELETTER", drive);
+            child.execute();
+        }
+    }
+    guard.commit();
+}
+
+bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& sharedFolder,
+                                   DataListSortKey sortKey, bool descending) {
+    rows_.clear();
+    if (TrimBlanks(sharedFolder).empty()) {
+        return true;
+    }
+    const std::string drive = DriveLetter(sharedFolder);
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailures(
+        dm_.errors(), "TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。",
+        false, [&] {
+            if (rescanFolders) {
+                rescan(sharedFolder);
+            }
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            const auto bind = [&](Statement& st) {
+                st.setText("DRIVELETTER", drive);
+                st.setInt("GROUPID", groupId());
+                st.setText("BELOW", Below(sharedFolder));
+                if (st.hasParam("EMPTY")) {
+                    st.setText("EMPTY", kEmptyArea);
+                    st.setText("NEW", kNewArea);
+                }
+            };
+            const auto read = [&](Statement& st, DataListRow& row, bool child) {
+                row = DataListRow{};
+                row.REC = st.getInt("REC");
+                row.ROWNO = child ? st.getInt("ROWNO") : 0;
+                row.GROUPID = groupId();
+                row.ENTTEXT = st.getText("ENTTEXT");
+                row.SHOUGOU = st.getText("SHOUGOU");
+                row.PASNAME = st.getText("PASNAME");
+                row.workFolder = row.PASNAME;
+                row.NETDRIVE = st.getInt("NETDRIVE");
+                row.DATATYPE = st.getInt("DATATYPE");
+                row.CODETYPE = st.getInt("CODETYPE");
+                row.NENDO = st.getInt("NENDO");
+                row.KISHU = st.getDate("KISHU");
+                row.KIMATU = st.getDate("KIMATU");
+                row.DATALOCK = st.getInt("DATALOCK");
+                row.KYOYULOCK = st.getInt("KYOYULOCK");
+                row.TANTOU = st.getInt("TANTOU");
+                row.VER_MAJOR = st.getInt("VER_MAJOR");
+                row.VER_MINOR1 = st.getInt("VER_MINOR1");
+                row.VER_MINOR2 = st.getInt("VER_MINOR2");
+                row.VER_TEXT = st.getText("VER_TEXT");
+                row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
+                row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
+                row.DATACODE = st.getText("DATACODE");
+                row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
+                row.YOBI1 = st.getText("YOBI1");
+                row.YOBI2 = st.getText("YOBI2");
+                row.YOBI3 = st.getText("YOBI3");
+                row.periodText = periodText(row);
+                row.displayName = row.ENTTEXT;
+            };
+            {
+                Statement count(tr, std::string("SELECT COUNT(REC) AS RECCNT FROM SERVERDATALIST") +
+                                        kOfFolder);
+                bind(count);
+                count.open();
+                if (count.fetch()) {
+                    rows_.reserve(static_cast<std::size_t>(count.getInt("RECCNT")));
+                }
+                count.close();
+            }
+            const std::string select =
+                std::string("SELECT REC,") + kColumns + " FROM SERVERDATALIST" + kOfFolder;
+            for (const std::string& sql :
+                 {select + " AND (ENTTEXT<>'' AND ENTTEXT<>:EMPTY AND ENTTEXT<>:NEW) " +
+                      OrderOf(sortKey, descending),
+                  select +
+                      " AND (ENTTEXT='' OR ENTTEXT=:EMPTY OR ENTTEXT=:NEW) ORDER BY PASNAME"}) {
+                Statement st(tr, sql);
+                bind(st);
+                st.open();
+                while (st.fetch()) {
+                    DataListEntry entry;
+                    read(st, entry.row, false);
+                    rows_.push_back(std::move(entry));
+                }
+            }
+            Statement st(tr, std::string("SELECT REC,ROWNO,") + kColumns +
+                                 " FROM CHILD_SERVERDATALIST" + kOfFolder +
+                                 " ORDER BY REC,PASNAME");
+            bind(st);
+            st.open();
+            while (st.fetch()) {
+                DataListRow child;
+                read(st, child, true);
+                child.GASSAN = kMergeDispersed;
+                for (DataListEntry& parent : rows_) {
+                    if (parent.row.REC == child.REC) {
+                        parent.children.push_back(child);
+                        parent.childCount = static_cast<std::int32_t>(parent.children.size());
+                        break;
+                    }
+                }
+            }
+            guard.commit();
+            return true;
+        });
+}
+
+int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool report) {
+    const std::string folder = WithoutTrailingSeparator(row.PASNAME);
+    if (TrimBlanks(folder).empty()) {
+        return 0;
+    }
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.UpdateServerDataListRecord",
+        "共有データリストの更新に失敗しました。", 0, [&] {
+            TransactionGuard guard(tr);
+            const std::string drive = DriveLetter(folder);
+            const char* where =
+                " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)";
+            Statement count(tr,
+                            std::string("SELECT COUNT(REC) AS RECCNT FROM SERVERDATALIST") + where);
+            count.setText("DRIVELETTER", drive);
+            count.setInt("GROUPID", groupId());
+            count.setText("PASNAME", folder);
+            count.open();
+            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+            count.close();
+            DataListRow entry = row;
+            entry.PASNAME = folder;
+            entry.NETDRIVE = 1;
+            if (present) {
+                Statement st(tr, std::string("UPDATE SERVERDATALIST ") + kSetList + where);
+                BindRow(st, entry);
+                st.setText("DRIVELETTER", drive);
+                st.setInt("GROUPID", groupId());
+                st.execute();
+            } else {
+                Statement max(tr, "SELECT MAX(REC) AS REC FROM SERVERDATALIST "
+                                  "WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID)");
+                max.setText("DRIVELETTER", drive);
+                max.setInt("GROUPID", groupId());
+                max.open();
+                const std::int32_t rec = max.fetch() && !max.isNull("REC") ? max.getInt("REC") : 0;
+                max.close();
+                Statement st(tr, std::string("INSERT INTO SERVERDATALIST(REC,GROUPID,"
+                                             "DRIVELETTER,") +
+                                     kColumns + ") VALUES(:REC,:GROUPID,:DRIVELETTER," + kValues +
+                                     ")");
+                BindRow(st, entry);
+                st.setInt("REC", rec + 1);
+                st.setInt("GROUPID", groupId());
+                st.setText("DRIVELETTER", drive);
+                st.execute();
+            }
+            guard.commit();
+            return 1;
+        });
+}
+
+int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bool report) {
+    const std::string folder = WithoutTrailingSeparator(child.PASNAME);
+    if (TrimBlanks(folder).empty()) {
+        return 0;
+    }
+    Transaction& tr = dm_.connections().systemTransaction();
+    return ReportFailuresIf(
+        report, dm_.errors(), "TDataSentakuListCtl.UpdateServerDataListChildRecord",
+        "共有(子)データリストの更新に失敗しました。", 0, [&] {
+            TransactionGuard guard(tr);
+            const std::string drive = DriveLetter(folder);
+            const char* where =
+                " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)";
+            Statement count(
+                tr, std::string("SELECT COUNT(REC) AS RECCNT FROM CHILD_SERVERDATALIST") + where);
+            count.setText("DRIVELETTER", drive);
+            count.setInt("GROUPID", groupId());
+            count.setText("PASNAME", folder);
+            count.open();
+            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+            count.close();
+            DataListRow entry = child;
+            entry.PASNAME = folder;
+            entry.NETDRIVE = 1;
+            entry.GASSAN = kMergeDispersed;
+            if (present) {
+                Statement st(tr, std::string("UPDATE CHILD_SERVERDATALIST ") + kSetList + where);
+                BindRow(st, entry);
+                st.setText("DRIVELETTER", drive);
+                st.setInt("GROUPID", groupId());
+                st.execute();
+            } else {
+                // The member belongs to the entry of its parent folder.
+                Statement parent(tr, "SELECT REC FROM SERVERDATALIST WHERE (DRIVELETTER="
+                                     ":DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)");
+                parent.setText("DRIVELETTER", drive);
+                parent.setInt("GROUPID", groupId());
+                parent.setText("PASNAME", ParentFolder(folder));
+                parent.open();
+                const std::int32_t rec = parent.fetch() ? parent.getInt("REC") : 0;
+                parent.close();
+                Statement st(tr, std::string("INSERT INTO CHILD_SERVERDATALIST(REC,ROWNO,GROUPID,"
+                                             "DRIVELETTER,") +
+                                     kColumns + ") VALUES(:REC,:ROWNO,:GROUPID,:DRIVELETTER," +
+                                     kValues + ")");
+                BindRow(st, entry);
+                st.setInt("REC", rec);
+                st.setInt("ROWNO", entry.ROWNO);
+                st.setInt("GROUPID", groupId());
+                st.setText("DRIVELETTER", drive);
+                st.execute();
+            }
+            guard.commit();
+            return 1;
+        });
+}
+
+int ServerDataList::UpdateEntry(const DataListRow& row, bool report) {
+    return row.GASSAN == kMergeDispersed ? UpdateServerDataListChildRecord(row, report)
+                                         : UpdateServerDataListRecord(row, report);
+}
+
+std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::int32_t step) {
+    std::int32_t number = 0;
+    try {
+        Transaction& tr = dm_.connections().systemTransaction();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        // The folder is data: a parameter with its wildcards escaped.
+        Statement st(tr, "SELECT MAX(PASNAME) AS PASNAME FROM SERVERDATALIST "
+                         "WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) "
+                         "AND (PASNAME LIKE :PATTERN ESCAPE '\\')");
+        st.setText("DRIVELETTER", DriveLetter(sharedFolder));
+        st.setInt("GROUPID", groupId());
+        st.setText("PATTERN",
+                   EscapeLike(JoinPath(WithoutTrailingSeparator(sharedFolder), "sv")) + "%");
+        st.open();
+        if (st.fetch() && !st.isNull("PASNAME")) {
+            const std::string highest = st.getText("PASNAME");
+            number = StrToIntDef(highest.size() >= 4 ? highest.substr(highest.size() - 4) : "", 0);
+        }
+        st.close();
+        guard.commit();
+    } catch (const std::exception&) {
+        return "sv0001";
+    }
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "sv%.4d", number + step);
+    return buffer;
+}
+
+void InstallServerListWriter(DataModule& dm, DataList& list) {
+    list.setServerListWriter(
+        [&dm](const DataListRow& row, bool) { ServerDataList(dm).UpdateEntry(row, true); });
+}
+
+} // namespace verda

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "selection/data_list_row.h"
+
+#include <cstdint>
+#include <string>
+
+namespace verda {
+
+class DataModule;
+
+/// The shared server list of the system database (SERVERDATALIST, members
+/// in CHILD_SERVERDATALIST): one row per folder of a shared folder, as the
+/// shared data selection lists them.
+///
+/// A shared folder is the folder "zaltozaimu" at the top of a mounted
+/// network share (SMB/CIFS or NFS), e.g. "/mnt/office/zaltozaimu". Its rows
+/// carry the first character of the shared folder as DRIVELETTER and are
+/// told apart from the rows of other shares by their PASNAME, which lies
+/// below the shared folder.
+///
+/// Database errors are reported through the data module's error reporter
+/// with the tag "TDataSentakuListCtl.<operation>" where an operation takes a
+/// report flag true, and passed on otherwise.
+class ServerDataList {
+public:
+    /// The folder a shared drive holds at its top.
+    static constexpr const char* kSharedFolderName = "zaltozaimu";
+
+    explicit ServerDataList(DataModule& dm);
+
+    /// DRIVELETTER of the rows of a shared folder: its first character.
+    static std::string DriveLetter(const std::string& sharedFolder);
+
+    /// Fills the loaded list from the shared server list of the shared
+    /// folder: the named rows in the order of sortKey (Name, FiscalYear,
+    /// PeriodStart, Folder, Version, Code; others by PASNAME), then the
+    /// empty rows ("" "空き領域" "新しい領域") by PASNAME, each with its
+    /// members. With rescan the folder's rows are first rebuilt from the
+    /// folders on the share: one row per subfolder and one member per
+    /// subfolder of those; a folder holding a data set takes its facts from
+    /// its state file, any other becomes an empty row "空き領域". False after
+    /// a reported failure ("共有データリストの取得に失敗しました。"); the rows
+    /// read so far stay.
+    bool ServerExecute(bool rescan, const std::string& sharedFolder, DataListSortKey sortKey,
+                       bool descending);
+
+    const DataListEntries& rows() const { return rows_; }
+    DataListEntries& rows() { return rows_; }
+
+    /// Writes a top row's entry (found by PASNAME; a new entry gets the next
+    /// REC of the drive and group): 1 done, 0 not (empty PASNAME or a
+    /// reported error "共有データリストの更新に失敗しました。").
+    int UpdateServerDataListRecord(const DataListRow& row, bool report);
+    /// Writes a member's entry (found by PASNAME; a new entry takes the REC
+    /// of its parent folder's entry): 1 done, 0 not ("共有(子)データリストの
+    /// 更新に失敗しました。").
+    int UpdateServerDataListChildRecord(const DataListRow& child, bool report);
+    /// Writes a data list row's entry: a member (GASSAN 10) through
+    /// UpdateServerDataListChildRecord, any other row as a top row.
+    int UpdateEntry(const DataListRow& row, bool report);
+
+    /// The name of a new folder on the share: "sv%.4d" of the number in the
+    /// last four characters of the highest registered "<shared folder>/sv..."
+    /// of the drive and group (0 when there is none) plus step; "sv0001"
+    /// when the list cannot be read.
+    std::string NewFolderName(const std::string& sharedFolder, std::int32_t step);
+
+private:
+    void rescan(const std::string& sharedFolder);
+    DataListRow rowOfFolder(const std::string& folder, std::int32_t rowNo) const;
+    std::string periodText(const DataListRow& row) const;
+    std::int32_t groupId() const;
+
+    DataModule& dm_;
+    DataListEntries rows_;
+};
+
+/// Installs on a data list the writer that keeps the shared server list
+/// current when a shared row is written (errors reported, the data list's
+/// write goes on).
+void InstallServerListWriter(DataModule& dm, class DataList& list);
+
+} // namespace verda

@@ -1,0 +1,282 @@
+#include "selection/shared_transfers.h"
+
+#include "common/ascii_case.h"
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "datasets/shared_copy.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+#include "selection/server_data_list.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kEmptyArea = "空き領域";
+constexpr const char* kNewArea = "新しい領域";
+constexpr const char* kInUse = "共有データは現在使用されています。";
+
+bool IsMerged(const DataListRow& row) {
+    return row.GASSAN == kMergeMerged || row.GASSAN == kMergeMergedBranch;
+}
+
+/// The subfolders of a folder that hold the data set's database, by name.
+std::vector<std::string> DataSubfolders(const std::string& folder, const std::string& dataFile) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_directory(ec) && FileExists(JoinPath(entry.path().string(), dataFile))) {
+            found.push_back(entry.path().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+SharedTransfers::SharedTransfers(DataModule& dm, DataList& list) : dm_(dm), list_(list) {
+    InstallServerListWriter(dm_, list_);
+}
+
+std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataListEntry& entry) {
+    entry = DataListEntry{};
+    list_.InitRow(entry.row, workFolder);
+    entry.row.workFolder = workFolder;
+    std::string sharePath;
+    list_.ConvLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
+    std::int32_t rec = 0;
+    if (list_.connectionKind() == kLocalConnection) {
+        rec = dm_.maintenance().findDataListPosition(workFolder).rec;
+    } else {
+        rec = list_.FindRecByPath(workFolder);
+        if (rec == 0) {
+            rec = list_.FindRecByPath(workFolder);
+        }
+    }
+    if (rec <= 0) {
+        entry = DataListEntry{};
+        list_.InitRow(entry.row, "");
+        return 0;
+    }
+    entry.row.REC = rec;
+    entry.row.ROWNO = 0;
+    list_.GetDataListRecord(DataListLookUp::ByRecord, entry.row, false);
+    list_.GetDataListChildRecord(entry, false);
+    return 1;
+}
+
+void SharedTransfers::showStateBox(const std::vector<std::string>& lines,
+                                   const std::string& message) {
+    std::string text = message;
+    text += "\r";
+    for (const std::string& line : lines) {
+        text += "\r" + line;
+    }
+    dm_.ui().ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
+}
+
+void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSetState& server) {
+    std::vector<std::string> lines = {"【データフォルダ】", "　" + serverFolder, ""};
+    const std::int32_t groupBase = dm_.context().connectionSettings.groupNumber * 10000;
+    const std::int32_t holder =
+        server.status == kDataStatusDamaged ? server.opCode : server.shareOpCode;
+    const std::string holderName =
+        server.status == kDataStatusDamaged ? server.operatorName : server.shareOperator;
+    lines.emplace_back("【オペレータ】");
+    if (holder != 0) {
+        lines.push_back("　" + std::to_string(groupBase > 0 ? holder % groupBase : holder));
+    }
+    lines.emplace_back("");
+    lines.emplace_back("【オペレータ名】");
+    lines.push_back("　" + holderName);
+    showStateBox(lines, server.status == kDataStatusDamaged ? kSharedDamagedStop : kInUse);
+}
+
+bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
+    DataSetStateFile info(dm_);
+    const DataListRow& parent = entry.row;
+    entry.children.clear();
+    bool damaged = false;
+    const std::vector<std::string> folders =
+        DataSubfolders(parent.PASNAME, dm_.connections().dataSetFile());
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        DataListRow child;
+        child.REC = parent.REC;
+        child.ROWNO = static_cast<std::int32_t>(i) + 1;
+        child.GROUPID = parent.GROUPID;
+        child.NETDRIVE = parent.NETDRIVE;
+        child.GASSAN = kMergeDispersed;
+        child.PASNAME = folders[i];
+        const DataSetState state = info.ReadIniFile(folders[i]);
+        list_.RowFromInfo(state, child);
+        child.UPDATE_LOCK = parent.UPDATE_LOCK;
+        child.GASSAN = kMergeDispersed;
+        child.KYOYULOCK = 0;
+        child.workFolder = JoinPath(parent.workFolder, FileNamePart(folders[i]));
+        if (state.status == kDataStatusDamaged) {
+            damaged = true;
+            child.DATA_STATUS = 1;
+        }
+        list_.UpdateDataListRecord(child, false, true);
+        entry.children.push_back(std::move(child));
+    }
+    entry.childCount = static_cast<std::int32_t>(entry.children.size());
+    return damaged;
+}
+
+std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
+    DataListRow& row = entry.row;
+    const std::string server = WithoutTrailingSeparator(row.PASNAME);
+    const std::string work = row.workFolder;
+    if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
+        return 0;
+    }
+    DataSetStateFile info(dm_);
+    const std::string name = TrimBlanks(row.ENTTEXT);
+    if (!FolderExists(server) && name != kEmptyArea && name != kNewArea) {
+        if (!silent) {
+            showStateBox({"【共有データパス】", server},
+                         "共有サーバーが起動していない、接続が切断されている または "
+                         "共有サーバー上のデータ領域が削除された可能性があります。");
+        }
+        return 0;
+    }
+    const DataSetState state = info.ReadIniFile(server);
+    const std::string rowName = row.ENTTEXT;
+    list_.RowFromInfo(state, row);
+    row.ENTTEXT = !state.dataListName.empty() ? state.dataListName
+                  : !rowName.empty()          ? rowName
+                                              : kEmptyArea;
+    row.displayName = row.ENTTEXT;
+    row.UPDATE_LOCK = state.updateLock;
+    row.GASSAN = state.mergeKind;
+    row.KYOYULOCK = 0;
+    row.workFolder = work;
+    list_.UpdateDataListRecord(row, false, true);
+    list_.DeleteDataListChildRecord(row, true);
+    entry.children.clear();
+    entry.childCount = 0;
+
+    bool damaged = state.status == kDataStatusDamaged;
+    if (!damaged && IsMerged(row)) {
+        damaged = rebuildMembersFromServer(entry);
+    }
+    if (damaged) {
+        DataSetState damage = state;
+        damage.status = kDataStatusDamaged;
+        showInUseBox(server, damage);
+        return -1;
+    }
+
+    const std::int32_t result = FetchSharedCopy(dm_, server, work, silent);
+    if (result == -1) {
+        showInUseBox(server, info.ReadFile(server));
+    }
+    if (result == 1 || result == -1) {
+        row.KYOYULOCK = result == 1 ? 1 : 0;
+        list_.UpdateDataListRecord(row, false, true);
+        if (IsMerged(row)) {
+            std::error_code ec;
+            for (const std::string& old : DataSubfolders(work, dm_.connections().dataSetFile())) {
+                std::filesystem::remove_all(old, ec);
+            }
+            for (DataListRow& child : entry.children) {
+                if (FetchSharedCopy(dm_, child.PASNAME, child.workFolder, true) != 1) {
+                    break;
+                }
+                child.KYOYULOCK = row.KYOYULOCK;
+                list_.UpdateDataListRecord(child, false, true);
+            }
+        }
+    } else {
+        try {
+            DataSetState back = info.ReadFile(server);
+            back.shareStatus = kDataStatusClosed;
+            back.shareOpCode = 0;
+            back.shareOperator.clear();
+            if (FolderExists(server)) {
+                info.WriteIniFile(server, back, DataSetStateFile::Section::DataSts);
+            }
+        } catch (const std::exception&) {
+            // The server copy keeps its mark; nothing was taken out.
+        }
+    }
+    return result;
+}
+
+std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
+    DataListRow& row = entry.row;
+    const std::string server = WithoutTrailingSeparator(row.PASNAME);
+    const std::string work = row.workFolder;
+    if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
+        return 0;
+    }
+    const std::int32_t result = StoreSharedCopy(dm_, server, work, silent);
+    if (result == -1) {
+        showInUseBox(server, DataSetStateFile(dm_).ReadFile(server));
+    }
+    if (result == 1) {
+        row.KYOYULOCK = 0;
+        list_.UpdateDataListRecord(row, false, true);
+        const std::string dataFile = dm_.connections().dataSetFile();
+        std::error_code ec;
+        for (const std::string& old : DataSubfolders(server, dataFile)) {
+            std::filesystem::remove_all(old, ec);
+        }
+        if (IsMerged(row)) {
+            for (DataListRow& child : entry.children) {
+                if (!FileExists(JoinPath(child.workFolder, dataFile))) {
+                    continue;
+                }
+                if (StoreSharedCopy(dm_, child.PASNAME, child.workFolder, true) != 1) {
+                    break;
+                }
+                child.KYOYULOCK = 0;
+                list_.UpdateDataListRecord(child, false, true);
+            }
+        }
+    }
+    return result;
+}
+
+void InstallSharedRowTransfers(DataModule& dm) {
+    auto list = std::make_shared<DataList>(dm);
+    const auto prepared = [&dm, list]() -> DataList& {
+        list->setConnectionKind(dm.context().connectionSettings.kind);
+        return *list;
+    };
+    SharedRowTransfers& transfers = dm.context().sharedRowTransfers;
+    transfers.rowFolders = [&dm, prepared](const std::string& folder) {
+        DataList& l = prepared();
+        DataListEntry entry;
+        std::vector<std::string> folders;
+        if (SharedTransfers(dm, l).FindSharedRow(folder, entry) == 1) {
+            folders.push_back(entry.row.workFolder);
+            for (const DataListRow& child : entry.children) {
+                folders.push_back(child.workFolder);
+            }
+        }
+        return folders;
+    };
+    transfers.fetch = [&dm, prepared](const std::string& folder, bool silent) {
+        DataList& l = prepared();
+        SharedTransfers t(dm, l);
+        DataListEntry entry;
+        return t.FindSharedRow(folder, entry) == 1 ? t.FetchShared(entry, silent) : 0;
+    };
+    transfers.store = [&dm, prepared](const std::string& folder, bool silent) {
+        DataList& l = prepared();
+        SharedTransfers t(dm, l);
+        DataListEntry entry;
+        return t.FindSharedRow(folder, entry) == 1 ? t.StoreShared(entry, silent) : 0;
+    };
+}
+
+} // namespace verda

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "selection/data_list.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+class DataModule;
+
+/// The transfers of one data list row between the shared server and this
+/// computer, on a data list: finding a working folder's row, fetching a
+/// shared data set (with the members of a merged one, rebuilt from the
+/// server's subfolders) and storing it back. The file copies and their state
+/// marks are FetchSharedCopy and StoreSharedCopy.
+class SharedTransfers {
+public:
+    /// Also installs on the list the writer of the shared server list, so
+    /// that every shared row written keeps its server entry current.
+    SharedTransfers(DataModule& dm, DataList& list);
+
+    /// The row of a working folder with its members: 1 found, 0 not (the
+    /// entry is an empty row then). Database errors pass to the caller.
+    std::int32_t FindSharedRow(const std::string& workFolder, DataListEntry& entry);
+
+    /// Fetches the row's data set from its folder on the shared server (its
+    /// PASNAME) into its working folder and writes the row: 1 fetched
+    /// (KYOYULOCK 1), 0 not (the server copy's shared state is set back to
+    /// 1), -1 in use or damaged, after the state box "選択データの状態".
+    /// Members of a merged data set are rebuilt from the server's subfolders
+    /// that hold a database and fetched one by one after the row.
+    std::int32_t FetchShared(DataListEntry& entry, bool silent);
+
+    /// Stores the row's working copy back to the shared server and writes the
+    /// row (KYOYULOCK 0): 1 stored, 0 not. The server's member subfolders are
+    /// replaced by the working copies of the members.
+    std::int32_t StoreShared(DataListEntry& entry, bool silent);
+
+private:
+    void showStateBox(const std::vector<std::string>& lines, const std::string& message);
+    void showInUseBox(const std::string& serverFolder, const DataSetState& server);
+    bool rebuildMembersFromServer(DataListEntry& entry);
+
+    DataModule& dm_;
+    DataList& list_;
+};
+
+/// Installs the shared row transfers of the program context (used by the
+/// automatic receive and send of the current data set) over a data list of
+/// the program's connection kind.
+void InstallSharedRowTransfers(DataModule& dm);
+
+} // namespace verda

@@ -1,0 +1,300 @@
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "datasets/shared_copy.h"
+#include "datasets/shared_data.h"
+#include "selection/shared_transfers.h"
+#include "selection_fixture.h"
+#include "support/temp_folder.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A folder standing for the mounted share with shared data sets on it, and
+/// data list rows whose working folders lie below the local data root.
+class SharedTransferTest : public test::SelectionFixture {
+protected:
+    void SetUp() override {
+        SelectionFixture::SetUp();
+        // Working copies lie below the local data root, as in an installation.
+        context.connectionSettings.systemFolder = (temp / "DATA").string();
+        share = temp / "share" / "zaltozaimu";
+        fs::create_directories(share);
+        InstallSharedRowTransfers(*dm);
+    }
+
+    /// A data set in a folder of the share, with its state file.
+    std::string serverDataSet(const std::string& name,
+                              const std::function<void(Transaction&)>& fill = {}) {
+        const std::string made = makeDataSet("made-" + name, fill);
+        const fs::path target = share / name;
+        fs::create_directories(target.parent_path());
+        fs::rename(made, target);
+        DataSetStateFile(*dm).ReadIniFile(target.string());
+        return target.string();
+    }
+
+    std::string workFolder(std::int32_t rec) const {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%.4d", rec);
+        return (temp / "DATA" / buffer).string();
+    }
+
+    DataSetState state(const std::string& folder) const {
+        return DataSetStateFile(*dm).ReadFile(folder);
+    }
+
+    static std::string bytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    void setName(const std::string& folder, const std::string& name) {
+        run(folder + "/ztacc.fdb", [&](Transaction& tr) {
+            tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='" + name + "' WHERE REC=1");
+        });
+    }
+
+    std::string nameIn(const std::string& folder) {
+        std::string name;
+        run(folder + "/ztacc.fdb", [&](Transaction& tr) {
+            Statement st(tr, "SELECT ENTTEXT FROM ACCDEF1 WHERE REC=1");
+            st.open();
+            if (st.fetch()) {
+                name = st.getText("ENTTEXT");
+            }
+            st.close();
+        });
+        return name;
+    }
+
+    static void markMerged(Transaction& tr) {
+        tr.executeImmediate("INSERT INTO ACCREG (AGROUP,ACODE,ATYPE,ATEXT) "
+                            "VALUES ('基本設定','合算データ区分','整数','1')");
+    }
+
+    fs::path share;
+};
+
+TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
+    const std::string server = serverDataSet("sv0001");
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    context.currentDataSet.dataFolder = workFolder(5);
+
+    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(ui.progressLog,
+              (std::vector<std::string>{"show:共有データ受信中:共有データから受信中…", "close"}));
+    EXPECT_EQ(bytes(workFolder(5) + "/ztacc.fdb"), bytes(server + "/ztacc.fdb"));
+    for (const std::string& folder : {workFolder(5), server}) {
+        SCOPED_TRACE(folder);
+        const DataSetState s = state(folder);
+        EXPECT_EQ(s.status, kDataStatusClosed);
+        EXPECT_EQ(s.opCode, 0);
+        EXPECT_EQ(s.shareStatus, kDataStatusInUse);
+        EXPECT_EQ(s.shareOpCode, 10001);
+        EXPECT_EQ(s.shareOperator, "山田太郎");
+    }
+    EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 1);
+    // Fetched already: a second receive copies nothing.
+    ui.progressLog.clear();
+    EXPECT_EQ(ReceiveSharedData(*dm, true), 1);
+    EXPECT_TRUE(ui.progressLog.empty());
+
+    // Open and close keep the mark of the working copy.
+    ASSERT_TRUE(dm->connectDataSet("", workFolder(5), true));
+    ASSERT_TRUE(dm->disconnectDataSet(workFolder(5), true, false));
+    EXPECT_EQ(state(workFolder(5)).shareStatus, kDataStatusInUse);
+
+    setName(workFolder(5), "変更後");
+    ui.progressLog.clear();
+    ASSERT_EQ(SendSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(ui.progressLog,
+              (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
+    EXPECT_EQ(nameIn(server), "変更後");
+    for (const std::string& folder : {workFolder(5), server}) {
+        SCOPED_TRACE(folder);
+        const DataSetState s = state(folder);
+        EXPECT_EQ(s.status, kDataStatusClosed);
+        EXPECT_EQ(s.shareStatus, kDataStatusClosed);
+        EXPECT_EQ(s.shareOpCode, 0);
+    }
+    EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
+}
+
+TEST_F(SharedTransferTest, WithoutAutomationNothingMovesAndTheReceiveWarns) {
+    const std::string server = serverDataSet("sv0001");
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    context.currentDataSet.dataFolder = workFolder(5);
+    EXPECT_EQ(ReceiveSharedData(*dm, false), 0);
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{
+                  "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
+    EXPECT_FALSE(fs::exists(workFolder(5)));
+    EXPECT_EQ(SendSharedData(*dm, false), 1);
+}
+
+TEST_F(SharedTransferTest, UnreachableServerGivesTheInformationWithTheSharedPath) {
+    const std::string server = (share / "sv0009").string();
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    context.currentDataSet.dataFolder = workFolder(5);
+    EXPECT_EQ(ReceiveSharedData(*dm, true), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "情報");
+    EXPECT_EQ(ui.messages[0].text,
+              "共有サーバーが起動していない、接続が切断されている または "
+              "共有サーバー上のデータ領域が削除された可能性があります。\r共有データパス: " +
+                  server);
+}
+
+TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
+    const std::string server = serverDataSet("sv0002", markMerged);
+    serverDataSet("sv0002/m1");
+    serverDataSet("sv0002/m2");
+    addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
+    context.currentDataSet.dataFolder = workFolder(7);
+
+    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    for (const char* member : {"m1", "m2"}) {
+        SCOPED_TRACE(member);
+        const std::string work = workFolder(7) + "/" + member;
+        EXPECT_EQ(bytes(work + "/ztacc.fdb"), bytes(server + "/" + member + "/ztacc.fdb"));
+        EXPECT_EQ(state(work).shareStatus, kDataStatusInUse);
+    }
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=1"), 2);
+
+    setName(workFolder(7) + "/m2", "支店変更");
+    ASSERT_EQ(SendSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(nameIn(server + "/m2"), "支店変更");
+    EXPECT_EQ(state(server + "/m1").shareStatus, kDataStatusClosed);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=0"), 2);
+}
+
+TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied) {
+    const std::string server = serverDataSet("sv0002", markMerged);
+    serverDataSet("sv0002/m1");
+    serverDataSet("sv0002/m2");
+    addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
+    context.currentDataSet.dataFolder = workFolder(7);
+    ASSERT_EQ(ReceiveSharedData(*dm, true), 1);
+    const std::string serverBytes = bytes(server + "/ztacc.fdb");
+    const std::string memberBytes = bytes(server + "/m1/ztacc.fdb");
+    setName(workFolder(7), "変更後");
+    setName(workFolder(7) + "/m1", "変更後");
+
+    const std::string damaged = workFolder(7) + "/m2";
+    std::vector<std::string> checked;
+    context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
+        EXPECT_TRUE(silent);
+        checked.push_back(folder);
+        return folder == damaged ? 0 : 1;
+    };
+    ui.messages.clear();
+    EXPECT_EQ(SendSharedData(*dm, true), 0);
+    EXPECT_EQ(checked, (std::vector<std::string>{workFolder(7), workFolder(7) + "/m1", damaged}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "情報");
+    EXPECT_EQ(ui.messages[0].text, "合算・分散データに破損したデータが存在するため、"
+                                   "共有データの自動保管を中止します。\r"
+                                   "データのバックアップを行っている場合は、適正な方法で"
+                                   "破損前の状態へ戻して下さい。");
+    EXPECT_EQ(bytes(server + "/ztacc.fdb"), serverBytes);
+    EXPECT_EQ(bytes(server + "/m1/ztacc.fdb"), memberBytes);
+    EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=7"), 1);
+}
+
+TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
+    const std::string server = serverDataSet("sv0001");
+    DataSetStateFile(*dm).SetStatus(server, kDataStatusDamaged, true);
+    EXPECT_EQ(FetchSharedCopy(*dm, server, workFolder(5), true), -1);
+    try {
+        FetchSharedCopy(*dm, server, workFolder(5), false);
+        ADD_FAILURE() << "no stop";
+    } catch (const SharedCopyError& e) {
+        EXPECT_STREQ(e.what(), kSharedDamagedStop);
+    }
+    EXPECT_FALSE(fs::exists(workFolder(5) + "/ztacc.fdb"));
+}
+
+TEST_F(SharedTransferTest, CopiesFromOrIntoTheRootAndItsFoldersAreRefused) {
+    const std::string server = serverDataSet("sv0001");
+    for (const std::string target : {"/", "/tmp", "/usr/lib"}) {
+        SCOPED_TRACE(target);
+        ui.messages.clear();
+        EXPECT_FALSE(CopyDataSetFiles(*dm, server, target));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(ui.messages[0].text, "指定ディレクトリ[" + server + "/ztacc.*->" + target +
+                                           "]の複写・移動はできません。 ");
+    }
+}
+
+// The fetch of the child process of the kill test; it runs only when the
+// parent started it.
+TEST_F(SharedTransferTest, ChildOfTheKillTest) {
+    const char* server = std::getenv("VERDA_SHARED_KILL_SERVER");
+    const char* work = std::getenv("VERDA_SHARED_KILL_WORK");
+    if (server == nullptr || work == nullptr) {
+        GTEST_SKIP() << "runs as the child of FetchKilledHalfWay";
+    }
+    FetchSharedCopy(*dm, server, work, true);
+    ADD_FAILURE() << "the fetch ran to its end";
+}
+
+TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
+    const std::string server = serverDataSet("sv0001");
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    const std::string serverBytes = bytes(server + "/ztacc.fdb");
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=SharedTransferTest.ChildOfTheKillTest";
+    std::vector<std::string> environment = {"VERDA_SHARED_KILL_SERVER=" + server,
+                                            "VERDA_SHARED_KILL_WORK=" + workFolder(5)};
+    for (char** e = environ; *e != nullptr; ++e) {
+        environment.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    // Killed once the server copy is marked as being copied.
+    bool marked = false;
+    for (int i = 0; i < 20000 && !marked; ++i) {
+        marked = state(server).status == 7;
+        if (!marked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(marked);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+
+    // The server copy is whole and the next fetch takes it.
+    EXPECT_EQ(bytes(server + "/ztacc.fdb"), serverBytes);
+    EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
+    context.currentDataSet.dataFolder = workFolder(5);
+    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(bytes(workFolder(5) + "/ztacc.fdb"), serverBytes);
+    EXPECT_EQ(state(server).status, kDataStatusClosed);
+    EXPECT_EQ(state(server).shareStatus, kDataStatusInUse);
+}
+
+} // namespace
+} // namespace verda
