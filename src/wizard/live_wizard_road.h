@@ -48,6 +48,7 @@ public:
     SummaryFacts summaryFacts() const override;
     void setOutputFile(const std::string& path) override;
     ExportResult runExport(UserInteraction& ui) override;
+    std::optional<WrittenFileFigures> writtenFileFigures() const override;
     ScheduleReport buildSchedule(UserInteraction& ui) override;
     void releaseAtClose() override;
 
@@ -60,6 +61,7 @@ private:
     QtBusyCursor cursor_;
     std::unique_ptr<ProcessModuleLauncher> launcher_;
     std::unique_ptr<DataSetOpener> opener_;
+    std::optional<WrittenFileFigures> written_;
 };
 
 } // namespace verda
