@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kFormFontPixels = 13;
 constexpr int kSummaryFontPixels = 12;
+constexpr int kMessageFontPixels = 12;
 constexpr const char* kNextCaption = "次へ(&N) >";
 
 QString Q(const std::string& text) {
@@ -466,7 +468,10 @@ void LinkageWizardWindow::nextClicked(bool finalState) {
     endWork();
 
     const CompletionStep step = CompletionFor(result, hostStarted());
-    if (step.message) {
+    const std::optional<WrittenFileFigures> written = road_.writtenFileFigures();
+    if (step.message && step.closeCode == CloseCode::Written && written) {
+        showWrittenFile(*written);
+    } else if (step.message) {
         ui_.ask(*step.message);
     }
     closeCode_ = step.closeCode;
@@ -516,6 +521,30 @@ void LinkageWizardWindow::scheduleClicked() {
     }
     ScheduleViewDialog view(*report, Q(setup_.documentsFolder), this);
     view.exec();
+}
+
+void LinkageWizardWindow::showWrittenFile(const WrittenFileFigures& figures) {
+    QMessageBox box(QMessageBox::Information, QtUserInteraction::DefaultCaption(),
+                    ToDisplayText(WrittenFileText(figures)), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("WrittenFileBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setFont(PGothicFont(kMessageFontPixels));
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    QPushButton* openFolder =
+        box.addButton(QStringLiteral("フォルダを開く(&O)"), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    if (box.clickedButton() != openFolder) {
+        return;
+    }
+    const std::string folder = FolderOfFile(figures.path);
+    if (!folderOpener_ || !folderOpener_(Q(folder))) {
+        ui_.error(FolderNotOpenedText(folder));
+    }
 }
 
 void LinkageWizardWindow::closeIfRequestedDuringExport() {

@@ -2,7 +2,9 @@
 
 #include "controls/animated_progress_dialog.h"
 #include "controls/wizard_control.h"
+#include "wizard/folder_opener.h"
 #include "wizard/host_window_link.h"
+#include "wizard/wizard_completion.h"
 
 #include <QFileDialog>
 #include <QWidget>
@@ -78,6 +80,9 @@ public:
     /// "内容の確認" on the summary page: the schedule view.
     QPushButton* scheduleButton() const { return scheduleButton_; }
     AnimatedProgressDialog& progressDialog() { return progressDialog_; }
+    /// Replaces the way the completion box's "フォルダを開く" opens the
+    /// folder of the file (the desktop's handler by default).
+    void setFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
 
 signals:
     /// The sign-on at first display ended; false ends the program.
@@ -115,6 +120,9 @@ private:
     void buildSaveDialog();
     void closeIfRequestedDuringExport();
     void scheduleClicked();
+    /// The completion box naming the written file and its figures, with
+    /// OK (Enter, Esc) and "フォルダを開く".
+    void showWrittenFile(const WrittenFileFigures& figures);
     /// Shows the progress window for work on the worker thread.
     void beginWork(const QString& caption, const QString& text);
     void endWork();
@@ -150,6 +158,7 @@ private:
     QPlainTextEdit* summaryText_ = nullptr;
     QPushButton* scheduleButton_ = nullptr;
     AnimatedProgressDialog progressDialog_;
+    FolderOpener folderOpener_ = OpenFolderOnDesktop;
 };
 
 } // namespace verda

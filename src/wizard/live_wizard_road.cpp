@@ -153,7 +153,25 @@ void LiveWizardRoad::setOutputFile(const std::string& path) {
 }
 
 ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
-    return exporter_.RunExport(ui);
+    written_.reset();
+    // The run fills the schedule with the rows and items it writes; only
+    // its counts and total are kept.
+    ScheduleReport schedule;
+    struct Detach {
+        DepreciationExporter& exporter;
+        ~Detach() { exporter.setScheduleReport(nullptr); }
+    } detach{exporter_};
+    exporter_.setScheduleReport(&schedule);
+    const ExportResult result = exporter_.RunExport(ui);
+    if (result == ExportResult::Success) {
+        written_ = WrittenFileFigures{exporter_.outputFile(), schedule.assetsDone(),
+                                      schedule.itemCount(), schedule.totals().ExpenseAmount};
+    }
+    return result;
+}
+
+std::optional<WrittenFileFigures> LiveWizardRoad::writtenFileFigures() const {
+    return written_;
 }
 
 ScheduleReport LiveWizardRoad::buildSchedule(UserInteraction& ui) {

@@ -49,6 +49,7 @@ public:
     SummaryFacts summaryFacts() const override;
     void setOutputFile(const std::string& path) override;
     ExportResult runExport(UserInteraction& ui) override;
+    std::optional<WrittenFileFigures> writtenFileFigures() const override;
     ScheduleReport buildSchedule(UserInteraction& ui) override;
     void releaseAtClose() override;
 
@@ -63,6 +64,7 @@ private:
     /// The program's launcher slot: filled while launcher_ exists.
     ModuleLauncher launcherSlot_;
     std::unique_ptr<DataSetOpener> opener_;
+    std::optional<WrittenFileFigures> written_;
 };
 
 } // namespace verda

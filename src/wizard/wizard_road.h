@@ -6,8 +6,10 @@
 #include "export/linkage_exporter.h"
 #include "export/schedule_report.h"
 #include "wizard/sign_on_model.h"
+#include "wizard/wizard_completion.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace verda {
@@ -60,6 +62,9 @@ public:
     /// The export run; it shows its own messages through ui. Failures other
     /// than an export error throw.
     virtual ExportResult runExport(UserInteraction& ui) = 0;
+    /// The file and figures of the last export run that wrote its file;
+    /// nothing before that.
+    virtual std::optional<WrittenFileFigures> writtenFileFigures() const = 0;
     /// The schedule of the handed-over data set as the file will carry it,
     /// computed by the export's own code without writing anything; the
     /// count of assets done goes to ui. Failures throw.

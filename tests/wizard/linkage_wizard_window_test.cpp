@@ -411,12 +411,97 @@ TEST_F(Completion, ResultsShowTheirMessageSetTheCloseCodeAndCloseOrStay) {
         }
         form->nextButton()->click();
         EXPECT_EQ(road.exports, 1);
-        EXPECT_EQ(seen.text, c.message);
+        // A written file is named with its figures below the message.
+        const QString figures =
+            c.closeCode == CloseCode::Written
+                ? QStringLiteral("ファイル: ") + QString::fromStdString(road.outputFile) +
+                      QStringLiteral("\n資産: 1,234 件（中間ファイルの項目 1,233 件）"
+                                     "\n本年分の必要経費算入額: 1,234,567 円")
+                : QString();
+        EXPECT_EQ(seen.text, c.message + figures);
         EXPECT_EQ(form->closeCode(), c.closeCode);
         EXPECT_EQ(form->isVisible(), !c.closed);
         EXPECT_EQ(road.releases, c.closed ? 1 : 0);
         EXPECT_FALSE(form->progressDialog().shown());
         EXPECT_TRUE(form->isEnabled());
+        form.reset();
+        road.exports = 0;
+        road.releases = 0;
+    }
+}
+
+// The box of a written file: OK by click, Enter or Esc leaves the folder
+// alone; "フォルダを開く" hands the file's folder to the opener, and an opener
+// that fails gives a Japanese error naming the folder.
+TEST_F(Completion, TheWrittenFileBoxOpensTheFolderOfTheFile) {
+    enum class Press { Ok, Enter, Escape, OpenFolder };
+    struct Case {
+        const char* name;
+        Press press;
+        bool openerSucceeds;
+        bool opened;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"ok", Press::Ok, true, false, false},
+        {"enter", Press::Enter, true, false, false},
+        {"escape", Press::Escape, true, false, false},
+        {"open folder", Press::OpenFolder, true, true, false},
+        {"open folder fails", Press::OpenFolder, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toSummary();
+        road.exportResult = ExportResult::Success;
+        QStringList openedFolders;
+        form->setFolderOpener([&openedFolders, &c](const QString& folder) {
+            openedFolders.append(folder);
+            return c.openerSucceeds;
+        });
+        QStringList captions;
+        bool shown = false;
+        BoxSeen error;
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = true;
+            EXPECT_EQ(box->objectName(), QStringLiteral("WrittenFileBox"));
+            EXPECT_EQ(box->icon(), QMessageBox::Information);
+            for (QAbstractButton* button : box->buttons()) {
+                captions.append(button->text());
+            }
+            if (c.press == Press::OpenFolder) {
+                SaveScreenshot(*box, QStringLiteral("completion-written-file"));
+            }
+            switch (c.press) {
+            case Press::Ok:
+                box->button(QMessageBox::Ok)->click();
+                break;
+            case Press::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Press::Escape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Press::OpenFolder:
+                if (c.error) {
+                    // The error comes once this box has closed.
+                    PressInNextBox(QStringLiteral("OK"), error);
+                }
+                box->findChild<QPushButton*>(QStringLiteral("btnOpenFolder"))->click();
+                break;
+            }
+        });
+        form->nextButton()->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(captions,
+                  (QStringList{QStringLiteral("OK"), QStringLiteral("フォルダを開く(&O)")}));
+        const QString folderOfFile =
+            QString::fromStdString(std::filesystem::path(road.outputFile).parent_path().string());
+        EXPECT_EQ(openedFolders, c.opened ? QStringList{folderOfFile} : QStringList{});
+        EXPECT_EQ(error.text, c.error ? QStringLiteral("フォルダを開けませんでした。\nフォルダ: ") +
+                                            folderOfFile
+                                      : QString());
+        EXPECT_EQ(form->closeCode(), CloseCode::Written);
+        EXPECT_FALSE(form->isVisible());
         form.reset();
         road.exports = 0;
         road.releases = 0;

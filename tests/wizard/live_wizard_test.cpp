@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -295,9 +296,8 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     SaveScreenshot(*form, QStringLiteral("live-page5"));
 
     BoxSeen done;
-    PressInNextBox(QStringLiteral("OK"), done);
+    PressInNextBox(QStringLiteral("OK"), done, QStringLiteral("live-completion"));
     form->nextButton()->click();
-    EXPECT_EQ(done.text, QStringLiteral("中間ファイルが作成されました。\n"));
     EXPECT_EQ(done.icon, QMessageBox::Information);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->closeCode(), CloseCode::Written);
@@ -305,6 +305,34 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     ASSERT_TRUE(std::filesystem::exists(output));
     const std::string bytes = test::ReadBytes(output);
     EXPECT_EQ(bytes, golden("general.xml")) << SjisToUtf8Lenient(bytes);
+
+    // The completion box names the file and the figures the file holds: its
+    // items and the statement's total of amounts in necessary expenses. The
+    // schedule overflows the form, so the small assets of the period stand
+    // in the file twice, in the form's summary row and in the small-asset
+    // item; the statement counts them once.
+    const std::string text = SjisToUtf8Lenient(bytes);
+    const std::regex item("<SISAN Count=\"[0-9]+\">\\s*<SISANMEI>([^<]*)</SISANMEI>[^]*?"
+                          "<HITUYOUKEIHISANNYUUGAKU>(-?[0-9]*)</HITUYOUKEIHISANNYUUGAKU>");
+    int items = 0;
+    long long expenses = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), item);
+         it != std::sregex_iterator(); ++it) {
+        ++items;
+        if ((*it)[1].str() != "少額減価償却資産" && (*it)[2].length() > 0) {
+            expenses += std::stoll((*it)[2].str());
+        }
+    }
+    ASSERT_EQ(items, 24);
+    const QLocale numbers(QLocale::Japanese, QLocale::Japan);
+    EXPECT_EQ(done.text, QStringLiteral("中間ファイルが作成されました。\nファイル: ") +
+                             QString::fromStdString(output.string()) + QStringLiteral("\n資産: ") +
+                             numbers.toString(yamada.assetCount) +
+                             QStringLiteral(" 件（中間ファイルの項目 ") + numbers.toString(items) +
+                             QStringLiteral(" 件）\n本年分の必要経費算入額: ") +
+                             numbers.toString(expenses) + QStringLiteral(" 円"));
+    EXPECT_EQ(done.captions,
+              (QStringList{QStringLiteral("OK"), QStringLiteral("フォルダを開く(&O)")}));
     EXPECT_EQ(stateOf(yamada), 1);
     EXPECT_EQ(signOnRecords(admin), 0);
 }

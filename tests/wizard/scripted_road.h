@@ -83,6 +83,12 @@ public:
         }
         return exportResult;
     }
+    std::optional<WrittenFileFigures> writtenFileFigures() const override {
+        if (exportResult != ExportResult::Success || exportThrows) {
+            return std::nullopt;
+        }
+        return WrittenFileFigures{outputFile, 1234, 1233, Money::fromYen(1234567)};
+    }
     ScheduleReport buildSchedule(UserInteraction& /*ui*/) override {
         ++scheduleBuilds;
         if (scheduleThrows) {
