@@ -138,11 +138,17 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         tools_.push_back(button);
         top->addWidget(button);
     }
-    // Fetching and storing shared data, the details and the refresh are not
-    // part of this selection: the buttons stay, disabled.
+    // Fetching and storing shared data and the details are not part of this
+    // selection: those buttons stay, disabled.
     for (QPushButton* button : tools_) {
-        button->setEnabled(false);
+        button->setEnabled(button == tools_[5]);
     }
+    connect(tools_[5], &QPushButton::clicked, this, &DataSelectionDialog::refreshList);
+    SetHint(tools_[5],
+            QStringLiteral("ﾃﾞｰﾀﾘｽﾄを更新します。［F5：ﾃﾞｰﾀ削除］や［F7：復元］などの機能を使わずに"
+                           "移行したﾃﾞｰﾀを再表示します。|ﾃﾞｰﾀﾘｽﾄを更新します。入力済み仕訳件数や"
+                           "部門・本支店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。\r\n"
+                           "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
     sharedAutoTransfer_->setVisible(model_.standalone());
     SetHint(sharedAutoTransfer_,
             QStringLiteral("ﾁｪｯｸを入れると取得・保管ﾎﾞﾀﾝを使わずに共有ﾃﾞｰﾀを処理できます。"
@@ -348,6 +354,22 @@ void DataSelectionDialog::headerClicked(int column) {
             break;
         }
     }
+}
+
+void DataSelectionDialog::refreshList() {
+    const int top = grid_->rowAt(0);
+    const DataListRefreshResult result =
+        model_.RefreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
+    if (!result.ran) {
+        return;
+    }
+    fillGrid();
+    if (result.place.focusRow >= 0) {
+        grid_->setCurrentCell(result.place.focusRow, 1);
+    }
+    grid_->verticalScrollBar()->setValue(result.place.topRow);
+    grid_->setFocus();
+    updateKeys();
 }
 
 void DataSelectionDialog::selectFocused() {

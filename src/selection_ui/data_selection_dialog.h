@@ -57,6 +57,8 @@ public:
     QLineEdit* searchBox() const { return searchBox_; }
     QTimer* searchTimer() const { return searchTimer_; }
     QPlainTextEdit* hintArea() const { return hint_; }
+    /// The tool buttons: 共有保管, 共有取得, 検索解除, 検索, 情報, 更新.
+    QPushButton* toolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
     /// The grid row's entry of the loaded list.
     const std::vector<DataSelectionGridRow>& gridRows() const { return rows_; }
 
@@ -68,6 +70,8 @@ public:
 public slots:
     /// F12, Enter and double click.
     void selectFocused();
+    /// 更新: the whole list refreshed from the data sets.
+    void refreshList();
     /// ESC and the close box: result 2.
     void reject() override;
     void done(int result) override;

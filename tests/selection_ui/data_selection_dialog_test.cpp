@@ -207,5 +207,35 @@ TEST_F(DataSelectionDialogTest, TypedCodeFocusesTheNextMatchingRowWrappingToTheT
     box->hide();
 }
 
+TEST_F(DataSelectionDialogTest, RefreshButtonRefreshesTheRowsAndKeepsTheFocus) {
+    const std::string folder = usableDataSet(2);
+    run(folder + "/ztacc.fdb", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='新しい名前' WHERE REC=1");
+    });
+    addRows(
+        {{.rec = 1, .name = "消えた", .code = "A1"}, {.rec = 2, .name = "古い名前", .code = "B2"}});
+    auto box = preparedBox();
+    QPushButton* refresh = box->toolButton(5);
+    EXPECT_EQ(refresh->text(), QStringLiteral("更新"));
+    ASSERT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(refresh->toolTip().startsWith(QStringLiteral("ﾃﾞｰﾀﾘｽﾄを更新します。")));
+    box->grid()->setCurrentCell(1, 1);
+
+    ui.script({Answer::Yes});
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "データリストの更新をおこないます。\rよろしいですか？");
+    EXPECT_EQ(box->grid()->item(1, 2)->text(), QStringLiteral("新しい名前"));
+    EXPECT_EQ(box->grid()->item(0, 2)->text(), QString());
+    EXPECT_EQ(box->grid()->currentRow(), 1);
+    EXPECT_EQ(ui.progressLog.back(), "close");
+    EXPECT_FALSE(ui.progressOpen);
+
+    // A disabled grid does not answer.
+    box->grid()->setEnabled(false);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(ui.texts().back(), "データリストが応答状態ではないので処理は行えません。");
+}
+
 } // namespace
 } // namespace verda::test
