@@ -215,6 +215,8 @@ TEST_F(DataSelectionDialogTest, RefreshButtonRefreshesTheRowsAndKeepsTheFocus) {
     addRows(
         {{.rec = 1, .name = "消えた", .code = "A1"}, {.rec = 2, .name = "古い名前", .code = "B2"}});
     auto box = preparedBox();
+    // Standalone: no data places.
+    EXPECT_FALSE(box->placePanel()->isVisibleTo(box.get()));
     QPushButton* refresh = box->toolButton(5);
     EXPECT_EQ(refresh->text(), QStringLiteral("更新"));
     ASSERT_TRUE(refresh->isEnabled());
