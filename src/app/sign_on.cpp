@@ -9,6 +9,8 @@
 #include "db/transaction_guard.h"
 #include "platform/sjis.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,26 @@ void ReportConnectFailure(DataModule& dm, const DbError& e) {
 }
 
 } // namespace
+
+std::string ServerSharePath(const std::string& systemFolder, const std::string& shareDir) {
+    if (TrimBlanks(systemFolder).empty() || TrimBlanks(shareDir).empty()) {
+        return {};
+    }
+    std::string folder = systemFolder;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::string drive;
+    if (folder.size() >= 2 && folder[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(folder[0]))) {
+        drive = folder.substr(0, 2);
+    } else if (folder.starts_with("//")) {
+        // //server/share
+        const std::size_t server = folder.find('/', 2);
+        const std::size_t share =
+            server == std::string::npos ? server : folder.find('/', server + 1);
+        drive = folder.substr(0, share);
+    }
+    return drive + "/" + shareDir;
+}
 
 SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
                          const SignOnRequest& request) {
@@ -170,6 +192,24 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
             guard.commit();
         } catch (const std::exception&) {
             // Name and office flag are courtesies of the display.
+        }
+        try {
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            Statement st(tr, "SELECT MYNUMBER_ADM FROM OPERATOR "
+                             "WHERE (GROUPID=:GROUPID) AND (OPCODE=:OPCODE)");
+            st.setInt("GROUPID", settings.groupNumber);
+            st.setInt("OPCODE", loginCode);
+            st.open();
+            op.myNumberAdministrator = st.fetch() && st.getInt("MYNUMBER_ADM") == 1;
+            st.close();
+            guard.commit();
+        } catch (const std::exception&) {
+            // A system database without the column: no administrator.
+            op.myNumberAdministrator = false;
+        }
+        if (settings.kind != kLocalConnection) {
+            op.serverSharePath =
+                ServerSharePath(settings.systemFolder, dm.context().appInfo.zaimuShareDir);
         }
         settingsFile.storeLastKind(request.kind);
         return SignOnResult::SignedOn;

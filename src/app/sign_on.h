@@ -39,6 +39,11 @@ enum class SignOnResult {
     Failed,
 };
 
+/// The share folder of the data server: the drive of the system folder
+/// ("C:", "//server/share", or the root of a plain path) followed by the
+/// share folder name; empty when either is empty.
+std::string ServerSharePath(const std::string& systemFolder, const std::string& shareDir);
+
 /// The sign-on check behind the sign-on dialog's OK button, without the
 /// dialog: reads the connection settings of the chosen kind (the kind
 /// becomes the context's connection kind), checks the code (a number above

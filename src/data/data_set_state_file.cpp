@@ -241,7 +241,7 @@ DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
             st.open();
             if (st.fetch()) {
                 rec.status = kDataStatusLocked;
-                rec.opCode = s.groupNumber * 10000 + st.getInt("OPCODE");
+                rec.opCode = s.groupNumber * 10000 + st.getInt("DATALOCK");
                 rec.operatorName = st.getText("OPNAME");
                 rec.dataListName = st.getText("ENTTEXT");
                 rec.code = st.getText("DATACODE");

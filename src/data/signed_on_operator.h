@@ -15,6 +15,12 @@ struct SignedOnOperator {
     /// OPERATOR.JIMUSHO = 1: an operator of the office itself.
     bool officeFlag = false;
     std::int32_t groupNumber = 0;
+    /// OPERATOR.MYNUMBER_ADM = 1: the operator administers individual
+    /// numbers; false when the column cannot be read.
+    bool myNumberAdministrator = false;
+    /// Client/server kinds: the share folder of the data server (the drive
+    /// of the system folder and the share folder name); empty standalone.
+    std::string serverSharePath;
 };
 
 } // namespace verda

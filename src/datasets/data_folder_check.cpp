@@ -103,9 +103,14 @@ std::string DataStateMessage(std::uint8_t state, const std::string& folder,
     if (state == kDataStatusInUse) {
         text += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
     }
+    return text + DataStateDetails(folder, operatorCode, groupNumber, operatorName);
+}
+
+std::string DataStateDetails(const std::string& folder, std::int32_t operatorCode,
+                             std::int32_t groupNumber, const std::string& operatorName) {
     const std::int32_t groupBase = groupNumber * 10000;
     const std::int32_t shownCode = groupBase > 0 ? operatorCode % groupBase : operatorCode;
-    text += "\r\r【データフォルダ】\r　" + folder;
+    std::string text = "\r\r【データフォルダ】\r　" + folder;
     text += "\r\r【オペレータ】\r　" + std::to_string(shownCode);
     text += "\r\r【オペレータ名】\r　" + operatorName;
     return text;

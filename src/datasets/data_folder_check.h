@@ -49,6 +49,12 @@ std::string DataStateMessage(std::uint8_t state, const std::string& folder,
                              std::int32_t operatorCode, std::int32_t groupNumber,
                              const std::string& operatorName);
 
+/// The detail lines of the state box: the folder, the operator's code
+/// (without the group part) and name, each under its heading, beginning
+/// with an empty line.
+std::string DataStateDetails(const std::string& folder, std::int32_t operatorCode,
+                             std::int32_t groupNumber, const std::string& operatorName);
+
 /// The display name of a data state: "－" (0, 1), "使用中", "データロック中",
 /// "保存中", "復元中", "コピー中", "貼り付け中", "削除中", "新規作成中", "破損"
 /// (2 to 10), "状態不明" for any other code.

@@ -446,6 +446,12 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
             if (dataPlaceRec_ > 0) {
                 sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
             }
+            if (!standalone()) {
+                // Another session may have renumbered the rows since this
+                // one was read: a row written back by its old REC alone
+                // would overwrite the data set that now holds that number.
+                sql += " AND (PASNAME=:PASNAME)";
+            }
             Statement st(tr, sql);
             bindRow(st, row);
             st.setInt("REC", row.REC);
@@ -639,6 +645,46 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
     }
     row.displayName = row.ENTTEXT;
     RowPath(row);
+}
+
+void DataList::RenumberRecs() {
+    if (standalone() || serverListMode_) {
+        return;
+    }
+    Transaction& tr = dm_.connections().systemTransaction();
+    TransactionGuard guard(tr);
+    const std::string place =
+        dataPlaceRec_ > 0 ? " AND (DATAPLACEREC=" + std::to_string(dataPlaceRec_) + ")" : "";
+    struct Numbered {
+        std::int32_t rec;
+        std::string folder;
+    };
+    std::vector<Numbered> rows;
+    {
+        Statement st(tr, "SELECT REC,PASNAME FROM " + table_ + " WHERE (REC>:REC)" + place +
+                             " ORDER BY REC");
+        st.setInt("REC", kLastFixedRec);
+        st.open();
+        while (st.fetch()) {
+            rows.push_back({st.getInt("REC"), st.getText("PASNAME")});
+        }
+        st.close();
+    }
+    std::int32_t expected = kLastFixedRec + 1;
+    for (const Numbered& row : rows) {
+        if (row.rec != expected) {
+            // The folder too: a row another session moved meanwhile stays.
+            Statement st(tr, "UPDATE " + table_ +
+                                 " SET REC=:NEWREC WHERE (REC=:OLDREC) AND (PASNAME=:PASNAME)" +
+                                 place);
+            st.setInt("NEWREC", expected);
+            st.setInt("OLDREC", row.rec);
+            st.setText("PASNAME", row.folder);
+            st.execute();
+        }
+        ++expected;
+    }
+    guard.commit();
 }
 
 std::int32_t DataList::FindRecByPath(const std::string& folder) {

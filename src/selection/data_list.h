@@ -70,8 +70,10 @@ public:
     /// reported error.
     bool GetDataListRecord(DataListLookUp mode, DataListRow& row, bool report);
     /// Writes one row back (a child through UpdateDataListChildRecord). A row
-    /// left without company name and period also loses its children. 1 done,
-    /// 0 not (REC 0, empty PASNAME, or a reported error).
+    /// left without company name and period also loses its children. In the
+    /// client/server kinds the row is found by REC and its folder, so a row
+    /// renumbered by another session is not overwritten. 1 done, 0 not (REC
+    /// 0, empty PASNAME, or a reported error).
     int UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
     /// Replaces the row's children by those of CHILD_DATALIST (standalone and
     /// merged kinds only; others get none). False after a reported error.
@@ -100,6 +102,13 @@ public:
     /// followed by "%.4d" of REC (and, for a child, the last component of its
     /// PASNAME).
     std::string RowPath(DataListRow& row) const;
+    /// Rows 1 to this keep their numbers when the list is renumbered.
+    static constexpr std::int32_t kLastFixedRec = 120;
+    /// Client/server kinds: numbers the rows of the table (and data place)
+    /// above 120 without gaps from 121, in their order. A row is moved only
+    /// while it still holds the folder read with it. Database errors roll
+    /// back and pass on. Nothing in standalone operation.
+    void RenumberRecs();
     /// REC of the row registered under a folder; 0 when none or on any error.
     std::int32_t FindRecByPath(const std::string& folder);
 

@@ -292,6 +292,151 @@ std::int8_t DataSelectionModel::CheckDataFolder(const std::string& folder) {
     return verda::CheckDataFolder(dm_, folder).result;
 }
 
+namespace {
+
+constexpr const char* kRefreshTag = "TDataSentakuBox.DataListRefresh";
+constexpr const char* kRefreshFailed = "データリストの更新に失敗しました。";
+/// A top row at or above this is not kept when the list is loaded again.
+constexpr int kTopRowLimit = 32700;
+
+std::string RefreshRowText(int row) {
+    return "データリスト（" + std::to_string(row) + "行目）の更新中…";
+}
+
+} // namespace
+
+DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool gridEnabled) {
+    DataListRefreshResult result;
+    result.place = place;
+    if (!gridEnabled) {
+        ui_.warn("データリストが応答状態ではないので処理は行えません。");
+        return result;
+    }
+    if (!ui_.question("データリストの更新をおこないます。\rよろしいですか？")) {
+        return result;
+    }
+    result.ran = true;
+    std::vector<DataSelectionGridRow> rows = GridRows();
+    if (!standalone()) {
+        // The row that had the focus, found again by its folder text.
+        std::int32_t focusRec = -1;
+        std::string focusFolder;
+        if (place.focusRow >= 0 && place.focusRow < static_cast<int>(rows.size())) {
+            const DataSelectionGridRow& focused = rows[static_cast<std::size_t>(place.focusRow)];
+            focusRec = RowOf(focused).REC;
+            focusFolder = CellText(focused, 5);
+        }
+        ReportFailures(dm_.errors(), kRefreshTag, kRefreshFailed, false, [&] {
+            list_.RenumberRecs();
+            return true;
+        });
+        LoadAndFilter();
+        result.reloaded = true;
+        rows = GridRows();
+        const int count = static_cast<int>(rows.size());
+        result.place.topRow =
+            place.topRow >= 0 && place.topRow < kTopRowLimit && place.topRow < count ? place.topRow
+                                                                                     : 0;
+        result.place.focusRow = count > 0 ? result.place.topRow : -1;
+        for (int i = 0; i < count; ++i) {
+            const DataSelectionGridRow& row = rows[static_cast<std::size_t>(i)];
+            // The folder names the data set; its REC may have been renumbered.
+            if (focusFolder.empty() ? RowOf(row).REC == focusRec
+                                    : CellText(row, 5) == focusFolder) {
+                result.place.focusRow = i;
+                break;
+            }
+        }
+    }
+
+    DataListRowRefresher refresher(dm_, list_);
+    ui_.showProgress("更新中", "データリストの更新中…", true);
+    // Entries whose members the refresh of the top row rebuilt already.
+    std::vector<std::int32_t> rebuilt;
+    std::size_t i = 0;
+    try {
+        while (i < rows.size()) {
+            if (ui_.progressCancelled()) {
+                result.cancelled = true;
+                break;
+            }
+            ui_.setProgressText(RefreshRowText(static_cast<int>(i) + 1));
+            const DataSelectionGridRow row = rows[i];
+            DataListEntry& entry = list_.rows()[static_cast<std::size_t>(row.entry)];
+            RowRefreshOutcome outcome = RowRefreshOutcome::Unchanged;
+            if (row.child < 0) {
+                outcome = refresher.refresh(entry);
+                if (standalone()) {
+                    rebuilt.push_back(row.entry);
+                }
+            } else if (std::find(rebuilt.begin(), rebuilt.end(), row.entry) == rebuilt.end()) {
+                outcome = refresher.refreshChild(entry, static_cast<std::size_t>(row.child));
+            }
+            ++result.rowsDone;
+            // A member removed moves the rows after it up: the next row
+            // stands where this one stood.
+            rows = GridRows();
+            if (outcome != RowRefreshOutcome::Removed) {
+                ++i;
+            }
+            ui_.processEvents();
+        }
+    } catch (const DbError& e) {
+        dm_.errors().reportDbError(e, kRefreshTag, kRefreshFailed);
+        result.failed = true;
+    } catch (const std::exception& e) {
+        dm_.errors().showErrorDetail(kRefreshFailed, e.what());
+        result.failed = true;
+    }
+    ui_.closeProgress();
+    const int count = static_cast<int>(rows.size());
+    if (result.place.focusRow >= count) {
+        result.place.focusRow = count - 1;
+    }
+    if (result.place.topRow >= count) {
+        result.place.topRow = std::max(count - 1, 0);
+    }
+    return result;
+}
+
+bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
+    if (standalone()) {
+        return false;
+    }
+    DataListRow& row = RowOf(grid);
+    const std::string folder = list_.RowPath(row);
+    if (TrimBlanks(folder).empty()) {
+        return false;
+    }
+    const AppContext& context = dm_.context();
+    const std::int32_t group = context.connectionSettings.groupNumber;
+    const std::int32_t groupBase = group * 10000;
+    const std::int32_t me = context.signedOnOperator.code;
+    const std::int32_t myNumber = groupBase > 0 ? me % groupBase : me;
+    const std::uint8_t state = CheckDataState(folder, false);
+    if (state != kDataStatusUnknown && state != kDataStatusClosed && state != kDataStatusLocked) {
+        const DataSetState info = DataSetStateFile(dm_).ReadIniFile(folder);
+        ui_.ask({MessageKind::Error,
+                 DataStateMessage(state, folder, info.opCode, group, info.operatorName),
+                 Buttons::Ok, "選択データの状態", Answer::Ok});
+        return false;
+    }
+    if (state == kDataStatusLocked) {
+        const DataSetState info = DataSetStateFile(dm_).ReadIniFile(folder);
+        if (info.status == kDataStatusLocked && info.opCode != me) {
+            ui_.ask({MessageKind::Error,
+                     "このデータは、違うオペレータによりロックされているため解除は行えません。" +
+                         DataStateDetails(folder, info.opCode, group, info.operatorName),
+                     Buttons::Ok, "ロックデータの状態", Answer::Ok});
+            return false;
+        }
+        row.DATALOCK = 0;
+    } else {
+        row.DATALOCK = myNumber;
+    }
+    return list_.UpdateDataListRecord(row, false, true) == 1;
+}
+
 int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     AppContext& context = dm_.context();
     context.dataCheckFlag = 0;

@@ -52,6 +52,28 @@ enum class SharedFetchOutcome {
     Transferred,
 };
 
+/// Where the grid stands: its top row and its focused row (-1: none).
+struct DataGridPlace {
+    int topRow = 0;
+    int focusRow = -1;
+};
+
+/// What the refresh of the whole list (更新) did.
+struct DataListRefreshResult {
+    /// The refresh ran (the grid answered and the question was answered Yes).
+    bool ran = false;
+    /// The list was loaded again (client/server kinds): the grid is refilled.
+    bool reloaded = false;
+    /// The progress window's cancel button stopped it between rows.
+    bool cancelled = false;
+    /// A failure was reported and the refresh stopped.
+    bool failed = false;
+    /// Rows refreshed, from the top.
+    int rowsDone = 0;
+    /// Where the grid stands afterwards.
+    DataGridPlace place;
+};
+
 /// The rules of the data selection dialog without its window: parameters,
 /// the conditions, the list and its filter, the grid's rows and cell texts,
 /// the checks of a chosen folder, cancel and close. The dialog shows what
@@ -101,6 +123,25 @@ public:
     /// The grid row whose working folder equals the previous folder (ASCII
     /// case ignored); -1 when none.
     int PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const;
+
+    /// 更新: refreshes every row of the grid from its data set. Refused with
+    /// a message while the grid is disabled; asks first. Client/server kinds:
+    /// the rows above 120 are renumbered and the list is loaded again, the
+    /// top row is kept and the focus goes back to the data set that had it
+    /// (same folder), else to the top row. Then every grid row, top
+    /// to bottom, under the progress window ("データリスト（%d行目）の更新中…"),
+    /// whose cancel button is tested before each row; rows already refreshed
+    /// stay refreshed. Failures are reported ("データリストの更新に失敗しまし
+    /// た。", tag "TDataSentakuBox.DataListRefresh").
+    DataListRefreshResult RefreshList(DataGridPlace place, bool gridEnabled);
+
+    /// A click on a row's 鍵 cell (client/server kinds): the state is read
+    /// without messages; in states 0, 1 and 3 an unlocked row is locked for
+    /// the signed-on operator, a row this operator locked is unlocked, and a
+    /// row another operator locked is refused with the box "ロックデータの状
+    /// 態"; the row is written to the data list. Any other state shows the
+    /// state box. True when the row changed and was written.
+    bool ToggleLock(const DataSelectionGridRow& row);
 
     /// Selection of a grid row (F12, Enter, double click). 1 when the row was
     /// accepted: the current data folder is set and the dialog closes with 1.

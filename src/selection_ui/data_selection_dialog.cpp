@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,6 +119,28 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
     setFixedSize(992, 564);
 
     auto* top = new QHBoxLayout;
+    // The data place panel of the client/server kinds.
+    placePanel_ = new QWidget(this);
+    auto* placeLayout = new QHBoxLayout(placePanel_);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    placeLayout->addWidget(new QLabel(QStringLiteral("データの場所:"), placePanel_));
+    placeBox_ = new QComboBox(placePanel_);
+    placeBox_->setMinimumWidth(200);
+    placeLayout->addWidget(placeBox_);
+    placeSettings_ = new QPushButton(QStringLiteral("設定"), placePanel_);
+    // Creating, renaming and ordering places is the accounting system's
+    // administration, not offered here.
+    placeSettings_->setEnabled(false);
+    placeLayout->addWidget(placeSettings_);
+    SetHint(placeBox_,
+            QStringLiteral("データの場所を選択します。|データの場所をドロップダウンリストより"
+                           "選択します。選択された場所のデータリストが表示されます。"));
+    SetHint(placeSettings_,
+            QStringLiteral("データの場所を設定します。|データの場所を設定する画面が開きます。"));
+    placePanel_->setVisible(!model_.standalone());
+    connect(placeBox_, &QComboBox::activated, this, &DataSelectionDialog::placeChanged);
+    placeBox_->installEventFilter(this);
+    top->addWidget(placePanel_);
     sharedAutoTransfer_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"), this);
     top->addStretch();
     top->addWidget(sharedAutoTransfer_);
@@ -127,11 +151,11 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         tools_.push_back(button);
         top->addWidget(button);
     }
-    // The search (processing type 3) and the refresh of every row are not
-    // offered here: those buttons stay disabled and without hints. The shared
-    // transfers follow the focused row; the details are always there.
+    // The search (processing type 3) is not offered here: its buttons stay
+    // disabled and without hints. The shared transfers follow the focused
+    // row; the details and the refresh of the list are always there.
     for (QPushButton* button : tools_) {
-        button->setEnabled(false);
+        button->setEnabled(button == tools_[5]);
     }
     SetHint(tools_[0], QStringLiteral("選択した共有ﾃﾞｰﾀを他のPCで使用可能にします。"
                                       "保管を行うと［共有］欄にｱｲｺﾝが付きます。|"));
@@ -140,6 +164,12 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
                                       "（［共有］欄のｱｲｺﾝが外れます。）|"));
     connect(tools_[0], &QPushButton::clicked, this, &DataSelectionDialog::storeShared);
     connect(tools_[1], &QPushButton::clicked, this, &DataSelectionDialog::fetchShared);
+    connect(tools_[5], &QPushButton::clicked, this, &DataSelectionDialog::refreshList);
+    SetHint(tools_[5],
+            QStringLiteral("ﾃﾞｰﾀﾘｽﾄを更新します。［F5：ﾃﾞｰﾀ削除］や［F7：復元］などの機能を使わずに"
+                           "移行したﾃﾞｰﾀを再表示します。|ﾃﾞｰﾀﾘｽﾄを更新します。入力済み仕訳件数や"
+                           "部門・本支店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。\r\n"
+                           "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
     sharedAutoTransfer_->setVisible(model_.standalone());
     connect(sharedAutoTransfer_, &QCheckBox::toggled, this, [this](bool on) {
         model_.SetSharedAutoTransfer(on);
@@ -187,6 +217,7 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
             &DataSelectionDialog::headerClicked);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { selectFocused(); });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateKeys(); });
+    connect(grid_, &QTableWidget::cellClicked, this, &DataSelectionDialog::cellClicked);
     SetHint(grid_, QString::fromUtf8(kGridHint));
 
     searchBox_ = new QLineEdit(this);
@@ -275,8 +306,53 @@ void DataSelectionDialog::Prepare() {
     sharedAutoTransfer_->blockSignals(true);
     sharedAutoTransfer_->setChecked(dm_.context().sharedAutoTransfer);
     sharedAutoTransfer_->blockSignals(false);
+    placeBox_->clear();
+    for (const std::string& name : model_.places().Names()) {
+        placeBox_->addItem(Q(name));
+    }
+    placeBox_->setCurrentIndex(model_.PlaceIndex());
+    placeChanging_ = false;
     fillGrid();
     focusedOnShow_ = false;
+}
+
+void DataSelectionDialog::placeChanged() {
+    if (placeBox_->currentIndex() == model_.PlaceIndex() && !placeChanging_) {
+        return;
+    }
+    // The grid waits until the choice is taken, when the box is left.
+    if (!placeChanging_) {
+        searchButtonsEnabled_ = {tools_[2]->isEnabled(), tools_[3]->isEnabled()};
+    }
+    placeChanging_ = true;
+    grid_->setEnabled(false);
+    tools_[2]->setEnabled(false);
+    tools_[3]->setEnabled(false);
+    updateKeys();
+}
+
+void DataSelectionDialog::takePlace() {
+    if (!placeChanging_) {
+        return;
+    }
+    placeChanging_ = false;
+    if (placeBox_->currentIndex() != model_.PlaceIndex()) {
+        model_.ChoosePlace(placeBox_->currentIndex());
+    }
+    grid_->setEnabled(true);
+    tools_[2]->setEnabled(searchButtonsEnabled_[0]);
+    tools_[3]->setEnabled(searchButtonsEnabled_[1]);
+    fillGrid();
+}
+
+void DataSelectionDialog::cellClicked(int gridRow, int column) {
+    if (column != 7 || model_.standalone() || gridRow < 0 ||
+        gridRow >= static_cast<int>(rows_.size())) {
+        return;
+    }
+    model_.ToggleLock(rows_[static_cast<std::size_t>(gridRow)]);
+    fillRow(gridRow);
+    updateKeys();
 }
 
 void DataSelectionDialog::fillGrid() {
@@ -360,6 +436,22 @@ void DataSelectionDialog::headerClicked(int column) {
             break;
         }
     }
+}
+
+void DataSelectionDialog::refreshList() {
+    const int top = grid_->rowAt(0);
+    const DataListRefreshResult result =
+        model_.RefreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
+    if (!result.ran) {
+        return;
+    }
+    fillGrid();
+    if (result.place.focusRow >= 0) {
+        grid_->setCurrentCell(result.place.focusRow, 1);
+    }
+    grid_->verticalScrollBar()->setValue(result.place.topRow);
+    grid_->setFocus();
+    updateKeys();
 }
 
 void DataSelectionDialog::selectFocused() {
@@ -500,6 +592,9 @@ void DataSelectionDialog::runSearch() {
 bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         hint_->setPlainText(watched->property("longHint").toString());
+    }
+    if (watched == placeBox_ && event->type() == QEvent::FocusOut) {
+        takePlace();
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -80,6 +81,12 @@ public:
     QLineEdit* searchBox() const { return searchBox_; }
     QTimer* searchTimer() const { return searchTimer_; }
     QPlainTextEdit* hintArea() const { return hint_; }
+    /// The data place panel (client/server kinds): the box of places and 設定.
+    QWidget* placePanel() const { return placePanel_; }
+    QComboBox* placeBox() const { return placeBox_; }
+    QPushButton* placeSettingsButton() const { return placeSettings_; }
+    /// The tool buttons: 共有保管, 共有取得, 検索解除, 検索, 情報, 更新.
+    QPushButton* toolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
     /// The grid row's entry of the loaded list.
     const std::vector<DataSelectionGridRow>& gridRows() const { return rows_; }
 
@@ -93,6 +100,8 @@ public slots:
     void selectFocused();
     /// "情報": the data details of the focused row.
     void showDetails();
+    /// 更新: the whole list refreshed from the data sets.
+    void refreshList();
     /// ESC and the close box: result 2.
     void reject() override;
     void done(int result) override;
@@ -115,6 +124,12 @@ private:
     void storeShared();
     /// Fills the grid again and focuses the top row of an entry.
     bool chooseSharedDataSet(SharedChoice& choice);
+    /// Another place chosen in the box: the grid and the search buttons wait.
+    void placeChanged();
+    /// The box left: the chosen place's list is shown.
+    void takePlace();
+    /// A click on the 鍵 cell locks or unlocks the row.
+    void cellClicked(int gridRow, int column);
 
     DataModule& dm_;
     UserInteraction& ui_;
@@ -132,6 +147,12 @@ private:
     QCheckBox* sharedAutoTransfer_ = nullptr;
     std::vector<QPushButton*> tools_;
     DataDetailsDialog* details_ = nullptr;
+    QWidget* placePanel_ = nullptr;
+    QComboBox* placeBox_ = nullptr;
+    QPushButton* placeSettings_ = nullptr;
+    bool placeChanging_ = false;
+    /// 検索解除 and 検索 as they were before a place change.
+    std::array<bool, 2> searchButtonsEnabled_{};
     /// ESC, F1..F8, F12.
     std::array<QPushButton*, 10> keys_{};
 };

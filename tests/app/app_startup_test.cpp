@@ -154,8 +154,50 @@ TEST_F(AppStartupTest, SignOnCheckAnswers) {
     EXPECT_EQ(context.signedOnOperator.code, 100000010);
     EXPECT_EQ(context.signedOnOperator.name, "山田太郎");
     EXPECT_EQ(context.signedOnOperator.authorityLevel, 1);
+    EXPECT_FALSE(context.signedOnOperator.myNumberAdministrator);
+    // Standalone: no share folder of a data server.
+    EXPECT_EQ(context.signedOnOperator.serverSharePath, "");
     EXPECT_EQ(signOnRecords(), 1);
     EXPECT_EQ(IniFile(context.appFolders.settingsFile).readString("APPLICATION", "CONNECT"), "0");
+}
+
+TEST_F(AppStartupTest, NumberAdministratorFlagIsReadAndFalseWhenUnreadable) {
+    start();
+    makeSystemDatabase();
+    run(systemFolder() + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE OPERATOR SET MYNUMBER_ADM=1 WHERE OPCODE=10");
+    });
+    startup->BeginSignOn();
+    ASSERT_EQ(signOn("10", "pw10"), SignOnResult::SignedOn);
+    EXPECT_TRUE(context.signedOnOperator.myNumberAdministrator);
+    startup->dm().operatorSession().deleteSignOnRecord();
+
+    // A system database without the column still signs the operator on.
+    run(systemFolder() + "/ztaccdef.fdb",
+        [](Transaction& tr) { tr.executeImmediate("ALTER TABLE OPERATOR DROP MYNUMBER_ADM"); });
+    ASSERT_EQ(signOn("10", "pw10"), SignOnResult::SignedOn);
+    EXPECT_FALSE(context.signedOnOperator.myNumberAdministrator);
+    EXPECT_EQ(context.signedOnOperator.name, "山田太郎");
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
+}
+
+TEST(ServerSharePathTest, DriveOfTheSystemFolderAndTheShareName) {
+    struct Case {
+        const char* folder;
+        const char* share;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\KorvanZaimu\\data", "KvShare", "C:/KvShare"},
+        {"//fileserver/zaimu/data", "KvShare", "//fileserver/zaimu/KvShare"},
+        {"/srv/korvan/data", "KvShare", "/KvShare"},
+        {"/srv/korvan/data", "", ""},
+        {"", "KvShare", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(ServerSharePath(c.folder, c.share), c.path);
+    }
 }
 
 TEST_F(AppStartupTest, OperatorSignedOnAtAnotherComputerIsRefused) {

@@ -60,7 +60,7 @@ protected:
         s.user = "VERDA_TEST";
         s.password = "test";
         s.groupNumber = 1;
-        context.signedOnOperator = {10001, "山田太郎", 1, false, 1};
+        context.signedOnOperator = {10001, "山田太郎", 1, false, 1, false, {}};
         context.programVersion = "1.0.0";
         context.installationSerial = "S-1";
         if (server_) {

@@ -200,7 +200,7 @@ TEST_F(DataModuleDataSetTest, OperatorRightsOnTheDataSet) {
         EXPECT_EQ(dm->settingsReader().operatorMayUseDataSet(), c.allowed);
     }
     // The system-wide switch turns the check off.
-    context.signedOnOperator = {10001, "x", 1, false, 1};
+    context.signedOnOperator = {10001, "x", 1, false, 1, false, {}};
     {
         TransactionGuard guard(dm->connections().systemTransaction());
         dm->connections().systemTransaction().executeImmediate(

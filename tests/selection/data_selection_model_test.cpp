@@ -295,3 +295,98 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
 
 } // namespace
 } // namespace verda::test
+
+namespace verda::test {
+namespace {
+
+class ListRefreshTest : public ModelTest {
+protected:
+    void renameDataSet(const std::string& folder, const std::string& name) {
+        run(folder + "/ztacc.fdb", [&](Transaction& tr) {
+            Statement st(tr, "UPDATE ACCDEF1 SET ENTTEXT=:E WHERE REC=1");
+            st.setText("E", name);
+            st.execute();
+        });
+    }
+
+    std::vector<std::string> shownNames(const DataSelectionModel& model) {
+        std::vector<std::string> out;
+        for (const DataSelectionGridRow& row : model.GridRows()) {
+            out.push_back(model.RowOf(row).ENTTEXT);
+        }
+        return out;
+    }
+};
+
+TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
+    // Rows 3 and 4 have no data set: refreshed, they would become empty.
+    for (int rec = 1; rec <= 4; ++rec) {
+        if (rec <= 2) {
+            renameDataSet(makeDataSet(std::to_string(rec)), "新" + std::to_string(rec));
+        }
+        addRows({{.rec = rec, .name = "旧" + std::to_string(rec)}});
+    }
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    const std::vector<std::string> before = {"旧1", "旧2", "旧3", "旧4"};
+    ASSERT_EQ(shownNames(model), before);
+
+    // Refused while the grid is disabled; answered No, nothing happens.
+    EXPECT_FALSE(model.RefreshList({0, 1}, false).ran);
+    ui.script({Answer::No});
+    EXPECT_FALSE(model.RefreshList({0, 1}, true).ran);
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{"データリストが応答状態ではないので処理は行えません。",
+                                        "データリストの更新をおこないます。\rよろしいですか？"}));
+    EXPECT_TRUE(ui.progressLog.empty());
+    EXPECT_EQ(shownNames(model), before);
+
+    // Cancelled after the second row: rows 1 and 2 refreshed, the others not.
+    ui.messages.clear();
+    ui.script({Answer::Yes});
+    ui.cancelProgressAfter(2);
+    const DataListRefreshResult result = model.RefreshList({0, 2}, true);
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.failed);
+    EXPECT_FALSE(result.reloaded);
+    EXPECT_EQ(result.rowsDone, 2);
+    EXPECT_EQ(result.place.focusRow, 2);
+    EXPECT_EQ(shownNames(model), (std::vector<std::string>{"新1", "新2", "旧3", "旧4"}));
+    EXPECT_EQ(ui.progressLog,
+              (std::vector<std::string>{"show:更新中:データリストの更新中…",
+                                        "text:データリスト（1行目）の更新中…",
+                                        "text:データリスト（2行目）の更新中…", "close"}));
+    // Written to the data list as refreshed.
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT LIKE '新%'"), 2);
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(ListRefreshTest, ARowWhoseDataSetIsGoneBecomesEmptyAndAMergedRowGetsItsMembers) {
+    const std::string merged = makeDataSet("2");
+    renameDataSet(merged, "合算");
+    renameDataSet(makeDataSet("2/1"), "本店");
+    addRows(
+        {{.rec = 1, .name = "消えた"},
+         {.rec = 2, .name = "合算", .mergeKind = 1},
+         {.rec = 2, .name = "古い本店", .pasName = merged + "/1", .mergeKind = 10, .rowNo = 1},
+         {.rec = 2, .name = "消えた支店", .pasName = merged + "/9", .mergeKind = 10, .rowNo = 9}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    ASSERT_EQ(model.GridRows().size(), 4u);
+    ui.script({Answer::Yes});
+    const DataListRefreshResult result = model.RefreshList({0, 3}, true);
+    EXPECT_FALSE(result.cancelled);
+    // The merged row's members come from its subfolders: the gone member is
+    // dropped, the focus stays within the rows.
+    EXPECT_EQ(shownNames(model), (std::vector<std::string>{"", "合算", "本店"}));
+    EXPECT_EQ(model.RowOf(model.GridRows()[1]).SHOUGOU, "山田商店");
+    EXPECT_EQ(result.place.focusRow, 2);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=2"), 1);
+    EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().back();
+}
+
+} // namespace
+} // namespace verda::test

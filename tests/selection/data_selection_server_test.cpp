@@ -140,5 +140,107 @@ TEST_F(ServerSelectionTest, CheckDataFolderAsksTheServer) {
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 }
 
+TEST_F(ServerSelectionTest, RefreshRenumbersRefreshesEveryRowAndKeepsTheFocusedDataSet) {
+    const std::string kept = makeDataSet("130");
+    run(kept + "/ztacc.fdb", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='更新後' WHERE REC=1");
+    });
+    addRows({{.rec = 1, .name = "固定"},
+             {.rec = 121, .name = "一"},
+             {.rec = 123, .name = "二"},
+             {.rec = 130, .name = "三", .pasName = kept}});
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    ASSERT_EQ(shownNames(model), (std::vector<std::string>{"固定", "一", "二", "三"}));
+
+    // A second session still holds the rows as they were read.
+    DataList stale(*dm);
+    stale.setConnectionKind(context.connectionSettings.kind);
+    stale.Execute(false, DataListSortKey::RecordNumber, "", false);
+    ASSERT_EQ(stale.rows().size(), 4u);
+
+    ui.script({Answer::Yes});
+    const DataListRefreshResult result = model.RefreshList({1, 3}, true);
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.reloaded);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.rowsDone, 4);
+    // 121, 123, 130 become 121, 122, 123; row 1 keeps its number.
+    std::vector<std::int32_t> recs;
+    for (const DataSelectionGridRow& row : model.GridRows()) {
+        recs.push_back(model.RowOf(row).REC);
+    }
+    EXPECT_EQ(recs, (std::vector<std::int32_t>{1, 121, 122, 123}));
+    EXPECT_EQ(queryInt("SELECT REC FROM DATALIST WHERE PASNAME='" + kept + "'"), 123);
+    // Every row went through the server: the rows without data file became
+    // empty, the data set's row took its name.
+    EXPECT_EQ(shownNames(model), (std::vector<std::string>{"", "", "", "更新後"}));
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='更新後' AND REC=123"), 1);
+    // The top row is kept and the focused data set has the focus again,
+    // though its number changed.
+    EXPECT_EQ(result.place.topRow, 1);
+    EXPECT_EQ(result.place.focusRow, 3);
+    EXPECT_EQ(ui.progressLog.size(), 6u);
+    EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().back();
+
+    // The second session writes back its row of old number 123: that number
+    // now belongs to another data set, which stays untouched.
+    DataListRow old = stale.rows()[2].row;
+    ASSERT_EQ(old.REC, 123);
+    old.ENTTEXT = "古い書き戻し";
+    stale.UpdateDataListRecord(old, false, true);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='古い書き戻し'"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='更新後' AND REC=123"), 1);
+}
+
+TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) {
+    const std::string folder = makeDataSet("1");
+    addRows({{.rec = 1, .name = "鍵の行"}});
+    run(systemFolder + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPERATOR(GROUPID,OPCODE,OPNAME) VALUES(1,1,'山田太郎')");
+        tr.executeImmediate("INSERT INTO OPERATOR(GROUPID,OPCODE,OPNAME) VALUES(1,7,'佐藤花子')");
+    });
+    DataSelectionModel model(*dm, ui);
+    model.SetParams(kWizardLines);
+    model.Prepare();
+    const DataSelectionGridRow row = model.GridRows().at(0);
+    const std::string lockSql = "SELECT DATALOCK FROM DATALIST WHERE REC=1";
+
+    // State 1: locked for the signed-on operator (number 1 of group 1).
+    ASSERT_TRUE(model.ToggleLock(row));
+    EXPECT_EQ(model.RowOf(row).DATALOCK, 1);
+    EXPECT_EQ(model.CellText(row, 7), "1");
+    EXPECT_EQ(queryInt(lockSql), 1);
+    EXPECT_EQ(model.CheckDataState(folder, false), kDataStatusLocked);
+    // State 3 by this operator: unlocked.
+    ASSERT_TRUE(model.ToggleLock(row));
+    EXPECT_EQ(model.RowOf(row).DATALOCK, 0);
+    EXPECT_EQ(queryInt(lockSql), 0);
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
+
+    // Locked meanwhile by another operator: refused with the box, nothing written.
+    run(systemFolder + "/ztaccdef.fdb",
+        [](Transaction& tr) { tr.executeImmediate("UPDATE DATALIST SET DATALOCK=7 WHERE REC=1"); });
+    EXPECT_FALSE(model.ToggleLock(row));
+    EXPECT_EQ(queryInt(lockSql), 7);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "ロックデータの状態");
+    EXPECT_EQ(ui.messages[0].text,
+              "このデータは、違うオペレータによりロックされているため解除は行えません。"
+              "\r\r【データフォルダ】\r　" +
+                  folder + "\r\r【オペレータ】\r　7\r\r【オペレータ名】\r　佐藤花子");
+
+    // A damaged data set shows the state box.
+    run(systemFolder + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE DATALIST SET DATALOCK=0,DATA_STATUS=1 WHERE REC=1");
+    });
+    ui.messages.clear();
+    EXPECT_FALSE(model.ToggleLock(row));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
+    EXPECT_EQ(queryInt(lockSql), 0);
+}
+
 } // namespace
 } // namespace verda::test

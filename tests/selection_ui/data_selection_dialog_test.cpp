@@ -232,11 +232,16 @@ TEST_F(DataSelectionDialogTest, OnlyTheToolsThatWorkAreOfferedWithTheirHints) {
     usableDataSet(1);
     addRows({{.rec = 1, .name = "一番", .code = "A1"}});
     auto box = preparedBox();
-    EXPECT_FALSE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
+    // Standalone: the shared data automation is offered.
+    EXPECT_TRUE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
+    // 共有保管, 共有取得 (they follow the focused row: a data set of this
+    // computer takes neither), 検索解除, 検索 (not offered), 情報, 更新.
+    const bool enabled[] = {false, false, false, false, true, true};
+    const bool hinted[] = {true, true, false, false, true, true};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(box->toolButton(i)->isEnabled(), i == 4);
-        EXPECT_EQ(box->toolButton(i)->toolTip().isEmpty(), i != 4);
+        EXPECT_EQ(box->toolButton(i)->isEnabled(), enabled[i]);
+        EXPECT_EQ(!box->toolButton(i)->toolTip().isEmpty(), hinted[i]);
     }
     EXPECT_EQ(box->toolButton(4)->text(), QStringLiteral("情報"));
     const QString gridHint = box->grid()->property("longHint").toString();
@@ -393,6 +398,38 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     EXPECT_EQ(IniFile(context.appFolders.iniFolder + "/Verda.ini")
                   .readInteger("DATASENTAKU", "KYOYUAUTO", -1),
               1);
+}
+
+TEST_F(DataSelectionDialogTest, RefreshButtonRefreshesTheRowsAndKeepsTheFocus) {
+    const std::string folder = usableDataSet(2);
+    run(folder + "/ztacc.fdb", [](Transaction& tr) {
+        tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='新しい名前' WHERE REC=1");
+    });
+    addRows(
+        {{.rec = 1, .name = "消えた", .code = "A1"}, {.rec = 2, .name = "古い名前", .code = "B2"}});
+    auto box = preparedBox();
+    // Standalone: no data places.
+    EXPECT_FALSE(box->placePanel()->isVisibleTo(box.get()));
+    QPushButton* refresh = box->toolButton(5);
+    EXPECT_EQ(refresh->text(), QStringLiteral("更新"));
+    ASSERT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(refresh->toolTip().startsWith(QStringLiteral("ﾃﾞｰﾀﾘｽﾄを更新します。")));
+    box->grid()->setCurrentCell(1, 1);
+
+    ui.script({Answer::Yes});
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "データリストの更新をおこないます。\rよろしいですか？");
+    EXPECT_EQ(box->grid()->item(1, 2)->text(), QStringLiteral("新しい名前"));
+    EXPECT_EQ(box->grid()->item(0, 2)->text(), QString());
+    EXPECT_EQ(box->grid()->currentRow(), 1);
+    EXPECT_EQ(ui.progressLog.back(), "close");
+    EXPECT_FALSE(ui.progressOpen);
+
+    // A disabled grid does not answer.
+    box->grid()->setEnabled(false);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(ui.texts().back(), "データリストが応答状態ではないので処理は行えません。");
 }
 
 } // namespace
