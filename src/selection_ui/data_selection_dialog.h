@@ -85,8 +85,6 @@ public:
     QWidget* placePanel() const { return placePanel_; }
     QComboBox* placeBox() const { return placeBox_; }
     QPushButton* placeSettingsButton() const { return placeSettings_; }
-    /// The tool buttons: 共有保管, 共有取得, 検索解除, 検索, 情報, 更新.
-    QPushButton* toolButton(int index) const { return tools_.at(static_cast<std::size_t>(index)); }
     /// The grid row's entry of the loaded list.
     const std::vector<DataSelectionGridRow>& gridRows() const { return rows_; }
 
