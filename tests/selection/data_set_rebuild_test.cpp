@@ -63,8 +63,12 @@ protected:
         s.password = inst.connectParams.password;
         s.groupNumber = inst.groupId;
         const demo::DemoOperator& admin = inst.administrator();
-        context.signedOnOperator = {admin.code, admin.name, admin.jobLevel, admin.office,
-                                    inst.groupId};
+        context.signedOnOperator = {};
+        context.signedOnOperator.code = admin.code;
+        context.signedOnOperator.name = admin.name;
+        context.signedOnOperator.authorityLevel = admin.jobLevel;
+        context.signedOnOperator.officeFlag = admin.office;
+        context.signedOnOperator.groupNumber = inst.groupId;
         dm = std::make_unique<DataModule>(context, ui);
         ASSERT_TRUE(dm->connections().connectSystemDatabase());
         ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
