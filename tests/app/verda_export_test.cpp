@@ -742,333 +742,331 @@ TEST_F(DemoExportTest, AScheduleOfAnUnknownKindIsAUsageError) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("拡張子は .csv または .html"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
 
-    // The general data set kept on a folder standing for the mounted share:
-    // fetched, exported and stored back by the batch run.
-    TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
-        const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
-        const std::string local = (temp / "out/local.xml").string();
-        ASSERT_EQ(
-            run(set.folder, inst.administrator(), inst.administrator().password, local).status, 0);
-        const std::filesystem::path server = temp / "share/zaltozaimu/sv0001";
-        std::filesystem::create_directories(server.parent_path());
-        std::filesystem::rename(set.folder, server);
-        {
-            Attachment db;
-            db.attach(inst.systemDatabase, inst.connectParams);
-            Transaction tr(db, TransactionKind::ReadCommitted);
-            tr.start();
-            Statement st(tr, "UPDATE DATALIST SET NETDRIVE=1,KYOYULOCK=0,PASNAME=:PASNAME "
-                             "WHERE REC=1");
-            st.setText("PASNAME", server.string());
-            st.execute();
-            tr.commit();
+// The general data set kept on a folder standing for the mounted share:
+// fetched, exported and stored back by the batch run.
+TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string local = (temp / "out/local.xml").string();
+    ASSERT_EQ(run(set.folder, inst.administrator(), inst.administrator().password, local).status,
+              0);
+    const std::filesystem::path server = temp / "share/zaltozaimu/sv0001";
+    std::filesystem::create_directories(server.parent_path());
+    std::filesystem::rename(set.folder, server);
+    {
+        Attachment db;
+        db.attach(inst.systemDatabase, inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "UPDATE DATALIST SET NETDRIVE=1,KYOYULOCK=0,PASNAME=:PASNAME "
+                         "WHERE REC=1");
+        st.setText("PASNAME", server.string());
+        st.execute();
+        tr.commit();
+    }
+    const std::string work = inst.systemFolder + "/0001";
+    const std::string output = (temp / "out/shared.xml").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+    };
+    const Case cases[] = {
+        {"off", {"--shared", "off"}, 1},
+        {"stored choice (off)", {}, 1},
+        {"auto", {"--shared", "auto"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r =
+            run(work, inst.administrator(), inst.administrator().password, output, c.extra);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("このデータは共有取得が行われていません。"), std::string::npos)
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(work + "/ztacc.fdb"));
         }
-        const std::string work = inst.systemFolder + "/0001";
-        const std::string output = (temp / "out/shared.xml").string();
-        struct Case {
-            const char* name;
-            std::vector<std::string> extra;
-            int status;
-        };
-        const Case cases[] = {
-            {"off", {"--shared", "off"}, 1},
-            {"stored choice (off)", {}, 1},
-            {"auto", {"--shared", "auto"}, 0},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const RunResult r =
-                run(work, inst.administrator(), inst.administrator().password, output, c.extra);
-            EXPECT_EQ(r.status, c.status) << r.err;
-            if (c.status != 0) {
-                EXPECT_NE(r.err.find("このデータは共有取得が行われていません。"), std::string::npos)
-                    << r.err;
-                EXPECT_FALSE(std::filesystem::exists(work + "/ztacc.fdb"));
-            }
-        }
-        EXPECT_EQ(test::ReadBytes(output), test::ReadBytes(local));
-        // Stored back: the server copy is free again and the row shows it there.
-        const IniFile serverState((server / "ztacc.ini").string());
-        EXPECT_EQ(serverState.readInteger("DATASTS", "STATUS", -1), 1);
-        EXPECT_EQ(serverState.readInteger("DATASTS", "SHARE_STATUS", -1), 1);
-        EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+    }
+    EXPECT_EQ(test::ReadBytes(output), test::ReadBytes(local));
+    // Stored back: the server copy is free again and the row shows it there.
+    const IniFile serverState((server / "ztacc.ini").string());
+    EXPECT_EQ(serverState.readInteger("DATASTS", "STATUS", -1), 1);
+    EXPECT_EQ(serverState.readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+    EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
+    using Kind = demo::DemoDataSetKind;
+    const demo::DemoOperator& admin = inst.administrator();
+    const demo::DemoOperator& ordinary = inst.ordinaryOperator();
+    const std::string output = (temp / "out/refused.xml").string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        const demo::DemoOperator* op;
+        std::string password;
+        std::string message;
+        int stateAfter;
+    };
+    const demo::DemoDataSet& inUse = inst.dataSet(Kind::ShortPeriod);
+    test::WriteBytes(inUse.stateFile, Utf8ToSjis("[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000030\r\n"
+                                                 "OPERATOR=事務所　佐々木\r\n"));
+    const Case cases[] = {
+        {"wrong password", inst.dataSet(Kind::General).folder, &admin, "wrong",
+         "コードまたはパスワードが違います。", 1},
+        {"no rights", inst.dataSet(Kind::Clinic).folder, &ordinary, ordinary.password,
+         "このデータを扱う権限がありません。", 1},
+        {"version 8", inst.dataSet(Kind::Version8).folder, &admin, admin.password,
+         "このプログラムで処理できるデータバージョンに達していません。", 1},
+        {"corporation", inst.dataSet(Kind::Corporation).folder, &admin, admin.password,
+         "指定された会計データは個人データではありません。", 1},
+        {"missing folder", inst.systemFolder + "/99", &admin, admin.password,
+         "このフォルダには財務データがありません。", -1},
+        {"in use by another operator", inUse.folder, &admin, admin.password,
+         "このデータは、使用中のため処理が行えません。", 2},
+        {"damaged", inst.dataSet(Kind::Damaged).folder, &admin, admin.password,
+         "このデータは、破損のため処理が行えません。", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run(c.folder, *c.op, c.password, output);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        const std::string ini = c.folder + "/ztacc.ini";
+        EXPECT_EQ(std::filesystem::exists(ini) ? IniFile(ini).readInteger("DATASTS", "STATUS", -1)
+                                               : -1,
+                  c.stateAfter);
         EXPECT_EQ(signOnRecords(), 0);
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
 
-    TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
-        using Kind = demo::DemoDataSetKind;
-        const demo::DemoOperator& admin = inst.administrator();
-        const demo::DemoOperator& ordinary = inst.ordinaryOperator();
-        const std::string output = (temp / "out/refused.xml").string();
-        struct Case {
-            const char* name;
-            std::string folder;
-            const demo::DemoOperator* op;
-            std::string password;
-            std::string message;
-            int stateAfter;
-        };
-        const demo::DemoDataSet& inUse = inst.dataSet(Kind::ShortPeriod);
-        test::WriteBytes(inUse.stateFile, Utf8ToSjis("[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000030\r\n"
-                                                     "OPERATOR=事務所　佐々木\r\n"));
-        const Case cases[] = {
-            {"wrong password", inst.dataSet(Kind::General).folder, &admin, "wrong",
-             "コードまたはパスワードが違います。", 1},
-            {"no rights", inst.dataSet(Kind::Clinic).folder, &ordinary, ordinary.password,
-             "このデータを扱う権限がありません。", 1},
-            {"version 8", inst.dataSet(Kind::Version8).folder, &admin, admin.password,
-             "このプログラムで処理できるデータバージョンに達していません。", 1},
-            {"corporation", inst.dataSet(Kind::Corporation).folder, &admin, admin.password,
-             "指定された会計データは個人データではありません。", 1},
-            {"missing folder", inst.systemFolder + "/99", &admin, admin.password,
-             "このフォルダには財務データがありません。", -1},
-            {"in use by another operator", inUse.folder, &admin, admin.password,
-             "このデータは、使用中のため処理が行えません。", 2},
-            {"damaged", inst.dataSet(Kind::Damaged).folder, &admin, admin.password,
-             "このデータは、破損のため処理が行えません。", 10},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const RunResult r = run(c.folder, *c.op, c.password, output);
-            EXPECT_EQ(r.status, 1) << r.err;
-            EXPECT_EQ(r.out, "");
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-            const std::string ini = c.folder + "/ztacc.ini";
-            EXPECT_EQ(std::filesystem::exists(ini)
-                          ? IniFile(ini).readInteger("DATASTS", "STATUS", -1)
-                          : -1,
-                      c.stateAfter);
-            EXPECT_EQ(signOnRecords(), 0);
-            EXPECT_FALSE(std::filesystem::exists(output));
-        }
+/// The rows of a CSV report in Shift_JIS with CRLF, as field lists.
+std::vector<std::vector<std::string>> ReportRows(const std::filesystem::path& file) {
+    const std::string text = SjisToUtf8(test::ReadBytes(file));
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = text.find("\r\n", start)) {
+        rows.push_back(CsvFields(text.substr(start, end - start)));
     }
+    EXPECT_EQ(start, text.size()) << "every line ends in CRLF";
+    return rows;
+}
 
-    /// The rows of a CSV report in Shift_JIS with CRLF, as field lists.
-    std::vector<std::vector<std::string>> ReportRows(const std::filesystem::path& file) {
-        const std::string text = SjisToUtf8(test::ReadBytes(file));
-        std::vector<std::vector<std::string>> rows;
-        std::size_t start = 0;
-        for (std::size_t end = text.find("\r\n"); end != std::string::npos;
-             start = end + 2, end = text.find("\r\n", start)) {
-            rows.push_back(CsvFields(text.substr(start, end - start)));
-        }
-        EXPECT_EQ(start, text.size()) << "every line ends in CRLF";
-        return rows;
+std::string DataSetNumber(const demo::DemoDataSet& set) {
+    char text[32];
+    if (set.rowNo > 0) {
+        std::snprintf(text, sizeof text, "%04d-%d", set.rec, set.rowNo);
+    } else {
+        std::snprintf(text, sizeof text, "%04d", set.rec);
     }
+    return text;
+}
 
-    std::string DataSetNumber(const demo::DemoDataSet& set) {
-        char text[32];
-        if (set.rowNo > 0) {
-            std::snprintf(text, sizeof text, "%04d-%d", set.rec, set.rowNo);
-        } else {
-            std::snprintf(text, sizeof text, "%04d", set.rec);
-        }
-        return text;
+/// What the run over the data list must give for a demo data set: the
+/// result and the start of the reason.
+std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set,
+                                                    bool ordinaryOperator) {
+    using Kind = demo::DemoDataSetKind;
+    if (set.kind == Kind::Damaged) {
+        return {"拒否", "このデータは、破損のため処理が行えません。"};
     }
-
-    /// What the run over the data list must give for a demo data set: the
-    /// result and the start of the reason.
-    std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set,
-                                                        bool ordinaryOperator) {
-        using Kind = demo::DemoDataSetKind;
-        if (set.kind == Kind::Damaged) {
-            return {"拒否", "このデータは、破損のため処理が行えません。"};
-        }
-        if (ordinaryOperator && !set.ordinaryOperatorLicensed) {
-            return {"拒否", "このデータを扱う権限がありません。"};
-        }
-        switch (set.kind) {
-        case Kind::MissingAcquisitionDate:
-            return {"失敗", "取得年月が設定されていません。"};
-        case Kind::Version8:
-            return {"拒否", "このプログラムで処理できるデータバージョンに達していません。"};
-        case Kind::Corporation:
-            return {"拒否", "指定された会計データは個人データではありません。"};
-        default:
-            return {"作成", ""};
-        }
+    if (ordinaryOperator && !set.ordinaryOperatorLicensed) {
+        return {"拒否", "このデータを扱う権限がありません。"};
     }
-
-    // verda-export --all over the demo's data list: a file for each data set
-    // that can be exported, named after its number and name, the refused ones
-    // with their reasons, and a summary and report whose figures are the files'.
-    TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithTheFilesFigures) {
-        for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
-            SCOPED_TRACE(op->name);
-            const bool ordinary = op == &inst.ordinaryOperator();
-            const std::filesystem::path folder = temp / (ordinary ? "all-ordinary" : "all-admin");
-            std::map<std::string, int> statesBefore;
-            for (const demo::DemoDataSet& set : inst.dataSets) {
-                statesBefore[set.folder] = set.stateFile.empty() ? -1 : stateOf(set);
-            }
-            const RunResult r =
-                finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
-                              std::to_string(op->number), "--schedule", "csv"},
-                             op->password));
-            // 伊藤工務店's assets without acquisition date make its export fail.
-            EXPECT_EQ(r.status, 4) << r.err;
-            EXPECT_NE(r.err.find("【連動結果】"), std::string::npos) << r.err;
-
-            const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
-            ASSERT_FALSE(rows.empty());
-            EXPECT_EQ(rows.front(),
-                      (std::vector<std::string>{"番号", "データ", "結果", "理由", "資産数",
-                                                "項目数", "必要経費算入額", "中間ファイル"}));
-            std::size_t row = 1;
-            std::string writtenPaths;
-            std::int64_t assets = 0;
-            std::int64_t items = 0;
-            std::int64_t expense = 0;
-            int written = 0;
-            for (const demo::DemoDataSet& set : inst.dataSets) {
-                if (set.kind == demo::DemoDataSetKind::EmptyArea) {
-                    continue;
-                }
-                SCOPED_TRACE(set.name);
-                ASSERT_LT(row, rows.size());
-                const std::vector<std::string>& fields = rows[row++];
-                ASSERT_EQ(fields.size(), 8u);
-                EXPECT_EQ(fields[0], DataSetNumber(set));
-                EXPECT_EQ(fields[1], set.name);
-                const auto [result, reason] = ExpectedOutcome(set, ordinary);
-                EXPECT_EQ(fields[2], result);
-                EXPECT_EQ(fields[3].rfind(reason, 0), 0u) << fields[3];
-                EXPECT_NE(r.err.find(reason), std::string::npos);
-                const std::filesystem::path file =
-                    folder / (DataSetNumber(set) + "_" + set.name + ".xml");
-                const std::filesystem::path schedule =
-                    folder / (DataSetNumber(set) + "_" + set.name + ".csv");
-                if (result != "作成") {
-                    EXPECT_FALSE(std::filesystem::exists(file));
-                    EXPECT_FALSE(std::filesystem::exists(schedule));
-                    EXPECT_EQ(fields[4] + fields[5] + fields[6] + fields[7], "");
-                } else {
-                    ASSERT_TRUE(std::filesystem::exists(file));
-                    EXPECT_TRUE(std::filesystem::exists(schedule));
-                    EXPECT_EQ(fields[7], file.string());
-                    writtenPaths += file.string() + "\n";
-                    const std::vector<std::string> amounts =
-                        FileExpenseAmounts(test::ReadBytes(file));
-                    std::int64_t fileTotal = 0;
-                    for (const std::string& amount : amounts) {
-                        fileTotal += amount.empty() ? 0 : std::stoll(amount);
-                    }
-                    EXPECT_EQ(fields[4], std::to_string(set.assetCount));
-                    EXPECT_EQ(fields[5], std::to_string(amounts.size()));
-                    EXPECT_EQ(fields[6], std::to_string(fileTotal));
-                    ++written;
-                    assets += set.assetCount;
-                    items += static_cast<std::int64_t>(amounts.size());
-                    expense += fileTotal;
-                }
-                // Released: the state file is as it was before the run.
-                EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);
-            }
-            ASSERT_EQ(row + 1, rows.size());
-            EXPECT_EQ(rows.back(),
-                      (std::vector<std::string>{"計", std::to_string(written) + "件作成", "", "",
-                                                std::to_string(assets), std::to_string(items),
-                                                std::to_string(expense), ""}));
-            EXPECT_GT(expense, 0);
-            // Standard output names the written files, in the list's order.
-            EXPECT_EQ(r.out, writtenPaths);
-            EXPECT_EQ(signOnRecords(), 0);
-            // Nothing else in the folder: no temporary file left.
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                                    std::filesystem::directory_iterator()),
-                      2 * written + 1);
-        }
+    switch (set.kind) {
+    case Kind::MissingAcquisitionDate:
+        return {"失敗", "取得年月が設定されていません。"};
+    case Kind::Version8:
+        return {"拒否", "このプログラムで処理できるデータバージョンに達していません。"};
+    case Kind::Corporation:
+        return {"拒否", "指定された会計データは個人データではありません。"};
+    default:
+        return {"作成", ""};
     }
+}
 
-    // SIGINT during the run over the data list: the data set under way is
-    // finished, the rest are listed as not processed, everything is released.
-    TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
-        const std::filesystem::path folder = temp / "all-stopped";
+// verda-export --all over the demo's data list: a file for each data set
+// that can be exported, named after its number and name, the refused ones
+// with their reasons, and a summary and report whose figures are the files'.
+TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithTheFilesFigures) {
+    for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
+        SCOPED_TRACE(op->name);
+        const bool ordinary = op == &inst.ordinaryOperator();
+        const std::filesystem::path folder = temp / (ordinary ? "all-ordinary" : "all-admin");
         std::map<std::string, int> statesBefore;
         for (const demo::DemoDataSet& set : inst.dataSets) {
             statesBefore[set.folder] = set.stateFile.empty() ? -1 : stateOf(set);
         }
-        const demo::DemoOperator& admin = inst.administrator();
-        const pid_t child = spawn(
-            {"--all", "--output-dir", folder.string(), "--operator", std::to_string(admin.number)},
-            admin.password);
-        // Standard error is no terminal: a line announces each data set.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (test::ReadBytes(temp / "stderr").find("の処理を開始します。") == std::string::npos) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ::kill(child, SIGINT);
-        const RunResult r = finish(child);
-        EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+        const RunResult r = finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                                          std::to_string(op->number), "--schedule", "csv"},
+                                         op->password));
+        // 伊藤工務店's assets without acquisition date make its export fail.
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_NE(r.err.find("【連動結果】"), std::string::npos) << r.err;
 
         const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
-        ASSERT_GE(rows.size(), 3u);
-        // Data sets processed before the stop, then only not processed ones.
-        std::size_t processed = 1;
-        while (processed < rows.size() - 1 && rows[processed][2] != "未処理") {
-            ++processed;
-        }
-        --processed;
-        EXPECT_GE(processed, 1u);
-        EXPECT_LT(processed, rows.size() - 2) << "the stop ended the run before its end";
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(),
+                  (std::vector<std::string>{"番号", "データ", "結果", "理由", "資産数", "項目数",
+                                            "必要経費算入額", "中間ファイル"}));
+        std::size_t row = 1;
+        std::string writtenPaths;
+        std::int64_t assets = 0;
+        std::int64_t items = 0;
+        std::int64_t expense = 0;
         int written = 0;
-        for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-            SCOPED_TRACE(rows[i][1]);
-            if (i > processed) {
-                EXPECT_EQ(rows[i][2], "未処理");
-                EXPECT_EQ(rows[i][3], "中止の要求により処理していません。");
-            }
-            if (rows[i][2] == "作成") {
-                EXPECT_TRUE(std::filesystem::exists(rows[i][7]));
-                ++written;
-            }
-        }
-        // The written files and the report, and nothing half written.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                                std::filesystem::directory_iterator()),
-                  written + 1);
         for (const demo::DemoDataSet& set : inst.dataSets) {
+            if (set.kind == demo::DemoDataSetKind::EmptyArea) {
+                continue;
+            }
             SCOPED_TRACE(set.name);
+            ASSERT_LT(row, rows.size());
+            const std::vector<std::string>& fields = rows[row++];
+            ASSERT_EQ(fields.size(), 8u);
+            EXPECT_EQ(fields[0], DataSetNumber(set));
+            EXPECT_EQ(fields[1], set.name);
+            const auto [result, reason] = ExpectedOutcome(set, ordinary);
+            EXPECT_EQ(fields[2], result);
+            EXPECT_EQ(fields[3].rfind(reason, 0), 0u) << fields[3];
+            EXPECT_NE(r.err.find(reason), std::string::npos);
+            const std::filesystem::path file =
+                folder / (DataSetNumber(set) + "_" + set.name + ".xml");
+            const std::filesystem::path schedule =
+                folder / (DataSetNumber(set) + "_" + set.name + ".csv");
+            if (result != "作成") {
+                EXPECT_FALSE(std::filesystem::exists(file));
+                EXPECT_FALSE(std::filesystem::exists(schedule));
+                EXPECT_EQ(fields[4] + fields[5] + fields[6] + fields[7], "");
+            } else {
+                ASSERT_TRUE(std::filesystem::exists(file));
+                EXPECT_TRUE(std::filesystem::exists(schedule));
+                EXPECT_EQ(fields[7], file.string());
+                writtenPaths += file.string() + "\n";
+                const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(file));
+                std::int64_t fileTotal = 0;
+                for (const std::string& amount : amounts) {
+                    fileTotal += amount.empty() ? 0 : std::stoll(amount);
+                }
+                EXPECT_EQ(fields[4], std::to_string(set.assetCount));
+                EXPECT_EQ(fields[5], std::to_string(amounts.size()));
+                EXPECT_EQ(fields[6], std::to_string(fileTotal));
+                ++written;
+                assets += set.assetCount;
+                items += static_cast<std::int64_t>(amounts.size());
+                expense += fileTotal;
+            }
+            // Released: the state file is as it was before the run.
             EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);
         }
+        ASSERT_EQ(row + 1, rows.size());
+        EXPECT_EQ(rows.back(),
+                  (std::vector<std::string>{"計", std::to_string(written) + "件作成", "", "",
+                                            std::to_string(assets), std::to_string(items),
+                                            std::to_string(expense), ""}));
+        EXPECT_GT(expense, 0);
+        // Standard output names the written files, in the list's order.
+        EXPECT_EQ(r.out, writtenPaths);
         EXPECT_EQ(signOnRecords(), 0);
+        // Nothing else in the folder: no temporary file left.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  2 * written + 1);
     }
+}
 
-    TEST_F(DemoExportTest, AllUsageErrors) {
-        const std::string dir = (temp / "all-usage").string();
-        const std::string general = inst.dataSet(demo::DemoDataSetKind::General).folder;
-        struct Case {
-            const char* name;
-            std::vector<std::string> args;
-            const char* message;
-        };
-        const Case cases[] = {
-            {"no output folder", {"--all", "--operator", "10"}, "--output-dir を指定してください"},
-            {"a data folder as well",
-             {"--all", "--output-dir", dir, "--data-folder", general, "--operator", "10"},
-             "--data-folder と --output は指定できません"},
-            {"output folder without --all",
-             {"--output-dir", dir, "--data-folder", general, "--operator", "10"},
-             "--all と共に指定してください"},
-            {"schedule of an unknown kind",
-             {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "pdf"},
-             "csv または html"},
-            {"output folder that is a file",
-             {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
-             "出力フォルダを作成できませんでした。"},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const RunResult r = finish(spawn(c.args, inst.administrator().password));
-            EXPECT_EQ(r.status, 2) << r.err;
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-            EXPECT_EQ(r.out, "");
-            EXPECT_FALSE(std::filesystem::exists(dir));
-            EXPECT_EQ(signOnRecords(), 0);
+// SIGINT during the run over the data list: the data set under way is
+// finished, the rest are listed as not processed, everything is released.
+TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
+    const std::filesystem::path folder = temp / "all-stopped";
+    std::map<std::string, int> statesBefore;
+    for (const demo::DemoDataSet& set : inst.dataSets) {
+        statesBefore[set.folder] = set.stateFile.empty() ? -1 : stateOf(set);
+    }
+    const demo::DemoOperator& admin = inst.administrator();
+    const pid_t child = spawn(
+        {"--all", "--output-dir", folder.string(), "--operator", std::to_string(admin.number)},
+        admin.password);
+    // Standard error is no terminal: a line announces each data set.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::ReadBytes(temp / "stderr").find("の処理を開始します。") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGINT);
+    const RunResult r = finish(child);
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+
+    const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+    ASSERT_GE(rows.size(), 3u);
+    // Data sets processed before the stop, then only not processed ones.
+    std::size_t processed = 1;
+    while (processed < rows.size() - 1 && rows[processed][2] != "未処理") {
+        ++processed;
+    }
+    --processed;
+    EXPECT_GE(processed, 1u);
+    EXPECT_LT(processed, rows.size() - 2) << "the stop ended the run before its end";
+    int written = 0;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i][1]);
+        if (i > processed) {
+            EXPECT_EQ(rows[i][2], "未処理");
+            EXPECT_EQ(rows[i][3], "中止の要求により処理していません。");
+        }
+        if (rows[i][2] == "作成") {
+            EXPECT_TRUE(std::filesystem::exists(rows[i][7]));
+            ++written;
         }
     }
+    // The written files and the report, and nothing half written.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              written + 1);
+    for (const demo::DemoDataSet& set : inst.dataSets) {
+        SCOPED_TRACE(set.name);
+        EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);
+    }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(DemoExportTest, AllUsageErrors) {
+    const std::string dir = (temp / "all-usage").string();
+    const std::string general = inst.dataSet(demo::DemoDataSetKind::General).folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no output folder", {"--all", "--operator", "10"}, "--output-dir を指定してください"},
+        {"a data folder as well",
+         {"--all", "--output-dir", dir, "--data-folder", general, "--operator", "10"},
+         "--data-folder と --output は指定できません"},
+        {"output folder without --all",
+         {"--output-dir", dir, "--data-folder", general, "--operator", "10"},
+         "--all と共に指定してください"},
+        {"schedule of an unknown kind",
+         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "pdf"},
+         "csv または html"},
+        {"output folder that is a file",
+         {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
+         "出力フォルダを作成できませんでした。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = finish(spawn(c.args, inst.administrator().password));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir));
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+}
 
 } // namespace
 } // namespace verda
