@@ -234,11 +234,13 @@ TEST_F(DataSelectionDialogTest, OnlyTheToolsThatWorkAreOfferedWithTheirHints) {
     usableDataSet(1);
     addRows({{.rec = 1, .name = "一番", .code = "A1"}});
     auto box = preparedBox();
-    EXPECT_FALSE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
+    // Standalone: the shared tools and their check box are offered too
+    // (disabled on a row with data of its own).
+    EXPECT_TRUE(box->sharedAutoTransferBox()->isVisibleTo(box.get()));
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(box->toolButton(i)->isEnabled(), i == 4);
-        EXPECT_EQ(box->toolButton(i)->toolTip().isEmpty(), i != 4);
+        EXPECT_EQ(box->toolButton(i)->toolTip().isEmpty(), i != 0 && i != 1 && i != 4);
     }
     EXPECT_EQ(box->toolButton(4)->text(), QStringLiteral("情報"));
     const QString gridHint = box->grid()->property("longHint").toString();
