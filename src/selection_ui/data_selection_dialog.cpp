@@ -5,6 +5,7 @@
 #include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
 #include "selection_ui/data_details_dialog.h"
+#include "selection_ui/shared_data_selection_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,6 +193,17 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
         const DataDetailsModel& details = details_->model();
         return RebuildDataSet(dm_, details.input(), details.info(), ui_);
     });
+
+    // "共有取得" on an empty row: the shared data set comes from the shared
+    // data selection.
+    sharedChooser_ = [this](SharedChoice& choice) {
+        SharedDataSelectionDialog box(dm_, ui_, this);
+        if (box.exec() != QDialog::Accepted || !box.choice()) {
+            return false;
+        }
+        choice = {box.choice()->sharedFolder, box.choice()->serverFolder, box.choice()->name};
+        return true;
+    };
 
     grid_ = new QTableWidget(0, kColumns, this);
     grid_->setFixedSize(961, 368);

@@ -7,9 +7,11 @@
 #include "selection_ui/data_selection_dialog.h"
 #include "selection_ui/qt_busy_cursor.h"
 #include "selection_ui/selection_modules.h"
+#include "selection_ui/shared_data_selection_dialog.h"
 #include "support/when_modal.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +432,53 @@ TEST_F(DataSelectionDialogTest, RefreshButtonRefreshesTheRowsAndKeepsTheFocus) {
     box->grid()->setEnabled(false);
     QTest::mouseClick(refresh, Qt::LeftButton);
     EXPECT_EQ(ui.texts().back(), "データリストが応答状態ではないので処理は行えません。");
+}
+
+// "共有取得" on an empty row opens the shared data selection of the folder
+// standing for the mounted share; the data set chosen there is fetched into
+// the row, which then shows it.
+TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGrid) {
+    context.connectionSettings.systemFolder = (temp / "DATA").string();
+    const std::string share = (temp / "share/zaltozaimu").string();
+    const std::string server = share + "/sv0001";
+    std::filesystem::create_directories(share + "/sv0002");
+    std::filesystem::rename(makeDataSet("made"), server);
+    DataSetStateFile info(*dm);
+    DataSetState state = info.ReadIniFile(server);
+    state.dataListName = "山田";
+    info.WriteIniFile(server, state, DataSetStateFile::Section::DataInfo);
+    dm->operatorSession().sysDef().shareDrive = share;
+    usableDataSet(1);
+    addRows({{.rec = 1, .name = "自社", .code = "A1"}, {.rec = 2, .name = ""}});
+    auto box = preparedBox();
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    ASSERT_EQ(box->grid()->rowCount(), 2);
+    box->grid()->setCurrentCell(1, 1);
+    ASSERT_TRUE(box->fetchSharedButton()->isEnabled());
+
+    bool shown = false;
+    WhenModal<SharedDataSelectionDialog>([&](SharedDataSelectionDialog* shared) {
+        shown = true;
+        EXPECT_EQ(shared->windowTitle(), QStringLiteral("共有データの選択"));
+        EXPECT_EQ(shared->folderBox()->currentText(), QString::fromStdString(share));
+        QTableWidget* grid = shared->grid();
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("空き領域"));
+        grid->setCurrentCell(0, 0);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("山田"));
+        EXPECT_EQ(shared->chooseButton()->text(), QStringLiteral("F12:選択"));
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(box->fetchSharedButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    // The fetched data set's own name (its company "山田商店") is shown.
+    EXPECT_TRUE(box->grid()->item(1, 2)->text().startsWith(QStringLiteral("山田")))
+        << box->grid()->item(1, 2)->text().toStdString() << testing::PrintToString(ui.texts());
+    EXPECT_EQ(box->grid()->currentRow(), 1);
+    EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0002/ztacc.fdb"));
+    EXPECT_TRUE(box->storeSharedButton()->isEnabled());
+    EXPECT_EQ(DataSetStateFile(*dm).ReadFile(server).shareStatus, kDataStatusInUse);
 }
 
 } // namespace

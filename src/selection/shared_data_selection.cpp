@@ -1,0 +1,284 @@
+#include "selection/shared_data_selection.h"
+
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "datasets/data_state_clearing.h"
+#include "datasets/shared_copy.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace verda {
+
+namespace {
+
+constexpr const char* kEmptyArea = "空き領域";
+constexpr const char* kNewArea = "新しい領域";
+
+bool IsArea(const DataListRow& row) {
+    return row.ENTTEXT.empty() || row.ENTTEXT == kEmptyArea || row.ENTTEXT == kNewArea;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+/// A mount table field with its octal escapes ("\040" for a blank) undone.
+std::string Unescape(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string digits = field.substr(i + 1, 3);
+            if (digits.find_first_not_of("01234567") == std::string::npos) {
+                out += static_cast<char>(std::stoi(digits, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+std::string ReadMountTable() {
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The folder that holds a shared folder: the mount point of its share.
+std::string MountPointOf(const std::string& sharedFolder) {
+    return std::filesystem::path(WithoutTrailingSeparator(sharedFolder)).parent_path().string();
+}
+
+} // namespace
+
+std::vector<std::string> SharedFoldersOfMounts(const std::string& mountInfo) {
+    std::vector<std::string> found;
+    std::istringstream lines(mountInfo);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string f; fields >> f;) {
+            parts.push_back(f);
+        }
+        const auto dash = std::find(parts.begin(), parts.end(), "-");
+        if (parts.size() < 5 || dash == parts.end() || std::next(dash) == parts.end()) {
+            continue;
+        }
+        const std::string& type = *std::next(dash);
+        if (type != "cifs" && type != "smb3" && type != "nfs" && type != "nfs4") {
+            continue;
+        }
+        const std::string folder = JoinPath(Unescape(parts[4]), ServerDataList::kSharedFolderName);
+        if (IsFolder(folder) && std::find(found.begin(), found.end(), folder) == found.end()) {
+            found.push_back(folder);
+        }
+    }
+    return found;
+}
+
+SharedDataSelection::SharedDataSelection(DataModule& dm, UserInteraction& ui)
+    : dm_(dm), ui_(ui), list_(dm) {}
+
+void SharedDataSelection::Prepare() {
+    PrepareWithMounts(ReadMountTable());
+}
+
+void SharedDataSelection::PrepareWithMounts(const std::string& mountInfo) {
+    folders_ = SharedFoldersOfMounts(mountInfo);
+    const std::string last = WithoutTrailingSeparator(dm_.operatorSession().sysDef().shareDrive);
+    folderIndex_ = folders_.empty() ? -1 : 0;
+    if (IsFolder(last)) {
+        const auto it = std::find(folders_.begin(), folders_.end(), last);
+        if (it == folders_.end()) {
+            folders_.insert(folders_.begin(), last);
+            folderIndex_ = 0;
+        } else {
+            folderIndex_ = static_cast<int>(it - folders_.begin());
+        }
+    }
+    Load(true);
+}
+
+std::string SharedDataSelection::sharedFolder() const {
+    return folderIndex_ < 0 ? std::string() : folders_[static_cast<std::size_t>(folderIndex_)];
+}
+
+bool SharedDataSelection::ChooseFolder(int index) {
+    if (index < 0 || index >= static_cast<int>(folders_.size())) {
+        return false;
+    }
+    folderIndex_ = index;
+    return Load(true);
+}
+
+bool SharedDataSelection::Load(bool rescan) {
+    return list_.ServerExecute(rescan, sharedFolder(), DataListSortKey::Folder, false);
+}
+
+std::vector<SharedGridRow> SharedDataSelection::GridRows() const {
+    std::vector<SharedGridRow> rows;
+    for (std::size_t e = 0; e < list_.rows().size(); ++e) {
+        rows.push_back({static_cast<std::int32_t>(e), -1});
+        for (std::size_t c = 0; c < list_.rows()[e].children.size(); ++c) {
+            rows.push_back({static_cast<std::int32_t>(e), static_cast<std::int32_t>(c)});
+        }
+    }
+    return rows;
+}
+
+const DataListRow& SharedDataSelection::RowOf(const SharedGridRow& row) const {
+    const DataListEntry& entry = list_.rows().at(static_cast<std::size_t>(row.entry));
+    return row.child < 0 ? entry.row : entry.children.at(static_cast<std::size_t>(row.child));
+}
+
+DataListRow& SharedDataSelection::RowOf(const SharedGridRow& row) {
+    DataListEntry& entry = list_.rows().at(static_cast<std::size_t>(row.entry));
+    return row.child < 0 ? entry.row : entry.children.at(static_cast<std::size_t>(row.child));
+}
+
+std::string SharedDataSelection::HeaderText(int column) {
+    static const char* const headers[kColumnCount] = {"データ名称", "コード",   "年度",
+                                                      "会計期間",   "フォルダ", "状態"};
+    return column >= 0 && column < kColumnCount ? headers[column] : "";
+}
+
+std::string SharedDataSelection::CellText(const SharedGridRow& grid, int column) const {
+    const DataListRow& row = RowOf(grid);
+    switch (column) {
+    case 0:
+        if (grid.child >= 0) {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%.2d ", grid.child + 1);
+            return prefix + row.ENTTEXT;
+        }
+        return row.ENTTEXT;
+    case 1:
+        return row.DATACODE;
+    case 2:
+        return IsArea(row) ? std::string() : std::to_string(row.NENDO) + " 期";
+    case 3:
+        return IsArea(row) ? std::string("～") : row.periodText;
+    case 4:
+        return row.PASNAME;
+    case 5:
+        if (row.DATA_STATUS == 1) {
+            return "破損";
+        }
+        return row.KYOYULOCK == 1 ? "使用中" : "";
+    default:
+        return {};
+    }
+}
+
+bool SharedDataSelection::CanChoose(const SharedGridRow* row, const DataListRow* record) {
+    return row != nullptr && record != nullptr && row->child < 0 && record->DATA_STATUS != 1;
+}
+
+std::string SharedDataSelection::ChooseCaption(const SharedGridRow* focused) const {
+    return CanChoose(focused, focused ? &RowOf(*focused) : nullptr) ? "F12:選択" : "F12:";
+}
+
+std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow& grid) {
+    if (grid.child >= 0) {
+        return std::nullopt;
+    }
+    const DataListEntry& entry = list_.rows().at(static_cast<std::size_t>(grid.entry));
+    const DataListRow& row = entry.row;
+    if (row.KYOYULOCK == 1 && IsArea(row)) {
+        ui_.warn("この領域は、現在データが作成されている可能性があるため選択できません。");
+        return std::nullopt;
+    }
+    if (!IsFolder(row.PASNAME)) {
+        ui_.warn("共有サーバーが起動していない、接続が切断されている または "
+                 "共有サーバー上のデータ領域が削除された可能性があります。\r"
+                 "共有サーバーが起動している場合は [更新]ボタンを押しデータリストの再作成を行って"
+                 "下さい。");
+        return std::nullopt;
+    }
+    DataSetStateFile stateFile(dm_);
+    const std::string dataFile = dm_.connections().dataSetFile();
+    const auto damaged = [&](const std::string& folder, DataSetState& state) {
+        if (!FileExists(JoinPath(folder, dataFile))) {
+            return false;
+        }
+        state = stateFile.ReadIniFile(folder);
+        return state.status == kDataStatusDamaged;
+    };
+    DataSetState state;
+    std::string damagedFolder;
+    if (row.DATA_STATUS == 1 || damaged(row.PASNAME, state)) {
+        damagedFolder = row.PASNAME;
+    }
+    for (const DataListRow& child : entry.children) {
+        if (damagedFolder.empty() && damaged(child.PASNAME, state)) {
+            damagedFolder = child.PASNAME;
+        }
+    }
+    if (!damagedFolder.empty()) {
+        const std::int32_t groupBase = dm_.context().connectionSettings.groupNumber * 10000;
+        std::string text = std::string(kSharedDamagedStop) + "\r\r【データフォルダ】\r　" +
+                           damagedFolder + "\r\r【オペレータ】\r";
+        if (state.opCode != 0) {
+            text += "　" + std::to_string(groupBase > 0 ? state.opCode % groupBase : state.opCode) +
+                    "\r";
+        }
+        text += "\r【オペレータ名】\r　" + state.operatorName;
+        ui_.ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
+        return std::nullopt;
+    }
+    return SharedDataChoice{sharedFolder(), row.PASNAME, row.ENTTEXT};
+}
+
+DataDetailsInput SharedDataSelection::DetailsInput(const SharedGridRow& grid) const {
+    DataDetailsInput input;
+    input.mode = 1;
+    input.row = RowOf(grid);
+    input.folder = input.row.PASNAME;
+    input.dataListName = input.row.ENTTEXT;
+    input.updateLock = input.row.UPDATE_LOCK;
+    input.readOnly = true;
+    return input;
+}
+
+void SharedDataSelection::ApplyDetails(const SharedGridRow& grid, const DataDetailsOutput& out) {
+    DataListRow& row = RowOf(grid);
+    if (out.clearState && ClearDataState(dm_, row.PASNAME)) {
+        row.DATALOCK = 0;
+        list_.UpdateEntry(row, true);
+    }
+}
+
+void SharedDataSelection::AfterRebuild(const SharedGridRow& grid) {
+    DataListRow& row = RowOf(grid);
+    row.DATA_STATUS = 0;
+    list_.UpdateEntry(row, true);
+    Load(false);
+}
+
+std::string SharedDataSelection::MountMessage() const {
+    std::string text = "共有サーバーの共有フォルダは、このコンピュータにマウントして使います。\r";
+    const std::string last = dm_.operatorSession().sysDef().shareDrive;
+    if (!TrimBlanks(last).empty()) {
+        text += "共有サーバーの共有フォルダを「" + MountPointOf(last) +
+                "」にマウントして下さい（その直下に「" + ServerDataList::kSharedFolderName +
+                "」フォルダがあります）。\r";
+    } else {
+        text += std::string("共有サーバー上の「") + ServerDataList::kSharedFolderName +
+                "」フォルダを直下に持つ共有フォルダ（SMB または NFS）をマウントして下さい。\r";
+    }
+    text += "マウントの後で [更新]ボタンを押して下さい。";
+    return text;
+}
+
+} // namespace verda

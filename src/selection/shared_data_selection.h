@@ -1,0 +1,105 @@
+#pragma once
+
+#include "selection/data_details_model.h"
+#include "selection/server_data_list.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+class DataModule;
+class UserInteraction;
+
+/// The shared data set chosen for an empty row of the data selection: the
+/// shared folder, the data set's folder on the share and its name.
+struct SharedDataChoice {
+    std::string sharedFolder;
+    std::string serverFolder;
+    std::string name;
+};
+
+/// One grid row of the shared data selection: an entry of the shared server
+/// list and, for a member, its index (-1 for the top row).
+struct SharedGridRow {
+    std::int32_t entry = 0;
+    std::int32_t child = -1;
+};
+
+/// The rules of the shared data selection "共有データの選択" without its
+/// window: the shared folders offered, the shared server list of the chosen
+/// one, the choice and its refusals, and the data details of a row.
+///
+/// A shared folder is the folder "zaltozaimu" at the top of a mounted network
+/// share. The folders offered are those of the mounted CIFS/SMB and NFS
+/// shares and the one chosen last (SYSDEF.SHAREDRIVE) while it exists.
+class SharedDataSelection {
+public:
+    static constexpr int kColumnCount = 6;
+
+    SharedDataSelection(DataModule& dm, UserInteraction& ui);
+
+    /// Finds the shared folders, selects the one chosen last (else the first)
+    /// and reads its list from the folders on the share.
+    void Prepare();
+    /// Prepare against the given mount table text (/proc/self/mountinfo).
+    void PrepareWithMounts(const std::string& mountInfo);
+
+    const std::vector<std::string>& sharedFolders() const { return folders_; }
+    int folderIndex() const { return folderIndex_; }
+    /// The shown shared folder; empty when there is none.
+    std::string sharedFolder() const;
+    /// Shows the list of another shared folder (read from its folders).
+    bool ChooseFolder(int index);
+    /// Reads the list again; with rescan it is rebuilt from the folders
+    /// first ("更新"). False after a reported failure.
+    bool Load(bool rescan);
+
+    std::vector<SharedGridRow> GridRows() const;
+    const DataListRow& RowOf(const SharedGridRow& row) const;
+    DataListRow& RowOf(const SharedGridRow& row);
+    /// Cells: 0 name (a member "%.2d name"), 1 code, 2 fiscal year, 3
+    /// period, 4 folder, 5 state ("使用中", "破損", empty).
+    std::string CellText(const SharedGridRow& row, int column) const;
+    static std::string HeaderText(int column);
+
+    /// Whether F12 chooses the row: not a member, not a damaged row.
+    static bool CanChoose(const SharedGridRow* row, const DataListRow* record);
+    /// Captions of ESC and F12 ("F12:選択", or "F12:" where it cannot).
+    std::string ChooseCaption(const SharedGridRow* focused) const;
+
+    /// Choosing a row (F12, Enter, double click). Members are ignored; a
+    /// refused row shows why. The choice when the dialog closes with OK.
+    std::optional<SharedDataChoice> Choose(const SharedGridRow& row);
+
+    /// What the data details are given for a row (mode 1, read-only, the
+    /// row's folder on the share).
+    DataDetailsInput DetailsInput(const SharedGridRow& row) const;
+    /// After the details closed with OK: a state the user asked to clear is
+    /// set back to 1 without operator in the server copy, the row's lock
+    /// removed and the row written to the shared server list.
+    void ApplyDetails(const SharedGridRow& row, const DataDetailsOutput& out);
+    /// After a rebuild: the row is no longer damaged, is written to the
+    /// shared server list and the list is read again.
+    void AfterRebuild(const SharedGridRow& row);
+
+    /// "共有割当": the mounting of a share is the system's own work. The
+    /// text that says which share to mount and where.
+    std::string MountMessage() const;
+
+private:
+    DataModule& dm_;
+    UserInteraction& ui_;
+    ServerDataList list_;
+    std::vector<std::string> folders_;
+    int folderIndex_ = -1;
+};
+
+/// The shared folders below the network mounts of a mount table
+/// (/proc/self/mountinfo text): "<mount point>/zaltozaimu" of each CIFS/SMB
+/// or NFS mount that holds that folder.
+std::vector<std::string> SharedFoldersOfMounts(const std::string& mountInfo);
+
+} // namespace verda

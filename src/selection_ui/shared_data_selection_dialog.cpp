@@ -1,0 +1,230 @@
+#include "selection_ui/shared_data_selection_dialog.h"
+
+#include "common/user_interaction.h"
+#include "selection/data_set_rebuild.h"
+#include "selection_ui/data_details_dialog.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace verda {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+constexpr const char* kFolderHint =
+    "ﾘｽﾄからﾃﾞｰﾀを管理しているﾄﾞﾗｲﾌﾞを選択します。\r\n"
+    "ﾏｲｺﾝﾋﾟｭｰﾀに表示されるﾄﾞﾗｲﾌﾞの中からﾄﾞﾗｲﾌﾞ直下に“zaltozaimu”ﾌｫﾙﾀﾞのあるﾄﾞﾗｲﾌﾞのみを表示"
+    "しています。";
+
+constexpr int kColumnWidths[SharedDataSelection::kColumnCount] = {260, 90, 70, 200, 250, 60};
+
+} // namespace
+
+SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInteraction& ui,
+                                                     QWidget* owner)
+    : QDialog(owner), dm_(dm), ui_(ui), model_(dm, ui) {
+    setWindowTitle(QStringLiteral("共有データの選択"));
+    setFixedSize(992, 566);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("共有ドライブ:"), this));
+    folders_ = new QComboBox(this);
+    folders_->setMinimumWidth(420);
+    folders_->setProperty("longHint", QString::fromUtf8(kFolderHint));
+    folders_->installEventFilter(this);
+    connect(folders_, &QComboBox::activated, this, [this](int index) {
+        model_.ChooseFolder(index);
+        fillGrid();
+    });
+    top->addWidget(folders_);
+    mount_ = new QPushButton(QStringLiteral("共有割当"), this);
+    connect(mount_, &QPushButton::clicked, this, [this] { ui_.inform(model_.MountMessage()); });
+    top->addWidget(mount_);
+    top->addStretch();
+    refresh_ = new QPushButton(QStringLiteral("更新"), this);
+    connect(refresh_, &QPushButton::clicked, this, &SharedDataSelectionDialog::refresh);
+    top->addWidget(refresh_);
+    details_ = new QPushButton(QStringLiteral("情報"), this);
+    connect(details_, &QPushButton::clicked, this, &SharedDataSelectionDialog::showDetails);
+    top->addWidget(details_);
+
+    grid_ = new QTableWidget(0, SharedDataSelection::kColumnCount, this);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    QStringList headers;
+    for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
+        headers << Q(SharedDataSelection::HeaderText(column));
+        grid_->setColumnWidth(column, kColumnWidths[column]);
+    }
+    grid_->setHorizontalHeaderLabels(headers);
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { chooseFocused(); });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateKeys(); });
+
+    hint_ = new QPlainTextEdit(this);
+    hint_->setReadOnly(true);
+    hint_->setFocusPolicy(Qt::NoFocus);
+    hint_->setFixedHeight(60);
+
+    auto* keys = new QHBoxLayout;
+    cancel_ = new QPushButton(QStringLiteral("ESC:ｷｬﾝｾﾙ"), this);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    keys->addWidget(cancel_);
+    keys->addStretch();
+    choose_ = new QPushButton(QStringLiteral("F12:選択"), this);
+    connect(choose_, &QPushButton::clicked, this, &SharedDataSelectionDialog::chooseFocused);
+    keys->addWidget(choose_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(hint_);
+    layout->addLayout(keys);
+
+    detailsDialog_ = new DataDetailsDialog(dm, ui, this);
+    detailsDialog_->setRebuildAction([this] {
+        const DataDetailsModel& details = detailsDialog_->model();
+        return RebuildDataSet(dm_, details.input(), details.info(), ui_);
+    });
+}
+
+SharedDataSelectionDialog::~SharedDataSelectionDialog() = default;
+
+void SharedDataSelectionDialog::prepare() {
+    model_.Prepare();
+    prepared_ = true;
+    fillFolders();
+    fillGrid();
+}
+
+void SharedDataSelectionDialog::prepareWithMounts(const std::string& mountInfo) {
+    model_.PrepareWithMounts(mountInfo);
+    prepared_ = true;
+    fillFolders();
+    fillGrid();
+}
+
+void SharedDataSelectionDialog::fillFolders() {
+    folders_->clear();
+    for (const std::string& folder : model_.sharedFolders()) {
+        folders_->addItem(Q(folder));
+    }
+    folders_->setCurrentIndex(model_.folderIndex());
+}
+
+void SharedDataSelectionDialog::fillGrid() {
+    rows_ = model_.GridRows();
+    grid_->setRowCount(static_cast<int>(rows_.size()));
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        const SharedGridRow& r = rows_[static_cast<std::size_t>(row)];
+        const bool damaged = model_.RowOf(r).DATA_STATUS == 1;
+        for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
+            auto* item = new QTableWidgetItem(Q(model_.CellText(r, column)));
+            if (damaged) {
+                item->setForeground(Qt::red);
+            }
+            grid_->setItem(row, column, item);
+        }
+    }
+    if (!rows_.empty()) {
+        grid_->setCurrentCell(0, 0);
+    }
+    updateKeys();
+}
+
+const SharedGridRow* SharedDataSelectionDialog::focusedRow() const {
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return nullptr;
+    }
+    return &rows_[static_cast<std::size_t>(row)];
+}
+
+void SharedDataSelectionDialog::updateKeys() {
+    const SharedGridRow* focused = focusedRow();
+    const std::string caption = model_.ChooseCaption(focused);
+    choose_->setText(Q(caption));
+    choose_->setEnabled(caption != "F12:");
+    details_->setEnabled(focused != nullptr);
+}
+
+void SharedDataSelectionDialog::chooseFocused() {
+    const SharedGridRow* focused = focusedRow();
+    if (focused == nullptr || !choose_->isEnabled()) {
+        return;
+    }
+    std::optional<SharedDataChoice> chosen = model_.Choose(*focused);
+    if (chosen) {
+        choice_ = std::move(chosen);
+        accept();
+    }
+}
+
+void SharedDataSelectionDialog::showDetails() {
+    const SharedGridRow* focused = focusedRow();
+    if (focused == nullptr) {
+        return;
+    }
+    const SharedGridRow row = *focused;
+    const int gridRow = grid_->currentRow();
+    detailsDialog_->prepare(model_.DetailsInput(row));
+    const bool accepted = detailsDialog_->exec() == QDialog::Accepted;
+    if (accepted) {
+        model_.ApplyDetails(row, detailsDialog_->output());
+    }
+    if (detailsDialog_->output().rebuilt) {
+        model_.AfterRebuild(row);
+    }
+    fillGrid();
+    if (gridRow < grid_->rowCount()) {
+        grid_->setCurrentCell(gridRow, 0);
+    }
+    grid_->setFocus();
+}
+
+void SharedDataSelectionDialog::refresh() {
+    model_.Load(true);
+    fillGrid();
+}
+
+bool SharedDataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        hint_->setPlainText(watched->property("longHint").toString());
+    }
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) {
+            chooseFocused();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SharedDataSelectionDialog::showEvent(QShowEvent* event) {
+    if (!prepared_) {
+        prepare();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    grid_->setFocus();
+    QDialog::showEvent(event);
+}
+
+} // namespace verda

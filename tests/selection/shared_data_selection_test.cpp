@@ -1,0 +1,190 @@
+#include "data/data_module.h"
+#include "data/data_set_state_file.h"
+#include "platform/ini_file.h"
+#include "selection/shared_data_selection.h"
+#include "selection_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A folder standing for a mounted share with its "zaltozaimu", remembered
+/// as the shared folder chosen last.
+class SharedDataSelectionTest : public test::SelectionFixture {
+protected:
+    void SetUp() override {
+        SelectionFixture::SetUp();
+        context.connectionSettings.systemFolder = (temp / "DATA").string();
+        share = (temp / "share/zaltozaimu").string();
+        fs::create_directories(share);
+        dm->operatorSession().sysDef().shareDrive = share;
+    }
+
+    /// A data set in a folder of the share, named in its state file.
+    std::string serverDataSet(const std::string& folder, const std::string& name) {
+        const std::string made = makeDataSet("made");
+        fs::create_directories(fs::path(folder).parent_path());
+        fs::rename(made, folder);
+        DataSetStateFile info(*dm);
+        DataSetState state = info.ReadIniFile(folder);
+        state.dataListName = name;
+        info.WriteIniFile(folder, state, DataSetStateFile::Section::DataInfo);
+        return folder;
+    }
+
+    void setStatus(const std::string& folder, int status, int shareStatus) {
+        IniFile ini(folder + "/ztacc.ini");
+        ini.writeInteger("DATASTS", "STATUS", status);
+        ini.writeInteger("DATASTS", "SHARE_STATUS", shareStatus);
+        ini.flush();
+    }
+
+    /// The grid row of a name (members "%.2d name").
+    SharedGridRow rowNamed(const SharedDataSelection& sel, const std::string& name) {
+        for (const SharedGridRow& r : sel.GridRows()) {
+            if (sel.CellText(r, 0) == name) {
+                return r;
+            }
+        }
+        ADD_FAILURE() << name;
+        return {};
+    }
+
+    std::string share;
+};
+
+TEST(SharedFoldersOfMountsTest, OnlyNetworkMountsHoldingTheSharedFolder) {
+    const fs::path base = fs::temp_directory_path() / ("verda-mounts-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    for (const char* f :
+         {"office/zaltozaimu", "my share/zaltozaimu", "plain", "local/zaltozaimu"}) {
+        fs::create_directories(base / f);
+    }
+    const std::string b = base.string();
+    const std::string table = "36 25 0:32 / " + b + "/office rw - cifs //nas/office rw\n" +
+                              "37 25 0:33 / " + b + "/my\\040share rw - nfs4 nas:/export rw\n" +
+                              "38 25 0:34 / " + b + "/plain rw - cifs //nas/plain rw\n" +
+                              "39 25 8:1 / " + b + "/local rw - ext4 /dev/sda1 rw\n" +
+                              "garbage line\n";
+    EXPECT_EQ(SharedFoldersOfMounts(table),
+              (std::vector<std::string>{b + "/office/zaltozaimu", b + "/my share/zaltozaimu"}));
+    fs::remove_all(base);
+}
+
+TEST_F(SharedDataSelectionTest, TheRememberedFolderIsShownWithItsFolders) {
+    serverDataSet(share + "/sv0001", "山田");
+    fs::create_directories(share + "/sv0002");
+    SharedDataSelection sel(*dm, ui);
+    sel.PrepareWithMounts("");
+    EXPECT_EQ(sel.sharedFolders(), std::vector<std::string>{share});
+    EXPECT_EQ(sel.sharedFolder(), share);
+    ASSERT_EQ(sel.GridRows().size(), 2u);
+    const SharedGridRow yamada = rowNamed(sel, "山田");
+    EXPECT_EQ(sel.CellText(yamada, 4), share + "/sv0001");
+    EXPECT_EQ(sel.ChooseCaption(&yamada), "F12:選択");
+    EXPECT_EQ(sel.CellText(rowNamed(sel, "空き領域"), 3), "～");
+
+    // A folder made on the share later shows after "更新".
+    fs::create_directories(share + "/sv0003");
+    ASSERT_TRUE(sel.Load(true));
+    EXPECT_EQ(sel.GridRows().size(), 3u);
+
+    // No remembered folder and no mount: nothing to show.
+    dm->operatorSession().sysDef().shareDrive.clear();
+    SharedDataSelection none(*dm, ui);
+    none.PrepareWithMounts("");
+    EXPECT_TRUE(none.sharedFolders().empty());
+    EXPECT_TRUE(none.GridRows().empty());
+    EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
+}
+
+TEST_F(SharedDataSelectionTest, ChoiceRules) {
+    serverDataSet(share + "/sv0001", "山田");
+    serverDataSet(share + "/sv0002", "高橋（合算）");
+    serverDataSet(share + "/sv0002/01", "本店");
+    serverDataSet(share + "/sv0003", "佐藤");
+    fs::create_directories(share + "/sv0004");
+    serverDataSet(share + "/sv0005", "鈴木");
+    SharedDataSelection sel(*dm, ui);
+    sel.PrepareWithMounts("");
+    // After the list was read: a member damaged, an area being filled, a
+    // data set's folder gone.
+    setStatus(share + "/sv0002/01", kDataStatusDamaged, 1);
+    sel.RowOf(rowNamed(sel, "空き領域")).KYOYULOCK = 1;
+    fs::remove_all(share + "/sv0005");
+
+    struct Case {
+        const char* row;
+        bool chosen;
+        const char* message; // start of the message; nullptr: none
+    };
+    const Case cases[] = {
+        {"山田", true, nullptr},
+        {"01 本店", false, nullptr},
+        {"高橋（合算）", false, "共有サーバー上のデータが破損しているため"},
+        {"空き領域", false,
+         "この領域は、現在データが作成されている可能性があるため選択できません。"},
+        {"鈴木", false, "共有サーバーが起動していない、接続が切断されている または"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ui.messages.clear();
+        const std::optional<SharedDataChoice> choice = sel.Choose(rowNamed(sel, c.row));
+        EXPECT_EQ(choice.has_value(), c.chosen);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
+        } else {
+            ASSERT_EQ(ui.texts().size(), 1u);
+            EXPECT_EQ(ui.texts()[0].rfind(c.message, 0), 0u) << ui.texts()[0];
+        }
+    }
+    const std::optional<SharedDataChoice> yamada = sel.Choose(rowNamed(sel, "山田"));
+    ASSERT_TRUE(yamada);
+    EXPECT_EQ(yamada->sharedFolder, share);
+    EXPECT_EQ(yamada->serverFolder, share + "/sv0001");
+    EXPECT_EQ(yamada->name, "山田");
+    // The damaged member's state box names its folder.
+    ui.messages.clear();
+    sel.Choose(rowNamed(sel, "高橋（合算）"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
+    EXPECT_NE(ui.messages[0].text.find(share + "/sv0002/01"), std::string::npos);
+    EXPECT_EQ(sel.ChooseCaption(nullptr), "F12:");
+}
+
+TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt) {
+    const std::string server = serverDataSet(share + "/sv0001", "山田");
+    setStatus(server, kDataStatusInUse, 1);
+    SharedDataSelection sel(*dm, ui);
+    sel.PrepareWithMounts("");
+    const SharedGridRow row = rowNamed(sel, "山田");
+    const DataDetailsInput input = sel.DetailsInput(row);
+    EXPECT_EQ(input.mode, 1);
+    EXPECT_TRUE(input.readOnly);
+    EXPECT_EQ(input.folder, server);
+
+    sel.RowOf(row).DATALOCK = 1;
+    DataDetailsOutput out;
+    out.clearState = true;
+    sel.ApplyDetails(row, out);
+    EXPECT_EQ(IniFile(server + "/ztacc.ini").readInteger("DATASTS", "STATUS", -1), 1);
+    EXPECT_EQ(sel.RowOf(row).DATALOCK, 0);
+    ASSERT_TRUE(sel.Load(false));
+    EXPECT_EQ(sel.RowOf(rowNamed(sel, "山田")).DATALOCK, 0);
+}
+
+TEST_F(SharedDataSelectionTest, TheMountMessageNamesTheMountPoint) {
+    SharedDataSelection sel(*dm, ui);
+    EXPECT_NE(sel.MountMessage().find("「" + (temp / "share").string() + "」にマウント"),
+              std::string::npos)
+        << sel.MountMessage();
+    dm->operatorSession().sysDef().shareDrive.clear();
+    EXPECT_NE(sel.MountMessage().find("SMB または NFS"), std::string::npos);
+}
+
+} // namespace
+} // namespace verda
