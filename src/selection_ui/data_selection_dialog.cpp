@@ -149,6 +149,9 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
     for (const char* caption : toolCaptions) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setFlat(true);
+        // Tool buttons of a toolbar: a click leaves the keyboard focus on the
+        // grid, so Enter still chooses the focused row afterwards.
+        button->setFocusPolicy(Qt::NoFocus);
         tools_.push_back(button);
         top->addWidget(button);
     }
