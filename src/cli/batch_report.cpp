@@ -1,5 +1,6 @@
 #include "cli/batch_report.h"
 
+#include "common/utf8.h"
 #include "export/schedule_files.h"
 
 #include <algorithm>
@@ -11,24 +12,10 @@ namespace {
 
 constexpr std::size_t kMaxStemBytes = 200;
 
-/// Length of the UTF-8 sequence a lead byte starts (1 for a stray byte).
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        return 2;
-    }
-    if ((lead & 0xF0) == 0xE0) {
-        return 3;
-    }
-    return (lead & 0xF8) == 0xF0 ? 4 : 1;
-}
-
 /// Length of the UTF-8 character at pos; 1 for a byte that starts no
 /// complete character.
 std::size_t CharacterLength(std::string_view text, std::size_t pos) {
-    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[pos]));
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[pos]));
     if (pos + length > text.size()) {
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "export/schedule_files.h"
 
 #include "common/ascii_case.h"
+#include "common/utf8.h"
 #include "export/export_text_format.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
@@ -31,20 +32,6 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-/// Length of the UTF-8 sequence a lead byte starts.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        return 2;
-    }
-    if ((lead & 0xF0) == 0xE0) {
-        return 3;
-    }
-    return (lead & 0xF8) == 0xF0 ? 4 : 1;
-}
-
 /// Shift-JIS of the text, "?" for each character without a form.
 std::string ToSjisReplacing(std::string_view utf8) {
     try {
@@ -54,7 +41,7 @@ std::string ToSjisReplacing(std::string_view utf8) {
     std::string out;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t length =
-            std::min(SequenceLength(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
         try {
             out += Utf8ToSjis(utf8.substr(pos, length));
         } catch (const SjisError&) {
