@@ -393,7 +393,7 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
         });
 }
 
-void DataList::bindRow(Statement& st, const DataListRow& row) const {
+void DataList::BindRow(Statement& st, const DataListRow& row) {
     st.setText("PASNAME", row.PASNAME);
     st.setText("ENTTEXT", row.ENTTEXT);
     st.setText("SHOUGOU", row.SHOUGOU);
@@ -453,7 +453,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
                 sql += " AND (PASNAME=:PASNAME)";
             }
             Statement st(tr, sql);
-            bindRow(st, row);
+            BindRow(st, row);
             st.setInt("REC", row.REC);
             if (st.hasParam("DATAPLACEREC")) {
                 st.setInt("DATAPLACEREC", dataPlaceRec_);
@@ -508,7 +508,7 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
                                   ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,"
                                   ":VER_TEXT,:KYOYULOCK,:UPDATE_LOCK,:GASSAN,:DATACODE,"
                                   ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)"));
-            bindRow(st, child);
+            BindRow(st, child);
             st.setInt("REC", child.REC);
             st.setInt("ROWNO", child.ROWNO);
             st.setInt("GROUPID", groupId());

@@ -124,11 +124,15 @@ public:
 
     void setServerListWriter(ServerListWriter writer) { serverListWriter_ = std::move(writer); }
 
+    /// Binds the row's columns (PASNAME to YOBI3, not REC or GROUPID) to the
+    /// statement's named parameters; the data list tables and the shared
+    /// server list share these columns.
+    static void BindRow(Statement& st, const DataListRow& row);
+
 private:
     void readRow(const Statement& st, DataListRow& row, bool child) const;
     std::string extraConditions(bool excludeSharedLocked) const;
     void bindExtra(Statement& st) const;
-    void bindRow(Statement& st, const DataListRow& row) const;
     bool standalone() const { return connectionKind_ == 0; }
     std::int32_t groupId() const;
 

@@ -71,40 +71,6 @@ std::string OrderOf(DataListSortKey key, bool descending) {
     return std::string("ORDER BY PASNAME") + d;
 }
 
-void BindRow(Statement& st, const DataListRow& row) {
-    st.setText("ENTTEXT", row.ENTTEXT);
-    st.setText("SHOUGOU", row.SHOUGOU);
-    st.setText("PASNAME", row.PASNAME);
-    st.setInt("NETDRIVE", row.NETDRIVE);
-    st.setInt("DATATYPE", row.DATATYPE);
-    st.setInt("CODETYPE", row.CODETYPE);
-    st.setInt("NENDO", row.NENDO);
-    if (row.KISHU.isNull()) {
-        st.setNull("KISHU");
-    } else {
-        st.setDate("KISHU", row.KISHU);
-    }
-    if (row.KIMATU.isNull()) {
-        st.setNull("KIMATU");
-    } else {
-        st.setDate("KIMATU", row.KIMATU);
-    }
-    st.setInt("DATALOCK", row.DATALOCK);
-    st.setInt("KYOYULOCK", row.KYOYULOCK);
-    st.setInt("TANTOU", row.TANTOU);
-    st.setInt("VER_MAJOR", row.VER_MAJOR);
-    st.setInt("VER_MINOR1", row.VER_MINOR1);
-    st.setInt("VER_MINOR2", row.VER_MINOR2);
-    st.setText("VER_TEXT", row.VER_TEXT);
-    st.setInt("UPDATE_LOCK", row.UPDATE_LOCK);
-    st.setInt("GASSAN", row.GASSAN);
-    st.setText("DATACODE", row.DATACODE);
-    st.setInt("DATA_STATUS", row.DATA_STATUS);
-    st.setText("YOBI1", row.YOBI1);
-    st.setText("YOBI2", row.YOBI2);
-    st.setText("YOBI3", row.YOBI3);
-}
-
 /// The subfolders of a folder, by name.
 std::vector<std::string> Subfolders(const std::string& folder) {
     std::vector<std::string> found;
@@ -215,7 +181,7 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
     for (const std::string& folder : Subfolders(WithoutTrailingSeparator(sharedFolder))) {
         ++rec;
         const DataListRow row = rowOfFolder(folder, 0);
-        BindRow(top, row);
+        DataList::BindRow(top, row);
         top.setInt("REC", rec);
         top.setInt("GROUPID", groupId());
         top.setText("DRIVELETTER", drive);
@@ -223,7 +189,7 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
         std::int32_t rowNo = 0;
         for (const std::string& member : Subfolders(folder)) {
             const DataListRow memberRow = rowOfFolder(member, ++rowNo);
-            BindRow(child, memberRow);
+            DataList::BindRow(child, memberRow);
             child.setInt("REC", rec);
             child.setInt("ROWNO", rowNo);
             child.setInt("GROUPID", groupId());
@@ -338,6 +304,28 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
         });
 }
 
+bool ServerDataList::updateExistingEntry(Transaction& tr, const char* table,
+                                         const std::string& drive, const DataListRow& entry) {
+    const std::string where =
+        " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)";
+    Statement count(tr, std::string("SELECT COUNT(REC) AS RECCNT FROM ") + table + where);
+    count.setText("DRIVELETTER", drive);
+    count.setInt("GROUPID", groupId());
+    count.setText("PASNAME", entry.PASNAME);
+    count.open();
+    const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+    count.close();
+    if (!present) {
+        return false;
+    }
+    Statement st(tr, std::string("UPDATE ") + table + " " + kSetList + where);
+    DataList::BindRow(st, entry);
+    st.setText("DRIVELETTER", drive);
+    st.setInt("GROUPID", groupId());
+    st.execute();
+    return true;
+}
+
 int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool report) {
     const std::string folder = WithoutTrailingSeparator(row.PASNAME);
     if (TrimBlanks(folder).empty()) {
@@ -349,26 +337,10 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
         "共有データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);
-            const char* where =
-                " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)";
-            Statement count(tr,
-                            std::string("SELECT COUNT(REC) AS RECCNT FROM SERVERDATALIST") + where);
-            count.setText("DRIVELETTER", drive);
-            count.setInt("GROUPID", groupId());
-            count.setText("PASNAME", folder);
-            count.open();
-            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
-            count.close();
             DataListRow entry = row;
             entry.PASNAME = folder;
             entry.NETDRIVE = 1;
-            if (present) {
-                Statement st(tr, std::string("UPDATE SERVERDATALIST ") + kSetList + where);
-                BindRow(st, entry);
-                st.setText("DRIVELETTER", drive);
-                st.setInt("GROUPID", groupId());
-                st.execute();
-            } else {
+            if (!updateExistingEntry(tr, "SERVERDATALIST", drive, entry)) {
                 Statement max(tr, "SELECT MAX(REC) AS REC FROM SERVERDATALIST "
                                   "WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID)");
                 max.setText("DRIVELETTER", drive);
@@ -380,7 +352,7 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
                                              "DRIVELETTER,") +
                                      kColumns + ") VALUES(:REC,:GROUPID,:DRIVELETTER," + kValues +
                                      ")");
-                BindRow(st, entry);
+                DataList::BindRow(st, entry);
                 st.setInt("REC", rec + 1);
                 st.setInt("GROUPID", groupId());
                 st.setText("DRIVELETTER", drive);
@@ -402,27 +374,11 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
         "共有(子)データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);
-            const char* where =
-                " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)";
-            Statement count(
-                tr, std::string("SELECT COUNT(REC) AS RECCNT FROM CHILD_SERVERDATALIST") + where);
-            count.setText("DRIVELETTER", drive);
-            count.setInt("GROUPID", groupId());
-            count.setText("PASNAME", folder);
-            count.open();
-            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
-            count.close();
             DataListRow entry = child;
             entry.PASNAME = folder;
             entry.NETDRIVE = 1;
             entry.GASSAN = kMergeDispersed;
-            if (present) {
-                Statement st(tr, std::string("UPDATE CHILD_SERVERDATALIST ") + kSetList + where);
-                BindRow(st, entry);
-                st.setText("DRIVELETTER", drive);
-                st.setInt("GROUPID", groupId());
-                st.execute();
-            } else {
+            if (!updateExistingEntry(tr, "CHILD_SERVERDATALIST", drive, entry)) {
                 // The member belongs to the entry of its parent folder.
                 Statement parent(tr, "SELECT REC FROM SERVERDATALIST WHERE (DRIVELETTER="
                                      ":DRIVELETTER) AND (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)");
@@ -436,7 +392,7 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
                                              "DRIVELETTER,") +
                                      kColumns + ") VALUES(:REC,:ROWNO,:GROUPID,:DRIVELETTER," +
                                      kValues + ")");
-                BindRow(st, entry);
+                DataList::BindRow(st, entry);
                 st.setInt("REC", rec);
                 st.setInt("ROWNO", entry.ROWNO);
                 st.setInt("GROUPID", groupId());

@@ -8,6 +8,7 @@
 namespace verda {
 
 class DataModule;
+class Transaction;
 
 /// The shared server list of the system database (SERVERDATALIST, members
 /// in CHILD_SERVERDATALIST): one row per folder of a shared folder, as the
@@ -71,6 +72,10 @@ private:
     DataListRow rowOfFolder(const std::string& folder, std::int32_t rowNo) const;
     std::string periodText(const DataListRow& row) const;
     std::int32_t groupId() const;
+    /// Rewrites the entry of TABLE (SERVERDATALIST or CHILD_SERVERDATALIST)
+    /// that holds entry.PASNAME on the drive; false when there is none.
+    bool updateExistingEntry(Transaction& tr, const char* table, const std::string& drive,
+                             const DataListRow& entry);
 
     DataModule& dm_;
     DataListEntries rows_;
