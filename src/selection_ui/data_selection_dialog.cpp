@@ -611,6 +611,17 @@ bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == placeBox_ && event->type() == QEvent::FocusOut) {
         takePlace();
     }
+    if (watched == placeBox_ && event->type() == QEvent::KeyPress && placeChanging_) {
+        // While the grid waits for the new place nothing else in the dialog
+        // may take the focus, so Tab and Enter take the place and move on.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+            key == Qt::Key_Enter) {
+            takePlace();
+            grid_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

@@ -71,9 +71,10 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     EXPECT_EQ(names(*box), std::vector<std::string>{"本店データ"});
     EXPECT_EQ(box->model().PlaceRec(), 0);
 
-    // Tab leaves the box (the disabled grid takes no focus).
+    // Tab leaves the box for the grid, which the new place enables.
     QTest::keyClick(placeBox, Qt::Key_Tab);
     EXPECT_FALSE(placeBox->hasFocus());
+    EXPECT_TRUE(box->grid()->hasFocus());
     EXPECT_TRUE(box->grid()->isEnabled());
     EXPECT_EQ(box->model().PlaceRec(), 3);
     EXPECT_EQ(names(*box), std::vector<std::string>{"支所データ"});
