@@ -49,8 +49,14 @@ stop_server() {
   [ -f "$pidfile" ] || return 0
   local pid
   pid=$(cat "$pidfile")
-  if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] &&
-     tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q "$server_bin"; then
+  # The command line is read whole first: "tr | grep -q" fails now and then
+  # under pipefail (grep leaves early, tr gets SIGPIPE) and the server would
+  # be left running.
+  local cmdline=
+  if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ]; then
+    cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null || true)
+  fi
+  if [[ $cmdline == *"$server_bin"* ]]; then
     kill -TERM "$pid" 2>/dev/null || true
     for _ in $(seq 1 50); do
       kill -0 "$pid" 2>/dev/null || break

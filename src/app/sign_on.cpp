@@ -3,6 +3,7 @@
 #include "common/text_number.h"
 #include "common/user_interaction.h"
 #include "data/data_module.h"
+#include "data/db_error_explanation.h"
 #include "data/local_settings_file.h"
 #include "db/engine_codes.h"
 #include "db/statement.h"
@@ -43,8 +44,10 @@ void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& l
 
 void ReportConnectFailure(DataModule& dm, const DbError& e) {
     const bool local = dm.context().connectionSettings.kind == 0;
-    if (e.statusCode() == engine_code::kIoError ||
-        e.statusCode() == engine_code::kNetworkConnectionLost) {
+    // A server that cannot be reached (unknown host, nothing listening,
+    // no answer within the connect wait) or a connection cut on the way.
+    if (e.statusCode() == engine_code::kIoError || e.connectionLost() ||
+        e.statusCode() == engine_code::kConnectionRejected) {
         std::vector<std::string> lines = {"ログイン処理に失敗しました。以下の理由が考えられます。"};
         if (local) {
             lines.emplace_back("１）データファイルが見つからない。");
@@ -60,9 +63,13 @@ void ReportConnectFailure(DataModule& dm, const DbError& e) {
         ShowInformationLines(dm.ui(), lines);
         return;
     }
-    ShowInformationLines(dm.ui(),
-                         {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
-                          "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " + e.what()});
+    // The person reads the explanation of the code; the engine's own text
+    // (English, often naming internals) only when there is none.
+    const std::string_view explanation = DbErrorExplanation(e.statusCode(), e.sqlCode());
+    ShowInformationLines(
+        dm.ui(), {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
+                  "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " +
+                      (explanation.empty() ? std::string(e.what()) : std::string(explanation))});
 }
 
 } // namespace

@@ -13,6 +13,12 @@ enum ConnectionKind : std::uint8_t {
     kTerminalServerConnection = 2,
 };
 
+/// Seconds a connection attempt waits for the database server before it is
+/// given up, unless the local settings name another wait.
+inline constexpr std::int32_t kDefaultConnectTimeoutSeconds = 15;
+/// The longest wait the local settings may ask for.
+inline constexpr std::int32_t kMaxConnectTimeoutSeconds = 600;
+
 /// How the accounting system's databases are reached. Filled from the local
 /// settings file at start-up; the sign-on may later change kind, host and
 /// system folder.
@@ -32,6 +38,10 @@ struct ConnectionSettings {
     bool group = false;
     /// The group (office) whose data list and operators are used.
     std::int32_t groupNumber = 10000;
+    /// Seconds a connection attempt waits for the database server (a host
+    /// that does not answer, a port that swallows the request) before it
+    /// fails like an unreachable server.
+    std::int32_t connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
 };
 
 } // namespace verda

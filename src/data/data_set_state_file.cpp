@@ -63,12 +63,9 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
             report, dm_.errors(), "TDataInfomation.GetDataInfoRec", message, false, [&] {
                 if (connectedHere) {
                     const ConnectionSettings& s = dm_.context().connectionSettings;
-                    ConnectParams params;
-                    params.user = s.user;
-                    params.password = s.password;
                     dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,
                                                                  dm_.connections().dataSetFile()),
-                               params);
+                               dm_.connections().connectParams());
                 }
                 Transaction& tr = dm_.connections().dataSetTransaction();
                 {

@@ -38,6 +38,7 @@ ConnectParams DatabaseConnections::connectParams() const {
     params.password = context_.connectionSettings.password;
     params.charset = "SJIS_0208";
     params.dialect = 3;
+    params.connectTimeoutSeconds = context_.connectionSettings.connectTimeoutSeconds;
     return params;
 }
 
@@ -50,6 +51,7 @@ ServiceTarget DatabaseConnections::serviceTarget() const {
     }
     target.user = s.user;
     target.password = s.password;
+    target.connectTimeoutSeconds = s.connectTimeoutSeconds;
     return target;
 }
 

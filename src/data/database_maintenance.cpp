@@ -40,6 +40,7 @@ bool DatabaseMaintenance::validateDatabase(int protocol, const std::string& host
         }
         target.user = context_.connectionSettings.user;
         target.password = context_.connectionSettings.password;
+        target.connectTimeoutSeconds = context_.connectionSettings.connectTimeoutSeconds;
         bool sound = true;
         {
             DatabaseService service(target);
@@ -104,6 +105,12 @@ std::int32_t DatabaseMaintenance::runDataCheck(const std::string& host, const st
 
 bool DatabaseMaintenance::serverFileOperation(const std::string& mode, const std::string& path1,
                                               const std::string& path2) {
+    return queryServerFileOperation(mode, path1, path2).value_or(false);
+}
+
+std::optional<bool> DatabaseMaintenance::queryServerFileOperation(const std::string& mode,
+                                                                  const std::string& path1,
+                                                                  const std::string& path2) {
     const std::string m = AsciiUpper(mode);
     const bool fileMode = m == "FEXIST" || m == "FCOPY" || m == "FDEL";
     const bool folderMode = m == "DEXIST" || m == "MKDIR" || m == "RMDIR";
@@ -115,25 +122,28 @@ bool DatabaseMaintenance::serverFileOperation(const std::string& mode, const std
     }
     const bool wasConnected = connections_.systemDatabase().connected();
     if (!wasConnected && !connections_.connectSystemDatabase()) {
-        return false;
+        return std::nullopt;
     }
     const std::string message = "サーバーへのファイル操作(" + mode + ")に失敗しました。";
-    const bool result = ReportFailures(reporter_, "TDM.ServerFileOperation", message, false, [&] {
-        Transaction& tr = connections_.systemTransaction();
-        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-        Statement st(tr, fileMode ? "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"
-                                  : "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
-        st.setText("MODE", m);
-        st.setText("FILEPATH1", path1);
-        if (fileMode) {
-            st.setText("FILEPATH2", path2);
-        }
-        st.open();
-        const bool answer = st.fetch() && st.getInt("WBOOL") == 1;
-        st.close();
-        guard.commit();
-        return answer;
-    });
+    using Answer = std::optional<bool>;
+    const Answer result =
+        ReportFailures(reporter_, "TDM.ServerFileOperation", message, Answer(), [&]() -> Answer {
+            Transaction& tr = connections_.systemTransaction();
+            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+            Statement st(tr, fileMode
+                                 ? "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"
+                                 : "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+            st.setText("MODE", m);
+            st.setText("FILEPATH1", path1);
+            if (fileMode) {
+                st.setText("FILEPATH2", path2);
+            }
+            st.open();
+            const bool answer = st.fetch() && st.getInt("WBOOL") == 1;
+            st.close();
+            guard.commit();
+            return answer;
+        });
     if (!wasConnected) {
         connections_.systemDatabase().detach();
     }

@@ -8,6 +8,7 @@
 #include "db/database_service.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace verda {
@@ -41,6 +42,12 @@ public:
     /// answers 1.
     bool serverFileOperation(const std::string& mode, const std::string& path1,
                              const std::string& path2 = {});
+    /// The same operation, telling a failure apart from a "no": nullopt when
+    /// the server could not be asked (the failure is reported), else its
+    /// answer. A caller that would act on a "no" (a data set taken for
+    /// deleted) asks this way.
+    std::optional<bool> queryServerFileOperation(const std::string& mode, const std::string& path1,
+                                                 const std::string& path2 = {});
 
     /// Connects the file-manager database "ztfileman.fdb" of the system
     /// folder when that file exists. False on any failure, without a message.

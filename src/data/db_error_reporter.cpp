@@ -113,11 +113,15 @@ ErrorReportFacts DbErrorReporter::facts() const {
 
 void DbErrorReporter::reportDbError(const DbError& error, std::string_view tag,
                                     std::string_view message) {
-    reportDbError(facts(), {error.statusCode(), error.sqlCode(), error.what()}, tag, message);
+    reportDbError(facts(),
+                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost()}, tag,
+                  message);
 }
 
 void DbErrorReporter::reportFbError(const DbError& error, std::string_view message) {
-    reportFbError(facts(), {error.statusCode(), error.sqlCode(), error.what()}, message);
+    reportFbError(facts(),
+                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost()},
+                  message);
 }
 
 std::tm DbErrorReporter::now() const {
@@ -166,7 +170,7 @@ void DbErrorReporter::reportDbError(const ErrorReportFacts& facts, const Reporte
     WriteLines(InFolder(facts.logFolder, "ErrFbAccess.txt"), lines, false);
 
     std::string fatalText;
-    if (error.statusCode == engine_code::kNetworkConnectionLost) {
+    if (error.statusCode == engine_code::kNetworkConnectionLost || error.connectionLost) {
         fatalText = std::string(kNetworkLostText) + std::string(kRestartAdvice);
     } else if (error.statusCode == engine_code::kInternalConsistencyCheck) {
         fatalText = std::string(explanation) + std::string(kRestartAdvice);

@@ -38,13 +38,17 @@ struct ReportedDbError {
     std::int32_t sqlCode = 0;
     /// The error's own message.
     std::string message;
+    /// The connection to the database server is gone (DbError::connectionLost).
+    bool connectionLost = false;
 };
 
 /// The one way database errors and other failures reach the person and the
 /// error logs. Texts use single "\r" line breaks; the log files are written
 /// with CRLF line ends.
 ///
-/// A lost network connection (335544721) or an internal consistency check
+/// A lost connection (335544721, or any code of
+/// engine_code::IsConnectionLostCode in the error: the server stopped, the
+/// network cut, the database shut down) or an internal consistency check
 /// (335544333) is fatal: the report shows one error box, sets the fatal flag
 /// and calls the terminate request. While the flag is set every later
 /// database error report does nothing, so the shut-down that follows a fatal

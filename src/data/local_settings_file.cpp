@@ -79,6 +79,10 @@ void LocalSettingsFile::readSettings(std::uint8_t kind) {
     settings_.user = AsciiUpper(file.readString(section, "USER", defaults_.user));
     settings_.password = AsciiLower(file.readString(section, "PASSWORD", defaults_.password));
     settings_.group = false;
+    const std::int32_t wait =
+        file.readInteger(section, "CONNECTTIMEOUT", kDefaultConnectTimeoutSeconds);
+    settings_.connectTimeoutSeconds =
+        wait > 0 && wait <= kMaxConnectTimeoutSeconds ? wait : kDefaultConnectTimeoutSeconds;
 }
 
 std::int32_t LocalSettingsFile::readLastKind() const {

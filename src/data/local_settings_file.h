@@ -13,7 +13,8 @@ namespace verda {
 /// ".ini"), shared with the accounting system itself: section "APPLICATION"
 /// (window placement, last connection kind "CONNECT") and one section per
 /// connection kind, "LOCAL", "SERVER" and "SBC", with the keys "HOSTNAME",
-/// "GOGLOBAL", "GROUP", "SYSDIR", "USER" and "PASSWORD".
+/// "GOGLOBAL", "GROUP", "SYSDIR", "USER" and "PASSWORD", and this program's
+/// optional "CONNECTTIMEOUT", which it only reads.
 ///
 /// These are the file operations of the data server settings dialog
 /// (DataServerSettingsDialog) and of start-up. Each call opens the file afresh, so
@@ -41,7 +42,10 @@ public:
     /// the terminal-server flag, true only for exactly "YES"; the system
     /// folder (default empty) with native separators; the user (default from
     /// DbAccount) upper-cased; the password (default from DbAccount)
-    /// lower-cased. The group flag becomes false; the kind is not changed.
+    /// lower-cased; the wait of a connection attempt in seconds
+    /// ("CONNECTTIMEOUT", read only: 1 to 600, otherwise
+    /// kDefaultConnectTimeoutSeconds). The group flag becomes false; the kind
+    /// is not changed.
     void readSettings(std::uint8_t kind);
 
     /// "CONNECT" of "APPLICATION": the kind chosen at the last sign-on; 0

@@ -31,6 +31,9 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
         dpb->insertString(status, isc_dpb_lc_ctype, params.charset.c_str());
     }
     dpb->insertInt(status, isc_dpb_sql_dialect, params.dialect);
+    if (params.connectTimeoutSeconds > 0) {
+        dpb->insertInt(status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
+    }
     return dpb;
 }
 

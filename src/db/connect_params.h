@@ -14,6 +14,10 @@ struct ConnectParams {
     /// Client character set ("lc_ctype"); empty sends none.
     std::string charset = "SJIS_0208";
     int dialect = 3;
+    /// Seconds the client library waits for the server to answer an attach
+    /// before it gives up (a host that does not answer, a port that swallows
+    /// the request); 0 sends none and leaves the library's own wait.
+    int connectTimeoutSeconds = 0;
 };
 
 } // namespace verda

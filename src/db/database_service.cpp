@@ -61,6 +61,9 @@ DatabaseService::DatabaseService(const ServiceTarget& target) {
             spb->insertString(status, isc_spb_user_name, target.user.c_str());
             spb->insertString(status, isc_spb_password, target.password.c_str());
         }
+        if (target.connectTimeoutSeconds > 0) {
+            spb->insertInt(status, isc_spb_connect_timeout, target.connectTimeoutSeconds);
+        }
         FbRef<Firebird::IProvider> provider(db_detail::Master()->getDispatcher());
         return provider->attachServiceManager(status, name.c_str(), spb->getBufferLength(status),
                                               spb->getBuffer(status));

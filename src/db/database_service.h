@@ -26,6 +26,9 @@ struct ServiceTarget {
     /// Database user and password; an empty user sends neither.
     std::string user;
     std::string password;
+    /// Seconds to wait for the services manager to answer the attach; 0
+    /// leaves the client library's own wait.
+    int connectTimeoutSeconds = 0;
 };
 
 /// Receives one line of a service's output (UTF-8 when it converts from

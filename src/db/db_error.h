@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/engine_codes.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,17 +20,24 @@ namespace verda {
 /// is the engine's message text in UTF-8, one line per status item.
 class DbError : public std::runtime_error {
 public:
-    DbError(std::int64_t statusCode, int sqlCode, const std::string& message)
-        : std::runtime_error(message), statusCode_(statusCode), sqlCode_(sqlCode) {}
+    DbError(std::int64_t statusCode, int sqlCode, const std::string& message,
+            bool connectionLost = false)
+        : std::runtime_error(message), statusCode_(statusCode), sqlCode_(sqlCode),
+          connectionLost_(connectionLost || engine_code::IsConnectionLostCode(statusCode)) {}
     /// A failure found by this layer (status code 0, SQL code 0).
     explicit DbError(const std::string& message) : DbError(0, 0, message) {}
 
     std::int64_t statusCode() const { return statusCode_; }
     int sqlCode() const { return sqlCode_; }
+    /// The connection to the database server is gone (the server stopped,
+    /// the network cut, the database shut down): one of the codes of
+    /// engine_code::IsConnectionLostCode anywhere in the status vector.
+    bool connectionLost() const { return connectionLost_; }
 
 private:
     std::int64_t statusCode_ = 0;
     int sqlCode_ = 0;
+    bool connectionLost_ = false;
 };
 
 } // namespace verda

@@ -13,10 +13,32 @@ namespace engine_code {
 inline constexpr std::int64_t kBadConnectParameters = 335544325;
 /// An internal consistency check failed in the engine.
 inline constexpr std::int64_t kInternalConsistencyCheck = 335544333;
+/// The server took the connection but did not complete it (also when it
+/// gave no answer within the connect wait).
+inline constexpr std::int64_t kConnectionRejected = 335544421;
 /// File input/output error: a missing, locked or unreachable database file.
 inline constexpr std::int64_t kIoError = 335544344;
-/// The network connection to the database server was lost.
+/// The network connection to the database server was lost (also the
+/// first code when a server cannot be reached at all).
 inline constexpr std::int64_t kNetworkConnectionLost = 335544721;
+/// A read from or a write to the server's connection failed.
+inline constexpr std::int64_t kNetworkReadError = 335544726;
+inline constexpr std::int64_t kNetworkWriteError = 335544727;
+/// The connection to the database was lost.
+inline constexpr std::int64_t kConnectionLost = 335544648;
+inline constexpr std::int64_t kDatabaseConnectionLost = 335544741;
+/// The database was shut down, or the server ended the attachment.
+inline constexpr std::int64_t kDatabaseShutdown = 335544528;
+inline constexpr std::int64_t kAttachmentShutdown = 335544856;
+
+/// True for the codes that say the connection to the database server is
+/// gone: the server stopped, the network cut, the database shut down.
+constexpr bool IsConnectionLostCode(std::int64_t code) {
+    return code == kNetworkConnectionLost || code == kNetworkReadError ||
+           code == kNetworkWriteError || code == kConnectionLost ||
+           code == kDatabaseConnectionLost || code == kDatabaseShutdown ||
+           code == kAttachmentShutdown;
+}
 
 } // namespace engine_code
 

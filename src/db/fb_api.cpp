@@ -22,6 +22,17 @@ DbError MakeDbError(const Firebird::IStatus* status) {
         code = errors[1];
     }
     int sqlCode = errors != nullptr ? static_cast<int>(isc_sqlcode(errors)) : 0;
+    // A lost connection may come second, after the code of the call that
+    // met it.
+    bool connectionLost = false;
+    for (const intptr_t* item = errors; item != nullptr && *item != isc_arg_end;) {
+        const intptr_t kind = item[0];
+        if (kind == isc_arg_gds && engine_code::IsConnectionLostCode(item[1])) {
+            connectionLost = true;
+        }
+        // Every item is a kind and one value, but for counted strings.
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
 
     std::vector<char> buffer(4096);
     Util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()),
@@ -30,7 +41,7 @@ DbError MakeDbError(const Firebird::IStatus* status) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
-    return DbError(code, sqlCode, DbTextToUtf8Lenient(text));
+    return DbError(code, sqlCode, DbTextToUtf8Lenient(text), connectionLost);
 }
 
 } // namespace verda::db_detail

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -137,7 +138,16 @@ RowRefreshOutcome DataListRowRefresher::refresh(DataListEntry& entry) {
 }
 
 RowRefreshOutcome DataListRowRefresher::refreshServer(DataListRow& row) {
-    if (dataFileExists(row.workFolder)) {
+    const std::optional<bool> exists =
+        TrimBlanks(row.workFolder).empty()
+            ? std::optional<bool>(false)
+            : dm_.maintenance().queryServerFileOperation("FEXIST", dataFile(row.workFolder));
+    if (!exists) {
+        // The server could not be asked (reported): a data set it did not
+        // confirm is not taken for a deleted one.
+        return RowRefreshOutcome::Failed;
+    }
+    if (*exists) {
         const DataSetState info = DataSetStateFile(dm_).ReadIniFile(row.workFolder);
         list_.RowFromInfo(info, row);
         list_.UpdateDataListRecord(row, false, false);

@@ -27,6 +27,10 @@ enum class RowRefreshOutcome {
     Removed,
     /// Nothing to do (an empty row without data, a row without folder).
     Unchanged,
+    /// Client/server kinds: the database server could not be asked whether
+    /// the data file exists (the failure is reported); the row is left as
+    /// it was.
+    Failed,
 };
 
 /// Refreshes single rows of a loaded data list from their data sets: the

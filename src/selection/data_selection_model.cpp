@@ -372,6 +372,11 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
             } else if (std::find(rebuilt.begin(), rebuilt.end(), row.entry) == rebuilt.end()) {
                 outcome = refresher.refreshChild(entry, static_cast<std::size_t>(row.child));
             }
+            if (outcome == RowRefreshOutcome::Failed) {
+                // Reported already; the rows below wait for a server that answers.
+                result.failed = true;
+                break;
+            }
             ++result.rowsDone;
             // A member removed moves the rows after it up: the next row
             // stands where this one stood.

@@ -10,10 +10,13 @@
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -148,6 +151,37 @@ TEST_F(ServerExportTest, ADataSetMarkedDamagedIsRefusedInTheServerKindToo) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("このデータは、破損のため処理が行えません。"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+}
+
+TEST_F(ServerExportTest, AServerThatCannotBeReachedIsRefusedWithTheSignOnMessage) {
+    const Installation client(onServer->path() / "cs", server.address);
+    // A port nothing listens on.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const int closedPort = ntohs(address.sin_port);
+    ::close(fd);
+    const std::string output = (temp / "out/unreachable.xml").string();
+    for (const std::string& host :
+         {std::string("no-such-server.invalid"), "127.0.0.1/" + std::to_string(closedPort)}) {
+        SCOPED_TRACE(host);
+        const RunResult r = client.run(
+            temp.path(), client.inst.dataSet(demo::DemoDataSetKind::General).folder, output, host);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.rfind("ログイン処理に失敗しました。以下の理由が考えられます。\n"
+                              "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。\n",
+                              0),
+                  0u)
+            << r.err;
+        // Nothing of the engine's own English text.
+        EXPECT_EQ(r.err.find("network request"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(output));
+    }
     EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
 }
 

@@ -43,9 +43,14 @@ struct TestServer {
                   "or start scripts/fbserver.sh and set it to DIR/server.env";
             return std::nullopt;
         }
+        return read(envFile, why);
+    }
+
+    /// The server whose facts scripts/fbserver.sh wrote to envFile.
+    static std::optional<TestServer> read(const std::string& envFile, std::string& why) {
         const auto env = readPairs(envFile, '=');
         if (env.empty()) {
-            why = std::string("cannot read ") + envFile + ": the server did not start";
+            why = "cannot read " + envFile + ": the server did not start";
             return std::nullopt;
         }
         TestServer s;
@@ -57,7 +62,7 @@ struct TestServer {
         s.user = value(account, "User");
         s.password = value(account, "Password");
         if (s.address.empty() || s.dataRoot.empty() || s.user.empty()) {
-            why = std::string(envFile) + " is incomplete";
+            why = envFile + " is incomplete";
             return std::nullopt;
         }
         return s;

@@ -1,0 +1,378 @@
+// A database server that stops in the middle of the work: the export of
+// verda-export --server, the data list refresh (更新) and the rebuild of a
+// data set, each on a Firebird server of the test's own that the test stops
+// at a fixed step of the work and starts again afterwards.
+#include "app/app_startup.h"
+#include "app/sign_on.h"
+#include "cli/console_interaction.h"
+#include "cli/export_batch.h"
+#include "data/app_context.h"
+#include "data/data_module.h"
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "demo/demo_installation.h"
+#include "platform/sjis.h"
+#include "selection/data_selection_model.h"
+#include "selection/data_set_rebuild.h"
+#include "support/private_server.h"
+#include "support/recording_interaction.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The message of a lost connection to the database server.
+constexpr const char* kConnectionLost = "何らかの原因でネットワークが物理的に切断されている か "
+                                        "Firebirdサービス(RDBMS)との通信が切断されました。";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+/// A demo installation of the client/server kind on a server of this test.
+class ServerFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        serverHome = std::make_unique<test::TempFolder>();
+        server = std::make_unique<test::PrivateServer>(serverHome->path());
+        server->start();
+        demo = demo::BuildDemoInstallation((server->dataRoot() / "cs").string(),
+                                           server->server().address);
+        for (const auto& [name, value] : demo.environment()) {
+            env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
+        }
+        fs::create_directories(temp / "out");
+    }
+
+    /// The installation on the server started again (on a new port).
+    void restartServer() {
+        server->start();
+        demo.server = server->server().address;
+    }
+
+    /// One integer of the system database.
+    int count(const std::string& sql) const {
+        Attachment db;
+        db.attach(demo.databaseName(demo.systemDatabase), demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, sql);
+        st.open();
+        st.fetch();
+        const int n = st.getInt("N");
+        st.close();
+        tr.commit();
+        return n;
+    }
+
+    /// The data list names of the group, in REC order, joined by "|".
+    std::string listNames() const {
+        Attachment db;
+        db.attach(demo.databaseName(demo.systemDatabase), demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT ENTTEXT FROM DATALIST ORDER BY REC");
+        st.open();
+        std::string names;
+        while (st.fetch()) {
+            names += st.getText("ENTTEXT") + "|";
+        }
+        tr.commit();
+        return names;
+    }
+
+    std::string errorLog() const {
+        return SjisToUtf8Lenient(test::ReadBytes(fs::path(demo.logFolder) / "ErrFbAccess.log"));
+    }
+
+    /// Files of the output folder (a half-written file or a temporary left
+    /// behind shows here).
+    std::vector<std::string> outputFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp / "out")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::unique_ptr<test::TempFolder> serverHome;
+    std::unique_ptr<test::PrivateServer> server;
+    demo::DemoInstallation demo;
+    std::vector<std::unique_ptr<test::ScopedEnv>> env;
+    test::TempFolder temp;
+};
+
+/// verda-export's road in this process; the export's progress window, which
+/// opens when the data set is open and the file is about to be written, runs
+/// a hook.
+class HookedConsole : public ConsoleInteraction {
+public:
+    using ConsoleInteraction::ConsoleInteraction;
+    void showProgress(std::string_view caption, std::string_view, bool) override {
+        if (caption == "連動データの作成中" && onExport) {
+            onExport();
+        }
+    }
+    std::function<void()> onExport;
+};
+
+struct BatchRun {
+    int status = -1;
+    std::string messages;
+    std::string written;
+};
+
+BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
+                  const std::string& output, std::function<void()> onExport = {}) {
+    std::ostringstream err;
+    std::ostringstream out;
+    HookedConsole console(err);
+    console.onExport = std::move(onExport);
+    AppContext context;
+    context.programVersion = "1.0.0";
+    ExportBatch batch(context, console, demo.programFolder + "/verda-export", out);
+    ExportBatchOptions options;
+    options.dataFolder = folder;
+    options.operatorCode = std::to_string(demo.administrator().number);
+    options.password = demo.administrator().password;
+    options.outputFile = output;
+    options.server = demo.server;
+    BatchRun run;
+    run.status = batch.Run(options);
+    run.messages = err.str();
+    run.written = out.str();
+    return run;
+}
+
+TEST_F(ServerFaultTest, AServerStoppedDuringTheExportIsReportedAsALostConnection) {
+    const std::string folder = demo.dataSet(demo::DemoDataSetKind::General).folder;
+    const std::string output = (temp / "out/result.xml").string();
+    // An earlier file of the same name stays as it was.
+    test::WriteBytes(output, "earlier");
+    const BatchRun stopped = RunBatch(demo, folder, output, [this] { server->stop(); });
+    EXPECT_EQ(stopped.status, kExitFailed) << stopped.messages;
+    EXPECT_TRUE(Contains(stopped.messages, kConnectionLost)) << stopped.messages;
+    EXPECT_FALSE(Contains(stopped.messages, "cursor")) << stopped.messages;
+    EXPECT_EQ(stopped.written, "");
+    EXPECT_EQ(test::ReadBytes(output), "earlier");
+    EXPECT_EQ(outputFiles(), std::vector<std::string>{"result.xml"});
+    // The error log has the failure with its engine code.
+    const std::string log = errorLog();
+    EXPECT_TRUE(Contains(log, "Error=")) << log;
+    EXPECT_TRUE(Contains(log, "DBName=" + demo.server)) << log;
+
+    // The next start, with the server running again, exports the data set:
+    // the sign-on record left behind is replaced and removed at the end.
+    restartServer();
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 1);
+    const BatchRun again = RunBatch(demo, folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.written, output + "\n");
+    EXPECT_NE(test::ReadBytes(output), "earlier");
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
+}
+
+/// The signed-on program (start-up and sign-on of the client/server kind) on
+/// the installation, with a UserInteraction of the test.
+class SignedOn {
+public:
+    SignedOn(const demo::DemoInstallation& demo, UserInteraction& ui)
+        : startup_(context_, ui, demo.programFolder + "/verda-rendo") {
+        startup_.InstallHooks();
+        ok_ = startup_.LoadApplicationInfo() && startup_.StartupInitialize();
+        if (!ok_) {
+            return;
+        }
+        startup_.BeginSignOn();
+        SignOnRequest request;
+        request.kind = kServerConnection;
+        request.operatorCode = std::to_string(demo.administrator().number);
+        request.password = demo.administrator().password;
+        request.host = demo.server;
+        LocalSettingsFile settingsFile = startup_.localSettingsFile();
+        const bool signedOn =
+            SignOnCheck(startup_.dm(), settingsFile, request) == SignOnResult::SignedOn;
+        ok_ = startup_.FinishSignOn(signedOn);
+    }
+    ~SignedOn() {
+        startup_.CloseQuery();
+        startup_.RemoveHooks();
+    }
+
+    bool ok() const { return ok_; }
+    DataModule& dm() { return startup_.dm(); }
+    AppContext& context() { return context_; }
+
+private:
+    AppContext context_;
+    AppStartup startup_;
+    bool ok_ = false;
+};
+
+/// Records the messages; runs a hook on a progress text or on the work run
+/// under the progress window.
+class HookedInteraction : public test::RecordingInteraction {
+public:
+    void setProgressText(std::string_view text) override {
+        RecordingInteraction::setProgressText(text);
+        if (text == hookText && onText) {
+            onText();
+        }
+    }
+    void runWork(const std::function<void()>& work) override {
+        if (beforeWork) {
+            beforeWork();
+        }
+        work();
+    }
+    std::string hookText;
+    std::function<void()> onText;
+    std::function<void()> beforeWork;
+
+    bool saw(const std::string& part) const {
+        for (const Message& m : messages) {
+            if (Contains(m.text, part)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string all() const {
+        std::string text;
+        for (const Message& m : messages) {
+            text += m.text + "\n---\n";
+        }
+        return text;
+    }
+};
+
+const ParameterLines kWizardLines = {"SyoriType=3", "JyokenSet=1",    "DataType=2",
+                                     "CodeType=0",  "DataVerMajor=9", "FormStyle=2"};
+
+TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) {
+    const std::string before = listNames();
+    {
+        HookedInteraction ui;
+        SignedOn program(demo, ui);
+        ASSERT_TRUE(program.ok()) << ui.all();
+        DataSelectionModel model(program.dm(), ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        ASSERT_GT(model.GridRows().size(), 3u);
+        ui.hookText = "データリスト（3行目）の更新中…";
+        ui.onText = [this] { server->stop(); };
+        ui.script({Answer::Yes});
+        const DataListRefreshResult result = model.RefreshList({0, 0}, true);
+        EXPECT_TRUE(result.ran);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.rowsDone, 2);
+        EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
+        EXPECT_FALSE(ui.saw("cursor")) << ui.all();
+        EXPECT_TRUE(program.context().fatalError);
+    }
+    EXPECT_TRUE(Contains(errorLog(), "Error=TDM.ServerFileOperation")) << errorLog();
+
+    restartServer();
+    // No row was emptied: a row whose data file the server could not confirm
+    // is not taken for a deleted data set.
+    EXPECT_EQ(listNames(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 1);
+    {
+        HookedInteraction ui;
+        SignedOn program(demo, ui);
+        ASSERT_TRUE(program.ok()) << ui.all();
+        DataSelectionModel model(program.dm(), ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        ui.script({Answer::Yes});
+        const DataListRefreshResult result = model.RefreshList({0, 0}, true);
+        EXPECT_FALSE(result.failed) << ui.all();
+        EXPECT_EQ(result.rowsDone, static_cast<int>(model.GridRows().size()));
+    }
+    EXPECT_EQ(listNames(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+}
+
+TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
+    const demo::DemoDataSet& set = demo.dataSet(demo::DemoDataSetKind::General);
+    const std::string database = set.database;
+    {
+        HookedInteraction ui;
+        SignedOn program(demo, ui);
+        ASSERT_TRUE(program.ok()) << ui.all();
+        DataSelectionModel model(program.dm(), ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        DataSetRebuildTarget target;
+        target.mode = 0;
+        target.folder = set.folder;
+        for (const DataSelectionGridRow& row : model.GridRows()) {
+            if (row.child < 0 && model.RowOf(row).REC == set.rec) {
+                target.row = model.RowOf(row);
+            }
+        }
+        ASSERT_EQ(target.row.REC, set.rec);
+        // The safety copy is made; the server stops before the backup.
+        ui.beforeWork = [this] { server->stop(); };
+        ui.script({Answer::Yes});
+        EXPECT_FALSE(RebuildDataSet(program.dm(), target, ui));
+        EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
+        EXPECT_FALSE(ui.saw("データの再構築は適正に行われました。")) << ui.all();
+    }
+    EXPECT_TRUE(Contains(errorLog(), "Error=")) << errorLog();
+
+    restartServer();
+    // The database is whole: it opens and holds the data set.
+    {
+        Attachment db;
+        db.attach(demo.databaseName(database), demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT ENTTEXT FROM ACCDEF1 WHERE REC=1");
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.getText("ENTTEXT"), set.name);
+        st.close();
+        tr.commit();
+    }
+    // The row lock the rebuild took stays with the operator (the 鍵 cell's
+    // lock, which is kept from run to run); the operator's next start
+    // unlocks it there.
+    EXPECT_EQ(count("SELECT DATALOCK AS N FROM DATALIST WHERE REC=" + std::to_string(set.rec)),
+              demo.administrator().number);
+    {
+        HookedInteraction ui;
+        SignedOn program(demo, ui);
+        ASSERT_TRUE(program.ok()) << ui.all();
+        DataSelectionModel model(program.dm(), ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        bool unlocked = false;
+        for (const DataSelectionGridRow& row : model.GridRows()) {
+            if (row.child < 0 && model.RowOf(row).REC == set.rec) {
+                unlocked = model.ToggleLock(row);
+            }
+        }
+        EXPECT_TRUE(unlocked) << ui.all();
+    }
+    // The next start exports it, and releases what the stopped run held.
+    const std::string output = (temp / "out/after-rebuild.xml").string();
+    const BatchRun again = RunBatch(demo, set.folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
+}
+
+} // namespace
+} // namespace verda

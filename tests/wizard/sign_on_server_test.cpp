@@ -1,0 +1,232 @@
+// The sign-on in the client/server kind against a real Firebird server: the
+// demo installation built through the run's server, the sign-on check of the
+// program (model and window) over TCP, and the servers that cannot be had.
+#include "app/app_startup.h"
+#include "app/linkage_setup.h"
+#include "data/data_module.h"
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "demo/demo_installation.h"
+#include "export/depreciation_exporter.h"
+#include "platform/ini_file.h"
+#include "support/recording_interaction.h"
+#include "support/test_server.h"
+#include "wizard/live_wizard_road.h"
+#include "wizard/sign_on_model.h"
+#include "wizard_window.h"
+
+#include <QRadioButton>
+#include <QTest>
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace verda {
+namespace {
+
+using test::BoxSeen;
+using test::PressInNextBox;
+
+/// A local TCP port. Listening, it takes connections into its backlog and
+/// never answers them (a server that swallows the request); not listening,
+/// the port refuses every connection.
+class LocalPort {
+public:
+    explicit LocalPort(bool listening) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        if (listening) {
+            ::listen(fd_, 16);
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LocalPort() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    LocalPort(const LocalPort&) = delete;
+    LocalPort& operator=(const LocalPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+/// The program's start-up and sign-on (as verda-rendo assembles them) on a
+/// demo installation of the client/server kind built on the run's server.
+class ServerSignOnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        auto found = test::TestServer::find(why);
+        ASSERT_TRUE(found.has_value()) << why;
+        server = std::move(*found);
+        onServer = std::make_unique<test::TempFolder>(server.dataRoot);
+        demo = demo::BuildDemoInstallation((onServer->path() / "cs").string(), server.address);
+        for (const auto& [name, value] : demo.environment()) {
+            env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
+        }
+        programPath = demo.programFolder + "/verda-rendo";
+    }
+    void TearDown() override {
+        model.reset();
+        road.reset();
+        if (startup) {
+            startup->CloseQuery();
+            startup->RemoveHooks();
+        }
+    }
+
+    /// Start-up up to the prepared sign-on model, with the messages going to
+    /// `interaction`.
+    void open(UserInteraction& interaction) {
+        startup = std::make_unique<AppStartup>(context, interaction, programPath);
+        startup->InstallHooks();
+        ASSERT_TRUE(startup->LoadApplicationInfo());
+        exporter = CreateExporter(context, programPath, 0, {});
+        ASSERT_TRUE(startup->StartupInitialize());
+        road = std::make_unique<LiveWizardRoad>(*startup, *exporter, interaction);
+        road->attachDataModule();
+        model = std::make_unique<SignOnModel>(road->signOnSetup());
+        ASSERT_TRUE(model->prepare());
+    }
+
+    void setServerKey(const char* key, const std::string& value) const {
+        IniFile ini(demo.localSettingsFile);
+        ini.writeString("SERVER", key, value);
+        ini.flush();
+    }
+
+    int signOnRecords() const {
+        Attachment db;
+        db.attach(demo.databaseName(demo.systemDatabase), demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        st.open();
+        st.fetch();
+        const int n = st.getInt("N");
+        st.close();
+        tr.commit();
+        return n;
+    }
+
+    test::TestServer server;
+    std::unique_ptr<test::TempFolder> onServer;
+    demo::DemoInstallation demo;
+    std::vector<std::unique_ptr<test::ScopedEnv>> env;
+    std::string programPath;
+    AppContext context;
+    std::unique_ptr<AppStartup> startup;
+    std::unique_ptr<DepreciationExporter> exporter;
+    std::unique_ptr<LiveWizardRoad> road;
+    std::unique_ptr<SignOnModel> model;
+};
+
+constexpr const char* kUnreachableLines =
+    "ログイン処理に失敗しました。以下の理由が考えられます。\r"
+    "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。\r"
+    "２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか確認して下さい。"
+    "\r３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が有効の場合は、このアプリケー"
+    "ションがサーバーと通信できる状態か確認して下さい。";
+
+TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
+    const LocalPort refusing(false);
+    const LocalPort silent(true);
+    const struct {
+        const char* what;
+        std::string host;
+        std::string password;
+        std::string message;
+    } cases[] = {
+        {"unknown server name", "no-such-server.invalid", {}, kUnreachableLines},
+        {"nothing listening",
+         "127.0.0.1/" + std::to_string(refusing.port()),
+         {},
+         kUnreachableLines},
+        // The connect wait (CONNECTTIMEOUT, 2 s here) ends a server that
+        // takes the connection and never answers.
+        {"no answer", "127.0.0.1/" + std::to_string(silent.port()), {}, kUnreachableLines},
+        {"wrong database password", server.address, "not-the-password",
+         "財務システムデータベースの接続処理に失敗しました。\r[例外内容]\r"
+         "(IBXエラーコード:335544472) （ユーザー名とパスワードが定義されていません）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setServerKey("HOSTNAME", c.host);
+        setServerKey("PASSWORD", c.password.empty() ? demo.connectParams.password : c.password);
+        setServerKey("CONNECTTIMEOUT", "2");
+        test::RecordingInteraction ui;
+        open(ui);
+        EXPECT_EQ(model->kind(), kServerConnection);
+        const demo::DemoOperator& op = demo.administrator();
+        EXPECT_EQ(model->ok(std::to_string(op.number), op.password), SignOnReaction::Stay);
+        EXPECT_EQ(context.connectionSettings.connectTimeoutSeconds, 2);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message);
+        EXPECT_EQ(context.signedOnOperator.code, 0);
+        TearDown();
+        startup.reset();
+        context = AppContext{};
+    }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheServer) {
+    QtUserInteraction ui;
+    open(ui);
+    SignOnDialog box(*model, ui);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    // The local settings chose the client/server kind at the last sign-on;
+    // host and folder are the test server's.
+    EXPECT_TRUE(box.clientServerButton()->isChecked());
+    EXPECT_TRUE(box.serverSettingsButton()->isEnabled());
+    EXPECT_EQ(context.connectionSettings.kind, kServerConnection);
+
+    const demo::DemoOperator& op = demo.administrator();
+    box.codeEdit()->setText(QString::number(op.number));
+    box.passwordEdit()->setText(QStringLiteral("wrong"));
+    BoxSeen wrong;
+    PressInNextBox(QStringLiteral("OK"), wrong);
+    box.okButton()->click();
+    EXPECT_TRUE(wrong.text.startsWith(QStringLiteral("コードまたはパスワードが違います。")))
+        << wrong.text.toStdString();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.result(), 0);
+    EXPECT_EQ(box.codeEdit()->text(), QString::number(op.number));
+    EXPECT_EQ(box.focusWidget(), box.codeEdit());
+    EXPECT_EQ(signOnRecords(), 0);
+
+    box.passwordEdit()->setText(QString::fromStdString(op.password));
+    box.okButton()->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(context.connectionSettings.host, server.address);
+    EXPECT_EQ(context.signedOnOperator.code, demo.groupId * 10000 + op.number);
+    EXPECT_EQ(context.signedOnOperator.name, op.name);
+    // The system database is reached over TCP, and the sign-on is recorded there.
+    EXPECT_EQ(startup->dm().connections().systemDatabase().databaseName(),
+              demo.databaseName(demo.systemDatabase));
+    EXPECT_EQ(signOnRecords(), 1);
+    road->afterSignOn();
+    TearDown();
+    startup.reset();
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+} // namespace
+} // namespace verda
