@@ -63,13 +63,16 @@ void ReportConnectFailure(DataModule& dm, const DbError& e) {
         ShowInformationLines(dm.ui(), lines);
         return;
     }
-    // The person reads the explanation of the code; the engine's own text
-    // (English, often naming internals) only when there is none.
-    const std::string_view explanation = DbErrorExplanation(e.statusCode(), e.sqlCode());
-    ShowInformationLines(
-        dm.ui(), {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
-                  "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " +
-                      (explanation.empty() ? std::string(e.what()) : std::string(explanation))});
+    // The engine's own text as the line names it, then the explanation of
+    // the code in Japanese when there is one.
+    std::vector<std::string> lines = {
+        "財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
+        "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " + e.what()};
+    if (const std::string_view explanation = DbErrorExplanation(e.statusCode(), e.sqlCode());
+        !explanation.empty()) {
+        lines.emplace_back(explanation);
+    }
+    ShowInformationLines(dm.ui(), lines);
 }
 
 } // namespace

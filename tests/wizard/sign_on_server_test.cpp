@@ -152,6 +152,8 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
         std::string host;
         std::string password;
         std::string message;
+        // After the engine's own text, when the code has an explanation.
+        std::string explanation = {};
     } cases[] = {
         {"unknown server name", "no-such-server.invalid", {}, kUnreachableLines},
         {"nothing listening",
@@ -163,7 +165,8 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
         {"no answer", "127.0.0.1/" + std::to_string(silent.port()), {}, kUnreachableLines},
         {"wrong database password", server.address, "not-the-password",
          "財務システムデータベースの接続処理に失敗しました。\r[例外内容]\r"
-         "(IBXエラーコード:335544472) （ユーザー名とパスワードが定義されていません）"},
+         "(IBXエラーコード:335544472) ",
+         "（ユーザー名とパスワードが定義されていません）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +180,14 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
         EXPECT_EQ(model->ok(std::to_string(op.number), op.password), SignOnReaction::Stay);
         EXPECT_EQ(context.connectionSettings.connectTimeoutSeconds, 2);
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, c.message);
+        const std::string& text = ui.messages[0].text;
+        if (c.explanation.empty()) {
+            EXPECT_EQ(text, c.message);
+        } else {
+            EXPECT_TRUE(text.starts_with(c.message)) << text;
+            EXPECT_TRUE(text.ends_with("\r" + c.explanation)) << text;
+            EXPECT_GT(text.size(), c.message.size() + c.explanation.size() + 1) << text;
+        }
         EXPECT_EQ(context.signedOnOperator.code, 0);
         TearDown();
         startup.reset();
