@@ -96,16 +96,7 @@ void DataSelectionModel::Prepare() {
     if (!table_.SelectRecord(saved_)) {
         saved_ = table_.ClearRecord();
     }
-    active_ = saved_;
-    if (active_.JYOKENUSE == 0) {
-        active_.DATATYPE = 0;
-        active_.CODETYPE = 0;
-        active_.DATACODE.clear();
-        active_.DATANAME.clear();
-        active_.TANTO = 0;
-        active_.DATAVER.clear();
-        active_.SEIHINNAME.clear();
-    }
+    active_ = ConditionOnOpening(saved_);
     if (forced_.JYOKENUSE == 1) {
         forced_.SORTCOL = active_.SORTCOL;
         forced_.SORTTYPE = active_.SORTTYPE;
