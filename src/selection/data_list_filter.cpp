@@ -63,6 +63,20 @@ ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& c
     return kept;
 }
 
+SearchCondition ConditionOnOpening(const SearchCondition& stored) {
+    SearchCondition active = stored;
+    if (active.JYOKENUSE == 0) {
+        active.DATATYPE = 0;
+        active.CODETYPE = 0;
+        active.DATACODE.clear();
+        active.DATANAME.clear();
+        active.TANTO = 0;
+        active.DATAVER.clear();
+        active.SEIHINNAME.clear();
+    }
+    return active;
+}
+
 DataListSortKey SortKeyOfColumn(std::int32_t column) {
     switch (column) {
     case 1:

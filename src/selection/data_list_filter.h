@@ -21,6 +21,11 @@ bool RowMatchesCondition(const DataListRow& row, const SearchCondition& conditio
 /// filtered: a kept row keeps all its children.
 ShownRowIndexes FilterRows(const DataListEntries& rows, const SearchCondition& condition);
 
+/// The condition a list opens with from the operator's stored one: when
+/// JYOKENUSE is 0 its filter fields (kind, sub-kind, code, name, person,
+/// version) are emptied; the sort is kept either way.
+SearchCondition ConditionOnOpening(const SearchCondition& stored);
+
 /// Sort key of the list for a stored grid sort column (SORTCOL): 1 code,
 /// 2 name, 3 fiscal term, 4 period start, 5 folder, 6 version, anything else
 /// the record number (the No column).

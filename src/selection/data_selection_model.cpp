@@ -96,16 +96,7 @@ void DataSelectionModel::Prepare() {
     if (!table_.SelectRecord(saved_)) {
         saved_ = table_.ClearRecord();
     }
-    active_ = saved_;
-    if (active_.JYOKENUSE == 0) {
-        active_.DATATYPE = 0;
-        active_.CODETYPE = 0;
-        active_.DATACODE.clear();
-        active_.DATANAME.clear();
-        active_.TANTO = 0;
-        active_.DATAVER.clear();
-        active_.SEIHINNAME.clear();
-    }
+    active_ = ConditionOnOpening(saved_);
     if (forced_.JYOKENUSE == 1) {
         forced_.SORTCOL = active_.SORTCOL;
         forced_.SORTTYPE = active_.SORTTYPE;
@@ -454,14 +445,24 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
         candidateFolder_.clear();
         return -1;
     }
+    // With the automatic fetch, a row kept on the server whose working copy
+    // is not on this computer yet is checked on the server: the fetch after
+    // the choice brings the working copy. A working copy that is there is
+    // checked itself, so that one in use here is not overwritten.
+    const bool onServer = row.NETDRIVE == 1 && row.KYOYULOCK == 0 &&
+                          !fileExists(candidateFolder_) && !TrimBlanks(row.PASNAME).empty();
+    const std::string checked = onServer ? row.PASNAME : candidateFolder_;
     std::int8_t result = 0;
     try {
-        result = CheckDataFolder(candidateFolder_);
+        result = CheckDataFolder(checked);
     } catch (const std::exception&) {
-        result = dm_.maintenance().runDataCheck(context.connectionSettings.host, candidateFolder_,
-                                                0, 0) != 0
+        result = dm_.maintenance().runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
                      ? -1
                      : -3;
+    }
+    if (onServer && result == 0) {
+        // No data set is made on the shared server from here.
+        result = -1;
     }
     switch (result) {
     case -3:

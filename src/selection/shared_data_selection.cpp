@@ -23,6 +23,11 @@ namespace {
 constexpr const char* kEmptyArea = "空き領域";
 constexpr const char* kNewArea = "新しい領域";
 
+/// The grid's columns in the sort numbering of the search condition (the
+/// data selection's grid columns): name, code, fiscal year, period, folder;
+/// the state column does not sort.
+constexpr std::int32_t kSortColumnOf[SharedDataSelection::kColumnCount] = {2, 1, 3, 4, 5, -1};
+
 bool IsArea(const DataListRow& row) {
     return row.ENTTEXT.empty() || row.ENTTEXT == kEmptyArea || row.ENTTEXT == kNewArea;
 }
@@ -88,13 +93,20 @@ std::vector<std::string> SharedFoldersOfMounts(const std::string& mountInfo) {
 }
 
 SharedDataSelection::SharedDataSelection(DataModule& dm, UserInteraction& ui)
-    : dm_(dm), ui_(ui), list_(dm) {}
+    : dm_(dm), ui_(ui), list_(dm), conditions_(dm, kListType) {}
 
 void SharedDataSelection::Prepare() {
     PrepareWithMounts(ReadMountTable());
 }
 
 void SharedDataSelection::PrepareWithMounts(const std::string& mountInfo) {
+    if (!conditions_.SelectRecord(saved_)) {
+        saved_ = conditions_.ClearRecord();
+    }
+    active_ = ConditionOnOpening(saved_);
+    sortColumn_ = active_.SORTCOL;
+    descending_ = active_.SORTTYPE != 0;
+    conditionLoaded_ = true;
     folders_ = SharedFoldersOfMounts(mountInfo);
     const std::string last = WithoutTrailingSeparator(dm_.operatorSession().sysDef().shareDrive);
     folderIndex_ = folders_.empty() ? -1 : 0;
@@ -123,13 +135,38 @@ bool SharedDataSelection::ChooseFolder(int index) {
 }
 
 bool SharedDataSelection::Load(bool rescan) {
-    return list_.ServerExecute(rescan, sharedFolder(), DataListSortKey::Folder, false);
+    const bool read =
+        list_.ServerExecute(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
+    display_ = FilterRows(list_.rows(), active_);
+    return read;
+}
+
+bool SharedDataSelection::HeaderClick(int column) {
+    if (column < 0 || column >= kColumnCount || kSortColumnOf[column] < 0) {
+        return false;
+    }
+    const std::int32_t sort = kSortColumnOf[column];
+    descending_ = sort == sortColumn_ ? !descending_ : false;
+    sortColumn_ = sort;
+    Load(false);
+    return true;
+}
+
+void SharedDataSelection::Close() {
+    if (!conditionLoaded_) {
+        return;
+    }
+    SearchCondition sort = conditions_.ClearRecord();
+    sort.SORTCOL = std::max(sortColumn_, 0);
+    sort.SORTTYPE = descending_ ? 1 : 0;
+    conditions_.UpdateRecordSortField(sort);
 }
 
 std::vector<SharedGridRow> SharedDataSelection::GridRows() const {
     std::vector<SharedGridRow> rows;
-    for (std::size_t e = 0; e < list_.rows().size(); ++e) {
-        rows.push_back({static_cast<std::int32_t>(e), -1});
+    for (const std::int32_t shown : display_) {
+        const auto e = static_cast<std::size_t>(shown);
+        rows.push_back({shown, -1});
         for (std::size_t c = 0; c < list_.rows()[e].children.size(); ++c) {
             rows.push_back({static_cast<std::int32_t>(e), static_cast<std::int32_t>(c)});
         }
@@ -147,10 +184,17 @@ DataListRow& SharedDataSelection::RowOf(const SharedGridRow& row) {
     return row.child < 0 ? entry.row : entry.children.at(static_cast<std::size_t>(row.child));
 }
 
-std::string SharedDataSelection::HeaderText(int column) {
+std::string SharedDataSelection::HeaderText(int column) const {
     static const char* const headers[kColumnCount] = {"データ名称", "コード",   "年度",
                                                       "会計期間",   "フォルダ", "状態"};
-    return column >= 0 && column < kColumnCount ? headers[column] : "";
+    if (column < 0 || column >= kColumnCount) {
+        return {};
+    }
+    std::string text = headers[column];
+    if (kSortColumnOf[column] == sortColumn_) {
+        text += descending_ ? "▼" : "▲";
+    }
+    return text;
 }
 
 std::string SharedDataSelection::CellText(const SharedGridRow& grid, int column) const {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "selection/data_details_model.h"
+#include "selection/data_list_filter.h"
+#include "selection/search_condition.h"
+#include "selection/search_condition_table.h"
 #include "selection/server_data_list.h"
 
 #include <cstdint>
@@ -30,7 +33,8 @@ struct SharedGridRow {
 
 /// The rules of the shared data selection "共有データの選択" without its
 /// window: the shared folders offered, the shared server list of the chosen
-/// one, the choice and its refusals, and the data details of a row.
+/// one, the operator's search condition and sort of that list (list type 1),
+/// the choice and its refusals, and the data details of a row.
 ///
 /// A shared folder is the folder "zaltozaimu" at the top of a mounted network
 /// share. The folders offered are those of the mounted CIFS/SMB and NFS
@@ -38,11 +42,15 @@ struct SharedGridRow {
 class SharedDataSelection {
 public:
     static constexpr int kColumnCount = 6;
+    /// The list type of the operator's search condition for this list.
+    static constexpr std::int32_t kListType = 1;
 
     SharedDataSelection(DataModule& dm, UserInteraction& ui);
 
-    /// Finds the shared folders, selects the one chosen last (else the first)
-    /// and reads its list from the folders on the share.
+    /// Loads the operator's search condition of this list (a missing record
+    /// is created), applied when the operator made it permanent, with its
+    /// sort; finds the shared folders, selects the one chosen last (else the
+    /// first) and reads its list from the folders on the share.
     void Prepare();
     /// Prepare against the given mount table text (/proc/self/mountinfo).
     void PrepareWithMounts(const std::string& mountInfo);
@@ -53,17 +61,36 @@ public:
     std::string sharedFolder() const;
     /// Shows the list of another shared folder (read from its folders).
     bool ChooseFolder(int index);
-    /// Reads the list again; with rescan it is rebuilt from the folders
-    /// first ("更新"). False after a reported failure.
+    /// Reads the list again in the current sort and filters it by the
+    /// active condition; with rescan it is rebuilt from the folders first
+    /// ("更新"). False after a reported failure.
     bool Load(bool rescan);
 
+    /// A click on a column header: the name, code, fiscal year, period and
+    /// folder columns sort by that column (again: the other direction) and
+    /// the list is read again. False for the state column.
+    bool HeaderClick(int column);
+    /// Stores the sort as the operator's sort of this list (when the dialog
+    /// closes).
+    void Close();
+
+    const SearchCondition& savedCondition() const { return saved_; }
+    const SearchCondition& activeCondition() const { return active_; }
+    /// The sort in the data selection's column numbering (SORTCOL).
+    std::int32_t sortColumn() const { return sortColumn_; }
+    bool descending() const { return descending_; }
+
+    /// The rows of the grid: the entries that pass the active condition,
+    /// each followed by its members.
     std::vector<SharedGridRow> GridRows() const;
     const DataListRow& RowOf(const SharedGridRow& row) const;
     DataListRow& RowOf(const SharedGridRow& row);
     /// Cells: 0 name (a member "%.2d name"), 1 code, 2 fiscal year, 3
     /// period, 4 folder, 5 state ("使用中", "破損", empty).
     std::string CellText(const SharedGridRow& row, int column) const;
-    static std::string HeaderText(int column);
+    /// The header of a column, the sort mark ("▲"/"▼") appended to the
+    /// sorted one.
+    std::string HeaderText(int column) const;
 
     /// Whether F12 chooses the row: not a member, not a damaged row.
     static bool CanChoose(const SharedGridRow* row, const DataListRow* record);
@@ -93,6 +120,13 @@ private:
     DataModule& dm_;
     UserInteraction& ui_;
     ServerDataList list_;
+    SearchConditionTable conditions_;
+    SearchCondition saved_;
+    SearchCondition active_;
+    std::int32_t sortColumn_ = 0;
+    bool descending_ = false;
+    bool conditionLoaded_ = false;
+    ShownRowIndexes display_;
     std::vector<std::string> folders_;
     int folderIndex_ = -1;
 };

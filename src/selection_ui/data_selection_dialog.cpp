@@ -5,6 +5,7 @@
 #include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
 #include "selection_ui/data_details_dialog.h"
+#include "selection_ui/grid_incremental_search.h"
 #include "selection_ui/shared_data_selection_dialog.h"
 
 #include <QApplication>
@@ -15,13 +16,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace verda {
@@ -43,61 +42,6 @@ const int kColumnWidths[] = {40, 70, 280, 80, 180, 200, 90, 32, 32};
 /// The name column beside a shown lock or shared column, so that every
 /// shown column fits in the grid.
 constexpr int kNameWidthBesideIcons = 248;
-
-/// A Windows virtual key for a Qt key press, for the incremental search.
-int VirtualKey(const QKeyEvent* event) {
-    const int key = event->key();
-    if (event->modifiers() & Qt::KeypadModifier) {
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-            return 96 + key - Qt::Key_0;
-        }
-        switch (key) {
-        case Qt::Key_Asterisk:
-            return 106;
-        case Qt::Key_Plus:
-            return 107;
-        case Qt::Key_Comma:
-            return 108;
-        case Qt::Key_Minus:
-            return 109;
-        case Qt::Key_Period:
-            return 110;
-        case Qt::Key_Slash:
-            return 111;
-        default:
-            return 0;
-        }
-    }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        return key;
-    }
-    switch (key) {
-    case Qt::Key_Colon:
-        return 186;
-    case Qt::Key_Semicolon:
-        return 187;
-    case Qt::Key_Comma:
-        return 188;
-    case Qt::Key_Minus:
-        return 189;
-    case Qt::Key_Period:
-        return 190;
-    case Qt::Key_Slash:
-        return 191;
-    case Qt::Key_At:
-        return 192;
-    case Qt::Key_BracketLeft:
-        return 219;
-    case Qt::Key_Backslash:
-        return 220;
-    case Qt::Key_BracketRight:
-        return 221;
-    case Qt::Key_AsciiCircum:
-        return 222;
-    default:
-        return 0;
-    }
-}
 
 /// The grid's hint names only what this selection offers: choosing.
 constexpr const char* kGridHint = "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。|"
@@ -235,14 +179,7 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
     connect(grid_, &QTableWidget::cellClicked, this, &DataSelectionDialog::cellClicked);
     SetHint(grid_, QString::fromUtf8(kGridHint));
 
-    searchBox_ = new QLineEdit(this);
-    searchBox_->setMaxLength(static_cast<int>(IncrementalSearch::kMaxShown));
-    searchBox_->setReadOnly(true);
-    searchBox_->setFocusPolicy(Qt::NoFocus);
-    searchBox_->hide();
-    searchTimer_ = new QTimer(this);
-    searchTimer_->setSingleShot(true);
-    connect(searchTimer_, &QTimer::timeout, this, &DataSelectionDialog::runSearch);
+    search_ = new GridIncrementalSearch(grid_, 1, this);
 
     hint_ = new QPlainTextEdit(this);
     hint_->setReadOnly(true);
@@ -276,6 +213,14 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
 }
 
 DataSelectionDialog::~DataSelectionDialog() = default;
+
+QLineEdit* DataSelectionDialog::searchBox() const {
+    return search_->box();
+}
+
+QTimer* DataSelectionDialog::searchTimer() const {
+    return search_->timer();
+}
 
 void DataSelectionDialog::SetParams(const ParameterLines& lines) {
     model_.SetParams(lines);
@@ -587,23 +532,6 @@ void DataSelectionDialog::done(int result) {
     QDialog::done(closeResult);
 }
 
-void DataSelectionDialog::runSearch() {
-    std::vector<std::string> codes;
-    codes.reserve(rows_.size());
-    for (const DataSelectionGridRow& row : rows_) {
-        codes.push_back(model_.CellText(row, 1));
-    }
-    const int row = search_.Find(codes, grid_->currentRow());
-    if (row >= 0) {
-        grid_->setCurrentCell(row, 1);
-        grid_->scrollToItem(grid_->item(row, 1));
-    }
-    search_.Clear();
-    searchBox_->clear();
-    searchBox_->hide();
-    searchTimer_->stop();
-}
-
 bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         hint_->setPlainText(watched->property("longHint").toString());
@@ -633,18 +561,8 @@ bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
             reject();
             return true;
         }
-        if (grid_->rowCount() > 0 && key->modifiers() == (key->modifiers() & Qt::KeypadModifier)) {
-            if (const std::optional<char> c =
-                    IncrementalSearch::CharOfVirtualKey(VirtualKey(key))) {
-                if (search_.Append(*c)) {
-                    searchBox_->setText(Q(search_.text()));
-                    searchBox_->move(grid_->x() + grid_->width() / 10 + 4, grid_->y() - 12);
-                    searchBox_->show();
-                    searchBox_->raise();
-                    searchTimer_->start(search_.interval());
-                }
-                return true;
-            }
+        if (search_->keyPressed(key)) {
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

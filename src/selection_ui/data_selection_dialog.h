@@ -2,7 +2,6 @@
 
 #include "selection/data_selection_model.h"
 #include "selection/i_process_module.h"
-#include "selection/incremental_search.h"
 #include "selection/process_module_object.h"
 
 #include <QDialog>
@@ -22,6 +21,7 @@ class QTimer;
 namespace verda {
 
 class DataDetailsDialog;
+class GridIncrementalSearch;
 class DataModule;
 class UserInteraction;
 
@@ -78,8 +78,9 @@ public:
     QPushButton* fetchSharedButton() const { return tools_[1]; }
     QTableWidget* grid() const { return grid_; }
     QPushButton* keyButton(int index) const { return keys_.at(static_cast<std::size_t>(index)); }
-    QLineEdit* searchBox() const { return searchBox_; }
-    QTimer* searchTimer() const { return searchTimer_; }
+    /// The incremental search's box and timer.
+    QLineEdit* searchBox() const;
+    QTimer* searchTimer() const;
     QPlainTextEdit* hintArea() const { return hint_; }
     /// The data place panel (client/server kinds): the box of places and 設定.
     QWidget* placePanel() const { return placePanel_; }
@@ -116,7 +117,6 @@ private:
     void refillKeepingFocus(std::int32_t entry, std::int32_t child);
     void updateKeys();
     void headerClicked(int column);
-    void runSearch();
     const DataSelectionGridRow* focusedRow() const;
     void fetchShared();
     void storeShared();
@@ -132,7 +132,7 @@ private:
     DataModule& dm_;
     UserInteraction& ui_;
     DataSelectionModel model_;
-    IncrementalSearch search_;
+    GridIncrementalSearch* search_ = nullptr;
     std::vector<DataSelectionGridRow> rows_;
     std::function<bool(const DataListRow&)> upgradeCheck_;
     std::function<bool(SharedChoice&)> sharedChooser_;
@@ -140,8 +140,6 @@ private:
     bool focusedOnShow_ = false;
     QTableWidget* grid_ = nullptr;
     QPlainTextEdit* hint_ = nullptr;
-    QLineEdit* searchBox_ = nullptr;
-    QTimer* searchTimer_ = nullptr;
     QCheckBox* sharedAutoTransfer_ = nullptr;
     std::vector<QPushButton*> tools_;
     DataDetailsDialog* details_ = nullptr;

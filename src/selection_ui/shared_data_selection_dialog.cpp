@@ -3,6 +3,7 @@
 #include "common/user_interaction.h"
 #include "selection/data_set_rebuild.h"
 #include "selection_ui/data_details_dialog.h"
+#include "selection_ui/grid_incremental_search.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -66,13 +67,13 @@ SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInterac
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
-    QStringList headers;
     for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
-        headers << Q(SharedDataSelection::HeaderText(column));
         grid_->setColumnWidth(column, kColumnWidths[column]);
     }
-    grid_->setHorizontalHeaderLabels(headers);
     grid_->installEventFilter(this);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &SharedDataSelectionDialog::headerClicked);
+    search_ = new GridIncrementalSearch(grid_, 1, this);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { chooseFocused(); });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { updateKeys(); });
 
@@ -81,14 +82,26 @@ SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInterac
     hint_->setFocusPolicy(Qt::NoFocus);
     hint_->setFixedHeight(60);
 
+    // The key buttons of the data selection. F1..F8 would carry the
+    // administration of the shared server (help, copy and paste, area add,
+    // delete, print), which is the accounting system's: they show only their
+    // key name and stay disabled, as the data selection's own do.
     auto* keys = new QHBoxLayout;
-    cancel_ = new QPushButton(QStringLiteral("ESC:ｷｬﾝｾﾙ"), this);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    keys->addWidget(cancel_);
-    keys->addStretch();
-    choose_ = new QPushButton(QStringLiteral("F12:選択"), this);
-    connect(choose_, &QPushButton::clicked, this, &SharedDataSelectionDialog::chooseFocused);
-    keys->addWidget(choose_);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        QString caption = QStringLiteral("F%1:").arg(i);
+        if (i == 0) {
+            caption = QStringLiteral("ESC:ｷｬﾝｾﾙ");
+        } else if (i == keys_.size() - 1) {
+            caption = QStringLiteral("F12:選択");
+            keys->addStretch();
+        }
+        keys_[i] = new QPushButton(caption, this);
+        keys_[i]->setFocusPolicy(Qt::NoFocus);
+        keys_[i]->setEnabled(i == 0 || i == keys_.size() - 1);
+        keys->addWidget(keys_[i]);
+    }
+    connect(keys_[0], &QPushButton::clicked, this, &QDialog::reject);
+    connect(keys_[9], &QPushButton::clicked, this, &SharedDataSelectionDialog::chooseFocused);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -104,6 +117,14 @@ SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInterac
 }
 
 SharedDataSelectionDialog::~SharedDataSelectionDialog() = default;
+
+QLineEdit* SharedDataSelectionDialog::searchBox() const {
+    return search_->box();
+}
+
+QTimer* SharedDataSelectionDialog::searchTimer() const {
+    return search_->timer();
+}
 
 void SharedDataSelectionDialog::prepare() {
     model_.Prepare();
@@ -129,7 +150,11 @@ void SharedDataSelectionDialog::fillFolders() {
 
 void SharedDataSelectionDialog::fillGrid() {
     rows_ = model_.GridRows();
+    grid_->clearContents();
     grid_->setRowCount(static_cast<int>(rows_.size()));
+    for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
+        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.HeaderText(column))));
+    }
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         const SharedGridRow& r = rows_[static_cast<std::size_t>(row)];
         const bool damaged = model_.RowOf(r).DATA_STATUS == 1;
@@ -158,14 +183,14 @@ const SharedGridRow* SharedDataSelectionDialog::focusedRow() const {
 void SharedDataSelectionDialog::updateKeys() {
     const SharedGridRow* focused = focusedRow();
     const std::string caption = model_.ChooseCaption(focused);
-    choose_->setText(Q(caption));
-    choose_->setEnabled(caption != "F12:");
+    keys_[9]->setText(Q(caption));
+    keys_[9]->setEnabled(caption != "F12:");
     details_->setEnabled(focused != nullptr);
 }
 
 void SharedDataSelectionDialog::chooseFocused() {
     const SharedGridRow* focused = focusedRow();
-    if (focused == nullptr || !choose_->isEnabled()) {
+    if (focused == nullptr || !keys_[9]->isEnabled()) {
         return;
     }
     std::optional<SharedDataChoice> chosen = model_.Choose(*focused);
@@ -197,6 +222,27 @@ void SharedDataSelectionDialog::showDetails() {
     grid_->setFocus();
 }
 
+void SharedDataSelectionDialog::headerClicked(int column) {
+    const SharedGridRow* focused = focusedRow();
+    const std::string folder = focused != nullptr ? model_.RowOf(*focused).PASNAME : "";
+    if (!model_.HeaderClick(column)) {
+        return;
+    }
+    fillGrid();
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        if (!folder.empty() &&
+            model_.RowOf(rows_[static_cast<std::size_t>(row)]).PASNAME == folder) {
+            grid_->setCurrentCell(row, 0);
+            break;
+        }
+    }
+}
+
+void SharedDataSelectionDialog::done(int result) {
+    model_.Close();
+    QDialog::done(result);
+}
+
 void SharedDataSelectionDialog::refresh() {
     model_.Load(true);
     fillGrid();
@@ -207,9 +253,13 @@ bool SharedDataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
         hint_->setPlainText(watched->property("longHint").toString());
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_F12) {
             chooseFocused();
+            return true;
+        }
+        if (search_->keyPressed(key)) {
             return true;
         }
     }

@@ -268,6 +268,57 @@ TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
     EXPECT_FALSE(model.CanSelect(&row, false));
 }
 
+// With the automatic fetch a row kept on the server is chosen by the state of
+// its server copy while this computer has no working copy (the fetch after
+// the choice brings it), and by its working copy when there is one.
+TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) {
+    const std::string server = (temp / "share/zaltozaimu/sv0005").string();
+    std::filesystem::create_directories(temp / "share/zaltozaimu");
+    std::filesystem::rename(dataSetWithState(90, kDataStatusClosed), server);
+    addRows({{.rec = 5, .name = "共有", .pasName = server, .netDrive = 1}});
+    context.sharedAutoTransfer = true;
+    struct Case {
+        const char* what;
+        int serverStatus;
+        int workingStatus; // -1: no working copy
+        int result;
+        const char* message; // start of the message; nullptr: none
+    };
+    const Case cases[] = {
+        {"server copy free, no working copy", kDataStatusClosed, -1, 1, nullptr},
+        {"server copy in use elsewhere", kDataStatusInUse, -1, -1, "このデータは、使用中のため"},
+        {"server copy damaged", kDataStatusDamaged, -1, -1, nullptr},
+        {"working copy in use here", kDataStatusClosed, kDataStatusInUse, -1,
+         "このデータは、使用中のため"},
+        {"working copy free", kDataStatusInUse, kDataStatusClosed, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataSelectionModel model(*dm, ui);
+        model.SetParams(kWizardLines);
+        model.Prepare();
+        const DataSelectionGridRow row = gridRowOf(model, 5);
+        const std::string working = model.list().RowPath(model.RowOf(row));
+        std::filesystem::remove_all(working);
+        if (c.workingStatus >= 0) {
+            std::filesystem::copy(server, working);
+            DataSetStateFile(*dm).SetStatus(working, static_cast<std::uint8_t>(c.workingStatus),
+                                            true);
+        }
+        DataSetStateFile(*dm).SetStatus(server, static_cast<std::uint8_t>(c.serverStatus), true);
+        context.currentDataSet.dataFolder.clear();
+        ui.messages.clear();
+        EXPECT_EQ(model.Select(row), c.result);
+        EXPECT_EQ(context.currentDataSet.dataFolder, c.result == 1 ? working : "");
+        if (c.message == nullptr) {
+            EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
+        } else {
+            ASSERT_FALSE(ui.texts().empty());
+            EXPECT_EQ(ui.texts().front().rfind(c.message, 0), 0u) << ui.texts().front();
+        }
+    }
+}
+
 TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     const std::string previous = dataSetWithState(1, kDataStatusClosed);
     addRows({{.rec = 1, .name = "前回"}, {.rec = 2, .name = "別"}});

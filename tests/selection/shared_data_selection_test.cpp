@@ -1,6 +1,9 @@
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "platform/ini_file.h"
+#include "selection/search_condition_table.h"
 #include "selection/shared_data_selection.h"
 #include "selection_fixture.h"
 
@@ -24,16 +27,30 @@ protected:
         dm->operatorSession().sysDef().shareDrive = share;
     }
 
-    /// A data set in a folder of the share, named in its state file.
-    std::string serverDataSet(const std::string& folder, const std::string& name) {
+    /// A data set in a folder of the share, named (and coded) in its state
+    /// file.
+    std::string serverDataSet(const std::string& folder, const std::string& name,
+                              const std::string& code = "") {
         const std::string made = makeDataSet("made");
         fs::create_directories(fs::path(folder).parent_path());
         fs::rename(made, folder);
         DataSetStateFile info(*dm);
         DataSetState state = info.ReadIniFile(folder);
         state.dataListName = name;
+        if (!code.empty()) {
+            state.code = code;
+        }
         info.WriteIniFile(folder, state, DataSetStateFile::Section::DataInfo);
         return folder;
+    }
+
+    /// The names of the grid's rows, top to bottom.
+    static std::vector<std::string> names(const SharedDataSelection& sel) {
+        std::vector<std::string> out;
+        for (const SharedGridRow& r : sel.GridRows()) {
+            out.push_back(sel.CellText(r, 0));
+        }
+        return out;
     }
 
     void setStatus(const std::string& folder, int status, int shareStatus) {
@@ -175,6 +192,105 @@ TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt
     EXPECT_EQ(sel.RowOf(row).DATALOCK, 0);
     ASSERT_TRUE(sel.Load(false));
     EXPECT_EQ(sel.RowOf(rowNamed(sel, "山田")).DATALOCK, 0);
+}
+
+// The shared list has its own search condition (list type 1) beside the data
+// selection's (list type 0): created when missing, applied only when made
+// permanent, its sort always applied.
+TEST_F(SharedDataSelectionTest, TheOperatorsConditionOfTheSharedListFiltersAndSorts) {
+    serverDataSet(share + "/sv0001", "山田", "B1");
+    serverDataSet(share + "/sv0002", "佐藤", "A2");
+    serverDataSet(share + "/sv0003", "青木", "A1");
+    fs::create_directories(share + "/sv0004");
+    const std::string kinds = "SELECT COUNT(*) FROM KENSAKUJYOKEN WHERE LISTTYPE=";
+
+    struct Case {
+        const char* what;
+        bool stored; // false: no record yet
+        std::int32_t use;
+        const char* code;
+        std::int32_t sortColumn; // grid numbering: 1 code
+        std::int32_t sortType;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"no record: created, folder order",
+         false,
+         0,
+         "",
+         0,
+         0,
+         {"山田", "佐藤", "青木", "空き領域"}},
+        {"permanent code prefix, code ascending", true, 1, "a", 1, 0, {"青木", "佐藤"}},
+        {"condition not permanent, code descending",
+         true,
+         0,
+         "a",
+         1,
+         1,
+         {"山田", "佐藤", "青木", "空き領域"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(systemFolder + "/ztaccdef.fdb",
+            [](Transaction& tr) { Statement(tr, "DELETE FROM KENSAKUJYOKEN").execute(); });
+        if (c.stored) {
+            SearchConditionTable table(*dm, SharedDataSelection::kListType);
+            SearchCondition rec = table.ClearRecord();
+            ASSERT_TRUE(table.SelectRecord(rec));
+            rec.JYOKENUSE = c.use;
+            rec.DATACODE = c.code;
+            rec.SORTCOL = c.sortColumn;
+            rec.SORTTYPE = c.sortType;
+            ASSERT_EQ(table.UpdateRecord(rec), 1);
+        }
+        SharedDataSelection sel(*dm, ui);
+        sel.PrepareWithMounts("");
+        EXPECT_EQ(queryInt(kinds + "1"), 1);
+        EXPECT_EQ(queryInt(kinds + "0"), 0);
+        EXPECT_EQ(names(sel), c.shown);
+        EXPECT_EQ(sel.savedCondition().DATACODE, c.code);
+        EXPECT_EQ(sel.sortColumn(), c.sortColumn);
+        EXPECT_EQ(sel.descending(), c.sortType != 0);
+    }
+    EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
+}
+
+// A header click sorts the list (again: the other direction) and marks the
+// header; the sort is the operator's next time, the data selection's own
+// sort (list type 0) stays.
+TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
+    serverDataSet(share + "/sv0001", "山田", "B1");
+    serverDataSet(share + "/sv0002", "佐藤", "A2");
+    serverDataSet(share + "/sv0003", "青木", "C3");
+    SearchConditionTable dataSelection(*dm, 0);
+    SearchCondition own = dataSelection.ClearRecord();
+    ASSERT_TRUE(dataSelection.SelectRecord(own));
+    own.SORTCOL = 2;
+    ASSERT_EQ(dataSelection.UpdateRecordSortField(own), 1);
+
+    SharedDataSelection sel(*dm, ui);
+    sel.PrepareWithMounts("");
+    EXPECT_EQ(sel.HeaderText(4), "フォルダ");
+    EXPECT_FALSE(sel.HeaderClick(5));
+    ASSERT_TRUE(sel.HeaderClick(1));
+    EXPECT_EQ(names(sel), (std::vector<std::string>{"佐藤", "山田", "青木"}));
+    EXPECT_EQ(sel.HeaderText(1), "コード▲");
+    ASSERT_TRUE(sel.HeaderClick(1));
+    EXPECT_EQ(names(sel), (std::vector<std::string>{"青木", "山田", "佐藤"}));
+    EXPECT_EQ(sel.HeaderText(1), "コード▼");
+    EXPECT_EQ(sel.HeaderText(0), "データ名称");
+    sel.Close();
+    EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN WHERE LISTTYPE=1"), 6);
+    EXPECT_EQ(queryInt("SELECT SORTTYPE FROM KENSAKUJYOKEN WHERE LISTTYPE=1"), 1);
+    EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN WHERE LISTTYPE=0"), 1);
+
+    SharedDataSelection next(*dm, ui);
+    next.PrepareWithMounts("");
+    EXPECT_EQ(names(next), (std::vector<std::string>{"青木", "山田", "佐藤"}));
+    ASSERT_TRUE(next.HeaderClick(0));
+    EXPECT_EQ(next.HeaderText(0), "データ名称▲");
+    EXPECT_EQ(next.HeaderText(1), "コード");
 }
 
 TEST_F(SharedDataSelectionTest, TheMountMessageNamesTheMountPoint) {

@@ -14,6 +14,7 @@
 #include "wizard/schedule_view_dialog.h"
 #include "wizard_window.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,154 @@ TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
         << refusal.text.toStdString();
     EXPECT_EQ(refusal.icon, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(demo.localSettingsFile));
+}
+
+/// The captions of the windows shown while it lives (progress windows
+/// included, however briefly they stay).
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    bool contains(const QString& caption) const { return captions_.contains(caption); }
+    const QStringList& captions() const { return captions_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget != nullptr && widget->isWindow()) {
+                captions_.append(widget->windowTitle());
+            }
+        }
+        return false;
+    }
+
+private:
+    QStringList captions_;
+};
+
+// The general data set kept on a folder standing for the mounted share. With
+// the automation off the data selection does not choose it; with the check box
+// "共有データの取得と保管を自動化する" ticked the wizard fetches it under the
+// progress window, writes the same file as for the data set kept locally and
+// stores it back when it closes.
+TEST_F(LiveWizard, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
+    const demo::DemoOperator& admin = demo.administrator();
+    const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
+    const std::filesystem::path server = folder / "share/zaltozaimu/sv0001";
+    std::filesystem::create_directories(server.parent_path());
+    std::filesystem::rename(yamada.folder, server);
+    {
+        Attachment db;
+        db.attach(demo.systemDatabase, demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "UPDATE DATALIST SET NETDRIVE=1,KYOYULOCK=0,PASNAME=:PASNAME "
+                         "WHERE REC=:REC");
+        st.setText("PASNAME", server.string());
+        st.setInt("REC", yamada.rec);
+        st.execute();
+        tr.commit();
+    }
+    char number[8];
+    std::snprintf(number, sizeof number, "%.4d", yamada.rec);
+    const std::string work = demo.systemFolder + "/" + number;
+    const auto serverState = [&](const char* key) {
+        return IniFile((server / "ztacc.ini").string()).readInteger("DATASTS", key, -1);
+    };
+
+    open();
+    ASSERT_TRUE(showAndSignOn(admin));
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page2");
+    ASSERT_FALSE(context.sharedAutoTransfer);
+
+    // Automation off: the row kept on the server cannot be chosen.
+    QString offCaption;
+    test::WhenModal<DataSelectionDialog>([&](DataSelectionDialog* box) {
+        QTableWidget* grid = box->grid();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->item(row, 2)->text() == QStringLiteral("山田商店")) {
+                grid->setCurrentCell(row, 2);
+            }
+        }
+        offCaption = box->keyButton(9)->text();
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_TRUE(box->isVisible());
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    form->openSelectionButton()->click();
+    EXPECT_EQ(offCaption, QStringLiteral("F12:"));
+    EXPECT_FALSE(std::filesystem::exists(work + "/ztacc.fdb"));
+    EXPECT_EQ(serverState("SHARE_STATUS"), 1);
+
+    // Automation on: ticked in the data selection, the row is chosen, fetched
+    // and opened.
+    WindowsShown shown;
+    QString onCaption;
+    test::WhenModal<DataSelectionDialog>([&](DataSelectionDialog* box) {
+        QTableWidget* grid = box->grid();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->item(row, 2)->text() == QStringLiteral("山田商店")) {
+                grid->setCurrentCell(row, 2);
+            }
+        }
+        box->sharedAutoTransferBox()->click();
+        onCaption = box->keyButton(9)->text();
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    {
+        UnexpectedBoxes unexpected;
+        form->openSelectionButton()->click();
+        EXPECT_EQ(unexpected.texts(), QStringList());
+    }
+    EXPECT_EQ(onCaption, QStringLiteral("F12:選択"));
+    EXPECT_TRUE(context.sharedAutoTransfer);
+    ASSERT_EQ(context.currentDataSet.dataFolder, work);
+    EXPECT_TRUE(shown.contains(QStringLiteral("共有データ受信中")))
+        << shown.captions().join(u',').toStdString();
+    EXPECT_EQ(serverState("SHARE_STATUS"), 2);
+    EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "STATUS", -1), 2);
+    EXPECT_EQ(infoLines().size(), 4u);
+
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    const std::filesystem::path output = folder / "out" / "shared.xml";
+    std::filesystem::create_directories(output.parent_path());
+    form->outputFileEdit()->setText(QString::fromStdString(output.string()));
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page5");
+    BoxSeen done;
+    PressInNextBox(QStringLiteral("OK"), done);
+    form->nextButton()->click();
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
+    EXPECT_FALSE(form->isVisible());
+    // The file of the data set kept locally, byte for byte.
+    const std::string bytes = test::ReadBytes(output);
+    EXPECT_EQ(bytes, golden("general.xml")) << SjisToUtf8Lenient(bytes);
+
+    // Stored back when the wizard closed: the server copy is free and on the
+    // server again, the working copy says so, and the row shows it there.
+    EXPECT_TRUE(shown.contains(QStringLiteral("共有データ送信中")))
+        << shown.captions().join(u',').toStdString();
+    EXPECT_EQ(serverState("STATUS"), 1);
+    EXPECT_EQ(serverState("SHARE_STATUS"), 1);
+    EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+    EXPECT_EQ(IniFile(work + "/ztacc.ini").readInteger("DATASTS", "STATUS", -1), 1);
+    {
+        Attachment db;
+        db.attach(demo.systemDatabase, demo.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "SELECT KYOYULOCK FROM DATALIST WHERE REC=:REC");
+        st.setInt("REC", yamada.rec);
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.getInt("KYOYULOCK"), 0);
+        st.close();
+        tr.commit();
+    }
+    EXPECT_EQ(signOnRecords(admin), 0);
 }
 
 /// The texts of one element in every SISAN of a written file, in order

@@ -1,0 +1,115 @@
+#include "selection_ui/grid_incremental_search.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+namespace verda {
+
+int VirtualKeyOf(const QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+            return 96 + key - Qt::Key_0;
+        }
+        switch (key) {
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Comma:
+            return 108;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+            return 110;
+        case Qt::Key_Slash:
+            return 111;
+        default:
+            return 0;
+        }
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return key;
+    }
+    switch (key) {
+    case Qt::Key_Colon:
+        return 186;
+    case Qt::Key_Semicolon:
+        return 187;
+    case Qt::Key_Comma:
+        return 188;
+    case Qt::Key_Minus:
+        return 189;
+    case Qt::Key_Period:
+        return 190;
+    case Qt::Key_Slash:
+        return 191;
+    case Qt::Key_At:
+        return 192;
+    case Qt::Key_BracketLeft:
+        return 219;
+    case Qt::Key_Backslash:
+        return 220;
+    case Qt::Key_BracketRight:
+        return 221;
+    case Qt::Key_AsciiCircum:
+        return 222;
+    default:
+        return 0;
+    }
+}
+
+GridIncrementalSearch::GridIncrementalSearch(QTableWidget* grid, int codeColumn, QWidget* owner)
+    : QObject(owner), grid_(grid), codeColumn_(codeColumn) {
+    box_ = new QLineEdit(owner);
+    box_->setMaxLength(static_cast<int>(IncrementalSearch::kMaxShown));
+    box_->setReadOnly(true);
+    box_->setFocusPolicy(Qt::NoFocus);
+    box_->hide();
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &GridIncrementalSearch::run);
+}
+
+bool GridIncrementalSearch::keyPressed(const QKeyEvent* event) {
+    if (grid_->rowCount() == 0 || event->modifiers() != (event->modifiers() & Qt::KeypadModifier)) {
+        return false;
+    }
+    const std::optional<char> c = IncrementalSearch::CharOfVirtualKey(VirtualKeyOf(event));
+    if (!c) {
+        return false;
+    }
+    if (search_.Append(*c)) {
+        box_->setText(QString::fromStdString(search_.text()));
+        // A tenth of the grid's width right of its left edge, just above it.
+        box_->move(grid_->x() + grid_->width() / 10 + 4, grid_->y() - 12);
+        box_->show();
+        box_->raise();
+        timer_->start(search_.interval());
+    }
+    return true;
+}
+
+void GridIncrementalSearch::run() {
+    std::vector<std::string> codes;
+    codes.reserve(static_cast<std::size_t>(grid_->rowCount()));
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        const QTableWidgetItem* item = grid_->item(row, codeColumn_);
+        codes.push_back(item != nullptr ? item->text().toStdString() : std::string());
+    }
+    const int row = search_.Find(codes, grid_->currentRow());
+    if (row >= 0) {
+        grid_->setCurrentCell(row, codeColumn_);
+        grid_->scrollToItem(grid_->item(row, codeColumn_));
+    }
+    search_.Clear();
+    box_->clear();
+    box_->hide();
+    timer_->stop();
+}
+
+} // namespace verda
