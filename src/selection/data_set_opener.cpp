@@ -38,6 +38,7 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
     previousFolder_ = current.dataFolder;
     std::uint8_t result = 0;
     for (int pass = 1;; ++pass) {
+        bool gaveUp = false;
         if (launchFlag == 1) {
             const std::int32_t chosen =
                 launcher_ ? launcher_("QxDataSenkaku", 1,
@@ -45,6 +46,7 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
                                                              majorVersion_))
                           : -1;
             result = chosen == 1 ? 1 : 0;
+            gaveUp = chosen != 1;
             if (chosen != 1 && pass > 1) {
                 current.dataFolder = previousFolder_;
             }
@@ -61,6 +63,13 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
         case OpenStep::Opened:
             return result;
         case OpenStep::SharedNotReady:
+            if (gaveUp) {
+                // The selection was cancelled and the data set to fall back
+                // on waits on the shared server: offering the selection
+                // again would leave the operator no way out.
+                current.dataFolder.clear();
+                return 0;
+            }
             current.dataFolder = previousFolder_;
             continue;
         case OpenStep::PathNotConverted:

@@ -2,6 +2,7 @@
 #include "data/data_set_state_file.h"
 #include "datasets/shared_copy.h"
 #include "datasets/shared_data.h"
+#include "selection/data_set_opener.h"
 #include "selection/shared_transfers.h"
 #include "selection_fixture.h"
 #include "support/temp_folder.h"
@@ -144,6 +145,40 @@ TEST_F(SharedTransferTest, WithoutAutomationNothingMovesAndTheReceiveWarns) {
                   "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
     EXPECT_FALSE(fs::exists(workFolder(5)));
     EXPECT_EQ(SendSharedData(*dm, false), 1);
+}
+
+TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSetWaitsOnTheServer) {
+    // The last data set is kept on the server and was never fetched; the
+    // automation is off. A cancelled selection falls back on it, which
+    // cannot be opened: the opening ends instead of offering the selection
+    // again and again.
+    const std::string server = serverDataSet("sv0001");
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    context.currentDataSet.dataFolder = workFolder(5);
+    context.sharedAutoTransfer = false;
+    struct EndlessSelection {};
+    int launches = 0;
+    DataSetOpener opener(
+        *dm,
+        [&](const std::string&, std::int32_t, const std::string&) -> std::int32_t {
+            if (++launches > 3) {
+                throw EndlessSelection{};
+            }
+            return 2; // cancelled
+        },
+        2, "9.0.0", "9");
+    try {
+        EXPECT_EQ(opener.OpenDataSet(3, 1), 0);
+    } catch (const EndlessSelection&) {
+        ADD_FAILURE() << "the selection was offered again after each cancel";
+    }
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{
+                  "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
+    EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
+    EXPECT_FALSE(fs::exists(workFolder(5)));
+    EXPECT_EQ(state(server).shareStatus, kDataStatusClosed);
 }
 
 TEST_F(SharedTransferTest, UnreachableServerGivesTheInformationWithTheSharedPath) {
