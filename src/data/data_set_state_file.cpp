@@ -22,11 +22,6 @@ std::string DateText(Date date) {
     return date.isNull() ? std::string() : date.toSlashText();
 }
 
-/// The product version named by a data version: "Ver.<major>.<minor1>".
-std::string ProductVersion(std::int32_t major, std::int32_t minor1) {
-    return "Ver." + std::to_string(major) + "." + std::to_string(minor1);
-}
-
 std::int32_t CountRows(Transaction& tr, const char* sql) {
     Statement st(tr, sql);
     st.open();
@@ -36,6 +31,10 @@ std::int32_t CountRows(Transaction& tr, const char* sql) {
 }
 
 } // namespace
+
+std::string ProductVersionText(std::int32_t major, std::int32_t minor1) {
+    return "Ver." + std::to_string(major) + "." + std::to_string(minor1);
+}
 
 DataSetState DataSetStateFile::Clear() {
     return DataSetState{};
@@ -109,7 +108,7 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
                             rec.versionMajor = st.getInt("MAJOR");
                             rec.versionMinor1 = st.getInt("MINOR1");
                             rec.versionMinor2 = st.getInt("MINOR2");
-                            rec.version2 = ProductVersion(rec.versionMajor, rec.versionMinor1);
+                            rec.version2 = ProductVersionText(rec.versionMajor, rec.versionMinor1);
                         }
                         st.close();
                     }

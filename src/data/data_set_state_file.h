@@ -9,6 +9,10 @@ namespace verda {
 
 class DataModule;
 
+/// The product version named by a data version, as the state file's VERSION2
+/// and the data list's version column show it: "Ver.<major>.<minor1>".
+std::string ProductVersionText(std::int32_t major, std::int32_t minor1);
+
 /// Reads and writes the state file of a data folder ("ztacc.ini": sections
 /// DATASTS and DATAINFO) and reads the facts it records from a data set's
 /// database. The file is kept only in the local connection kind; the server

@@ -1,6 +1,7 @@
 #include "app/app_info.h"
 #include "common/ascii_case.h"
 #include "common/version_check.h"
+#include "data/data_set_state_file.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -357,7 +358,9 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
         ASSERT_TRUE(version.hasRow());
         std::string versionText = version.getText("MAJOR") + "." + version.getText("MINOR1") + "." +
                                   version.getText("MINOR2");
-        EXPECT_EQ(row.getText("VER_TEXT"), versionText);
+        // The list shows the product version as a refresh of the row would.
+        EXPECT_EQ(row.getText("VER_TEXT"),
+                  ProductVersionText(version.getInt("MAJOR"), version.getInt("MINOR1")));
         EXPECT_EQ(versionText == "8.5.0", set.kind == DemoDataSetKind::Version8);
 
         IniFile state(set.stateFile);
@@ -372,6 +375,7 @@ TEST_F(DemoInstallationTest, DataListRowsFoldersAndStateFilesAgree) {
         EXPECT_EQ(state.readString("DATAINFO", "KISHU"), basic.getDate("KISHU").toSlashText());
         EXPECT_EQ(state.readString("DATAINFO", "KIMATU"), basic.getDate("KIMATU").toSlashText());
         EXPECT_EQ(state.readString("DATAINFO", "VERSION1"), versionText);
+        EXPECT_EQ(state.readString("DATAINFO", "VERSION2"), row.getText("VER_TEXT"));
         EXPECT_EQ(basic.getDate("KISHU"), set.periodStart);
         EXPECT_EQ(basic.getDate("KIMATU"), set.periodEnd);
         dguard.commit();

@@ -1,6 +1,7 @@
 #include "demo/demo_installation.h"
 
 #include "app/app_info.h"
+#include "data/data_set_state_file.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -72,9 +73,10 @@ std::string VersionText(const DemoDataSetDef& def) {
            std::to_string(def.versionMinor2);
 }
 
-// The product version shown beside the data version: major and minor.
+// The product version shown beside the data version, in the data list and
+// the state file alike, as the program derives it when it refreshes a row.
 std::string ProductVersionText(const DemoDataSetDef& def) {
-    return std::to_string(def.versionMajor) + "." + std::to_string(def.versionMinor1);
+    return verda::ProductVersionText(def.versionMajor, def.versionMinor1);
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -213,7 +215,7 @@ void BindDataListRow(Statement& st, const DemoDataSetDef& def, const std::string
     st.setInt("VER_MAJOR", area ? 0 : def.versionMajor);
     st.setInt("VER_MINOR1", area ? 0 : def.versionMinor1);
     st.setInt("VER_MINOR2", area ? 0 : def.versionMinor2);
-    st.setText("VER_TEXT", area ? "" : VersionText(def));
+    st.setText("VER_TEXT", area ? "" : ProductVersionText(def));
     st.setInt("GASSAN", def.GASSAN);
     st.setText("DATACODE", def.DATACODE);
     st.setInt("DATA_STATUS", def.damaged ? 1 : 0);
