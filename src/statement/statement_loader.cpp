@@ -82,8 +82,10 @@ void StatementLoader::SelectStatement() {
     bool started = false;
     try {
         if (!transaction.active()) {
-            transaction.start();
+            // A transaction that cannot be started (the connection to the
+            // server is gone) is this load's failure to report.
             started = true;
+            transaction.start();
         }
         BuildDepreciationSchedule();
         if (started) {

@@ -8,10 +8,12 @@
 #include "cli/export_batch.h"
 #include "data/app_context.h"
 #include "data/data_module.h"
+#include "datasets/open_data_set.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
+#include "export/depreciation_item_maker.h"
 #include "platform/sjis.h"
 #include "selection/data_selection_model.h"
 #include "selection/data_set_rebuild.h"
@@ -302,6 +304,27 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
     }
     EXPECT_EQ(listNames(), before);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+}
+
+TEST_F(ServerFaultTest, AServerStoppedBeforeTheScheduleIsReadIsReportedAsALostConnection) {
+    // The wizard's road: the data set is open and its transaction ended when
+    // the server stops; the schedule's load is the first to meet it.
+    const demo::DemoDataSet& set = demo.dataSet(demo::DemoDataSetKind::General);
+    {
+        HookedInteraction ui;
+        SignedOn program(demo, ui);
+        ASSERT_TRUE(program.ok()) << ui.all();
+        program.context().currentDataSet.dataFolder = set.folder;
+        ASSERT_EQ(OpenChosenDataSet(program.dm(), "9.0.0").step, OpenStep::Opened) << ui.all();
+        ASSERT_FALSE(program.dm().connections().dataSetTransaction().active());
+        server->stop();
+        DepreciationItemMaker maker(program.context().currentDataSet.accInf.codeType);
+        maker.Load(program.dm());
+        EXPECT_EQ(maker.status(), DepreciationItemMaker::Status::LoadFailed);
+        EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
+        EXPECT_TRUE(program.context().fatalError);
+    }
+    EXPECT_TRUE(Contains(errorLog(), "Error=TKojinKessansyoIO.SelectIppan")) << errorLog();
 }
 
 TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
