@@ -43,6 +43,20 @@ usage() {
 command=$1
 dir=$2
 
+# The process ids whose parent is $1 (read from /proc, no procps needed).
+children_of() {
+  local stat rest fields
+  for stat in /proc/[0-9]*/stat; do
+    rest=$(cat "$stat" 2>/dev/null) || continue
+    # After the command name in parentheses: state, parent, ...
+    read -r -a fields <<<"${rest##*) }"
+    if [ "${fields[1]:-}" = "$1" ]; then
+      stat=${stat#/proc/}
+      printf '%s ' "${stat%/stat}"
+    fi
+  done
+}
+
 # Ends the server recorded in DIR/server.pid, if it is still ours.
 stop_server() {
   local pidfile=$dir/server.pid
@@ -57,14 +71,31 @@ stop_server() {
     cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null || true)
   fi
   if [[ $cmdline == *"$server_bin"* ]]; then
+    # The recorded process is `timeout`; the server is its child and runs in
+    # a process group of its own, so a signal to timeout's group misses it.
+    local server
+    server=$(children_of "$pid")
     kill -TERM "$pid" 2>/dev/null || true
     for _ in $(seq 1 50); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.2
     done
-    if kill -0 "$pid" 2>/dev/null; then
-      kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
-    fi
+    # A server that does not end on SIGTERM within 10 s is killed, and the
+    # stop returns only when it is gone.
+    local p
+    for p in $server; do
+      kill -KILL -- "-$p" 2>/dev/null || true
+      kill -KILL "$p" 2>/dev/null || true
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      local alive=
+      for p in $server $pid; do
+        kill -0 "$p" 2>/dev/null && alive=yes
+      done
+      [ -z "$alive" ] && break
+      sleep 0.1
+    done
   fi
   rm -f "$pidfile"
 }

@@ -2,13 +2,23 @@
 
 #include "support/test_server.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <optional>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace verda::test {
 
@@ -41,11 +51,17 @@ public:
     }
 
     /// Stops the server and waits until its process has ended: every
-    /// connection to it is cut.
+    /// connection to it is cut. A server still taking connections afterwards
+    /// fails the test rather than letting it go on against a live server.
     void stop() {
-        if (running_) {
-            running_ = false;
-            Script("stop");
+        if (!running_) {
+            return;
+        }
+        running_ = false;
+        const int status = Script("stop");
+        if (status != 0 || Listening(server_.port)) {
+            ADD_FAILURE() << "scripts/fbserver.sh stop " << folder_ << " gave " << status
+                          << (Listening(server_.port) ? "; the server still listens" : "");
         }
     }
 
@@ -55,19 +71,56 @@ public:
     std::filesystem::path dataRoot() const { return folder_ / "data"; }
 
 private:
+    /// Runs scripts/fbserver.sh; spawned with an environment made here, as
+    /// the test process has threads of the client library and of Qt.
     int Script(const char* command) const {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("VERDA_DB_ACCOUNT_FILE", VERDA_FBSERVER_ACCOUNT_FILE, 1);
-            ::setenv("VERDA_FBSERVER_LIFETIME", "30m", 1);
-            const std::string dir = folder_.string();
-            ::execl("/bin/bash", "bash", VERDA_FBSERVER_SCRIPT, command, dir.c_str(),
-                    VERDA_FBSERVER_UDR_FOLDER, static_cast<char*>(nullptr));
-            ::_exit(127);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("VERDA_DB_ACCOUNT_FILE=") &&
+                !entry.starts_with("VERDA_FBSERVER_LIFETIME=")) {
+                env.emplace_back(entry);
+            }
+        }
+        env.emplace_back(std::string("VERDA_DB_ACCOUNT_FILE=") + VERDA_FBSERVER_ACCOUNT_FILE);
+        env.emplace_back("VERDA_FBSERVER_LIFETIME=30m");
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        const std::string dir = folder_.string();
+        std::string bash = "bash";
+        std::string script = VERDA_FBSERVER_SCRIPT;
+        std::string verb = command;
+        std::string folder = dir;
+        std::string udr = VERDA_FBSERVER_UDR_FOLDER;
+        char* argv[] = {bash.data(),   script.data(), verb.data(),
+                        folder.data(), udr.data(),    nullptr};
+        pid_t child = 0;
+        if (::posix_spawn(&child, "/bin/bash", nullptr, nullptr, argv, envp.data()) != 0) {
+            return 127;
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+
+    /// Whether something takes connections on the loopback port.
+    static bool Listening(int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) {
+            return false;
+        }
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool taken =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return taken;
     }
 
     std::filesystem::path folder_;
