@@ -372,7 +372,10 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
             outcome.hasFigures = true;
             outcome.assetCount = schedule.assetsDone();
             outcome.itemCount = schedule.itemCount();
-            outcome.expenseTotal = schedule.fileExpenseTotal();
+            // The statement's total, as the view, the completion box and the
+            // schedule files show it (the file also lists the small assets
+            // item by item beside their summary item).
+            outcome.expenseTotal = schedule.totals().ExpenseAmount.truncatedYen();
         }
         if (!job.scheduleFile.empty()) {
             // The intermediate file is written: a schedule that cannot be

@@ -7,7 +7,6 @@
 #include "export/japanese_era.h"
 
 #include <array>
-#include <charconv>
 #include <stdexcept>
 
 namespace verda {
@@ -265,20 +264,6 @@ int ScheduleReport::itemCount() const {
         count += line.itemCount > 0 ? 1 : 0;
     }
     return count;
-}
-
-std::int64_t ScheduleReport::fileExpenseTotal() const {
-    std::int64_t total = 0;
-    for (const ScheduleLine& line : lines_) {
-        const std::string& text = line.item.HITUYOUKEIHISANNYUUGAKU;
-        if (line.itemCount == 0 || text.empty()) {
-            continue;
-        }
-        std::int64_t yen = 0;
-        std::from_chars(text.data(), text.data() + text.size(), yen);
-        total += yen;
-    }
-    return total;
 }
 
 ScheduleLine ScheduleTotalsLine(const ScheduleReport& report) {

@@ -127,9 +127,6 @@ public:
 
     /// Items in the file.
     int itemCount() const;
-    /// The sum of the file's amounts in necessary expenses
-    /// (HITUYOUKEIHISANNYUUGAKU), whole yen.
-    std::int64_t fileExpenseTotal() const;
     /// Register rows computed.
     std::int64_t assetsDone() const { return assetsDone_; }
     /// Why no file can be written (an asset without acquisition date);

@@ -680,6 +680,21 @@ std::vector<std::string> FileExpenseAmounts(const std::string& sjisBytes) {
     return amounts;
 }
 
+/// The amount in necessary expenses of a schedule CSV's totals row ("計").
+std::string ScheduleTotalsExpense(const std::string& csv) {
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::vector<std::string> fields = CsvFields(line);
+        if (fields.size() == 18 && fields[0].empty() && fields[1] == "計") {
+            return fields[14];
+        }
+    }
+    return {};
+}
+
 // The schedule written beside the file of the same run carries the file's
 // figures, for each statement form of the demo.
 TEST_F(DemoExportTest, ScheduleBesideTheFileCarriesItsFigures) {
@@ -893,7 +908,7 @@ std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set
 // verda-export --all over the demo's data list: a file for each data set
 // that can be exported, named after its number and name, the refused ones
 // with their reasons, and a summary and report whose figures are the files'.
-TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithTheFilesFigures) {
+TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
     for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
         SCOPED_TRACE(op->name);
         const bool ordinary = op == &inst.ordinaryOperator();
@@ -948,17 +963,18 @@ TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithTheFilesFigures) {
                 EXPECT_EQ(fields[7], file.string());
                 writtenPaths += file.string() + "\n";
                 const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(file));
-                std::int64_t fileTotal = 0;
-                for (const std::string& amount : amounts) {
-                    fileTotal += amount.empty() ? 0 : std::stoll(amount);
-                }
+                // The expense total is the statement's, the totals row of the
+                // schedule written beside the file.
+                const std::string statementTotal =
+                    ScheduleTotalsExpense(SjisToUtf8(test::ReadBytes(schedule)));
+                ASSERT_FALSE(statementTotal.empty());
                 EXPECT_EQ(fields[4], std::to_string(set.assetCount));
                 EXPECT_EQ(fields[5], std::to_string(amounts.size()));
-                EXPECT_EQ(fields[6], std::to_string(fileTotal));
+                EXPECT_EQ(fields[6], statementTotal);
                 ++written;
                 assets += set.assetCount;
                 items += static_cast<std::int64_t>(amounts.size());
-                expense += fileTotal;
+                expense += std::stoll(statementTotal);
             }
             // Released: the state file is as it was before the run.
             EXPECT_EQ(set.stateFile.empty() ? -1 : stateOf(set), statesBefore[set.folder]);

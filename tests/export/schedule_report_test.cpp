@@ -135,7 +135,6 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     const std::vector<Texts> file = ItemsOfFile(test::ReadBytes(output()));
 
     std::vector<Texts> shown;
-    std::int64_t fileExpenses = 0;
     for (const ScheduleLine& line : run.lines()) {
         if (line.itemCount == 0) {
             continue;
@@ -144,8 +143,6 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
         EXPECT_EQ(line.itemCount, static_cast<int>(shown.size()) + 1);
         shown.push_back(TextsOf(line.item));
         const DepreciationItem& item = line.item;
-        fileExpenses +=
-            item.HITUYOUKEIHISANNYUUGAKU.empty() ? 0 : std::stoll(item.HITUYOUKEIHISANNYUUGAKU);
         EXPECT_EQ(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, false),
                   item.HITUYOUKEIHISANNYUUGAKU.empty() ? "0" : item.HITUYOUKEIHISANNYUUGAKU);
         if (line.kind == ScheduleLineKind::SmallAssetItem) {
@@ -164,7 +161,6 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     }
     EXPECT_EQ(shown, file);
     EXPECT_EQ(run.itemCount(), static_cast<int>(file.size()));
-    EXPECT_EQ(run.fileExpenseTotal(), fileExpenses);
 
     // 12 assets do not fit the general and agricultural forms' 11 rows; with
     // the small assets none of the forms holds them.
