@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 
@@ -294,10 +295,15 @@ TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
     const std::string serverBytes = bytes(server + "/ztacc.fdb");
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = "--gtest_filter=SharedTransferTest.ChildOfTheKillTest";
+    // The child's own folder lies inside this test's folder, which removes it.
+    fs::create_directories(temp / "child");
     std::vector<std::string> environment = {"VERDA_SHARED_KILL_SERVER=" + server,
-                                            "VERDA_SHARED_KILL_WORK=" + workFolder(5)};
+                                            "VERDA_SHARED_KILL_WORK=" + workFolder(5),
+                                            "TMPDIR=" + (temp / "child").string()};
     for (char** e = environ; *e != nullptr; ++e) {
-        environment.emplace_back(*e);
+        if (!std::string_view(*e).starts_with("TMPDIR=")) {
+            environment.emplace_back(*e);
+        }
     }
     std::vector<char*> envp;
     for (std::string& e : environment) {
