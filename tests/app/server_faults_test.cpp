@@ -17,6 +17,7 @@
 #include "platform/sjis.h"
 #include "selection/data_selection_model.h"
 #include "selection/data_set_rebuild.h"
+#include "support/demo_system_query.h"
 #include "support/private_server.h"
 #include "support/recording_interaction.h"
 #include "support/scoped_env.h"
@@ -63,19 +64,7 @@ protected:
     }
 
     /// One integer of the system database.
-    int count(const std::string& sql) const {
-        Attachment db;
-        db.attach(demo.databaseName(demo.systemDatabase), demo.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, sql);
-        st.open();
-        st.fetch();
-        const int n = st.getInt("N");
-        st.close();
-        tr.commit();
-        return n;
-    }
+    int count(const std::string& sql) const { return test::SystemDatabaseInt(demo, sql); }
 
     /// The data list names of the group, in REC order, joined by "|".
     std::string listNames() const {

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
 #include "platform/sjis.h"
+#include "support/demo_system_query.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
@@ -79,19 +80,7 @@ struct Installation {
 
     /// One integer of the system database (through the server when the
     /// installation has one).
-    int count(const std::string& sql) const {
-        Attachment db;
-        db.attach(inst.databaseName(inst.systemDatabase), inst.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, sql);
-        st.open();
-        st.fetch();
-        const int n = st.getInt("N");
-        st.close();
-        tr.commit();
-        return n;
-    }
+    int count(const std::string& sql) const { return test::SystemDatabaseInt(inst, sql); }
 };
 
 class ServerExportTest : public ::testing::Test {

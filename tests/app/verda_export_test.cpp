@@ -4,6 +4,7 @@
 #include "demo/demo_installation.h"
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
+#include "support/demo_system_query.h"
 
 #include <chrono>
 #include <csignal>
@@ -591,19 +592,7 @@ protected:
                 test::ReadBytes(temp / "stdout"), test::ReadBytes(temp / "stderr")};
     }
 
-    int signOnRecords() {
-        Attachment db;
-        db.attach(inst.systemDatabase, inst.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
-        st.open();
-        st.fetch();
-        const int n = st.getInt("N");
-        st.close();
-        tr.commit();
-        return n;
-    }
+    int signOnRecords() const { return test::SignOnRecords(inst); }
 
     static int stateOf(const demo::DemoDataSet& set) {
         return IniFile(set.stateFile).readInteger("DATASTS", "STATUS", -1);

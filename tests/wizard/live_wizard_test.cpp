@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
 #include "selection_ui/data_selection_dialog.h"
+#include "support/demo_system_query.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard/schedule_table_model.h"
@@ -172,20 +173,7 @@ protected:
     }
 
     /// Sign-on records of the operator in the system database.
-    int signOnRecords(const demo::DemoOperator& op) const {
-        Attachment db;
-        db.attach(demo.systemDatabase, demo.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST WHERE OPCODE = :OPCODE");
-        st.setInt("OPCODE", op.code);
-        st.open();
-        st.fetch();
-        const int n = st.getInt("N");
-        st.close();
-        tr.commit();
-        return n;
-    }
+    int signOnRecords(const demo::DemoOperator& op) const { return test::SignOnRecords(demo, op); }
 
     static int stateOf(const demo::DemoDataSet& set) {
         return IniFile(set.stateFile).readInteger("DATASTS", "STATUS", -1);

@@ -3,6 +3,7 @@
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
 #include "platform/ini_file.h"
+#include "support/demo_system_query.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -105,18 +106,7 @@ private:
 };
 
 int SignOnRecords(const demo::DemoInstallation& demo, const demo::DemoOperator& op) {
-    Attachment db;
-    db.attach(demo.systemDatabase, demo.connectParams);
-    Transaction tr(db, TransactionKind::ReadCommitted);
-    tr.start();
-    Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST WHERE OPCODE = :OPCODE");
-    st.setInt("OPCODE", op.code);
-    st.open();
-    st.fetch();
-    const int n = st.getInt("N");
-    st.close();
-    tr.commit();
-    return n;
+    return test::SignOnRecords(demo, op);
 }
 
 // A stop signal after the sign-on (the database client runs its own threads

@@ -10,6 +10,7 @@
 #include "demo/demo_installation.h"
 #include "export/depreciation_exporter.h"
 #include "platform/ini_file.h"
+#include "support/demo_system_query.h"
 #include "support/recording_interaction.h"
 #include "support/test_server.h"
 #include "wizard/live_wizard_road.h"
@@ -111,19 +112,7 @@ protected:
         ini.flush();
     }
 
-    int signOnRecords() const {
-        Attachment db;
-        db.attach(demo.databaseName(demo.systemDatabase), demo.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
-        st.open();
-        st.fetch();
-        const int n = st.getInt("N");
-        st.close();
-        tr.commit();
-        return n;
-    }
+    int signOnRecords() const { return test::SignOnRecords(demo); }
 
     test::TestServer server;
     std::unique_ptr<test::TempFolder> onServer;
