@@ -26,29 +26,41 @@ std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
     return std::make_unique<DepreciationExporter>(setup, hostParameter, hostOutputFile);
 }
 
+namespace {
+
+/// SYOTOKUSYURUI of an individual's statement form.
+std::int32_t IncomeKind(StatementForm form) {
+    switch (form) {
+    case StatementForm::General:
+        return 1;
+    case StatementForm::RealEstate:
+        return 3;
+    case StatementForm::Agriculture:
+        return 4;
+    }
+    return 1;
+}
+
+} // namespace
+
 ExportConditions MakeExportConditions(const CurrentDataSet& dataSet) {
-    const DataSetSettings& a = dataSet.accInf;
+    const DataSetSettings& settings = dataSet.settings;
     ExportConditions c;
     c.dataFolder = dataSet.dataFolder;
-    c.clientName = a.tradeName;
-    c.fiscalYear = a.fiscalYear;
-    c.periodStart = a.periodStart;
-    c.periodEnd = a.periodEnd;
-    c.closingDay = a.sime;
-    c.dataType = DataTypeFromCode(a.dataType);
-    c.codeType = a.codeType;
-    c.incomeKind = 0;
-    if (c.dataType == DataType::Individual) {
-        c.incomeKind = a.codeType == 2 ? 3 : a.codeType == 4 ? 4 : 1;
-    }
-    // Only individual data reach the export, so the rounding mode is always
-    // the data set's.
-    c.roundingMode = a.roundingMode;
+    c.clientName = settings.tradeName;
+    c.fiscalYear = settings.fiscalYear;
+    c.statementForm = settings.statementForm;
+    // Only individual data reach the export, so the rounding modes are
+    // always the data set's.
+    c.period = PeriodFactsOf(settings);
+    c.roundingCodeKnown = settings.depreciationRoundingCodeKnown;
+    c.incomeKind =
+        settings.dataType == DataType::Individual ? IncomeKind(settings.statementForm) : 0;
     return c;
 }
 
 std::string IndividualDataProblem(const ExportConditions& conditions) {
-    if (conditions.dataType == DataType::Individual) {
+    if (conditions.period.dataType == DataType::Individual) {
         return {};
     }
     return "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r";

@@ -25,10 +25,9 @@ std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
                                                      const std::string& hostOutputFile);
 
 /// The linkage conditions of the open data set, as the data page hands them
-/// to the exporter: folder, trade name, fiscal year, period, closing day,
-/// period slots, tax settings, data and code type, the income kind (1 for an
-/// individual, 3 for real estate, 4 for agriculture, else 0) and the
-/// rounding mode (SDAI_HASUU1).
+/// to the exporter: folder, trade name, fiscal year, statement form, the
+/// period facts (period, closing day, data type, rounding modes), the income
+/// kind (1 general, 3 real estate, 4 agriculture for an individual, else 0).
 ExportConditions MakeExportConditions(const CurrentDataSet& dataSet);
 
 /// The text of the refusal of a data set that is not an individual's:

@@ -343,8 +343,8 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
     SummaryFacts facts;
     facts.clientName = exporter.clientName();
     facts.fiscalYear = conditions.fiscalYear;
-    facts.periodStart = conditions.periodStart;
-    facts.periodEnd = conditions.periodEnd;
+    facts.periodStart = conditions.period.periodStart;
+    facts.periodEnd = conditions.period.periodEnd;
     facts.showsJapaneseEra = dm.operatorSession().sysDef().showsJapaneseEra();
     facts.outputPath = job.output;
     for (const std::string& line : BuildSummaryLines(facts, dm.operatorSession().eras())) {

@@ -37,6 +37,33 @@ bool IsTypedColumn(const std::string& column) {
            column.rfind("OLD_TAX_RATE", 0) == 0 || column.rfind("NEW_TAX_RATE", 0) == 0;
 }
 
+/// The typed facts of the row, made once: the names of the data and code
+/// type (DataSetError for a type this program cannot handle), the statement
+/// form, the three rounding modes and the period slots.
+void TypeBasicSettings(DataSetSettings& a) {
+    const BasicSettingsRow& r = a.row;
+    a.dataTypeName = DataTypeName(r.DATATYPE);
+    a.codeTypeName = CodeTypeName(r.DATATYPE, r.CODETYPE);
+    // The names above accept only the codes the program knows.
+    a.dataType = DataTypeFromCode(r.DATATYPE);
+    a.statementForm = StatementFormFromCode(r.CODETYPE).value_or(StatementForm::General);
+    a.dataListName = r.ENTTEXT;
+    a.tradeName = r.SHOUGOU;
+    a.fiscalYear = r.NENDO;
+    a.periodStart = r.KISHU;
+    a.periodEnd = r.KIMATU;
+    a.closingDay = r.SIME;
+    a.startMonth = r.KAISINO;
+    // The stored rounding codes become rounding modes here and nowhere else.
+    a.depreciationRounding = RoundingModeFromCode(r.SDAI_HASUU1);
+    a.depreciationRoundingCodeKnown = r.SDAI_HASUU1 >= 0 && r.SDAI_HASUU1 <= 2;
+    a.residualRounding = RoundingModeFromCode(r.SDAI_HASUU2);
+    a.expenseRounding = RoundingModeFromCode(r.SDAI_HASUU3);
+    // The data set's months are slots 1 to 12 from the period start; slot 0 is the opening.
+    a.periodStartSlot = a.startMonth >= 1 && a.startMonth <= 12 ? a.startMonth : 1;
+    a.periodEndSlot = 12;
+}
+
 } // namespace
 
 DataSetSettingsReader::DataSetSettingsReader(AppContext& context, DatabaseConnections& connections,
@@ -56,7 +83,7 @@ bool DataSetSettingsReader::readDataSetSettings() {
                               readDepartmentCount(settings);
                               readNewestVersion(settings);
                               guard.commit();
-                              context_.currentDataSet.accInf = std::move(settings);
+                              context_.currentDataSet.settings = std::move(settings);
                               return true;
                           });
 }
@@ -73,63 +100,66 @@ void DataSetSettingsReader::readBasicSettings(DataSetSettings& a) {
     auto text = [&st](std::string_view column) {
         return st.hasColumn(column) ? st.getText(column) : std::string();
     };
-    a.groupId = integer("GROUPID");
-    a.dataListName = st.getText("ENTTEXT");
-    a.dataType = integer("DATATYPE");
-    a.codeType = integer("CODETYPE");
-    a.tradeName = st.getText("SHOUGOU");
-    a.fiscalYear = integer("NENDO");
-    a.periodStart = st.getDate("KISHU");
-    a.periodEnd = st.getDate("KIMATU");
-    a.sime = integer("SIME");
-    a.startMonth = integer("KAISINO");
-    a.taxDefaultExclusive = integer("TAXDEFUH");
-    a.taxKanni = integer("TAXKANNI");
-    a.taxBusinessKind = integer("TAXJIGYOU");
-    a.roundingMode = integer("SDAI_HASUU1");
-    a.residualRoundingMode = integer("SDAI_HASUU2");
-    a.expenseRoundingMode = integer("SDAI_HASUU3");
-    a.serial = text("SERIAL");
-    a.personInCharge = integer("TANTOU");
-    a.scode1 = text("SCODE1");
-    a.skana = text("SKANA");
-    a.siten = integer("SITEN");
-    a.bumon = integer("BUMON");
-    a.dataLock = integer("DATALOCK");
-    for (int i = 0; i < 5; ++i) {
+    BasicSettingsRow& r = a.row;
+    r.GROUPID = integer("GROUPID");
+    r.ENTTEXT = st.getText("ENTTEXT");
+    r.DATATYPE = integer("DATATYPE");
+    r.CODETYPE = integer("CODETYPE");
+    r.SHOUGOU = st.getText("SHOUGOU");
+    r.NENDO = integer("NENDO");
+    r.KISHU = st.getDate("KISHU");
+    r.KIMATU = st.getDate("KIMATU");
+    r.SIME = integer("SIME");
+    r.KAISINO = integer("KAISINO");
+    r.TAXDEFUH = integer("TAXDEFUH");
+    r.TAXKANNI = integer("TAXKANNI");
+    r.TAXJIGYOU = integer("TAXJIGYOU");
+    r.SDAI_HASUU1 = integer("SDAI_HASUU1");
+    r.SDAI_HASUU2 = integer("SDAI_HASUU2");
+    r.SDAI_HASUU3 = integer("SDAI_HASUU3");
+    r.SERIAL = text("SERIAL");
+    r.TANTOU = integer("TANTOU");
+    r.SCODE1 = text("SCODE1");
+    r.SKANA = text("SKANA");
+    r.SITEN = integer("SITEN");
+    r.BUMON = integer("BUMON");
+    r.DATALOCK = integer("DATALOCK");
+    for (std::size_t i = 0; i < r.OLD_TAX_RATE.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         if (st.hasColumn("OLD_TAX_RATE" + n)) {
-            a.oldTaxRates[i] = WholeNumber(st.getMoney("OLD_TAX_RATE" + n));
+            r.OLD_TAX_RATE[i] = WholeNumber(st.getMoney("OLD_TAX_RATE" + n));
         }
         if (st.hasColumn("NEW_TAX_RATE" + n)) {
-            a.newTaxRates[i] = WholeNumber(st.getMoney("NEW_TAX_RATE" + n));
+            r.NEW_TAX_RATE[i] = WholeNumber(st.getMoney("NEW_TAX_RATE" + n));
         }
     }
     for (int i = 0; i < st.columnCount(); ++i) {
         const std::string column = AsciiUpper(st.columnName(i));
         if (!IsTypedColumn(column)) {
-            a.otherColumns[column] = st.getText(column);
+            r.otherColumns[column] = st.getText(column);
         }
     }
     st.close();
-
-    a.dataTypeName = DataTypeName(a.dataType);
-    a.codeTypeName = CodeTypeName(a.dataType, a.codeType);
-    // The data set's months are slots 1 to 12 from the period start; slot 0 is the opening.
-    a.periodStartSlot = a.startMonth >= 1 && a.startMonth <= 12 ? a.startMonth : 1;
-    a.periodEndSlot = 12;
+    TypeBasicSettings(a);
 }
 
 void DataSetSettingsReader::readSystemAccounts(DataSetSettings& a) {
     std::vector<std::string> accounts = {"現金", "仮払消費税", "仮受消費税", "繰越利益剰余金",
                                          "諸口"};
-    if (a.dataType == 1) {
+    switch (a.dataType) {
+    case DataType::Corporation:
         accounts.insert(accounts.end(), {"受取手形", "割引手形", "裏書手形"});
-    } else if (a.dataType == 2) {
+        break;
+    case DataType::Individual:
         accounts.insert(accounts.end(), {"事業主貸", "事業主借", "元入金"});
-    } else if (a.dataType == 3 && a.codeType == 1) {
+        break;
+    case DataType::MedicalCorporation:
+        // A medical corporation's data set has CODETYPE 1 only.
         accounts.insert(accounts.end(),
                         {"給料", "賞与", "賞与引当金繰入額", "退職給付費用", "前期繰越利益"});
+        break;
+    case DataType::Unknown:
+        break;
     }
     Statement st(connections_.dataSetTransaction(), "SELECT A.KCODE,K.USERCODE FROM ACCDEF2 A "
                                                     "INNER JOIN KAMOKUMST K ON (A.KCODE=K.KCODE) "
@@ -159,16 +189,16 @@ void DataSetSettingsReader::readDataSetVariables(DataSetSettings& a) {
         a.mergeKind = 0;
     }
     a.mergeMemberCount = integer(basic, "合算データ数");
-    a.ikkatsuZeinuki = integer(basic, "一括税抜処理");
-    a.kamokuCodeDigits = integer(basic, "科目コード桁数");
-    a.hojoCodeDigits = integer(basic, "補助コード桁数");
-    a.bumonCodeDigits = integer(basic, "部門コード桁数");
-    a.printPeriodKbn = integer(basic, "印刷用期間使用区分");
+    a.bulkTaxExclusion = integer(basic, "一括税抜処理");
+    a.accountCodeDigits = integer(basic, "科目コード桁数");
+    a.subAccountCodeDigits = integer(basic, "補助コード桁数");
+    a.departmentCodeDigits = integer(basic, "部門コード桁数");
+    a.printPeriodKind = integer(basic, "印刷用期間使用区分");
     a.printPeriodStart = integer(basic, "印刷用期間（期首）");
     a.printPeriodEnd = integer(basic, "印刷用期間（期末）");
-    a.kobetsuGenkaKbn = integer(basic, "個別原価使用区分");
-    a.kobetsuGenkaName = text(basic, "個別原価別名", "個別原価");
-    a.kobetsuGenkaDigits = integer(basic, "個別原価コード桁数");
+    a.jobCostingKind = integer(basic, "個別原価使用区分");
+    a.jobCostingName = text(basic, "個別原価別名", "個別原価");
+    a.jobCostingCodeDigits = integer(basic, "個別原価コード桁数");
     a.useMyNumber = integer(basic, "＃USE");
     a.myNumberKey = text(basic, "＃KEY", "");
     a.myNumberValue = text(basic, "＃VALUE", "");
@@ -176,11 +206,11 @@ void DataSetSettingsReader::readDataSetVariables(DataSetSettings& a) {
     a.dataPasswordV2 = text(basic, "データパスワードV2", "");
     a.transition250 = integer("減価償却設定", "250%定率法で償却する経過措置");
     a.transition200 = integer("減価償却設定", "200%定率法で償却する経過措置");
-    a.cloudKbn = integer("通信設定", "クラウド区分");
+    a.cloudKind = integer("通信設定", "クラウド区分");
 }
 
 void DataSetSettingsReader::readDepartmentCount(DataSetSettings& a) {
-    if (a.bumon == 0) {
+    if (a.row.BUMON == 0) {
         return;
     }
     Statement st(connections_.dataSetTransaction(),

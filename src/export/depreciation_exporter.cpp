@@ -37,16 +37,16 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     if (dm_ == nullptr) {
         throw std::logic_error("export: no data module to read the data set from");
     }
-    DepreciationItemMaker maker(conditions().codeType);
-    const DataSetSettings& accInf = dm_->context().currentDataSet.accInf;
-    DepreciationItemWriter writer(doc, accInf.periodStart,
-                                  RoundingModeFromCode(accInf.roundingMode),
+    const ExportConditions& facts = conditions();
+    DepreciationItemMaker maker(dm_->connections().dataSetTransaction(), dm_->errors(),
+                                StatementFactsOf(facts));
+    DepreciationItemWriter writer(doc, facts.period.periodStart, facts.period.depreciationRounding,
                                   [this](std::int64_t done) { ReportAssetsDone(done); });
     const ReportAttachment attachment(report_, writer);
     if (report_ != nullptr) {
-        maker.Stream(*dm_, *report_);
+        maker.Stream(*report_);
     } else {
-        maker.Stream(*dm_, writer);
+        maker.Stream(writer);
     }
     switch (maker.status()) {
     case DepreciationItemMaker::Status::LoadFailed:

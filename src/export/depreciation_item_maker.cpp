@@ -1,41 +1,24 @@
 #include "export/depreciation_item_maker.h"
 
-#include "data/data_module.h"
 #include "statement/statement_loader.h"
 
 namespace verda {
-namespace {
 
-std::unique_ptr<StatementLoader> MakeLoader(DataModule& dm, std::int32_t statementForm) {
-    const auto form = StatementFormOf(statementForm);
-    if (!form) {
-        return nullptr;
-    }
-    return std::make_unique<StatementLoader>(dm.context(), dm.connections().dataSetTransaction(),
-                                             dm.errors(), *form);
-}
-
-} // namespace
-
-DepreciationItemMaker::DepreciationItemMaker(std::int32_t statementForm)
-    : statementForm_(statementForm) {}
+DepreciationItemMaker::DepreciationItemMaker(Transaction& dataSetTransaction,
+                                             DbErrorReporter& reporter, StatementFacts facts)
+    : transaction_(dataSetTransaction), reporter_(reporter), facts_(std::move(facts)) {}
 
 DepreciationItemMaker::~DepreciationItemMaker() = default;
 
-bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
+bool DepreciationItemMaker::RunLoader(ScheduleRowSink* sink) {
     items_.clear();
-    loader_ = MakeLoader(dm, statementForm_);
-    if (!loader_) {
-        status_ = Status::Done;
-        return false;
-    }
-    loader_->SetTransaction(dm.connections().dataSetTransaction());
+    loader_ = std::make_unique<StatementLoader>(transaction_, reporter_, facts_);
     loader_->SetRowSink(sink);
     struct SinkReset {
         StatementLoader& loader;
         ~SinkReset() { loader.SetRowSink(nullptr); }
     } reset{*loader_};
-    loader_->LoadStatement(0);
+    loader_->LoadStatement();
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
@@ -46,17 +29,16 @@ bool DepreciationItemMaker::RunLoader(DataModule& dm, ScheduleRowSink* sink) {
     return true;
 }
 
-void DepreciationItemMaker::Load(DataModule& dm) {
-    if (!RunLoader(dm, nullptr)) {
+void DepreciationItemMaker::Load() {
+    if (!RunLoader(nullptr)) {
         return;
     }
-    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
     items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
-                                   accInf.periodStart, RoundingModeFromCode(accInf.roundingMode));
+                                   facts_.period.periodStart, facts_.period.depreciationRounding);
 }
 
-void DepreciationItemMaker::Stream(DataModule& dm, ScheduleRowSink& sink) {
-    RunLoader(dm, &sink);
+void DepreciationItemMaker::Stream(ScheduleRowSink& sink) {
+    RunLoader(&sink);
 }
 
 } // namespace verda

@@ -9,7 +9,8 @@
 
 namespace verda {
 
-class DataModule;
+class DbErrorReporter;
+class Transaction;
 
 /// The data maker of the depreciation export: loads the statement of the
 /// open data set with the loader of its form and turns the schedule into
@@ -28,35 +29,36 @@ public:
         EmptyPrintName = 6,
     };
 
-    /// `statementForm` is the data set's CODETYPE.
-    explicit DepreciationItemMaker(std::int32_t statementForm);
+    /// Loads the statement described by facts from the data set open in
+    /// dataSetTransaction's connection, reporting the load's failures
+    /// through reporter.
+    DepreciationItemMaker(Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                          StatementFacts facts);
     ~DepreciationItemMaker();
 
-    /// Creates the loader of the statement form (none for a form other than 1
-    /// to 4), attaches it to the data module's data-set transaction, loads the
-    /// statement and builds the items with the current data set's period
-    /// start and rounding mode. Throws ExportError (code 4) for an asset
-    /// without acquisition date; database errors propagate.
-    void Load(DataModule& dm);
+    /// Loads the statement and builds the items with the period start and
+    /// the depreciation rounding of the facts. Throws ExportError (code 4)
+    /// for an asset without acquisition date; database errors propagate.
+    void Load();
 
     /// Loads the statement as `Load` does, but hands each schedule row to
     /// `sink` as it is computed instead of building the items; `items()`
     /// stays empty. What the sink throws reaches the caller.
-    void Stream(DataModule& dm, ScheduleRowSink& sink);
+    void Stream(ScheduleRowSink& sink);
 
     Status status() const { return status_; }
     const std::vector<DepreciationItem>& items() const { return items_; }
-    /// The loader of the statement form; null before `Load` or for an
-    /// unknown form.
+    /// The loader of the statement form; null before `Load` or `Stream`.
     const StatementLoader* loader() const { return loader_.get(); }
 
 private:
-    /// Creates the loader and loads; false when the load failed or there is
-    /// no loader.
-    bool RunLoader(DataModule& dm, ScheduleRowSink* sink);
+    /// Creates the loader and loads; false when the load failed.
+    bool RunLoader(ScheduleRowSink* sink);
 
+    Transaction& transaction_;
+    DbErrorReporter& reporter_;
+    StatementFacts facts_;
     Status status_ = Status::NotLoaded;
-    std::int32_t statementForm_;
     std::unique_ptr<StatementLoader> loader_;
     std::vector<DepreciationItem> items_;
 };

@@ -1,34 +1,39 @@
 #pragma once
 
-#include "common/data_type.h"
-#include "common/date.h"
+#include "common/statement_form.h"
+#include "depreciation/period_facts.h"
+#include "statement/statement_loader.h"
 
 #include <cstdint>
 #include <string>
 
 namespace verda {
 
-/// The linkage conditions: the facts of the chosen data set that the wizard
-/// hands to the exporter when the person leaves the data page.
+/// The linkage conditions: the facts of the chosen data set that decide the
+/// intermediate file, handed to the export as values when the person leaves
+/// the data page (MakeExportConditions).
 struct ExportConditions {
     std::string dataFolder;
     /// Trade name of the data set; written as KOMONSAKINAME and remembered
     /// in the series settings.
     std::string clientName;
     std::int32_t fiscalYear = 0;
-    Date periodStart;
-    Date periodEnd;
-    /// Closing day of the month; 99 = month end.
-    std::int32_t closingDay = 99;
-    DataType dataType = DataType::Unknown; ///< DATATYPE
-    /// CODETYPE: statement form, 1 and 3 general, 2 real estate, 4 agriculture.
-    std::int32_t codeType = 0;
+    /// The statement form whose schedule the file carries.
+    StatementForm statementForm = StatementForm::General;
+    /// The period, closing day, data type and the rounding modes: the
+    /// depreciation rounding (SDAI_HASUU1) decides the yen of the file's
+    /// amounts and its HASUU_SYOUKYAKU.
+    PeriodFacts period;
+    /// The data set's SDAI_HASUU1 held a named code (0, 1 or 2); any other
+    /// code is reported as truncation in HASUU_SYOUKYAKU.
+    bool roundingCodeKnown = true;
     /// 1 general, 3 real estate, 4 agriculture for individual data; else 0.
     std::int32_t incomeKind = 0;
-    /// The data set's rounding code (SDAI_HASUU1) as stored: HASUU_SYOUKYAKU
-    /// reports it to the tax-return application (see RoundingModeFromCode for
-    /// what it does to amounts).
-    std::int32_t roundingMode = 0;
 };
+
+/// What the statement load of the export takes from the conditions.
+inline StatementFacts StatementFactsOf(const ExportConditions& conditions) {
+    return {conditions.statementForm, conditions.period, conditions.clientName};
+}
 
 } // namespace verda

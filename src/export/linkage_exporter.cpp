@@ -23,16 +23,20 @@ bool Contains(std::string_view text, std::string_view part) {
 }
 
 // HASUU_SYOUKYAKU of the tax-return application: "1" truncate, "2" raise,
-// "3" round.
-const char* RoundingCode(std::int32_t roundingMode) {
-    switch (roundingMode) {
-    case 1:
-        return "3";
-    case 2:
-        return "2";
-    default:
+// "3" round. A stored code the family does not name is reported as "1".
+const char* RoundingCode(RoundingMode mode, bool codeKnown) {
+    if (!codeKnown) {
         return "1";
     }
+    switch (mode) {
+    case RoundingMode::Truncate:
+        return "1";
+    case RoundingMode::HalfAwayFromZero:
+        return "3";
+    case RoundingMode::RoundUp:
+        return "2";
+    }
+    return "1";
 }
 
 } // namespace
@@ -141,15 +145,19 @@ void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc) {
     doc.AddTextNode(basic, "KOMONSAKINAME", conditions_.clientName);
     if (kGyoumuPrefix == "ST14") {
         if (functionId_ == 2 || functionId_ == 4) {
-            doc.AddTextNode(basic, "JIGYOUNENDOFROM", conditions_.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.periodEnd.toCompactText());
-            doc.AddTextNode(basic, "HASUU_SYOUKYAKU", RoundingCode(conditions_.roundingMode));
+            doc.AddTextNode(basic, "JIGYOUNENDOFROM",
+                            conditions_.period.periodStart.toCompactText());
+            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.period.periodEnd.toCompactText());
+            doc.AddTextNode(basic, "HASUU_SYOUKYAKU",
+                            RoundingCode(conditions_.period.depreciationRounding,
+                                         conditions_.roundingCodeKnown));
             return;
         }
         if (functionId_ == 1 || functionId_ == 3) {
             doc.AddTextNode(basic, "AOSIROKUBUN", "1");
-            doc.AddTextNode(basic, "JIGYOUNENDOFROM", conditions_.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.periodEnd.toCompactText());
+            doc.AddTextNode(basic, "JIGYOUNENDOFROM",
+                            conditions_.period.periodStart.toCompactText());
+            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.period.periodEnd.toCompactText());
             doc.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(conditions_.incomeKind));
             return;
         }

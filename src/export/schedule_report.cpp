@@ -1,6 +1,5 @@
 #include "export/schedule_report.h"
 
-#include "data/data_module.h"
 #include "export/depreciation_item_maker.h"
 #include "export/export_error.h"
 #include "export/export_text_format.h"
@@ -317,15 +316,15 @@ std::string ScheduleCellText(const ScheduleLine& line, ScheduleColumn column, bo
     return "";
 }
 
-ScheduleReport BuildScheduleReport(DataModule& dm, std::int32_t codeType,
+ScheduleReport BuildScheduleReport(Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                                   const StatementFacts& facts,
                                    DepreciationItemWriter::Progress progress) {
-    const DataSetSettings& accInf = dm.context().currentDataSet.accInf;
-    DepreciationItemWriter writer(nullptr, accInf.periodStart,
-                                  RoundingModeFromCode(accInf.roundingMode), std::move(progress));
+    DepreciationItemWriter writer(nullptr, facts.period.periodStart,
+                                  facts.period.depreciationRounding, std::move(progress));
     ScheduleReport report;
     report.Attach(writer);
-    DepreciationItemMaker maker(codeType);
-    maker.Stream(dm, report);
+    DepreciationItemMaker maker(dataSetTransaction, reporter, facts);
+    maker.Stream(report);
     if (maker.status() == DepreciationItemMaker::Status::LoadFailed) {
         throw ExportError("科目の集計処理に失敗しました。", 1);
     }

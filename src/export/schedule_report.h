@@ -15,7 +15,8 @@
 
 namespace verda {
 
-class DataModule;
+class DbErrorReporter;
+class Transaction;
 
 /// What a line of the schedule stands for.
 enum class ScheduleLineKind : std::int32_t {
@@ -162,13 +163,14 @@ ScheduleLine ScheduleTotalsLine(const ScheduleReport& report);
 /// The name of a statement form ("一般用", "不動産所得用", "農業所得用").
 std::string_view StatementFormName(StatementForm form);
 
-/// Builds the schedule of the open data set without writing a file: the
-/// statement of the form of `codeType` (the data set's CODETYPE) is loaded
+/// Builds the schedule of the data set open in dataSetTransaction's
+/// connection without writing a file: the statement of `facts` is loaded
 /// with the same loader and item writer as the export. Throws ExportError
 /// (code 1) when the load failed; an asset without acquisition date gives
 /// the report's `problem()`. Database errors propagate. `progress` gets the
 /// count of register rows done.
-ScheduleReport BuildScheduleReport(DataModule& dm, std::int32_t codeType,
+ScheduleReport BuildScheduleReport(Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                                   const StatementFacts& facts,
                                    DepreciationItemWriter::Progress progress = {});
 
 } // namespace verda

@@ -6,13 +6,13 @@ namespace verda {
 
 std::vector<std::string> DataInfoLines(const CurrentDataSet& dataSet, const EraTable& eras,
                                        bool japaneseEra) {
-    const DataSetSettings& inf = dataSet.accInf;
+    const DataSetSettings& inf = dataSet.settings;
     std::vector<std::string> lines;
     lines.push_back("データ区分=" + inf.dataTypeName +
                     (inf.codeTypeName.empty() ? std::string() : "／" + inf.codeTypeName));
-    if (inf.dataType == 1) {
+    if (inf.dataType == DataType::Corporation) {
         lines.push_back("会社名=" + inf.tradeName);
-    } else if (inf.dataType == 2) {
+    } else if (inf.dataType == DataType::Individual) {
         lines.push_back("データ名=" + inf.tradeName);
     }
     lines.push_back("会計年度=" + std::to_string(inf.fiscalYear) + "期");

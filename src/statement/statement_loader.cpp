@@ -1,6 +1,6 @@
 #include "statement/statement_loader.h"
 
-#include "data/app_context.h"
+#include "data/data_set_settings.h"
 #include "data/db_error_reporter.h"
 #include "db/db_error.h"
 #include "db/statement.h"
@@ -18,18 +18,6 @@ namespace {
 
 constexpr std::string_view kLoadFailedMessage = "青色申告決算書レコードの取得に失敗しました。";
 
-PeriodFacts PeriodFactsOf(const DataSetSettings& accInf) {
-    PeriodFacts period;
-    period.periodStart = accInf.periodStart;
-    period.periodEnd = accInf.periodEnd;
-    period.closingDay = accInf.sime;
-    period.dataType = DataTypeFromCode(accInf.dataType);
-    period.depreciationRounding = RoundingModeFromCode(accInf.roundingMode);
-    period.residualRounding = RoundingModeFromCode(accInf.residualRoundingMode);
-    period.expenseRounding = RoundingModeFromCode(accInf.expenseRoundingMode);
-    return period;
-}
-
 /// The operation name of a form's load in the error log.
 std::string_view LoadTag(StatementForm form) {
     switch (form) {
@@ -45,25 +33,40 @@ std::string_view LoadTag(StatementForm form) {
 
 } // namespace
 
-StatementLoader::StatementLoader(AppContext& context, Transaction& dataSetTransaction,
-                                 DbErrorReporter& reporter, StatementForm form)
-    : context_(context), reporter_(reporter), form_(form), transaction_(&dataSetTransaction) {
-    statement_.schedule.Clear(ScheduleDetailRows(form));
+PeriodFacts PeriodFactsOf(const DataSetSettings& settings) {
+    PeriodFacts period;
+    period.periodStart = settings.periodStart;
+    period.periodEnd = settings.periodEnd;
+    period.closingDay = settings.closingDay;
+    period.dataType = settings.dataType;
+    period.depreciationRounding = settings.depreciationRounding;
+    period.residualRounding = settings.residualRounding;
+    period.expenseRounding = settings.expenseRounding;
+    return period;
+}
+
+StatementFacts StatementFactsOf(const DataSetSettings& settings) {
+    return {settings.statementForm, PeriodFactsOf(settings), settings.tradeName};
+}
+
+StatementLoader::StatementLoader(Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                                 StatementFacts facts)
+    : reporter_(reporter), facts_(std::move(facts)), transaction_(&dataSetTransaction) {
+    statement_.schedule.Clear(ScheduleDetailRows(facts_.form));
 }
 
 StatementLoader::~StatementLoader() = default;
 
 void StatementLoader::InitStatement() {
-    const DataSetSettings& accInf = context_.currentDataSet.accInf;
     StatementHeader& header = statement_.header;
     header = StatementHeader{};
-    header.periodStart = accInf.periodStart;
-    header.periodEnd = accInf.periodEnd;
-    header.tradeName = accInf.tradeName;
-    statement_.schedule.Clear(ScheduleDetailRows(form_));
+    header.periodStart = facts_.period.periodStart;
+    header.periodEnd = facts_.period.periodEnd;
+    header.tradeName = facts_.tradeName;
+    statement_.schedule.Clear(ScheduleDetailRows(facts_.form));
 }
 
-void StatementLoader::LoadStatement(std::int32_t /*option*/) {
+void StatementLoader::LoadStatement() {
     loadFailed_ = false;
     InitStatement();
     // The account balances of the other sections would be computed here;
@@ -96,7 +99,7 @@ void StatementLoader::SelectStatement() {
         loadFailed_ = true;
         // An error of the row sink is not the load's: it goes to the caller.
         if (started && !sinkError_) {
-            reporter_.reportDbError(e, LoadTag(form_), kLoadFailedMessage);
+            reporter_.reportDbError(e, LoadTag(facts_.form), kLoadFailedMessage);
         }
     } catch (const std::exception& e) {
         loadFailed_ = true;
@@ -115,7 +118,7 @@ void StatementLoader::SelectStatement() {
 
 void StatementLoader::BuildDepreciationSchedule() {
     Transaction& transaction = *transaction_;
-    const DataSetSettings& accInf = context_.currentDataSet.accInf;
+    const PeriodFacts& period = facts_.period;
     PrintedSchedule& area = statement_.schedule;
     mainRows_.clear();
     smallAssetRows_.clear();
@@ -133,9 +136,10 @@ void StatementLoader::BuildDepreciationSchedule() {
 
     // One calculator for the whole build, fed from one query over the
     // register; the counts of the printed schedule are taken while reading.
-    const AssetDepreciationCalculator calculator(transaction, PeriodFactsOf(accInf));
-    RegisterListing listing(transaction, accInf.periodStart, accInf.periodEnd);
-    const bool general = form_ == StatementForm::General;
+    const AssetDepreciationCalculator calculator(transaction, period);
+    RegisterListing listing(transaction, period.periodStart, period.periodEnd);
+    const StatementForm form = facts_.form;
+    const bool general = form == StatementForm::General;
     std::int64_t assetCount = 0;
     std::int64_t smallCount = 0;
     std::int64_t done = 0;
@@ -157,7 +161,7 @@ void StatementLoader::BuildDepreciationSchedule() {
 
         const AssetCalculationResult calc = calculator.CalculateRow(entry.row);
         if (calc.Method != DepreciationMethod::SmallAmount) {
-            ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form_);
+            ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form);
             AddToScheduleTotals(totals_, scheduleRow, false);
             if (sink_ == nullptr) {
                 mainRows_.push_back(std::move(scheduleRow));
@@ -168,7 +172,7 @@ void StatementLoader::BuildDepreciationSchedule() {
                 toSink([&] { sink_->AddMainRow(scheduleRow); });
             }
         } else if (calc.InPeriod) {
-            ScheduleRow smallRow = MakeSmallAssetRow(calc, row, form_);
+            ScheduleRow smallRow = MakeSmallAssetRow(calc, row, form);
             AddToScheduleTotals(totals_, smallRow, true);
             smallAssets.Add(smallRow);
             if (sink_ == nullptr) {
@@ -177,7 +181,7 @@ void StatementLoader::BuildDepreciationSchedule() {
                 toSink([&] { sink_->AddSmallAssetRow(smallRow); });
             }
         } else if (sink_ != nullptr) {
-            const ScheduleRow earlierRow = MakeSmallAssetRow(calc, row, form_);
+            const ScheduleRow earlierRow = MakeSmallAssetRow(calc, row, form);
             toSink([&] { sink_->AddEarlierSmallAsset(earlierRow); });
         }
         if (sink_ != nullptr) {
@@ -192,11 +196,11 @@ void StatementLoader::BuildDepreciationSchedule() {
         area.ScheduleOverflow = 1;
     }
     if (sink_ == nullptr) {
-        PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, accInf.periodEnd);
+        PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, period.periodEnd);
         return;
     }
     const std::size_t placed = printedRows.size();
-    PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, accInf.periodEnd);
+    PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, period.periodEnd);
     if (printedRows.size() > placed) {
         // The summary row an overflowing schedule appends to the main rows.
         toSink([&] { sink_->AddMainRow(printedRows.back()); });

@@ -1,18 +1,33 @@
 #pragma once
 
+#include "depreciation/period_facts.h"
 #include "statement/blue_return_statement.h"
 #include "statement/schedule_row.h"
 #include "statement/statement_form.h"
 
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace verda {
 
-struct AppContext;
 class DbErrorReporter;
 class Transaction;
+struct DataSetSettings;
+
+/// What a statement load takes from the data set, as values: the form, the
+/// facts of the depreciation calculation and the trade name of the heading.
+struct StatementFacts {
+    StatementForm form = StatementForm::General;
+    PeriodFacts period;
+    std::string tradeName;
+};
+
+/// The facts of the calculation in a data set's settings.
+PeriodFacts PeriodFactsOf(const DataSetSettings& settings);
+/// The statement facts of a data set's settings.
+StatementFacts StatementFactsOf(const DataSetSettings& settings);
 
 /// Takes the schedule rows one at a time while a statement load computes
 /// them, instead of the loader's lists, so that a register of any size is
@@ -35,11 +50,10 @@ public:
 };
 
 /// Loader of the proprietor's blue-return statement in one of its three
-/// forms. It builds the statement of the open data set (the data module's
-/// current data set) from its books; in this system only the depreciation
-/// schedule is built, from the fixed-asset register with the depreciation
-/// calculator. The form decides the printed schedule's size, whether the
-/// stored total depreciation is listed, and the error-log tag of the load.
+/// forms. It builds the statement of the open data set from its books; in this system only the
+/// depreciation schedule is built, from the fixed-asset register with the depreciation calculator.
+/// The form decides the printed schedule's size, whether the stored total depreciation is listed,
+/// and the error-log tag of the load.
 ///
 /// After `LoadStatement` the two lists hold the schedule: `MainRows` every
 /// register asset that is not a small asset (method 5), in the order of
@@ -48,16 +62,16 @@ public:
 /// period.
 class StatementLoader {
 public:
-    /// Reads the current data set's settings from context, runs its
-    /// statements in dataSetTransaction (see SetTransaction) and reports
-    /// failures through reporter.
-    StatementLoader(AppContext& context, Transaction& dataSetTransaction, DbErrorReporter& reporter,
-                    StatementForm form);
+    /// Builds the statement described by facts, runs its statements in
+    /// dataSetTransaction (see SetTransaction) and reports failures through
+    /// reporter.
+    StatementLoader(Transaction& dataSetTransaction, DbErrorReporter& reporter,
+                    StatementFacts facts);
     ~StatementLoader();
     StatementLoader(const StatementLoader&) = delete;
     StatementLoader& operator=(const StatementLoader&) = delete;
 
-    StatementForm form() const { return form_; }
+    StatementForm form() const { return facts_.form; }
 
     /// Runs the loader's reads in `transaction` (of the data-set connection)
     /// from now on. At creation it is the transaction given to the constructor.
@@ -68,14 +82,12 @@ public:
     /// totals are built all the same.
     void SetRowSink(ScheduleRowSink* sink) { sink_ = sink; }
 
-    /// Builds the statement. `option` concerns only sections this system
-    /// does not build. Failures inside the form's load end the load: when the
+    /// Builds the statement. Failures inside the form's load end the load: when the
     /// load started the transaction itself it reports them (a database error
-    /// through the data module's error report, any other error in an error
-    /// box) and commits; when the transaction was already active it reports
-    /// nothing. In both cases the lists keep the rows placed so far and
-    /// `loadFailed()` is true. The schedule totals are computed in any case.
-    void LoadStatement(std::int32_t option);
+    /// through the error reporter, any other error in an error box) and commits; when the
+    /// transaction was already active it reports nothing. In both cases the lists keep the rows
+    /// placed so far and `loadFailed()` is true. The schedule totals are computed in any case.
+    void LoadStatement();
 
     /// True when the last `LoadStatement` ended early; its lists are then
     /// incomplete and must not be taken for the whole register.
@@ -100,9 +112,8 @@ private:
     /// transaction handling and failure reports described at `LoadStatement`.
     void SelectStatement();
 
-    AppContext& context_;
     DbErrorReporter& reporter_;
-    StatementForm form_;
+    StatementFacts facts_;
     BlueReturnStatement statement_;
     Transaction* transaction_;
     ScheduleRows mainRows_;

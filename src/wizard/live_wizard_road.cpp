@@ -142,8 +142,8 @@ SummaryFacts LiveWizardRoad::summaryFacts() const {
     SummaryFacts facts;
     facts.clientName = exporter_.clientName();
     facts.fiscalYear = conditions.fiscalYear;
-    facts.periodStart = conditions.periodStart;
-    facts.periodEnd = conditions.periodEnd;
+    facts.periodStart = conditions.period.periodStart;
+    facts.periodEnd = conditions.period.periodEnd;
     facts.showsJapaneseEra = showsJapaneseEra();
     return facts;
 }
@@ -175,7 +175,9 @@ std::optional<WrittenFileFigures> LiveWizardRoad::writtenFileFigures() const {
 }
 
 ScheduleReport LiveWizardRoad::buildSchedule(UserInteraction& ui) {
-    return BuildScheduleReport(startup_.dm(), exporter_.conditions().codeType,
+    DataModule& dm = startup_.dm();
+    return BuildScheduleReport(dm.connections().dataSetTransaction(), dm.errors(),
+                               StatementFactsOf(exporter_.conditions()),
                                [&ui](std::int64_t done) { ui.reportAssetsDone(done); });
 }
 

@@ -297,7 +297,7 @@ TEST_F(AppStartupTest, OpeningPassRefusals) {
         EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter);
         if (startup->dataSetOpen()) {
             EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
-            EXPECT_EQ(context.currentDataSet.accInf.tradeName, "山田商店");
+            EXPECT_EQ(context.currentDataSet.settings.tradeName, "山田商店");
         }
         startup->CloseQuery();
         EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter == -1 ? -1 : 1);

@@ -307,8 +307,10 @@ TEST_F(ServerFaultTest, AServerStoppedBeforeTheScheduleIsReadIsReportedAsALostCo
         ASSERT_EQ(OpenChosenDataSet(program.dm(), "9.0.0").step, OpenStep::Opened) << ui.all();
         ASSERT_FALSE(program.dm().connections().dataSetTransaction().active());
         server->stop();
-        DepreciationItemMaker maker(program.context().currentDataSet.accInf.codeType);
-        maker.Load(program.dm());
+        DepreciationItemMaker maker(program.dm().connections().dataSetTransaction(),
+                                    program.dm().errors(),
+                                    StatementFactsOf(program.context().currentDataSet.settings));
+        maker.Load();
         EXPECT_EQ(maker.status(), DepreciationItemMaker::Status::LoadFailed);
         EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
         EXPECT_TRUE(program.context().fatalError);

@@ -32,26 +32,33 @@ TEST_F(DataModuleDataSetTest, BasicSettingsOfAnIndividual) {
     });
     ASSERT_TRUE(open(folder));
     ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
-    const DataSetSettings& a = context.currentDataSet.accInf;
+    const DataSetSettings& a = context.currentDataSet.settings;
     EXPECT_EQ(a.dataListName, "山田");
-    EXPECT_EQ(a.dataType, 2);
+    EXPECT_EQ(a.dataType, DataType::Individual);
     EXPECT_EQ(a.dataTypeName, "個人");
-    EXPECT_EQ(a.codeType, 4);
+    EXPECT_EQ(a.statementForm, StatementForm::Agriculture);
     EXPECT_EQ(a.codeTypeName, "農業");
     EXPECT_EQ(a.tradeName, "山田商店");
     EXPECT_EQ(a.fiscalYear, 2024);
     EXPECT_EQ(a.periodStart, Date::ymd(2024, 1, 1));
     EXPECT_EQ(a.periodEnd, Date::ymd(2024, 12, 31));
-    EXPECT_EQ(a.sime, 99);
-    EXPECT_EQ(a.roundingMode, 1);
-    EXPECT_EQ(a.residualRoundingMode, 2);
-    EXPECT_EQ(a.expenseRoundingMode, 0);
+    EXPECT_EQ(a.closingDay, 99);
+    EXPECT_EQ(a.depreciationRounding, RoundingMode::HalfAwayFromZero);
+    EXPECT_TRUE(a.depreciationRoundingCodeKnown);
+    EXPECT_EQ(a.residualRounding, RoundingMode::RoundUp);
+    EXPECT_EQ(a.expenseRounding, RoundingMode::Truncate);
     EXPECT_EQ(a.periodStartSlot, 1);
     EXPECT_EQ(a.periodEndSlot, 12);
-    EXPECT_EQ(a.oldTaxRates[0], 0);
-    EXPECT_EQ(a.newTaxRates[0], 9); // 8.5 rounds half away from zero
-    EXPECT_EQ(a.serial, "X9");
-    EXPECT_EQ(a.otherColumns.at("ADD1"), "東京都");
+    // The row keeps the stored codes.
+    EXPECT_EQ(a.row.DATATYPE, 2);
+    EXPECT_EQ(a.row.CODETYPE, 4);
+    EXPECT_EQ(a.row.SIME, 99);
+    EXPECT_EQ(a.row.SDAI_HASUU1, 1);
+    EXPECT_EQ(a.row.SDAI_HASUU2, 2);
+    EXPECT_EQ(a.row.OLD_TAX_RATE[0], 0);
+    EXPECT_EQ(a.row.NEW_TAX_RATE[0], 9); // 8.5 rounds half away from zero
+    EXPECT_EQ(a.row.SERIAL, "X9");
+    EXPECT_EQ(a.row.otherColumns.at("ADD1"), "東京都");
     EXPECT_EQ(a.departmentCount, 2);
     EXPECT_EQ(a.versionMajor, 9);
     EXPECT_EQ(a.versionMinor1, 3);
@@ -60,9 +67,49 @@ TEST_F(DataModuleDataSetTest, BasicSettingsOfAnIndividual) {
     EXPECT_EQ(a.systemAccounts.at("現金").kcode, "100");
     EXPECT_EQ(a.systemAccounts.at("現金").userCode, "1000");
     EXPECT_EQ(a.systemAccounts.count("事業主貸"), 0u);
-    EXPECT_EQ(a.kobetsuGenkaName, "工事原価");
+    EXPECT_EQ(a.jobCostingName, "工事原価");
     EXPECT_EQ(a.mergeKind, 0);
     EXPECT_FALSE(dm->connections().dataSetTransaction().active());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// The stored codes become the typed facts where the row is read: every code
+// but 0 and 2 rounds half away from zero, and only 0, 1 and 2 are named.
+TEST_F(DataModuleDataSetTest, StoredCodesBecomeTypedFacts) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t codeType;
+        RoundingMode mode;
+        bool known;
+        StatementForm form;
+    };
+    const Case cases[] = {
+        {0, 1, RoundingMode::Truncate, true, StatementForm::General},
+        {1, 2, RoundingMode::HalfAwayFromZero, true, StatementForm::RealEstate},
+        {2, 3, RoundingMode::RoundUp, true, StatementForm::General},
+        {3, 4, RoundingMode::HalfAwayFromZero, false, StatementForm::Agriculture},
+        {-1, 1, RoundingMode::HalfAwayFromZero, false, StatementForm::General},
+    };
+    int rec = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string folder = makeDataSet(std::to_string(rec++), [&](Transaction& tr) {
+            tr.executeImmediate("UPDATE ACCDEF1 SET SDAI_HASUU1=" + std::to_string(c.stored) +
+                                ", SDAI_HASUU2=" + std::to_string(c.stored) +
+                                ", SDAI_HASUU3=" + std::to_string(c.stored) +
+                                ", CODETYPE=" + std::to_string(c.codeType));
+        });
+        ASSERT_TRUE(open(folder));
+        ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
+        const DataSetSettings& a = context.currentDataSet.settings;
+        EXPECT_EQ(a.depreciationRounding, c.mode);
+        EXPECT_EQ(a.depreciationRoundingCodeKnown, c.known);
+        EXPECT_EQ(a.residualRounding, c.mode);
+        EXPECT_EQ(a.expenseRounding, c.mode);
+        EXPECT_EQ(a.statementForm, c.form);
+        EXPECT_EQ(a.row.SDAI_HASUU1, c.stored);
+        dm->disconnectDataSet(folder, false, false);
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -84,7 +131,7 @@ TEST_F(DataModuleDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     });
     ASSERT_TRUE(open(merged));
     ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
-    EXPECT_EQ(context.currentDataSet.accInf.mergeKind, 1);
+    EXPECT_EQ(context.currentDataSet.settings.mergeKind, 1);
 }
 
 TEST_F(DataModuleDataSetTest, BasicSettingsFailures) {
@@ -107,14 +154,14 @@ TEST_F(DataModuleDataSetTest, BasicSettingsFailures) {
         const std::string folder = makeDataSet(
             std::to_string(rec++), [&](Transaction& tr) { tr.executeImmediate(c.change); });
         ui.messages.clear();
-        context.currentDataSet.accInf = {};
+        context.currentDataSet.settings = {};
         ASSERT_TRUE(open(folder));
         EXPECT_FALSE(dm->settingsReader().readDataSetSettings());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
         EXPECT_EQ(ui.messages[0].text,
                   "基本情報の取得に失敗しました。\r\r\r[詳細情報]\r" + c.detail);
-        EXPECT_EQ(context.currentDataSet.accInf.tradeName, "");
+        EXPECT_EQ(context.currentDataSet.settings.tradeName, "");
         EXPECT_FALSE(dm->connections().dataSetTransaction().active());
     }
 

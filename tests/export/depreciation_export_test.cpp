@@ -71,11 +71,8 @@ protected:
         ExportConditions conditions;
         conditions.clientName = facts.tradeName;
         conditions.fiscalYear = facts.fiscalYear;
-        conditions.periodStart = facts.periodStart;
-        conditions.periodEnd = facts.periodEnd;
-        conditions.dataType = DataTypeFromCode(facts.dataType);
-        conditions.codeType = facts.codeType;
-        conditions.roundingMode = facts.roundingMode;
+        conditions.statementForm = facts.statementForm;
+        conditions.period = PeriodFactsOf(facts);
         exporter_->setConditions(conditions);
         exporter_->setOutputFile(OutputPath());
         return exporter_->RunExport(ui_);
@@ -288,12 +285,6 @@ TEST_F(DepreciationExportTest, UnreadableRegisterEndsTheRunWithoutFile) {
               std::string::npos);
     EXPECT_EQ(ui_.messages[1].text, "科目の集計処理に失敗しました。\r\r");
     EXPECT_FALSE(fs::exists(OutputPath()));
-}
-
-TEST_F(DepreciationExportTest, UnknownStatementFormWritesNoItems) {
-    ASSERT_EQ(Export({StraightLineAsset(1, "棚", 100000, 90000, 10)}, 5), ExportResult::Success);
-    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 0);
-    EXPECT_NE(OutputText().find("<DATA/>"), std::string::npos);
 }
 
 std::vector<AssetSpec> ManyAssets(int count) {

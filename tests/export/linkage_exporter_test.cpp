@@ -48,12 +48,12 @@ protected:
     static ExportConditions Conditions2012() {
         ExportConditions c;
         c.clientName = "山田商店";
-        c.periodStart = Date::ymd(2012, 1, 1);
-        c.periodEnd = Date::ymd(2012, 12, 31);
-        c.dataType = DataType::Individual;
-        c.codeType = 1;
+        c.period.periodStart = Date::ymd(2012, 1, 1);
+        c.period.periodEnd = Date::ymd(2012, 12, 31);
+        c.period.dataType = DataType::Individual;
+        c.statementForm = StatementForm::General;
         c.incomeKind = 1;
-        c.roundingMode = 1;
+        c.period.depreciationRounding = RoundingMode::HalfAwayFromZero;
         return c;
     }
     std::string Output(const std::string& name) const { return (folder_.path() / name).string(); }
@@ -106,7 +106,7 @@ TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated
     EXPECT_TRUE(fs::is_directory(exporter.iniFolder()));
     EXPECT_EQ(exporter.outputFile(), "");
     EXPECT_EQ(exporter.clientName(), "");
-    EXPECT_EQ(exporter.conditions().closingDay, 99);
+    EXPECT_EQ(exporter.conditions().period.closingDay, 99);
     EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from （減価償却）");
 }
 
@@ -155,16 +155,23 @@ std::string Between(const std::string& text, const std::string& open, const std:
     return text.substr(start + open.size(), end - start - open.size());
 }
 
+// A stored code outside 0 to 2 rounds half away from zero but is reported
+// as truncation.
 TEST_F(ComDataExportTest, RoundingModeGivesTheRoundingCode) {
     const struct {
-        std::int32_t mode;
+        RoundingMode mode;
+        bool knownCode;
         const char* code;
-    } cases[] = {{0, "1"}, {1, "3"}, {2, "2"}, {3, "1"}, {-1, "1"}};
+    } cases[] = {{RoundingMode::Truncate, true, "1"},
+                 {RoundingMode::HalfAwayFromZero, true, "3"},
+                 {RoundingMode::RoundUp, true, "2"},
+                 {RoundingMode::HalfAwayFromZero, false, "1"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         TestExporter exporter(Setup(), 0, "");
         ExportConditions conditions = Conditions2012();
-        conditions.roundingMode = c.mode;
+        conditions.period.depreciationRounding = c.mode;
+        conditions.roundingCodeKnown = c.knownCode;
         exporter.setConditions(conditions);
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
         exporter.SetSystemNode(doc);

@@ -109,11 +109,8 @@ protected:
         exporter.setDataModule(dm_.get());
         ExportConditions conditions;
         conditions.clientName = facts_.tradeName;
-        conditions.periodStart = facts_.periodStart;
-        conditions.periodEnd = facts_.periodEnd;
-        conditions.dataType = DataTypeFromCode(facts_.dataType);
-        conditions.codeType = facts_.codeType;
-        conditions.roundingMode = facts_.roundingMode;
+        conditions.statementForm = facts_.statementForm;
+        conditions.period = PeriodFactsOf(facts_);
         exporter.setConditions(conditions);
         exporter.setOutputFile(output());
         exporter.setScheduleReport(&report);
@@ -184,7 +181,8 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     }
     EXPECT_EQ(run.totals().ExpenseAmount, expenses);
 
-    const ScheduleReport preview = BuildScheduleReport(*dm_, GetParam());
+    const ScheduleReport preview = BuildScheduleReport(dm_->connections().dataSetTransaction(),
+                                                       dm_->errors(), StatementFactsOf(facts_));
     EXPECT_TRUE(preview.problem().empty());
     ASSERT_EQ(preview.lines().size(), run.lines().size());
     for (std::size_t i = 0; i < run.lines().size(); ++i) {

@@ -53,16 +53,18 @@ struct AssetSpec {
 /// data set for the calendar year 2024, rounding half away from zero.
 inline DataSetSettings DataSetFacts2024(std::int32_t codeType = 1) {
     DataSetSettings facts;
-    facts.dataType = 2;
-    facts.codeType = codeType;
+    facts.row.DATATYPE = 2;
+    facts.row.CODETYPE = codeType;
+    facts.dataType = DataType::Individual;
+    facts.statementForm = StatementFormFromCode(codeType).value();
     facts.tradeName = "山田商店";
     facts.fiscalYear = 2024;
     facts.periodStart = Date::ymd(2024, 1, 1);
     facts.periodEnd = Date::ymd(2024, 12, 31);
-    facts.sime = 99;
-    facts.roundingMode = 1;
-    facts.residualRoundingMode = 1;
-    facts.expenseRoundingMode = 1;
+    facts.closingDay = 99;
+    facts.depreciationRounding = RoundingMode::HalfAwayFromZero;
+    facts.residualRounding = RoundingMode::HalfAwayFromZero;
+    facts.expenseRounding = RoundingMode::HalfAwayFromZero;
     return facts;
 }
 
@@ -147,7 +149,7 @@ public:
     void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
         dm.connections().dataSetDatabase().attach(path_.string(), params_);
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
-        dm.context().currentDataSet.accInf = facts;
+        dm.context().currentDataSet.settings = facts;
     }
 
 private:

@@ -11,6 +11,13 @@
 namespace verda {
 namespace {
 
+/// The facts of the data set open in the context, loaded in another form.
+StatementFacts FactsOf(const AppContext& context, StatementForm form) {
+    StatementFacts facts = StatementFactsOf(context.currentDataSet.settings);
+    facts.form = form;
+    return facts;
+}
+
 using test::AssetSpec;
 using test::SmallAsset;
 using test::StraightLineAsset;
@@ -51,9 +58,9 @@ protected:
 
 TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOverflows) {
     Open(Assets(11));
-    StatementLoader fitting(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                            StatementForm::General);
-    fitting.LoadStatement(0);
+    StatementLoader fitting(dm_->connections().dataSetTransaction(), dm_->errors(),
+                            FactsOf(dm_->context(), StatementForm::General));
+    fitting.LoadStatement();
     ASSERT_FALSE(fitting.loadFailed());
     EXPECT_EQ(fitting.MainRows().size(), 11u);
     EXPECT_TRUE(fitting.SmallAssetRows().empty());
@@ -69,9 +76,9 @@ TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMo
     EXPECT_TRUE(ui_.messages.empty());
 
     register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
-    StatementLoader overflowing(dm_->context(), dm_->connections().dataSetTransaction(),
-                                dm_->errors(), StatementForm::General);
-    overflowing.LoadStatement(0);
+    StatementLoader overflowing(dm_->connections().dataSetTransaction(), dm_->errors(),
+                                FactsOf(dm_->context(), StatementForm::General));
+    overflowing.LoadStatement();
     const PrintedSchedule& full = overflowing.printedSchedule();
     EXPECT_EQ(full.ScheduleOverflow, 1);
     EXPECT_EQ(full.HasSmallAssets, 1);
@@ -105,9 +112,9 @@ TEST_F(StatementLoaderTest, DetailRowsPerForm) {
         dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
         auto loader = std::make_unique<StatementLoader>(
-            dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-            *StatementFormOf(c.codeType));
-        loader->LoadStatement(0);
+            dm_->connections().dataSetTransaction(), dm_->errors(),
+            FactsOf(dm_->context(), *StatementFormFromCode(c.codeType)));
+        loader->LoadStatement();
         ASSERT_FALSE(loader->loadFailed());
         const auto& area = loader->printedSchedule();
         EXPECT_EQ(area.Rows.size(), c.codeType == 2 ? 13u : 12u);
@@ -127,9 +134,9 @@ TEST_F(StatementLoaderTest, SmallAssetsOfThePeriodGoBelowTheAssetsOthersNowhere)
     // Dated after the period: not counted, but taken as acquired at its start.
     assets.push_back(SmallAsset(13, "先日付", 30000, Date::ymd(2025, 1, 5)));
     Open(assets);
-    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::General);
-    loader.LoadStatement(0);
+    StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::General));
+    loader.LoadStatement();
 
     ASSERT_EQ(loader.MainRows().size(), 3u);
     ASSERT_EQ(loader.SmallAssetRows().size(), 3u);
@@ -163,9 +170,9 @@ TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasTh
     unknown.KANRI = "";
     unknown.GSHOUHOU.reset();
     Open({disposed, sold, done, unknown});
-    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::General);
-    loader.LoadStatement(0);
+    StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::General));
+    loader.LoadStatement();
 
     ASSERT_EQ(loader.MainRows().size(), 4u);
     // KANRI sorts as text ("" < "10" < "2"), ties by REC.
@@ -192,10 +199,10 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         reg.Insert({declining});
         dm_->connections().dataSetDatabase().detach();
         reg.OpenIn(*dm_, test::DataSetFacts2024(codeType));
-        auto loader = std::make_unique<StatementLoader>(dm_->context(),
-                                                        dm_->connections().dataSetTransaction(),
-                                                        dm_->errors(), *StatementFormOf(codeType));
-        loader->LoadStatement(0);
+        auto loader = std::make_unique<StatementLoader>(
+            dm_->connections().dataSetTransaction(), dm_->errors(),
+            FactsOf(dm_->context(), *StatementFormFromCode(codeType)));
+        loader->LoadStatement();
         ASSERT_EQ(loader->MainRows().size(), 1u);
         const ScheduleRow& row = loader->MainRows()[0];
         EXPECT_EQ(row.RateKind, RateGeneration::Rate200);
@@ -207,9 +214,9 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
 
 TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
     Open({});
-    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::Agriculture);
-    loader.LoadStatement(0);
+    StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::Agriculture));
+    loader.LoadStatement();
     EXPECT_FALSE(loader.loadFailed());
     EXPECT_TRUE(loader.MainRows().empty());
     EXPECT_TRUE(loader.SmallAssetRows().empty());
@@ -227,9 +234,9 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
         ddl.executeImmediate("DROP TABLE KS_SISAN");
         ddl.commit();
     }
-    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::General);
-    loader.LoadStatement(0);
+    StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::General));
+    loader.LoadStatement();
     EXPECT_TRUE(loader.loadFailed());
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
@@ -239,9 +246,9 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     // In a transaction somebody else started, the load stays silent.
     ui_.messages.clear();
     dm_->connections().dataSetTransaction().start();
-    StatementLoader silent(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::RealEstate);
-    silent.LoadStatement(0);
+    StatementLoader silent(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::RealEstate));
+    silent.LoadStatement();
     EXPECT_TRUE(silent.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
     dm_->connections().dataSetTransaction().rollback();
@@ -258,8 +265,9 @@ struct RecordingSink : ScheduleRowSink {
 };
 
 std::unique_ptr<StatementLoader> LoaderFor(DataModule& dm, std::int32_t codeType) {
-    return std::make_unique<StatementLoader>(dm.context(), dm.connections().dataSetTransaction(),
-                                             dm.errors(), *StatementFormOf(codeType));
+    return std::make_unique<StatementLoader>(
+        dm.connections().dataSetTransaction(), dm.errors(),
+        FactsOf(dm.context(), *StatementFormFromCode(codeType)));
 }
 
 void ExpectSameRow(const ScheduleRow& a, const ScheduleRow& b) {
@@ -301,13 +309,13 @@ TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
         reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
 
         const auto lists = LoaderFor(*dm_, c.codeType);
-        lists->LoadStatement(0);
+        lists->LoadStatement();
         ASSERT_FALSE(lists->loadFailed());
 
         RecordingSink sink;
         const auto streamed = LoaderFor(*dm_, c.codeType);
         streamed->SetRowSink(&sink);
-        streamed->LoadStatement(0);
+        streamed->LoadStatement();
         ASSERT_FALSE(streamed->loadFailed());
         EXPECT_TRUE(streamed->MainRows().empty());
         EXPECT_TRUE(streamed->SmallAssetRows().empty());
@@ -347,17 +355,17 @@ TEST_F(StatementLoaderTest, WhatTheRowSinkThrowsReachesTheCallerUnreported) {
         }
         void AddSmallAssetRow(const ScheduleRow&) override {}
     } sink;
-    StatementLoader loader(dm_->context(), dm_->connections().dataSetTransaction(), dm_->errors(),
-                           StatementForm::General);
+    StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
+                           FactsOf(dm_->context(), StatementForm::General));
     loader.SetRowSink(&sink);
-    EXPECT_THROW(loader.LoadStatement(0), std::range_error);
+    EXPECT_THROW(loader.LoadStatement(), std::range_error);
     EXPECT_TRUE(loader.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_FALSE(dm_->connections().dataSetTransaction().active());
 
     // The next load without a sink works as before.
     loader.SetRowSink(nullptr);
-    loader.LoadStatement(0);
+    loader.LoadStatement();
     EXPECT_FALSE(loader.loadFailed());
     EXPECT_EQ(loader.MainRows().size(), 5u);
 }

@@ -139,9 +139,9 @@ TEST_F(Wizard, DataPageRefusesNoDataSetAndANonIndividualOne) {
     EXPECT_EQ(road.handOvers, 0);
 
     CurrentDataSet company = ScriptedRoad::IndividualDataSet();
-    company.accInf.dataType = 1;
-    company.accInf.dataTypeName = "法人";
-    company.accInf.codeTypeName.clear();
+    company.settings.dataType = DataType::Corporation;
+    company.settings.dataTypeName = "法人";
+    company.settings.codeTypeName.clear();
     chooseDataSet(company);
     ASSERT_EQ(form->dataInfoList()->rowCount(), 4);
     EXPECT_EQ(form->dataInfoList()->item(1, 0)->text(), QStringLiteral("会社名"));
@@ -162,8 +162,8 @@ TEST_F(Wizard, DataInformationListShowsTheChosenDataSet) {
     ASSERT_TRUE(showAndSignOn());
     form->nextButton()->click();
     CurrentDataSet data = ScriptedRoad::IndividualDataSet();
-    data.accInf.codeType = 2;
-    data.accInf.codeTypeName = "不動産";
+    data.settings.statementForm = StatementForm::RealEstate;
+    data.settings.codeTypeName = "不動産";
     chooseDataSet(data);
     QTableWidget* list = form->dataInfoList();
     ASSERT_EQ(list->rowCount(), 4);
@@ -357,7 +357,7 @@ TEST_F(Wizard, SummaryShowsAHyphenForFiscalYearZero) {
     ASSERT_TRUE(showAndSignOn());
     form->nextButton()->click();
     CurrentDataSet data = ScriptedRoad::IndividualDataSet();
-    data.accInf.fiscalYear = 0;
+    data.settings.fiscalYear = 0;
     chooseDataSet(data);
     form->nextButton()->click();
     std::filesystem::create_directories(folder / "link");

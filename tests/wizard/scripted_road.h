@@ -61,10 +61,10 @@ public:
     }
     SummaryFacts summaryFacts() const override {
         SummaryFacts facts;
-        facts.clientName = handedOver.accInf.tradeName;
-        facts.fiscalYear = handedOver.accInf.fiscalYear;
-        facts.periodStart = handedOver.accInf.periodStart;
-        facts.periodEnd = handedOver.accInf.periodEnd;
+        facts.clientName = handedOver.settings.tradeName;
+        facts.fiscalYear = handedOver.settings.fiscalYear;
+        facts.periodStart = handedOver.settings.periodStart;
+        facts.periodEnd = handedOver.settings.periodEnd;
         facts.showsJapaneseEra = japaneseEra;
         return facts;
     }
@@ -102,14 +102,14 @@ public:
     static CurrentDataSet IndividualDataSet() {
         CurrentDataSet data;
         data.dataFolder = "/var/lib/verda/zaltozaimu/data/1/0";
-        data.accInf.dataType = 2;
-        data.accInf.dataTypeName = "個人";
-        data.accInf.codeType = 1;
-        data.accInf.codeTypeName = "一般";
-        data.accInf.tradeName = "山田商店";
-        data.accInf.fiscalYear = 6;
-        data.accInf.periodStart = Date::ymd(2024, 1, 1);
-        data.accInf.periodEnd = Date::ymd(2024, 12, 31);
+        data.settings.dataType = DataType::Individual;
+        data.settings.dataTypeName = "個人";
+        data.settings.statementForm = StatementForm::General;
+        data.settings.codeTypeName = "一般";
+        data.settings.tradeName = "山田商店";
+        data.settings.fiscalYear = 6;
+        data.settings.periodStart = Date::ymd(2024, 1, 1);
+        data.settings.periodEnd = Date::ymd(2024, 12, 31);
         return data;
     }
 
