@@ -9,10 +9,8 @@
 
 namespace verda {
 
-std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
-                                                     const std::string& programPath,
-                                                     std::int32_t hostParameter,
-                                                     const std::string& hostOutputFile) {
+LinkageIdentity MakeLinkageIdentity(const AppContext& context, const std::string& programPath,
+                                    std::int32_t hostParameter) {
     const ApplicationInfo& info = context.appInfo;
     const RegistryStore registry;
     ExportSetup setup;
@@ -23,7 +21,7 @@ std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
         ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Product");
     setup.productVersion =
         ReadInstalledProductValue(registry, info.regKey, info.zaimuRegKey, "Version");
-    return std::make_unique<DepreciationExporter>(setup, hostParameter, hostOutputFile);
+    return LinkageIdentity(setup, hostParameter);
 }
 
 namespace {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "export/depreciation_exporter.h"
 #include "export/export_conditions.h"
+#include "export/linkage_identity.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace verda {
@@ -12,17 +11,15 @@ namespace verda {
 struct AppContext;
 struct CurrentDataSet;
 
-/// Creates the exporter of this linkage kind the way the main form does:
-/// with the program path, the all-users application data folder, the
-/// accounting system's home folder and the installed accounting system's
-/// product name and version from the registry store (below the key of
-/// "RegKey" in [Application], the subkey of "RegKey" in [Zaimu] for major
-/// version 9). hostParameter and hostOutputFile are the function number and
-/// output path the host application passed (0 and empty when started alone).
-std::unique_ptr<DepreciationExporter> CreateExporter(const AppContext& context,
-                                                     const std::string& programPath,
-                                                     std::int32_t hostParameter,
-                                                     const std::string& hostOutputFile);
+/// The identity of the linkage program in this installation: the program
+/// path, the all-users application data folder, the accounting system's
+/// home folder and the installed accounting system's product name and
+/// version from the registry store (below the key of "RegKey" in
+/// [Application], the subkey of "RegKey" in [Zaimu] for major version 9).
+/// hostParameter is the function number the host application passed (0
+/// when started alone).
+LinkageIdentity MakeLinkageIdentity(const AppContext& context, const std::string& programPath,
+                                    std::int32_t hostParameter);
 
 /// The linkage conditions of the open data set, as the data page hands them
 /// to the exporter: folder, trade name, fiscal year, statement form, the

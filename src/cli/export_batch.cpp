@@ -15,9 +15,11 @@
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
+#include "export/depreciation_exporter.h"
 #include "export/export_error.h"
 #include "export/export_text_format.h"
 #include "export/schedule_files.h"
+#include "export/series_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
@@ -94,6 +96,14 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
         ui_.error(std::string("中間ファイルの作成に失敗しました。\r原因: ") + e.what());
         status = kExitFailed;
     }
+    if (identity_) {
+        // The series settings only remember the last choices; a failure to
+        // write them does not change the run's status.
+        try {
+            SaveSeriesSettings(*identity_, series_);
+        } catch (const std::exception&) {
+        }
+    }
     const bool closed = startup.CloseQuery();
     startup.RemoveHooks();
     context_.requestTerminate = nullptr;
@@ -157,16 +167,16 @@ int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
     return kExitWritten;
 }
 
-int ExportBatch::PrepareExporter(const ExportBatchOptions& options, AppStartup& startup,
-                                 std::unique_ptr<DepreciationExporter>& exporter) {
+int ExportBatch::PrepareExporter(const ExportBatchOptions& options, AppStartup& startup) {
     if (!startup.LoadApplicationInfo()) {
         return kExitUsage;
     }
-    exporter = CreateExporter(context_, programPath_, options.functionNumber, {});
-    if (!startup.CheckExporterCreated(exporter->targetProgramName())) {
+    identity_.emplace(MakeLinkageIdentity(context_, programPath_, options.functionNumber));
+    series_ = LoadSeriesSettings(*identity_);
+    if (!startup.CheckExporterCreated(identity_->targetProgramName())) {
         return kExitUsage;
     }
-    if (!startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
+    if (!startup.CheckInstalledVersion(identity_->productVersion(), identity_->minimumVersion())) {
         return kExitUsage;
     }
     return 0;
@@ -202,8 +212,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     // error was reported; the close that follows releases what is held.
     const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };
 
-    std::unique_ptr<DepreciationExporter> exporter;
-    if (const int status = PrepareExporter(options, startup, exporter); status != 0) {
+    if (const int status = PrepareExporter(options, startup); status != 0) {
         return status;
     }
     const bool startedByHost = options.functionNumber != 0;
@@ -226,7 +235,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     std::string output = AbsoluteFile(options.outputFile);
     if (output.empty() && !startedByHost) {
         // The wizard's output page starts from the series settings.
-        output = exporter->outputFile();
+        output = StartingOutputFile(*identity_, series_, {});
     }
     if (output.empty()) {
         ui_.error("中間ファイルが指定されていません。\r--output で指定してください"
@@ -254,7 +263,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     job.output = output;
     job.scheduleFile = scheduleFile;
     job.scheduleUtf8 = options.scheduleUtf8;
-    const DataSetOutcome outcome = ExportDataSet(startup, *exporter, job);
+    const DataSetOutcome outcome = ExportDataSet(startup, job);
     switch (outcome.result) {
     case DataSetResult::Written:
         return kExitWritten;
@@ -269,8 +278,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     return kExitFailed;
 }
 
-DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExporter& exporter,
-                                          const DataSetJob& job) {
+DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob& job) {
     // A single run ends after the step under way; in a run over the data
     // list a stop waits for the end of the data set. A fatal database error
     // ends either.
@@ -290,7 +298,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
         return outcome;
     };
     DataModule& dm = startup.dm();
-    exporter.setDataModule(&dm);
+    const LinkageIdentity& identity = *identity_;
 
     context_.dataCheckFlag = 0;
     context_.currentDataSet.dataFolder = job.folder;
@@ -318,7 +326,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
         return halt();
     }
 
-    const OpenPassResult opened = OpenChosenDataSet(dm, exporter.minimumVersion());
+    const OpenPassResult opened = OpenChosenDataSet(dm, identity.minimumVersion());
     if (!opened.opened()) {
         if (opened.question.empty()) {
             return refused({});
@@ -332,16 +340,22 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
     }
 
     const ExportConditions conditions = MakeExportConditions(context_.currentDataSet);
-    exporter.setConditions(conditions);
+    if (!job.partOfAll) {
+        // The series settings remember the data set handed over last; a run
+        // over the data list keeps them as they were.
+        series_.clientName = conditions.clientName;
+    }
     if (const std::string problem = IndividualDataProblem(conditions); !problem.empty()) {
         const std::string reason = FirstSentence(problem);
         ui_.error(reason);
         return refused(reason);
     }
-    exporter.setOutputFile(job.output);
+    if (!job.partOfAll) {
+        series_.exportFile = job.output;
+    }
 
     SummaryFacts facts;
-    facts.clientName = exporter.clientName();
+    facts.clientName = conditions.clientName;
     facts.fiscalYear = conditions.fiscalYear;
     facts.periodStart = conditions.period.periodStart;
     facts.periodEnd = conditions.period.periodEnd;
@@ -354,28 +368,27 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
         return halt();
     }
 
-    ExportResult result = ExportResult::Failed;
     // The run over the data list always takes the schedule: its figures go
     // into the summary.
     const bool withSchedule = !job.scheduleFile.empty() || job.partOfAll;
     ScheduleReport schedule;
-    if (withSchedule) {
-        exporter.setScheduleReport(&schedule);
-    }
+    ExportRequest request;
+    request.conditions = conditions;
+    request.outputPath = job.output;
+    request.schedule = withSchedule ? &schedule : nullptr;
+    ExportOutcome exported;
     {
         const ProgressScope progress(ui_);
-        result = exporter.RunExport(ui_);
+        DepreciationExporter exporter(identity, dm.connections().dataSetTransaction(), dm.errors());
+        exported = exporter.RunExport(request, ui_);
     }
-    exporter.setScheduleReport(nullptr);
+    const ExportResult result = exported.result;
     if (result == ExportResult::Success) {
-        if (withSchedule) {
+        if (exported.figures) {
             outcome.hasFigures = true;
-            outcome.assetCount = schedule.assetsDone();
-            outcome.itemCount = schedule.itemCount();
-            // The statement's total, as the view, the completion box and the
-            // schedule files show it (the file also lists the small assets
-            // item by item beside their summary item).
-            outcome.expenseTotal = schedule.totals().ExpenseAmount.truncatedYen();
+            outcome.assetCount = exported.figures->assetCount;
+            outcome.itemCount = exported.figures->itemCount;
+            outcome.expenseTotal = exported.figures->expenseTotal.truncatedYen();
         }
         if (!job.scheduleFile.empty()) {
             // The intermediate file is written: a schedule that cannot be
@@ -398,7 +411,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
                 return outcome;
             }
         }
-        if (!job.partOfAll && exporter.hostParameter() == 0) {
+        if (!job.partOfAll && !identity.startedByHost()) {
             ui_.inform("中間ファイルが作成されました。\r");
         }
         if (!job.partOfAll) {
@@ -438,8 +451,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         return signal != 0 ? 128 + signal : 0;
     };
 
-    std::unique_ptr<DepreciationExporter> exporter;
-    if (const int status = PrepareExporter(options, startup, exporter); status != 0) {
+    if (const int status = PrepareExporter(options, startup); status != 0) {
         return status;
     }
     ScheduleFileKind scheduleKind = ScheduleFileKind::Unknown;
@@ -512,11 +524,6 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         return kExitRefused;
     }
 
-    // The series settings keep what they held: the files of this run are no
-    // one's default.
-    const std::string savedOutput = exporter->outputFile();
-    const ExportConditions savedConditions = exporter->conditions();
-
     BatchProgress progress(ui_, options.progressTerminal, static_cast<int>(rows.size()));
     ui_.setAssetsListener([&progress](std::int64_t count) { progress.AssetsDone(count); });
     bool failed = false;
@@ -558,7 +565,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
             job.scheduleUtf8 = options.scheduleUtf8;
             job.partOfAll = true;
             try {
-                DataSetOutcome done = ExportDataSet(startup, *exporter, job);
+                DataSetOutcome done = ExportDataSet(startup, job);
                 done.rec = outcome.rec;
                 done.rowNo = outcome.rowNo;
                 done.name = outcome.name;
@@ -595,8 +602,6 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
     }
     ui_.setAssetsListener({});
     progress.Finish();
-    exporter->setOutputFile(savedOutput);
-    exporter->setConditions(savedConditions);
 
     for (const std::string& line : BatchSummaryLines(outcomes_)) {
         ui_.write(line);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/batch_report.h"
+#include "export/linkage_identity.h"
+#include "export/series_settings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +17,6 @@ namespace verda {
 struct AppContext;
 class AppStartup;
 class ConsoleInteraction;
-class DepreciationExporter;
 struct DataListRow;
 
 /// The command line of verda-export, already parsed.
@@ -122,15 +123,13 @@ private:
 
     int RunSteps(const ExportBatchOptions& options, AppStartup& startup);
     int RunAll(const ExportBatchOptions& options, AppStartup& startup);
-    /// Application information, the exporter and the version checks; 0 to go
-    /// on, else the exit status.
-    int PrepareExporter(const ExportBatchOptions& options, AppStartup& startup,
-                        std::unique_ptr<DepreciationExporter>& exporter);
+    /// Application information, the program's identity, the series
+    /// settings and the version checks; 0 to go on, else the exit status.
+    int PrepareExporter(const ExportBatchOptions& options, AppStartup& startup);
     /// The second start-up stage and the sign-on; 0 to go on, else the exit
     /// status.
     int SignOn(const ExportBatchOptions& options, AppStartup& startup);
-    DataSetOutcome ExportDataSet(AppStartup& startup, DepreciationExporter& exporter,
-                                 const DataSetJob& job);
+    DataSetOutcome ExportDataSet(AppStartup& startup, const DataSetJob& job);
     /// A data set of the list that the data selection would not let be
     /// chosen: the refusal, or empty.
     std::string SelectionRefusal(const DataListRow& row) const;
@@ -142,6 +141,10 @@ private:
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> fatalDbError_{false};
     std::vector<DataSetOutcome> outcomes_;
+    /// Known once the application information is read.
+    std::optional<LinkageIdentity> identity_;
+    /// Loaded with the identity, saved at the end of the run.
+    SeriesSettings series_;
 };
 
 } // namespace verda

@@ -1,9 +1,9 @@
 #include "export/depreciation_exporter.h"
 
-#include "data/data_module.h"
 #include "export/depreciation_item.h"
 #include "export/depreciation_item_maker.h"
 #include "export/export_error.h"
+#include "export/schedule_report.h"
 
 #include <stdexcept>
 
@@ -33,18 +33,20 @@ private:
 
 } // namespace
 
-void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
-    if (dm_ == nullptr) {
-        throw std::logic_error("export: no data module to read the data set from");
-    }
-    const ExportConditions& facts = conditions();
-    DepreciationItemMaker maker(dm_->connections().dataSetTransaction(), dm_->errors(),
-                                StatementFactsOf(facts));
+DepreciationExporter::DepreciationExporter(LinkageIdentity identity,
+                                           Transaction& dataSetTransaction,
+                                           DbErrorReporter& reporter)
+    : LinkageExporter(std::move(identity)), transaction_(dataSetTransaction), reporter_(reporter) {}
+
+void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) {
+    const ExportConditions& facts = request.conditions;
+    ScheduleReport* const report = request.schedule;
+    DepreciationItemMaker maker(transaction_, reporter_, StatementFactsOf(facts));
     DepreciationItemWriter writer(doc, facts.period.periodStart, facts.period.depreciationRounding,
                                   [this](std::int64_t done) { ReportAssetsDone(done); });
-    const ReportAttachment attachment(report_, writer);
-    if (report_ != nullptr) {
-        maker.Stream(*report_);
+    const ReportAttachment attachment(report, writer);
+    if (report != nullptr) {
+        maker.Stream(*report);
     } else {
         maker.Stream(writer);
     }
@@ -57,9 +59,9 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc) {
     case DepreciationItemMaker::Status::Done:
         break;
     }
-    if (report_ != nullptr && maker.loader() != nullptr) {
+    if (report != nullptr && maker.loader() != nullptr) {
         // Ends the writer's block as below, keeping the small-asset item.
-        report_->Finish(*maker.loader());
+        report->Finish(*maker.loader());
         return;
     }
     writer.Finish();

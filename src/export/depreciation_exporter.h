@@ -1,37 +1,33 @@
 #pragma once
 
 #include "export/linkage_exporter.h"
-#include "export/schedule_report.h"
 
 namespace verda {
 
-class DataModule;
+class DbErrorReporter;
+class Transaction;
 
 /// The exporter of this linkage kind ("ST_G", income tax, depreciation): the
 /// body of the intermediate file is the depreciation schedule of the
 /// proprietor's blue-return statement, one SISAN item per schedule row and
-/// one for the small assets of the period.
+/// one for the small assets of the period. It reads the data set open in
+/// the data-set transaction's connection.
 class DepreciationExporter : public LinkageExporter {
 public:
-    using LinkageExporter::LinkageExporter;
+    /// dataSetTransaction and reporter outlive the exporter.
+    DepreciationExporter(LinkageIdentity identity, Transaction& dataSetTransaction,
+                         DbErrorReporter& reporter);
 
-    /// The data module whose open data set the body is read from; it is
-    /// created after the exporter, so it is handed over once it exists.
-    void setDataModule(DataModule* dm) { dm_ = dm; }
-
-    /// A schedule report that the following runs fill with the rows and
-    /// items they write (null: none). It is filled anew by each run.
-    void setScheduleReport(ScheduleReport* report) { report_ = report; }
-
-    /// Loads the schedule of the data set's statement form (the code type of
-    /// the linkage conditions) and writes DATA. Throws ExportError code 1
-    /// when the statement could not be loaded completely and code 4 for an
-    /// asset without acquisition date; std::logic_error without a data module.
-    void SetDataNode(XmlDocumentWriter& doc) override;
+    /// Loads the schedule of the conditions' statement form and writes DATA;
+    /// the request's schedule, when there is one, is filled with the rows and
+    /// items written. Throws ExportError code 1 when the statement could not
+    /// be loaded completely and code 4 for an asset without acquisition
+    /// date.
+    void SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) override;
 
 private:
-    DataModule* dm_ = nullptr;
-    ScheduleReport* report_ = nullptr;
+    Transaction& transaction_;
+    DbErrorReporter& reporter_;
 };
 
 } // namespace verda

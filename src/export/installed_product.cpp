@@ -1,7 +1,7 @@
 #include "export/installed_product.h"
 
 #include "common/ascii_case.h"
-#include "export/linkage_exporter.h"
+#include "export/linkage_identity.h"
 #include "platform/registry_store.h"
 
 #include <cstdio>
@@ -28,7 +28,7 @@ std::string ReadInstalledProductValue(const RegistryStore& registry,
         return {};
     }
     const auto subkey = FindProductSubkey(registry.subKeys(applicationRegKey), zaimuRegKey,
-                                          LinkageExporter::kDataVersionMajor);
+                                          LinkageIdentity::kDataVersionMajor);
     if (!subkey) {
         return {};
     }

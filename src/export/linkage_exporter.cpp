@@ -2,25 +2,16 @@
 
 #include "common/user_interaction.h"
 #include "export/export_error.h"
+#include "export/schedule_report.h"
 #include "platform/atomic_file.h"
-#include "platform/ini_file.h"
-#include "platform/paths.h"
 
-#include <filesystem>
-#include <optional>
 #include <system_error>
 
 namespace verda {
 namespace {
 
-constexpr const char* kSeriesSettingsFile = "Verda.ini";
-
 // Assets between two counts shown in the progress window.
 constexpr std::int64_t kAssetsPerReport = 500;
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 // HASUU_SYOUKYAKU of the tax-return application: "1" truncate, "2" raise,
 // "3" round. A stored code the family does not name is reported as "1".
@@ -41,124 +32,42 @@ const char* RoundingCode(RoundingMode mode, bool codeKnown) {
 
 } // namespace
 
-std::string_view SeriesSettingsSection(std::string_view linkageKind) {
-    struct Entry {
-        std::string_view kind;
-        std::string_view section;
-    };
-    static constexpr Entry kSections[] = {
-        {"HJ", "HOJINZEI"},       {"HJ_G", "HOJINZEI_G"},  {"SY", "SYOUHIZEI"},
-        {"UG", "UTIWAKESYO"},     {"UG_G", "GAIKYOUSYO"},  {"ST", "SYOTOKUZEI"},
-        {"ST_G", "SYOTOKUZEI_G"}, {"RC", "RENKETUNOUZEI"}, {"RC_G", "RENKETUNOUZEI_G"},
-    };
-    for (const Entry& e : kSections) {
-        if (e.kind == linkageKind) {
-            return e.section;
-        }
-    }
-    return {};
-}
+LinkageExporter::LinkageExporter(LinkageIdentity identity) : identity_(std::move(identity)) {}
 
-LinkageExporter::LinkageExporter(const ExportSetup& setup, std::int32_t hostParameter,
-                                 std::string hostOutputFile)
-    : hostParameter_(hostParameter), outputFile_(std::move(hostOutputFile)) {
-    std::string base = setup.commonAppDataFolder;
-    if (base.empty()) {
-        base = std::filesystem::path(setup.programPath).parent_path().string();
-    }
-    homeFolder_ = (std::filesystem::path(WithoutTrailingSeparator(base)) / setup.homeDir).string();
-    iniFolder_ = (std::filesystem::path(homeFolder_) / "ini").string();
-    std::error_code ignored;
-    std::filesystem::create_directories(iniFolder_, ignored);
+LinkageExporter::~LinkageExporter() = default;
 
-    productName_ = setup.productName;
-    productVersion_ = setup.productVersion;
-    windowCaption_ = "所得税のヴェルダ from " + productName_ + "（減価償却）";
-    functionId_ = hostParameter_ != 0 ? hostParameter_ : 2;
-    selectionGroup_ = 1;
-    if (Contains(kLinkageKind, "ST")) {
-        selectionGroup_ = 2;
-    } else if (Contains(kLinkageKind, "SY")) {
-        selectionGroup_ = 0;
-    }
-    ReadSeriesSettings();
-}
-
-LinkageExporter::~LinkageExporter() {
-    try {
-        SaveSeriesSettings();
-    } catch (const std::exception&) {
-        // The settings only remember the last choices; losing them must not
-        // take the program down while it closes.
-    }
-}
-
-void LinkageExporter::ReadSeriesSettings() {
-    const std::string_view section = SeriesSettingsSection(kLinkageKind);
-    if (section.empty()) {
-        return;
-    }
-    std::optional<IniFile> ini;
-    try {
-        ini.emplace(std::filesystem::path(iniFolder_) / kSeriesSettingsFile);
-    } catch (const IniFileError&) {
-        // The settings only remember the last choices: an unreadable file
-        // reads as an empty one, as a missing one does.
-    }
-    const auto read = [&](std::string_view key) {
-        return ini ? ini->readString(section, key) : std::string();
-    };
-    dataName_ = read("DATA");
-    conditions_.clientName = read("KOMONSAKI");
-    if (hostParameter_ == 0) {
-        outputFile_ = read("EXPORTFILE");
-    }
-}
-
-void LinkageExporter::SaveSeriesSettings() {
-    const std::string_view section = SeriesSettingsSection(kLinkageKind);
-    if (section.empty()) {
-        return;
-    }
-    IniFile ini(std::filesystem::path(iniFolder_) / kSeriesSettingsFile);
-    ini.writeString(section, "DATA", dataName_);
-    ini.writeString(section, "KOMONSAKI", conditions_.clientName);
-    if (hostParameter_ == 0) {
-        ini.writeString(section, "EXPORTFILE", outputFile_);
-    }
-    ini.flush();
-}
-
-void LinkageExporter::SetSystemNode(XmlDocumentWriter& doc) {
+void LinkageExporter::SetSystemNode(XmlDocumentWriter& doc) const {
     const XmlDocumentWriter::Node root = doc.CreateRoot("REPORT", "");
     const XmlDocumentWriter::Node system = doc.AddNode(root, "SYSTEM");
-    doc.AddTextNode(system, "GYOUMUPREFIX", kGyoumuPrefix);
-    doc.AddTextNode(system, "VERSION", std::to_string(kFormatVersion));
-    doc.AddTextNode(system, "FUNCTIONID", std::to_string(functionId_));
-    doc.AddTextNode(system, "CONNECTEDPROGRAMVER", kConnectedProgramVersion);
-    doc.AddTextNode(system, "PROGRAMNAME", productName_);
-    doc.AddTextNode(system, "PROGRAMVER", productVersion_);
+    doc.AddTextNode(system, "GYOUMUPREFIX", LinkageIdentity::kGyoumuPrefix);
+    doc.AddTextNode(system, "VERSION", std::to_string(LinkageIdentity::kFormatVersion));
+    doc.AddTextNode(system, "FUNCTIONID", std::to_string(identity_.functionId()));
+    doc.AddTextNode(system, "CONNECTEDPROGRAMVER", LinkageIdentity::kConnectedProgramVersion);
+    doc.AddTextNode(system, "PROGRAMNAME", identity_.productName());
+    doc.AddTextNode(system, "PROGRAMVER", identity_.productVersion());
 }
 
-void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc) {
+void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc,
+                                   const ExportConditions& conditions) const {
     const XmlDocumentWriter::Node basic = doc.AddNode({}, "BASIC");
-    doc.AddTextNode(basic, "KOMONSAKINAME", conditions_.clientName);
-    if (kGyoumuPrefix == "ST14") {
-        if (functionId_ == 2 || functionId_ == 4) {
+    doc.AddTextNode(basic, "KOMONSAKINAME", conditions.clientName);
+    const std::int32_t functionId = identity_.functionId();
+    if (LinkageIdentity::kGyoumuPrefix == "ST14") {
+        if (functionId == 2 || functionId == 4) {
             doc.AddTextNode(basic, "JIGYOUNENDOFROM",
-                            conditions_.period.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.period.periodEnd.toCompactText());
-            doc.AddTextNode(basic, "HASUU_SYOUKYAKU",
-                            RoundingCode(conditions_.period.depreciationRounding,
-                                         conditions_.roundingCodeKnown));
+                            conditions.period.periodStart.toCompactText());
+            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
+            doc.AddTextNode(
+                basic, "HASUU_SYOUKYAKU",
+                RoundingCode(conditions.period.depreciationRounding, conditions.roundingCodeKnown));
             return;
         }
-        if (functionId_ == 1 || functionId_ == 3) {
+        if (functionId == 1 || functionId == 3) {
             doc.AddTextNode(basic, "AOSIROKUBUN", "1");
             doc.AddTextNode(basic, "JIGYOUNENDOFROM",
-                            conditions_.period.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions_.period.periodEnd.toCompactText());
-            doc.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(conditions_.incomeKind));
+                            conditions.period.periodStart.toCompactText());
+            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
+            doc.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(conditions.incomeKind));
             return;
         }
     }
@@ -174,27 +83,35 @@ void LinkageExporter::ReportAssetsDone(std::int64_t count) {
     interaction_->reportAssetsDone(count);
 }
 
-ExportResult LinkageExporter::RunExport(UserInteraction& ui) {
+ExportOutcome LinkageExporter::RunExport(const ExportRequest& request, UserInteraction& ui) {
     struct InteractionScope {
         LinkageExporter& exporter;
         ~InteractionScope() { exporter.interaction_ = nullptr; }
     } scope{*this};
     interaction_ = &ui;
     lastReported_ = 0;
+    ExportOutcome outcome;
     try {
         try {
-            AtomicFileWriter file(outputFile_);
+            AtomicFileWriter file(request.outputPath);
             XmlDocumentWriter doc("1.0", "Shift_JIS", "", file);
             SetSystemNode(doc);
-            SetBasicNode(doc);
-            SetDataNode(doc);
+            SetBasicNode(doc, request.conditions);
+            SetDataNode(doc, request);
             doc.Finish();
             file.commit();
         } catch (const std::system_error& e) {
             // The temporary file is gone; the target is as it was.
-            throw FileError(e.code().value(), "中間ファイルを書き込めませんでした。", outputFile_);
+            throw FileError(e.code().value(), "中間ファイルを書き込めませんでした。",
+                            request.outputPath);
         }
-        return ExportResult::Success;
+        outcome.result = ExportResult::Success;
+        if (request.schedule != nullptr) {
+            const ScheduleReport& schedule = *request.schedule;
+            outcome.figures = ExportFigures{schedule.assetsDone(), schedule.itemCount(),
+                                            schedule.totals().ExpenseAmount};
+        }
+        return outcome;
     } catch (const ExportError& e) {
         const bool notice = e.code() == 6 || e.code() == 16;
         ui.ask({notice ? MessageKind::Information : MessageKind::Error,
@@ -202,7 +119,8 @@ ExportResult LinkageExporter::RunExport(UserInteraction& ui) {
                 Buttons::Ok,
                 {},
                 Answer::Ok});
-        return notice ? ExportResult::Notice : ExportResult::Failed;
+        outcome.result = notice ? ExportResult::Notice : ExportResult::Failed;
+        return outcome;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "datasets/shared_data.h"
 #include "export/depreciation_exporter.h"
+#include "export/schedule_report.h"
 #include "selection/data_set_opener.h"
 #include "selection/process_module_launcher.h"
 #include "selection/shared_transfers.h"
@@ -34,9 +35,14 @@ SignOnReaction ReactionOf(SignOnResult result) {
 
 } // namespace
 
-LiveWizardRoad::LiveWizardRoad(AppStartup& startup, DepreciationExporter& exporter,
+LiveWizardRoad::LiveWizardRoad(AppStartup& startup, const LinkageIdentity& identity,
+                               SeriesSettings& series, const std::string& hostOutputFile,
                                UserInteraction& ui)
-    : startup_(startup), exporter_(exporter), ui_(ui) {}
+    : startup_(startup), identity_(identity), series_(series), ui_(ui),
+      outputFile_(StartingOutputFile(identity, series, hostOutputFile)) {
+    // Until a data set is handed over, the client is the one remembered.
+    conditions_.clientName = series.clientName;
+}
 
 LiveWizardRoad::~LiveWizardRoad() {
     launcherSlot_ = nullptr;
@@ -44,34 +50,33 @@ LiveWizardRoad::~LiveWizardRoad() {
 
 void LiveWizardRoad::attachDataModule() {
     DataModule& dm = startup_.dm();
-    exporter_.setDataModule(&dm);
     RegisterSelectionModules(registry_, dm, ui_, launcherSlot_);
     InstallSharedRowTransfers(dm);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
     launcherSlot_ = launcher_->slot();
-    opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), exporter_.selectionGroup(),
-                                              std::string(exporter_.minimumVersion()),
-                                              exporter_.dataVersionMajor());
+    opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), identity_.selectionGroup(),
+                                              std::string(identity_.minimumVersion()),
+                                              identity_.dataVersionMajor());
 }
 
 std::string LiveWizardRoad::windowCaption() const {
-    return exporter_.windowCaption();
+    return identity_.windowCaption();
 }
 
 std::string LiveWizardRoad::sourceName() const {
-    return exporter_.productName();
+    return identity_.productName();
 }
 
 std::string LiveWizardRoad::targetName() const {
-    return std::string(exporter_.targetProgramName());
+    return std::string(identity_.targetProgramName());
 }
 
 std::string LiveWizardRoad::linkageKind() const {
-    return std::string(exporter_.linkageKind());
+    return std::string(identity_.linkageKind());
 }
 
 std::string LiveWizardRoad::defaultOutputFile() const {
-    return exporter_.outputFile();
+    return outputFile_;
 }
 
 SignOnSetup LiveWizardRoad::signOnSetup() {
@@ -132,15 +137,15 @@ const EraTable& LiveWizardRoad::eras() const {
 }
 
 std::string LiveWizardRoad::handOverDataSet() {
-    const ExportConditions conditions = MakeExportConditions(currentDataSet());
-    exporter_.setConditions(conditions);
-    return IndividualDataProblem(conditions);
+    conditions_ = MakeExportConditions(currentDataSet());
+    series_.clientName = conditions_.clientName;
+    return IndividualDataProblem(conditions_);
 }
 
 SummaryFacts LiveWizardRoad::summaryFacts() const {
-    const ExportConditions& conditions = exporter_.conditions();
+    const ExportConditions& conditions = conditions_;
     SummaryFacts facts;
-    facts.clientName = exporter_.clientName();
+    facts.clientName = conditions.clientName;
     facts.fiscalYear = conditions.fiscalYear;
     facts.periodStart = conditions.period.periodStart;
     facts.periodEnd = conditions.period.periodEnd;
@@ -149,7 +154,8 @@ SummaryFacts LiveWizardRoad::summaryFacts() const {
 }
 
 void LiveWizardRoad::setOutputFile(const std::string& path) {
-    exporter_.setOutputFile(path);
+    outputFile_ = path;
+    series_.exportFile = path;
 }
 
 ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
@@ -157,17 +163,18 @@ ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
     // The run fills the schedule with the rows and items it writes; only
     // its counts and total are kept.
     ScheduleReport schedule;
-    struct Detach {
-        DepreciationExporter& exporter;
-        ~Detach() { exporter.setScheduleReport(nullptr); }
-    } detach{exporter_};
-    exporter_.setScheduleReport(&schedule);
-    const ExportResult result = exporter_.RunExport(ui);
-    if (result == ExportResult::Success) {
-        written_ = WrittenFileFigures{exporter_.outputFile(), schedule.assetsDone(),
-                                      schedule.itemCount(), schedule.totals().ExpenseAmount};
+    ExportRequest request;
+    request.conditions = conditions_;
+    request.outputPath = outputFile_;
+    request.schedule = &schedule;
+    DataModule& dm = startup_.dm();
+    DepreciationExporter exporter(identity_, dm.connections().dataSetTransaction(), dm.errors());
+    const ExportOutcome outcome = exporter.RunExport(request, ui);
+    if (outcome.result == ExportResult::Success && outcome.figures) {
+        written_ = WrittenFileFigures{outputFile_, outcome.figures->assetCount,
+                                      outcome.figures->itemCount, outcome.figures->expenseTotal};
     }
-    return result;
+    return outcome.result;
 }
 
 std::optional<WrittenFileFigures> LiveWizardRoad::writtenFileFigures() const {
@@ -177,7 +184,7 @@ std::optional<WrittenFileFigures> LiveWizardRoad::writtenFileFigures() const {
 ScheduleReport LiveWizardRoad::buildSchedule(UserInteraction& ui) {
     DataModule& dm = startup_.dm();
     return BuildScheduleReport(dm.connections().dataSetTransaction(), dm.errors(),
-                               StatementFactsOf(exporter_.conditions()),
+                               StatementFactsOf(conditions_),
                                [&ui](std::int64_t done) { ui.reportAssetsDone(done); });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/local_settings_file.h"
+#include "export/export_conditions.h"
+#include "export/linkage_identity.h"
+#include "export/series_settings.h"
 #include "selection/module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection_ui/qt_busy_cursor.h"
@@ -14,20 +17,23 @@ namespace verda {
 class AppStartup;
 class DataSetOpener;
 class ProcessModuleLauncher;
-class DepreciationExporter;
 
 /// The program behind the wizard window: the shared start-up (sign-on,
-/// data module, close), the exporter of this linkage kind and the data
+/// data module, close), the export of this linkage kind and the data
 /// selection started through the module launcher.
 class LiveWizardRoad : public WizardRoad {
 public:
-    /// startup, exporter and ui outlive the road.
-    LiveWizardRoad(AppStartup& startup, DepreciationExporter& exporter, UserInteraction& ui);
+    /// startup, identity, series and ui outlive the road; the road keeps the
+    /// series settings current with the data set handed over and the output
+    /// file chosen. hostOutputFile is the path the host passed (empty when
+    /// started alone).
+    LiveWizardRoad(AppStartup& startup, const LinkageIdentity& identity, SeriesSettings& series,
+                   const std::string& hostOutputFile, UserInteraction& ui);
     ~LiveWizardRoad() override;
 
-    /// Once the data module exists (after StartupInitialize): hands it to
-    /// the exporter, registers the data selection module and prepares the
-    /// launcher and the data selection loop.
+    /// Once the data module exists (after StartupInitialize): registers the
+    /// data selection module and prepares the launcher and the data
+    /// selection loop.
     void attachDataModule();
 
     std::string windowCaption() const override;
@@ -55,8 +61,12 @@ public:
 
 private:
     AppStartup& startup_;
-    DepreciationExporter& exporter_;
+    const LinkageIdentity& identity_;
+    SeriesSettings& series_;
     UserInteraction& ui_;
+    /// The conditions handed over last and the output file chosen last.
+    ExportConditions conditions_;
+    std::string outputFile_;
     std::optional<LocalSettingsFile> settingsFile_;
     ProcessModuleRegistry registry_;
     QtBusyCursor cursor_;

@@ -8,7 +8,7 @@
 #include "controls/japanese_translations.h"
 #include "controls/qt_user_interaction.h"
 #include "data/app_context.h"
-#include "export/depreciation_exporter.h"
+#include "export/series_settings.h"
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
@@ -94,14 +94,25 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
     if (!startup.LoadApplicationInfo()) {
         return 1;
     }
-    const std::unique_ptr<DepreciationExporter> exporter = CreateExporter(
-        context, programPath, parsed.launch.functionNumber, parsed.launch.outputFile);
-    if (!startup.CheckExporterCreated(exporter->targetProgramName()) ||
-        !startup.CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion())) {
+    const LinkageIdentity identity =
+        MakeLinkageIdentity(context, programPath, parsed.launch.functionNumber);
+    SeriesSettings series = LoadSeriesSettings(identity);
+    // The series settings reach the disk on every road from here on; they
+    // only remember the last choices, so a failure to write them is passed
+    // over.
+    const auto saveSeries = [&identity, &series] {
+        try {
+            SaveSeriesSettings(identity, series);
+        } catch (const std::exception&) {
+        }
+    };
+    if (!startup.CheckExporterCreated(identity.targetProgramName()) ||
+        !startup.CheckInstalledVersion(identity.productVersion(), identity.minimumVersion())) {
+        saveSeries();
         return 1;
     }
 
-    LiveWizardRoad road(startup, *exporter, ui);
+    LiveWizardRoad road(startup, identity, series, parsed.launch.outputFile, ui);
     int status = 0;
     CloseCode closeCode = CloseCode::NoResult;
     {
@@ -114,10 +125,11 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         form.setNotifiesHost(false);
         if (!startup.StartupInitialize()) {
             startup.RemoveHooks();
+            saveSeries();
             return 1;
         }
         road.attachDataModule();
-        QtUserInteraction::SetDefaultCaption(QString::fromStdString(exporter->windowCaption()));
+        QtUserInteraction::SetDefaultCaption(QString::fromStdString(identity.windowCaption()));
         g_form = &form;
         // A fatal database error ends the message loop at once; the close
         // below still releases the data set and the sign-on.
@@ -139,11 +151,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         closeCode = form.closeCode();
     }
     // The series settings reach the disk before the host hears the end.
-    try {
-        exporter->SaveSeriesSettings();
-    } catch (const std::exception&) {
-        // They only remember the last choices; the host must still hear.
-    }
+    saveSeries();
     host.finish(closeCode);
     return status;
 }

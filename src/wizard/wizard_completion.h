@@ -2,7 +2,7 @@
 
 #include "common/money.h"
 #include "common/user_interaction.h"
-#include "export/linkage_exporter.h"
+#include "export/export_request.h"
 #include "wizard/host_window_link.h"
 
 #include <cstdint>

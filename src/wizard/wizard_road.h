@@ -3,7 +3,7 @@
 #include "app/export_summary.h"
 #include "data/data_set_settings.h"
 #include "data/era_table.h"
-#include "export/linkage_exporter.h"
+#include "export/export_request.h"
 #include "export/schedule_report.h"
 #include "wizard/sign_on_model.h"
 #include "wizard/wizard_completion.h"

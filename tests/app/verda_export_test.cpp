@@ -801,6 +801,35 @@ TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
     EXPECT_EQ(signOnRecords(), 0);
 }
 
+// "Verda.ini" remembers the data set a single run handed over and the file
+// it named; a data set refused before its file is named leaves the file as
+// it was, and a run over the data list changes neither.
+TEST_F(DemoExportTest, SeriesSettingsRememberSingleRunsButNotTheRunOverTheList) {
+    using Kind = demo::DemoDataSetKind;
+    const demo::DemoOperator& admin = inst.administrator();
+    const auto remembered = [&] {
+        const IniFile ini(inst.seriesSettingsFile);
+        return std::make_pair(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"),
+                              ini.readString("SYOTOKUZEI_G", "EXPORTFILE"));
+    };
+    const std::string first = (temp / "out/first.xml").string();
+    ASSERT_EQ(run(inst.dataSet(Kind::RealEstate).folder, admin, admin.password, first).status, 0);
+    EXPECT_EQ(remembered(), std::make_pair(std::string("中村　一郎"), first));
+
+    // Refused after the hand-over: the client is the corporation's trade
+    // name, the file stays the last one written.
+    const RunResult refused = run(inst.dataSet(Kind::Corporation).folder, admin, admin.password,
+                                  (temp / "out/refused.xml").string());
+    ASSERT_EQ(refused.status, 1) << refused.err;
+    EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), first));
+
+    const RunResult all = finish(spawn({"--all", "--output-dir", (temp / "all").string(),
+                                        "--operator", std::to_string(admin.number)},
+                                       admin.password));
+    ASSERT_EQ(all.status, 4) << all.err;
+    EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), first));
+}
+
 TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
     using Kind = demo::DemoDataSetKind;
     const demo::DemoOperator& admin = inst.administrator();

@@ -66,16 +66,17 @@ protected:
         setup.homeDir = "Korvan";
         setup.productName = "Korvan財務";
         setup.productVersion = "9.1.2";
-        exporter_ = std::make_unique<DepreciationExporter>(setup, hostParameter, "");
-        exporter_->setDataModule(dm_.get());
-        ExportConditions conditions;
-        conditions.clientName = facts.tradeName;
-        conditions.fiscalYear = facts.fiscalYear;
-        conditions.statementForm = facts.statementForm;
-        conditions.period = PeriodFactsOf(facts);
-        exporter_->setConditions(conditions);
-        exporter_->setOutputFile(OutputPath());
-        return exporter_->RunExport(ui_);
+        exporter_ = std::make_unique<DepreciationExporter>(LinkageIdentity(setup, hostParameter),
+                                                           dm_->connections().dataSetTransaction(),
+                                                           dm_->errors());
+        ExportRequest request;
+        request.conditions.clientName = facts.tradeName;
+        request.conditions.fiscalYear = facts.fiscalYear;
+        request.conditions.statementForm = facts.statementForm;
+        request.conditions.period = PeriodFactsOf(facts);
+        request.outputPath = OutputPath();
+        lastRequest_ = request;
+        return exporter_->RunExport(request, ui_).result;
     }
     std::string OutputPath() const {
         return output_.empty() ? (folder_.path() / "out.xml").string() : output_;
@@ -89,6 +90,7 @@ protected:
     std::unique_ptr<DataModule> dm_;
     std::unique_ptr<test::RegisterFixture> register_;
     std::unique_ptr<DepreciationExporter> exporter_;
+    ExportRequest lastRequest_;
     /// The output file when not out.xml in the test's folder.
     std::string output_;
 };
@@ -235,7 +237,7 @@ TEST_F(DepreciationExportTest, OverflowingGeneralFormWritesTheSummaryRowAndTheSm
     // One small asset more: the loader's summary row (named after the small
     // asset) becomes an item of its own before the small-asset item.
     register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
-    ASSERT_EQ(exporter_->RunExport(ui_), ExportResult::Success);
+    ASSERT_EQ(exporter_->RunExport(lastRequest_, ui_).result, ExportResult::Success);
     const std::string text = OutputText();
     EXPECT_EQ(CountOf(text, "<SISAN "), 13);
     EXPECT_NE(text.find("<SISAN Count=\"12\">\n      <SISANMEI>パソコン</SISANMEI>"),
@@ -378,7 +380,7 @@ TEST_F(DepreciationExportTest, KilledExportLeavesThePreviousFileAndNoTemporaryFi
     // The next run writes the file and leaves nothing else behind.
     ASSERT_EQ(Export({}, 1), ExportResult::Success);
     EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 1000);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"DATA", "child", "common", "log", "out.xml"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"DATA", "child", "log", "out.xml"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "export/export_error.h"
 #include "export/installed_product.h"
 #include "export/linkage_exporter.h"
+#include "export/series_settings.h"
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
 #include "platform/sjis.h"
@@ -22,11 +23,12 @@ using test::WriteBytes;
 // An exporter whose body the test decides.
 class TestExporter : public LinkageExporter {
 public:
-    using LinkageExporter::LinkageExporter;
+    TestExporter(const ExportSetup& setup, std::int32_t hostParameter)
+        : LinkageExporter(LinkageIdentity(setup, hostParameter)) {}
     std::function<void(XmlDocumentWriter&)> body = [](XmlDocumentWriter& doc) {
         doc.AddNode({}, "DATA");
     };
-    void SetDataNode(XmlDocumentWriter& doc) override { body(doc); }
+    void SetDataNode(XmlDocumentWriter& doc, const ExportRequest&) override { body(doc); }
 };
 
 class ComDataExportTest : public testing::Test {
@@ -65,18 +67,18 @@ protected:
 TEST_F(ComDataExportTest, StartedAloneTakesAndKeepsTheOutputFileInTheSeriesSettings) {
     WriteSeriesSettings("[SYOTOKUZEI_G]\r\nDATA=前回\r\nKOMONSAKI=前の顧問先\r\n"
                         "EXPORTFILE=/old/out.xml\r\n");
-    {
-        TestExporter exporter(Setup(), 0, "");
-        EXPECT_EQ(exporter.functionId(), 2);
-        EXPECT_EQ(exporter.outputFile(), "/old/out.xml");
-        EXPECT_EQ(exporter.clientName(), "前の顧問先");
-        EXPECT_EQ(exporter.dataName(), "前回");
-        EXPECT_EQ(exporter.homeFolder(), (folder_.path() / "common" / "Korvan").string());
-        EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from Korvan財務（減価償却）");
-        EXPECT_EQ(exporter.selectionGroup(), 2);
-        exporter.setConditions(Conditions2012());
-        exporter.setOutputFile("/new/out.xml");
-    }
+    const LinkageIdentity identity(Setup(), 0);
+    EXPECT_EQ(identity.functionId(), 2);
+    EXPECT_EQ(identity.homeFolder(), (folder_.path() / "common" / "Korvan").string());
+    EXPECT_EQ(identity.windowCaption(), "所得税のヴェルダ from Korvan財務（減価償却）");
+    EXPECT_EQ(identity.selectionGroup(), 2);
+    SeriesSettings series = LoadSeriesSettings(identity);
+    EXPECT_EQ(StartingOutputFile(identity, series, ""), "/old/out.xml");
+    EXPECT_EQ(series.clientName, "前の顧問先");
+    EXPECT_EQ(series.dataName, "前回");
+    series.clientName = Conditions2012().clientName;
+    series.exportFile = "/new/out.xml";
+    SaveSeriesSettings(identity, series);
     const IniFile ini(IniPath());
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "DATA"), "前回");
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
@@ -85,12 +87,13 @@ TEST_F(ComDataExportTest, StartedAloneTakesAndKeepsTheOutputFileInTheSeriesSetti
 
 TEST_F(ComDataExportTest, StartedByTheHostNeitherReadsNorWritesTheOutputFile) {
     WriteSeriesSettings("[SYOTOKUZEI_G]\r\nEXPORTFILE=/old/out.xml\r\n");
-    {
-        TestExporter exporter(Setup(), 4, "/host/st.xml");
-        EXPECT_EQ(exporter.functionId(), 4);
-        EXPECT_EQ(exporter.outputFile(), "/host/st.xml");
-        exporter.setConditions(Conditions2012());
-    }
+    const LinkageIdentity identity(Setup(), 4);
+    EXPECT_EQ(identity.functionId(), 4);
+    SeriesSettings series = LoadSeriesSettings(identity);
+    EXPECT_EQ(StartingOutputFile(identity, series, "/host/st.xml"), "/host/st.xml");
+    series.clientName = Conditions2012().clientName;
+    series.exportFile = "/host/st.xml";
+    SaveSeriesSettings(identity, series);
     const IniFile ini(IniPath());
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "EXPORTFILE"), "/old/out.xml");
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
@@ -101,28 +104,28 @@ TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated
     setup.commonAppDataFolder.clear(); // falls back to the program folder
     setup.productName.clear();
     setup.productVersion.clear();
-    TestExporter exporter(setup, 0, "ignored");
-    EXPECT_EQ(exporter.homeFolder(), (folder_.path() / "bin" / "Korvan").string());
-    EXPECT_TRUE(fs::is_directory(exporter.iniFolder()));
-    EXPECT_EQ(exporter.outputFile(), "");
-    EXPECT_EQ(exporter.clientName(), "");
-    EXPECT_EQ(exporter.conditions().period.closingDay, 99);
-    EXPECT_EQ(exporter.windowCaption(), "所得税のヴェルダ from （減価償却）");
+    const LinkageIdentity identity(setup, 0);
+    EXPECT_EQ(identity.homeFolder(), (folder_.path() / "bin" / "Korvan").string());
+    const SeriesSettings series = LoadSeriesSettings(identity);
+    EXPECT_TRUE(fs::is_directory(identity.iniFolder()));
+    EXPECT_EQ(StartingOutputFile(identity, series, "ignored"), "");
+    EXPECT_EQ(series.clientName, "");
+    EXPECT_EQ(identity.windowCaption(), "所得税のヴェルダ from （減価償却）");
 }
 
 TEST_F(ComDataExportTest, UnreadableSeriesSettingsReadAsEmpty) {
     fs::create_directories(IniPath()); // a folder where the file should be
-    TestExporter exporter(Setup(), 0, "/host/ignored.xml");
-    EXPECT_EQ(exporter.outputFile(), "");
-    EXPECT_EQ(exporter.clientName(), "");
-    EXPECT_THROW(exporter.SaveSeriesSettings(), std::exception);
+    const LinkageIdentity identity(Setup(), 0);
+    const SeriesSettings series = LoadSeriesSettings(identity);
+    EXPECT_EQ(StartingOutputFile(identity, series, "/host/ignored.xml"), "");
+    EXPECT_EQ(series.clientName, "");
+    EXPECT_THROW(SaveSeriesSettings(identity, series), std::exception);
 }
 
 TEST_F(ComDataExportTest, WritesTheWholeHeaderInOrder) {
-    TestExporter exporter(Setup(), 0, "");
-    exporter.setConditions(Conditions2012());
-    exporter.setOutputFile(Output("out.xml"));
-    ASSERT_EQ(exporter.RunExport(ui_), ExportResult::Success);
+    TestExporter exporter(Setup(), 0);
+    ASSERT_EQ(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_).result,
+              ExportResult::Success);
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(ReadBytes(Output("out.xml")),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
@@ -168,14 +171,13 @@ TEST_F(ComDataExportTest, RoundingModeGivesTheRoundingCode) {
                  {RoundingMode::HalfAwayFromZero, false, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        TestExporter exporter(Setup(), 0, "");
+        TestExporter exporter(Setup(), 0);
         ExportConditions conditions = Conditions2012();
         conditions.period.depreciationRounding = c.mode;
         conditions.roundingCodeKnown = c.knownCode;
-        exporter.setConditions(conditions);
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
         exporter.SetSystemNode(doc);
-        exporter.SetBasicNode(doc);
+        exporter.SetBasicNode(doc, conditions);
         EXPECT_EQ(Between(doc.SaveToBytes(), "<HASUU_SYOUKYAKU>", "</"), c.code);
     }
 }
@@ -194,13 +196,12 @@ TEST_F(ComDataExportTest, FunctionIdChoosesTheBasicBlock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hostParameter);
-        TestExporter exporter(Setup(), c.hostParameter, "");
+        TestExporter exporter(Setup(), c.hostParameter);
         ExportConditions conditions = Conditions2012();
         conditions.incomeKind = 3;
-        exporter.setConditions(conditions);
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
         exporter.SetSystemNode(doc);
-        exporter.SetBasicNode(doc);
+        exporter.SetBasicNode(doc, conditions);
         const std::string bytes = doc.SaveToBytes();
         EXPECT_EQ(Between(bytes, "<FUNCTIONID>", "</"), c.functionId);
         std::string names;
@@ -221,10 +222,11 @@ TEST_F(ComDataExportTest, FunctionIdChoosesTheBasicBlock) {
 }
 
 TEST_F(ComDataExportTest, UnknownFunctionIdEndsWithCode256AndNoFile) {
-    TestExporter exporter(Setup(), 5, Output("out.xml"));
+    TestExporter exporter(Setup(), 5);
     bool bodyWritten = false;
     exporter.body = [&](XmlDocumentWriter&) { bodyWritten = true; };
-    EXPECT_EQ(exporter.RunExport(ui_), ExportResult::Failed);
+    EXPECT_EQ(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_).result,
+              ExportResult::Failed);
     EXPECT_FALSE(bodyWritten);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].kind, MessageKind::Error);
@@ -249,12 +251,14 @@ TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
         SCOPED_TRACE(c.code);
         test::RecordingInteraction ui;
         WriteBytes(Output("out.xml"), "previous");
-        TestExporter exporter(Setup(), 2, Output("out.xml"));
+        TestExporter exporter(Setup(), 2);
         exporter.body = [&](XmlDocumentWriter& doc) {
             doc.AddNode({}, "DATA");
             throw ExportError("取得年月が設定されていません。", c.code, "資産名:机");
         };
-        EXPECT_EQ(exporter.RunExport(ui), c.result);
+        const ExportOutcome outcome = exporter.RunExport({Conditions2012(), Output("out.xml")}, ui);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_FALSE(outcome.figures);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, c.kind);
         EXPECT_EQ(ui.messages[0].text, "取得年月が設定されていません。\r資産名:机\r");
@@ -263,15 +267,17 @@ TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
 }
 
 TEST_F(ComDataExportTest, OtherErrorsPassToTheCaller) {
-    TestExporter exporter(Setup(), 2, Output("out.xml"));
+    TestExporter exporter(Setup(), 2);
     exporter.body = [](XmlDocumentWriter&) { throw std::runtime_error("database gone"); };
-    EXPECT_THROW(exporter.RunExport(ui_), std::runtime_error);
+    EXPECT_THROW(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_),
+                 std::runtime_error);
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_FALSE(fs::exists(Output("out.xml")));
 
     // A file that cannot be written is not an export error either.
-    TestExporter unwritable(Setup(), 2, Output("missing/out.xml"));
-    EXPECT_THROW(unwritable.RunExport(ui_), std::system_error);
+    TestExporter unwritable(Setup(), 2);
+    EXPECT_THROW(unwritable.RunExport({Conditions2012(), Output("missing/out.xml")}, ui_),
+                 std::system_error);
 }
 
 TEST_F(ComDataExportTest, InstalledProductComesFromTheNewestMatchingSubkey) {

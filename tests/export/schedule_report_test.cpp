@@ -105,16 +105,25 @@ protected:
         setup.homeDir = "Korvan";
         setup.productName = "Korvan財務";
         setup.productVersion = "9.1.2";
-        DepreciationExporter exporter(setup, 0, "");
-        exporter.setDataModule(dm_.get());
-        ExportConditions conditions;
-        conditions.clientName = facts_.tradeName;
-        conditions.statementForm = facts_.statementForm;
-        conditions.period = PeriodFactsOf(facts_);
-        exporter.setConditions(conditions);
-        exporter.setOutputFile(output());
-        exporter.setScheduleReport(&report);
-        return exporter.RunExport(ui_);
+        DepreciationExporter exporter(LinkageIdentity(setup, 0),
+                                      dm_->connections().dataSetTransaction(), dm_->errors());
+        ExportRequest request;
+        request.conditions.clientName = facts_.tradeName;
+        request.conditions.statementForm = facts_.statementForm;
+        request.conditions.period = PeriodFactsOf(facts_);
+        request.outputPath = output();
+        request.schedule = &report;
+        const ExportOutcome outcome = exporter.RunExport(request, ui_);
+        // A written file's figures are the schedule's.
+        if (outcome.result == ExportResult::Success) {
+            EXPECT_TRUE(outcome.figures);
+            if (outcome.figures) {
+                EXPECT_EQ(outcome.figures->assetCount, report.assetsDone());
+                EXPECT_EQ(outcome.figures->itemCount, report.itemCount());
+                EXPECT_EQ(outcome.figures->expenseTotal, report.totals().ExpenseAmount);
+            }
+        }
+        return outcome.result;
     }
     std::string output() const { return (folder_.path() / "out.xml").string(); }
 

@@ -4,7 +4,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
-#include "export/depreciation_exporter.h"
+#include "export/series_settings.h"
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
 #include "selection_ui/data_selection_dialog.h"
@@ -96,12 +96,13 @@ protected:
         startup = std::make_unique<AppStartup>(context, *ui, programPath);
         startup->InstallHooks();
         ASSERT_TRUE(startup->LoadApplicationInfo());
-        exporter = CreateExporter(context, programPath, parsed.launch.functionNumber,
-                                  parsed.launch.outputFile);
-        ASSERT_TRUE(startup->CheckExporterCreated(exporter->targetProgramName()));
+        identity.emplace(MakeLinkageIdentity(context, programPath, parsed.launch.functionNumber));
+        series = LoadSeriesSettings(*identity);
+        ASSERT_TRUE(startup->CheckExporterCreated(identity->targetProgramName()));
         ASSERT_TRUE(
-            startup->CheckInstalledVersion(exporter->productVersion(), exporter->minimumVersion()));
-        road = std::make_unique<LiveWizardRoad>(*startup, *exporter, *ui);
+            startup->CheckInstalledVersion(identity->productVersion(), identity->minimumVersion()));
+        road = std::make_unique<LiveWizardRoad>(*startup, *identity, series,
+                                                parsed.launch.outputFile, *ui);
         form = std::make_unique<LinkageWizardWindow>(
             *road, *host, *ui,
             LinkageWizardWindow::Setup{startup->documentsFolder(), startup->systemDrive(),
@@ -192,7 +193,8 @@ protected:
     std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<QtUserInteraction> ui;
     std::unique_ptr<AppStartup> startup;
-    std::unique_ptr<DepreciationExporter> exporter;
+    std::optional<LinkageIdentity> identity;
+    SeriesSettings series;
     std::unique_ptr<LiveWizardRoad> road;
     std::unique_ptr<LinkageWizardWindow> form;
 };
@@ -733,7 +735,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
     EXPECT_EQ(page(), "page5");
     EXPECT_TRUE(seen.heading.contains(QString::fromUtf8(param.formName)))
         << seen.heading.toStdString();
-    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(exporter->clientName())));
+    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(series.clientName)));
 
     BoxSeen done;
     PressInNextBox(QStringLiteral("OK"), done);
@@ -776,7 +778,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         EXPECT_FALSE(reason.isEmpty());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
-        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, exporter->clientName());
+        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, series.clientName);
     }
     if (param.kind == demo::DemoDataSetKind::General) {
         // 25 register assets, 24 items: the one left out is listed with

@@ -8,7 +8,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
-#include "export/depreciation_exporter.h"
+#include "export/series_settings.h"
 #include "platform/ini_file.h"
 #include "support/demo_system_query.h"
 #include "support/recording_interaction.h"
@@ -98,9 +98,9 @@ protected:
         startup = std::make_unique<AppStartup>(context, interaction, programPath);
         startup->InstallHooks();
         ASSERT_TRUE(startup->LoadApplicationInfo());
-        exporter = CreateExporter(context, programPath, 0, {});
+        identity.emplace(MakeLinkageIdentity(context, programPath, 0));
         ASSERT_TRUE(startup->StartupInitialize());
-        road = std::make_unique<LiveWizardRoad>(*startup, *exporter, interaction);
+        road = std::make_unique<LiveWizardRoad>(*startup, *identity, series, "", interaction);
         road->attachDataModule();
         model = std::make_unique<SignOnModel>(road->signOnSetup());
         ASSERT_TRUE(model->prepare());
@@ -121,7 +121,8 @@ protected:
     std::string programPath;
     AppContext context;
     std::unique_ptr<AppStartup> startup;
-    std::unique_ptr<DepreciationExporter> exporter;
+    std::optional<LinkageIdentity> identity;
+    SeriesSettings series;
     std::unique_ptr<LiveWizardRoad> road;
     std::unique_ptr<SignOnModel> model;
 };
