@@ -812,22 +812,27 @@ TEST_F(DemoExportTest, SeriesSettingsRememberSingleRunsButNotTheRunOverTheList) 
         return std::make_pair(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"),
                               ini.readString("SYOTOKUZEI_G", "EXPORTFILE"));
     };
-    const std::string first = (temp / "out/first.xml").string();
-    ASSERT_EQ(run(inst.dataSet(Kind::RealEstate).folder, admin, admin.password, first).status, 0);
-    EXPECT_EQ(remembered(), std::make_pair(std::string("中村　一郎"), first));
+    const std::string fileBefore = remembered().second;
 
     // Refused after the hand-over: the client is the corporation's trade
-    // name, the file stays the last one written.
+    // name, the file stays as it was.
     const RunResult refused = run(inst.dataSet(Kind::Corporation).folder, admin, admin.password,
                                   (temp / "out/refused.xml").string());
     ASSERT_EQ(refused.status, 1) << refused.err;
-    EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), first));
+    EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), fileBefore));
 
+    const std::string written = (temp / "out/written.xml").string();
+    ASSERT_EQ(run(inst.dataSet(Kind::RealEstate).folder, admin, admin.password, written).status,
+              0);
+    EXPECT_EQ(remembered(), std::make_pair(std::string("中村　一郎"), written));
+
+    // The run over the list ends with the corporation, refused after its
+    // hand-over, and writes files of its own: the settings keep both.
     const RunResult all = finish(spawn({"--all", "--output-dir", (temp / "all").string(),
                                         "--operator", std::to_string(admin.number)},
                                        admin.password));
     ASSERT_EQ(all.status, 4) << all.err;
-    EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), first));
+    EXPECT_EQ(remembered(), std::make_pair(std::string("中村　一郎"), written));
 }
 
 TEST_F(DemoExportTest, DemoDataSetsThatAreRefused) {
