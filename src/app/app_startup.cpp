@@ -155,6 +155,10 @@ DataModule& AppStartup::dm() {
     return *dm_;
 }
 
+const DataModule& AppStartup::dm() const {
+    return *dm_;
+}
+
 LocalSettingsFile AppStartup::localSettingsFile() {
     return LocalSettingsFile(context_.appFolders.settingsFile, context_.connectionSettings,
                              DbAccount::load(programFolder()));

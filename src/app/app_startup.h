@@ -103,6 +103,7 @@ public:
 
     /// The data module; valid after StartupInitialize returned true.
     DataModule& dm();
+    const DataModule& dm() const;
     bool hasDataModule() const { return dm_ != nullptr; }
 
     /// The accounting system's local settings file over the context's

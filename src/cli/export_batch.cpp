@@ -1,8 +1,7 @@
 #include "cli/export_batch.h"
 
-#include "app/app_startup.h"
 #include "app/export_summary.h"
-#include "app/linkage_setup.h"
+#include "app/linkage_session.h"
 #include "app/sign_on.h"
 #include "app/startup_messages.h"
 #include "cli/batch_progress.h"
@@ -15,16 +14,14 @@
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
-#include "export/depreciation_exporter.h"
-#include "export/export_error.h"
 #include "export/export_text_format.h"
 #include "export/schedule_files.h"
-#include "export/series_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/sjis.h"
 #include "selection/data_list.h"
+#include "selection/data_list_rules.h"
 #include "selection/shared_transfers.h"
 
 #include <cerrno>
@@ -67,28 +64,21 @@ private:
     UserInteraction& ui_;
 };
 
-/// An area of the data list not in use (no name, or the names the
-/// accounting system gives such an area).
-bool IsUnusedArea(const DataListRow& row) {
-    const std::string name = TrimBlanks(row.ENTTEXT);
-    return name.empty() || name == "空き領域" || name == "新しい領域";
-}
-
 } // namespace
 
-ExportBatch::ExportBatch(AppContext& context, ConsoleInteraction& ui, std::string programPath,
-                         std::ostream& out)
-    : context_(context), ui_(ui), programPath_(std::move(programPath)), out_(out) {}
+ExportBatch::ExportBatch(LinkageSession& session, ConsoleInteraction& ui, std::ostream& out)
+    : session_(session), context_(session.context()), ui_(ui), out_(out) {}
+
+bool ExportBatch::halted() const {
+    return stopSignal_.load() != 0 || session_.fatalError();
+}
 
 int ExportBatch::Run(const ExportBatchOptions& options) {
-    context_.requestTerminate = [this] { fatalDbError_.store(true); };
-    AppStartup startup(context_, ui_, programPath_);
-    startup.InstallHooks();
     int status = kExitUsage;
     try {
-        status = options.all          ? RunAll(options, startup)
-                 : options.clearState ? RunClearState(options, startup)
-                                      : RunSteps(options, startup);
+        status = options.all          ? RunAll(options)
+                 : options.clearState ? RunClearState(options)
+                                      : RunSteps(options);
     } catch (const FileError& e) {
         ui_.error(e.what());
         status = kExitFailed;
@@ -96,17 +86,9 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
         ui_.error(std::string("中間ファイルの作成に失敗しました。\r原因: ") + e.what());
         status = kExitFailed;
     }
-    if (identity_) {
-        // The series settings only remember the last choices; a failure to
-        // write them does not change the run's status.
-        try {
-            SaveSeriesSettings(*identity_, series_);
-        } catch (const std::exception&) {
-        }
-    }
-    const bool closed = startup.CloseQuery();
-    startup.RemoveHooks();
-    context_.requestTerminate = nullptr;
+    // On every road: the data set and the sign-on released, the series
+    // settings saved.
+    const bool closed = session_.close();
     const bool written = status == kExitWritten || status == kExitNotice;
     if (const int signal = stopSignal_.load(); signal != 0 && !written && !options.all) {
         // Stopped before the file was written.
@@ -119,20 +101,20 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     return status;
 }
 
-int ExportBatch::RunClearState(const ExportBatchOptions& options, AppStartup& startup) {
-    if (!startup.LoadApplicationInfo()) {
+int ExportBatch::RunClearState(const ExportBatchOptions& options) {
+    if (!session_.loadApplicationInfo()) {
         return kExitUsage;
     }
-    if (const int status = SignOn(options, startup); status != 0) {
+    if (const int status = SignOn(options); status != 0) {
         return status;
     }
     // Clearing the state moves no data: whatever the stored choice of the
     // automatic shared transfers, the close stores nothing back.
     context_.sharedAutoTransfer = false;
-    if (stopSignal_.load() != 0 || fatalDbError_.load()) {
+    if (halted()) {
         return kExitRefused;
     }
-    return ClearState(options, startup.dm());
+    return ClearState(options, session_.data());
 }
 
 int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
@@ -167,39 +149,22 @@ int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
     return kExitWritten;
 }
 
-int ExportBatch::PrepareExporter(const ExportBatchOptions& options, AppStartup& startup) {
-    if (!startup.LoadApplicationInfo()) {
+int ExportBatch::SignOn(const ExportBatchOptions& options) {
+    if (!session_.initialize()) {
         return kExitUsage;
     }
-    identity_.emplace(MakeLinkageIdentity(context_, programPath_, options.functionNumber));
-    series_ = LoadSeriesSettings(*identity_);
-    if (!startup.CheckExporterCreated(identity_->targetProgramName())) {
-        return kExitUsage;
-    }
-    if (!startup.CheckInstalledVersion(identity_->productVersion(), identity_->minimumVersion())) {
-        return kExitUsage;
-    }
-    return 0;
-}
-
-int ExportBatch::SignOn(const ExportBatchOptions& options, AppStartup& startup) {
-    if (!startup.StartupInitialize()) {
-        return kExitUsage;
-    }
-    DataModule& dm = startup.dm();
-    startup.BeginSignOn();
+    session_.beginSignOn();
     SignOnRequest request;
     request.kind = options.server.empty() ? 0 : 1;
     request.operatorCode = options.operatorCode;
     request.password = options.password;
     request.host = options.server;
-    LocalSettingsFile settingsFile = startup.localSettingsFile();
-    const bool signedOn = SignOnCheck(dm, settingsFile, request) == SignOnResult::SignedOn;
+    const bool signedOn = session_.checkSignOn(request) == SignOnResult::SignedOn;
     ClearSecret(request.password);
-    if (!startup.FinishSignOn(signedOn)) {
+    if (!session_.finishSignOn(signedOn)) {
         return kExitRefused;
     }
-    InstallSharedRowTransfers(dm);
+    InstallSharedRowTransfers(session_.data());
     if (options.sharedAutoTransfer) {
         // --shared overrides the stored choice read at the sign-on.
         context_.sharedAutoTransfer = *options.sharedAutoTransfer;
@@ -207,13 +172,11 @@ int ExportBatch::SignOn(const ExportBatchOptions& options, AppStartup& startup) 
     return 0;
 }
 
-int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup) {
+int ExportBatch::RunSteps(const ExportBatchOptions& options) {
     // Each step ends the road when a stop was asked for or a fatal database
     // error was reported; the close that follows releases what is held.
-    const auto halted = [this] { return stopSignal_.load() != 0 || fatalDbError_.load(); };
-
-    if (const int status = PrepareExporter(options, startup); status != 0) {
-        return status;
+    if (!session_.prepare(options.functionNumber)) {
+        return kExitUsage;
     }
     const bool startedByHost = options.functionNumber != 0;
     const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
@@ -226,7 +189,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
                           : "償却明細のファイル名の拡張子は .csv または .html にしてください。");
             return kExitUsage;
         }
-        if (const std::string problem = OutputFileProblem(scheduleFile, startup.systemDrive());
+        if (const std::string problem = OutputFileProblem(scheduleFile, session_.systemDrive());
             !problem.empty()) {
             ui_.warn(problem);
             return kExitUsage;
@@ -235,15 +198,15 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     std::string output = AbsoluteFile(options.outputFile);
     if (output.empty() && !startedByHost) {
         // The wizard's output page starts from the series settings.
-        output = StartingOutputFile(*identity_, series_, {});
+        output = session_.startingOutputFile();
     }
     if (output.empty()) {
         ui_.error("中間ファイルが指定されていません。\r--output で指定してください"
                   "（シリーズの設定ファイルにも指定がありません）。");
         return kExitUsage;
     }
-    output = ResolveOutputPath(output, startup.documentsFolder());
-    if (const std::string problem = OutputFileProblem(output, startup.systemDrive());
+    output = ResolveOutputPath(output, session_.documentsFolder());
+    if (const std::string problem = OutputFileProblem(output, session_.systemDrive());
         !problem.empty()) {
         ui_.warn(problem);
         return kExitUsage;
@@ -251,7 +214,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     if (halted()) {
         return kExitRefused;
     }
-    if (const int status = SignOn(options, startup); status != 0) {
+    if (const int status = SignOn(options); status != 0) {
         return status;
     }
     if (halted()) {
@@ -263,7 +226,7 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     job.output = output;
     job.scheduleFile = scheduleFile;
     job.scheduleUtf8 = options.scheduleUtf8;
-    const DataSetOutcome outcome = ExportDataSet(startup, job);
+    const DataSetOutcome outcome = ExportDataSet(job);
     switch (outcome.result) {
     case DataSetResult::Written:
         return kExitWritten;
@@ -278,12 +241,12 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     return kExitFailed;
 }
 
-DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob& job) {
+DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
     // A single run ends after the step under way; in a run over the data
     // list a stop waits for the end of the data set. A fatal database error
     // ends either.
     const auto halted = [this, &job] {
-        return fatalDbError_.load() || (!job.partOfAll && stopSignal_.load() != 0);
+        return session_.fatalError() || (!job.partOfAll && stopSignal_.load() != 0);
     };
     DataSetOutcome outcome;
     outcome.file = job.output;
@@ -293,12 +256,11 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
         return outcome;
     };
     const auto halt = [this, &outcome]() {
-        outcome.result = fatalDbError_.load() ? DataSetResult::Failed : DataSetResult::Refused;
+        outcome.result = session_.fatalError() ? DataSetResult::Failed : DataSetResult::Refused;
         outcome.reason = "処理を中止しました。";
         return outcome;
     };
-    DataModule& dm = startup.dm();
-    const LinkageIdentity& identity = *identity_;
+    DataModule& dm = session_.data();
 
     context_.dataCheckFlag = 0;
     context_.currentDataSet.dataFolder = job.folder;
@@ -326,7 +288,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
         return halt();
     }
 
-    const OpenPassResult opened = OpenChosenDataSet(dm, identity.minimumVersion());
+    const OpenPassResult opened = session_.openChosenDataSet();
     if (!opened.opened()) {
         if (opened.question.empty()) {
             return refused({});
@@ -339,29 +301,22 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
         return halt();
     }
 
-    const ExportConditions conditions = MakeExportConditions(context_.currentDataSet);
-    if (!job.partOfAll) {
-        // The series settings remember the data set handed over last; a run
-        // over the data list keeps them as they were.
-        series_.clientName = conditions.clientName;
-    }
-    if (const std::string problem = IndividualDataProblem(conditions); !problem.empty()) {
-        const std::string reason = FirstSentence(problem);
+    // The series settings remember the data set and the file of a single
+    // run; a run over the data list leaves them as they were.
+    const HandOver handOver = session_.handOver(!job.partOfAll);
+    const ExportConditions& conditions = handOver.conditions;
+    if (!handOver.problem.empty()) {
+        const std::string reason = FirstSentence(handOver.problem);
         ui_.error(reason);
         return refused(reason);
     }
     if (!job.partOfAll) {
-        series_.exportFile = job.output;
+        session_.rememberOutputFile(job.output);
     }
 
-    SummaryFacts facts;
-    facts.clientName = conditions.clientName;
-    facts.fiscalYear = conditions.fiscalYear;
-    facts.periodStart = conditions.period.periodStart;
-    facts.periodEnd = conditions.period.periodEnd;
-    facts.showsJapaneseEra = dm.operatorSession().sysDef().showsJapaneseEra();
+    SummaryFacts facts = session_.summaryFacts(conditions);
     facts.outputPath = job.output;
-    for (const std::string& line : BuildSummaryLines(facts, dm.operatorSession().eras())) {
+    for (const std::string& line : BuildSummaryLines(facts, session_.eras())) {
         ui_.write(line);
     }
     if (halted()) {
@@ -379,8 +334,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
     ExportOutcome exported;
     {
         const ProgressScope progress(ui_);
-        DepreciationExporter exporter(identity, dm.connections().dataSetTransaction(), dm.errors());
-        exported = exporter.RunExport(request, ui_);
+        exported = session_.exportDataSet(request, ui_);
     }
     const ExportResult result = exported.result;
     if (result == ExportResult::Success) {
@@ -411,7 +365,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
                 return outcome;
             }
         }
-        if (!job.partOfAll && !identity.startedByHost()) {
+        if (!job.partOfAll && !session_.identity().startedByHost()) {
             ui_.inform("中間ファイルが作成されました。\r");
         }
         if (!job.partOfAll) {
@@ -433,26 +387,25 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, const DataSetJob&
 }
 
 std::string ExportBatch::SelectionRefusal(const DataListRow& row) const {
-    if (row.NETDRIVE == 1 && row.KYOYULOCK == 0 && !context_.sharedAutoTransfer) {
-        return "このデータは、共有サーバーに保管されています。";
+    // The data selection's rules, each given as its first sentence.
+    if (IsKeptOnSharedServer(row) && !context_.sharedAutoTransfer) {
+        return FirstSentence(KeptOnSharedServerMessage());
     }
-    if (row.DATA_STATUS == 1) {
-        // Marked damaged in the list: the data selection does not let it be
-        // chosen.
-        return FirstSentence(DataStateMessage(kDataStatusDamaged, row.workFolder, 0, 0, {}));
+    if (IsDamagedRow(row)) {
+        return DamagedRowMessage();
     }
     return {};
 }
 
-int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) {
+int ExportBatch::RunAll(const ExportBatchOptions& options) {
     outcomes_.clear();
     const auto stopStatus = [this]() -> int {
         const int signal = stopSignal_.load();
         return signal != 0 ? 128 + signal : 0;
     };
 
-    if (const int status = PrepareExporter(options, startup); status != 0) {
-        return status;
+    if (!session_.prepare(options.functionNumber)) {
+        return kExitUsage;
     }
     ScheduleFileKind scheduleKind = ScheduleFileKind::Unknown;
     if (!options.scheduleFile.empty()) {
@@ -486,7 +439,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
     }
     const std::string reportFile = options.reportFile.empty() ? JoinPath(folder, "連動結果.csv")
                                                               : AbsoluteFile(options.reportFile);
-    if (const std::string problem = OutputFileProblem(reportFile, startup.systemDrive());
+    if (const std::string problem = OutputFileProblem(reportFile, session_.systemDrive());
         !problem.empty()) {
         ui_.warn(problem);
         return kExitUsage;
@@ -494,7 +447,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
     if (const int stopped = stopStatus(); stopped != 0) {
         return stopped;
     }
-    if (const int status = SignOn(options, startup); status != 0) {
+    if (const int status = SignOn(options); status != 0) {
         return status;
     }
     if (const int stopped = stopStatus(); stopped != 0) {
@@ -503,8 +456,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
 
     // The data list of the operator's group as the data selection loads it:
     // every named top row, each followed by its members.
-    DataModule& dm = startup.dm();
-    DataList list(dm);
+    DataList list(session_.data());
     list.setConnectionKind(context_.connectionSettings.kind);
     list.Execute(false, DataListSortKey::RecordNumber, "", false);
     std::vector<DataListRow> rows;
@@ -536,9 +488,9 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         outcome.name = TrimBlanks(row.ENTTEXT);
         const std::string stem = DataSetFileStem(outcome.rec, outcome.rowNo, outcome.name);
         outcome.file = JoinPath(folder, stem + ".xml");
-        if (stopSignal_.load() != 0 || fatalDbError_.load()) {
-            outcome.reason = fatalDbError_.load() ? "データベースのエラーのため処理していません。"
-                                                  : "中止の要求により処理していません。";
+        if (stopSignal_.load() != 0 || session_.fatalError()) {
+            outcome.reason = session_.fatalError() ? "データベースのエラーのため処理していません。"
+                                                   : "中止の要求により処理していません。";
             outcomes_.push_back(outcome);
             continue;
         }
@@ -551,7 +503,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
             outcome.result = DataSetResult::Refused;
             outcome.reason = std::move(refusal);
         } else if (const std::string problem =
-                       OutputFileProblem(outcome.file, startup.systemDrive());
+                       OutputFileProblem(outcome.file, session_.systemDrive());
                    !problem.empty()) {
             outcome.result = DataSetResult::Failed;
             outcome.reason = FirstSentence(problem);
@@ -565,7 +517,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
             job.scheduleUtf8 = options.scheduleUtf8;
             job.partOfAll = true;
             try {
-                DataSetOutcome done = ExportDataSet(startup, job);
+                DataSetOutcome done = ExportDataSet(job);
                 done.rec = outcome.rec;
                 done.rowNo = outcome.rowNo;
                 done.name = outcome.name;
@@ -580,11 +532,10 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         }
         // Released before the next one: usage mark back, connection closed,
         // shared data stored back.
-        if (!startup.CloseDataSet()) {
+        if (!session_.releaseDataSet()) {
             outcome.result = DataSetResult::Failed;
             outcome.reason = "データの状態を元に戻せませんでした。";
         }
-        SendSharedData(dm, context_.sharedAutoTransfer);
         ui_.captureInto(nullptr);
         if (outcome.reason.empty() && outcome.result != DataSetResult::Written) {
             // The reason is the first message the steps gave.
@@ -625,7 +576,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         stopped != 0 && outcomes_.back().result == DataSetResult::NotProcessed) {
         return stopped;
     }
-    if (fatalDbError_.load() || failed) {
+    if (session_.fatalError() || failed) {
         return kExitFailed;
     }
     return notWritten ? kExitSomeNotWritten : kExitWritten;

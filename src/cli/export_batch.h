@@ -1,8 +1,6 @@
 #pragma once
 
 #include "cli/batch_report.h"
-#include "export/linkage_identity.h"
-#include "export/series_settings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,8 +13,9 @@
 namespace verda {
 
 struct AppContext;
-class AppStartup;
 class ConsoleInteraction;
+class DataModule;
+class LinkageSession;
 struct DataListRow;
 
 /// The command line of verda-export, already parsed.
@@ -71,22 +70,22 @@ enum ExportExitStatus : int {
     kExitSomeNotWritten = 5,
 };
 
-/// The wizard's road without windows: start-up, sign-on, the chosen data
-/// set's checks, the summary and the export run, then the close of the main
-/// form on every road. Messages go to the ConsoleInteraction (standard
-/// error); the written file's path alone goes to out (standard output).
+/// The wizard's road without windows, on the program's LinkageSession:
+/// start-up, sign-on, the chosen data set's checks, the summary and the
+/// export run, then the session's close on every road. Messages go to the
+/// ConsoleInteraction (standard error); the written file's path alone goes
+/// to out (standard output).
 class ExportBatch {
 public:
-    ExportBatch(AppContext& context, ConsoleInteraction& ui, std::string programPath,
-                std::ostream& out);
+    /// session (whose instance guard the caller holds), ui and out outlive
+    /// the batch.
+    ExportBatch(LinkageSession& session, ConsoleInteraction& ui, std::ostream& out);
 
-    /// Runs the road once (the caller holds the single-instance guard) and
-    /// returns the exit status: 0 written, 3 finished with a notice, 4 export
-    /// failed (also when the data set's usage mark could not be reset),
-    /// 1 refused, 2 usage or start-up error, 128 + the signal number when a
-    /// stop was requested before the file was written (a stop that comes
-    /// while the file is being written lets it finish; the status is then the
-    /// file's).
+    /// Runs the road once and returns the exit status: 0 written, 3 finished with a notice, 4
+    /// export failed (also when the data set's usage mark could not be reset), 1 refused, 2 usage
+    /// or start-up error, 128 + the signal number when a stop was requested before the file was
+    /// written (a stop that comes while the file is being written lets it finish; the status is
+    /// then the file's).
     ///
     /// With `all` the road goes over every data set of the operator's data
     /// list after one sign-on, releasing each data set before the next, and
@@ -106,10 +105,10 @@ public:
 
 private:
     /// --clear-state: the sign-on, then ClearState.
-    int RunClearState(const ExportBatchOptions& options, AppStartup& startup);
+    int RunClearState(const ExportBatchOptions& options);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.
-    int ClearState(const ExportBatchOptions& options, class DataModule& dm);
+    int ClearState(const ExportBatchOptions& options, DataModule& dm);
     /// One data set's road from the folder check to the written file.
     struct DataSetJob {
         std::string folder;
@@ -121,30 +120,25 @@ private:
         bool partOfAll = false;
     };
 
-    int RunSteps(const ExportBatchOptions& options, AppStartup& startup);
-    int RunAll(const ExportBatchOptions& options, AppStartup& startup);
-    /// Application information, the program's identity, the series
-    /// settings and the version checks; 0 to go on, else the exit status.
-    int PrepareExporter(const ExportBatchOptions& options, AppStartup& startup);
+    int RunSteps(const ExportBatchOptions& options);
+    int RunAll(const ExportBatchOptions& options);
     /// The second start-up stage and the sign-on; 0 to go on, else the exit
     /// status.
-    int SignOn(const ExportBatchOptions& options, AppStartup& startup);
-    DataSetOutcome ExportDataSet(AppStartup& startup, const DataSetJob& job);
+    int SignOn(const ExportBatchOptions& options);
+    DataSetOutcome ExportDataSet(const DataSetJob& job);
+    /// A stop was asked for or a fatal database error was reported: the
+    /// road ends after the step under way.
+    bool halted() const;
     /// A data set of the list that the data selection would not let be
     /// chosen: the refusal, or empty.
     std::string SelectionRefusal(const DataListRow& row) const;
 
+    LinkageSession& session_;
     AppContext& context_;
     ConsoleInteraction& ui_;
-    std::string programPath_;
     std::ostream& out_;
     std::atomic<int> stopSignal_{0};
-    std::atomic<bool> fatalDbError_{false};
     std::vector<DataSetOutcome> outcomes_;
-    /// Known once the application information is read.
-    std::optional<LinkageIdentity> identity_;
-    /// Loaded with the identity, saved at the end of the run.
-    SeriesSettings series_;
 };
 
 } // namespace verda

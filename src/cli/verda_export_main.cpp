@@ -1,9 +1,8 @@
 #include "app/build_info.h"
-#include "app/instance_guard.h"
+#include "app/linkage_session.h"
 #include "app/stop_signals.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
-#include "data/app_context.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
 
@@ -263,17 +262,14 @@ int main(int argc, char** argv) {
     }
 
     verda::ConsoleInteraction ui(std::cerr);
-    std::optional<verda::InstanceGuard> acquired;
+    verda::LinkageSession session(ui, verda::ProgramPath(), verda::kProgramVersion);
     try {
-        acquired.emplace(verda::InstanceGuard::Acquire());
+        if (session.acquireInstance() != verda::InstanceCheck::Acquired) {
+            // Another copy runs, or the runtime folder cannot be used.
+            return verda::kExitUsage;
+        }
     } catch (const std::exception& error) {
-        // The runtime folder cannot be used.
         ui.error(error.what());
-        return verda::kExitUsage;
-    }
-    const verda::InstanceGuard& guard = *acquired;
-    if (!guard.acquired()) {
-        ui.inform(guard.refusal());
         return verda::kExitUsage;
     }
 
@@ -285,13 +281,11 @@ int main(int argc, char** argv) {
         return verda::kExitUsage;
     }
 
-    verda::AppContext context;
-    context.programVersion = verda::kProgramVersion;
-    verda::ExportBatch batch(context, ui, verda::ProgramPath(), std::cout);
+    verda::ExportBatch batch(session, ui, std::cout);
     g_batch.store(&batch);
     const int status = batch.Run(options);
     g_batch.store(nullptr);
     verda::ClearSecret(options.password);
-    verda::ClearSecret(context.connectionSettings.password);
+    // The session wipes the database password when it ends.
     return status;
 }

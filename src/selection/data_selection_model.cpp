@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "selection/data_list_row_refresh.h"
+#include "selection/data_list_rules.h"
 #include "selection/selection_error.h"
 #include "selection/shared_transfers.h"
 
@@ -41,11 +42,6 @@ std::string ReplaceIgnoringCase(const std::string& text, const std::string& what
         pos = hit + what.size();
     }
     return out + text.substr(pos);
-}
-
-bool IsEmptyRow(const DataListRow& row) {
-    const std::string name = TrimBlanks(row.ENTTEXT);
-    return name.empty() || name == "空き領域" || name == "新しい領域";
 }
 
 } // namespace
@@ -194,9 +190,9 @@ std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int c
         }
         return row.displayName;
     case 3:
-        return IsEmptyRow(row) ? std::string() : std::to_string(row.NENDO) + " 期";
+        return IsUnusedArea(row) ? std::string() : std::to_string(row.NENDO) + " 期";
     case 4:
-        return IsEmptyRow(row) ? std::string("～") : row.periodText;
+        return IsUnusedArea(row) ? std::string("～") : row.periodText;
     case 5:
         return ReplaceIgnoringCase(row.PASNAME, dm_.context().appFolders.dataFolder, "~");
     case 6:
@@ -439,9 +435,8 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     DataListRow& row = RowOf(grid);
     candidateFolder_ = list_.RowPath(row);
     candidatePath_ = row.PASNAME;
-    if (row.NETDRIVE == 1 && row.KYOYULOCK == 0 && !context.sharedAutoTransfer) {
-        ui_.inform("このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して"
-                   "下さい。");
+    if (IsKeptOnSharedServer(row) && !context.sharedAutoTransfer) {
+        ui_.inform(KeptOnSharedServerMessage());
         candidateFolder_.clear();
         return -1;
     }
@@ -449,8 +444,8 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     // is not on this computer yet is checked on the server: the fetch after
     // the choice brings the working copy. A working copy that is there is
     // checked itself, so that one in use here is not overwritten.
-    const bool onServer = row.NETDRIVE == 1 && row.KYOYULOCK == 0 &&
-                          !fileExists(candidateFolder_) && !TrimBlanks(row.PASNAME).empty();
+    const bool onServer = IsKeptOnSharedServer(row) && !fileExists(candidateFolder_) &&
+                          !TrimBlanks(row.PASNAME).empty();
     const std::string checked = onServer ? row.PASNAME : candidateFolder_;
     std::int8_t result = 0;
     try {
@@ -522,11 +517,10 @@ bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gri
         return false;
     }
     const DataListRow& row = RowOf(*focused);
-    if (row.DATA_STATUS == 1) {
+    if (IsDamagedRow(row)) {
         return false;
     }
-    if (standalone() && row.NETDRIVE == 1 && row.KYOYULOCK == 0 &&
-        !dm_.context().sharedAutoTransfer) {
+    if (standalone() && IsKeptOnSharedServer(row) && !dm_.context().sharedAutoTransfer) {
         return false;
     }
     return true;
@@ -540,10 +534,6 @@ std::vector<std::string> DataSelectionModel::FunctionCaptions(const DataSelectio
     }
     captions.push_back(CanSelect(focused, gridEnabled) ? "F12:選択" : "F12:");
     return captions;
-}
-
-std::string DataSelectionModel::DamagedRowMessage() {
-    return "このデータは、" + DataStateName(kDataStatusDamaged) + "のため処理が行えません。";
 }
 
 bool DataSelectionModel::CheckBeforeDetails(const DataSelectionGridRow& grid) {
@@ -706,8 +696,8 @@ SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow*
     const bool shared = row.NETDRIVE == 1;
     SharedButtonStates states;
     states.fetch =
-        (IsEmptyRow(row) && !shared) || (!IsEmptyRow(row) && shared && row.KYOYULOCK == 0);
-    states.store = !IsEmptyRow(row) && shared && row.KYOYULOCK != 0 && row.DATA_STATUS != 1 &&
+        (IsUnusedArea(row) && !shared) || (!IsUnusedArea(row) && shared && row.KYOYULOCK == 0);
+    states.store = !IsUnusedArea(row) && shared && row.KYOYULOCK != 0 && row.DATA_STATUS != 1 &&
                    RowOf(*focused).DATA_STATUS != 1;
     return states;
 }
@@ -723,7 +713,7 @@ void DataSelectionModel::refreshEntry(DataListEntry& entry) {
 SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     if (entry.row.NETDRIVE != 1) {
-        if (!IsEmptyRow(entry.row)) {
+        if (!IsUnusedArea(entry.row)) {
             ui_.inform("選択したフォルダには既にデータが登録されています。\r");
             return SharedFetchOutcome::NotDone;
         }

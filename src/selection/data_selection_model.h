@@ -164,10 +164,6 @@ public:
     /// with messages, a state that forbids choosing shows the state box.
     std::uint8_t CheckDataState(const std::string& folder, bool messages);
 
-    /// The text given when a damaged row is chosen: the same as the batch
-    /// export's ("このデータは、破損のため処理が行えません。").
-    static std::string DamagedRowMessage();
-
     // The data details ("情報") for a grid row.
     /// Before the details: a row with a period that is not marked damaged
     /// yet goes through the data check; a zero answer marks it damaged (in

@@ -2,6 +2,7 @@
 
 #include "common/user_interaction.h"
 #include "data/data_module.h"
+#include "selection/data_list_rules.h"
 #include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
 #include "selection_ui/data_details_dialog.h"
@@ -416,9 +417,9 @@ void DataSelectionDialog::refreshList() {
 
 void DataSelectionDialog::selectFocused() {
     const DataSelectionGridRow* focused = focusedRow();
-    if (focused != nullptr && grid_->isEnabled() && model_.RowOf(*focused).DATA_STATUS == 1) {
+    if (focused != nullptr && grid_->isEnabled() && IsDamagedRow(model_.RowOf(*focused))) {
         // A damaged row cannot be chosen; the person is told why.
-        ui_.error(DataSelectionModel::DamagedRowMessage());
+        ui_.error(DamagedRowMessage());
         return;
     }
     if (keys_[9]->text() == QLatin1String("F12:") || focused == nullptr) {

@@ -1,12 +1,7 @@
 #include "wizard/live_wizard_road.h"
 
-#include "app/app_startup.h"
-#include "app/linkage_setup.h"
+#include "app/linkage_session.h"
 #include "app/sign_on.h"
-#include "data/data_module.h"
-#include "datasets/shared_data.h"
-#include "export/depreciation_exporter.h"
-#include "export/schedule_report.h"
 #include "selection/data_set_opener.h"
 #include "selection/process_module_launcher.h"
 #include "selection/shared_transfers.h"
@@ -35,13 +30,10 @@ SignOnReaction ReactionOf(SignOnResult result) {
 
 } // namespace
 
-LiveWizardRoad::LiveWizardRoad(AppStartup& startup, const LinkageIdentity& identity,
-                               SeriesSettings& series, const std::string& hostOutputFile,
-                               UserInteraction& ui)
-    : startup_(startup), identity_(identity), series_(series), ui_(ui),
-      outputFile_(StartingOutputFile(identity, series, hostOutputFile)) {
+LiveWizardRoad::LiveWizardRoad(LinkageSession& session, UserInteraction& ui)
+    : session_(session), ui_(ui), outputFile_(session.startingOutputFile()) {
     // Until a data set is handed over, the client is the one remembered.
-    conditions_.clientName = series.clientName;
+    conditions_.clientName = session.rememberedClientName();
 }
 
 LiveWizardRoad::~LiveWizardRoad() {
@@ -49,30 +41,31 @@ LiveWizardRoad::~LiveWizardRoad() {
 }
 
 void LiveWizardRoad::attachDataModule() {
-    DataModule& dm = startup_.dm();
+    DataModule& dm = session_.data();
+    const LinkageIdentity& identity = session_.identity();
     RegisterSelectionModules(registry_, dm, ui_, launcherSlot_);
     InstallSharedRowTransfers(dm);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
     launcherSlot_ = launcher_->slot();
-    opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), identity_.selectionGroup(),
-                                              std::string(identity_.minimumVersion()),
-                                              identity_.dataVersionMajor());
+    opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), identity.selectionGroup(),
+                                              std::string(identity.minimumVersion()),
+                                              identity.dataVersionMajor());
 }
 
 std::string LiveWizardRoad::windowCaption() const {
-    return identity_.windowCaption();
+    return session_.identity().windowCaption();
 }
 
 std::string LiveWizardRoad::sourceName() const {
-    return identity_.productName();
+    return session_.identity().productName();
 }
 
 std::string LiveWizardRoad::targetName() const {
-    return std::string(identity_.targetProgramName());
+    return std::string(session_.identity().targetProgramName());
 }
 
 std::string LiveWizardRoad::linkageKind() const {
-    return std::string(identity_.linkageKind());
+    return std::string(session_.identity().linkageKind());
 }
 
 std::string LiveWizardRoad::defaultOutputFile() const {
@@ -80,82 +73,70 @@ std::string LiveWizardRoad::defaultOutputFile() const {
 }
 
 SignOnSetup LiveWizardRoad::signOnSetup() {
-    startup_.BeginSignOn();
-    AppContext& context = startup_.context();
+    session_.beginSignOn();
+    AppContext& context = session_.context();
     SignOnSetup setup;
     setup.componentTitle = context.componentTitle;
     setup.connectionSettings = &context.connectionSettings;
     setup.serverDir = context.appInfo.zaimuServerDir;
-    if (!startup_.hasDataModule()) {
+    if (!session_.hasLocalSettingsFile()) {
         return setup;
     }
-    settingsFile_.emplace(startup_.localSettingsFile());
-    setup.settingsFile = &*settingsFile_;
+    setup.settingsFile = &session_.localSettingsFile();
     setup.check = [this](const SignOnAttempt& attempt) {
         SignOnRequest request;
         request.kind = attempt.kind;
         request.operatorCode = attempt.code;
         request.password = attempt.password;
-        return ReactionOf(SignOnCheck(startup_.dm(), *settingsFile_, request));
+        return ReactionOf(session_.checkSignOn(request));
     };
     return setup;
 }
 
 bool LiveWizardRoad::afterSignOn() {
-    return startup_.FinishSignOn(true);
+    return session_.finishSignOn(true);
 }
 
 void LiveWizardRoad::signOnFailed() {
-    startup_.FinishSignOn(false);
+    session_.finishSignOn(false);
 }
 
 std::int32_t LiveWizardRoad::selectDataSet() {
     if (!opener_) {
         return 0;
     }
-    AppContext& context = startup_.context();
-    if (startup_.dataSetOpen()) {
-        // The data set that is open is closed before another is chosen.
-        startup_.dm().disconnectDataSet(context.currentDataSet.dataFolder, true, false);
-        startup_.setDataSetOpen(false);
-        SendSharedData(startup_.dm(), context.sharedAutoTransfer);
+    // The data set that is open is released before another is chosen.
+    if (session_.context().dataSetOpen) {
+        session_.releaseDataSet();
     }
     return opener_->OpenDataSet(kProcessingType, 1);
 }
 
 const CurrentDataSet& LiveWizardRoad::currentDataSet() const {
-    return startup_.context().currentDataSet;
+    return session_.context().currentDataSet;
 }
 
 bool LiveWizardRoad::showsJapaneseEra() const {
-    return startup_.hasDataModule() && startup_.dm().operatorSession().sysDef().showsJapaneseEra();
+    return session_.showsJapaneseEra();
 }
 
 const EraTable& LiveWizardRoad::eras() const {
-    static const EraTable builtIn = EraTable::builtIn();
-    return startup_.hasDataModule() ? startup_.dm().operatorSession().eras() : builtIn;
+    return session_.eras();
 }
 
 std::string LiveWizardRoad::handOverDataSet() {
-    conditions_ = MakeExportConditions(currentDataSet());
-    series_.clientName = conditions_.clientName;
-    return IndividualDataProblem(conditions_);
+    const HandOver handOver = session_.handOver();
+    conditions_ = handOver.conditions;
+    return handOver.problem;
 }
 
 SummaryFacts LiveWizardRoad::summaryFacts() const {
-    const ExportConditions& conditions = conditions_;
-    SummaryFacts facts;
-    facts.clientName = conditions.clientName;
-    facts.fiscalYear = conditions.fiscalYear;
-    facts.periodStart = conditions.period.periodStart;
-    facts.periodEnd = conditions.period.periodEnd;
-    facts.showsJapaneseEra = showsJapaneseEra();
-    return facts;
+    return session_.summaryFacts(conditions_);
 }
 
 void LiveWizardRoad::setOutputFile(const std::string& path) {
     outputFile_ = path;
-    series_.exportFile = path;
+    session_.rememberOutputFile(path);
 }
 
 ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
@@ -167,9 +148,7 @@ ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
     request.conditions = conditions_;
     request.outputPath = outputFile_;
     request.schedule = &schedule;
-    DataModule& dm = startup_.dm();
-    DepreciationExporter exporter(identity_, dm.connections().dataSetTransaction(), dm.errors());
-    const ExportOutcome outcome = exporter.RunExport(request, ui);
+    const ExportOutcome outcome = session_.exportDataSet(request, ui);
     if (outcome.result == ExportResult::Success && outcome.figures) {
         written_ = WrittenFileFigures{outputFile_, outcome.figures->assetCount,
                                       outcome.figures->itemCount, outcome.figures->expenseTotal};
@@ -182,14 +161,11 @@ std::optional<WrittenFileFigures> LiveWizardRoad::writtenFileFigures() const {
 }
 
 ScheduleReport LiveWizardRoad::buildSchedule(UserInteraction& ui) {
-    DataModule& dm = startup_.dm();
-    return BuildScheduleReport(dm.connections().dataSetTransaction(), dm.errors(),
-                               StatementFactsOf(conditions_),
-                               [&ui](std::int64_t done) { ui.reportAssetsDone(done); });
+    return session_.buildSchedule(conditions_, ui);
 }
 
 void LiveWizardRoad::releaseAtClose() {
-    startup_.CloseQuery();
+    session_.release();
 }
 
 } // namespace verda

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "data/local_settings_file.h"
 #include "export/export_conditions.h"
-#include "export/linkage_identity.h"
-#include "export/series_settings.h"
 #include "selection/module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection_ui/qt_busy_cursor.h"
@@ -11,29 +8,26 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace verda {
 
-class AppStartup;
 class DataSetOpener;
+class LinkageSession;
 class ProcessModuleLauncher;
 
-/// The program behind the wizard window: the shared start-up (sign-on,
-/// data module, close), the export of this linkage kind and the data
-/// selection started through the module launcher.
+/// The program behind the wizard window: the window's steps on the
+/// program's LinkageSession (sign-on, hand-over, export, close) and the
+/// data selection started through the module launcher.
 class LiveWizardRoad : public WizardRoad {
 public:
-    /// startup, identity, series and ui outlive the road; the road keeps the
-    /// series settings current with the data set handed over and the output
-    /// file chosen. hostOutputFile is the path the host passed (empty when
-    /// started alone).
-    LiveWizardRoad(AppStartup& startup, const LinkageIdentity& identity, SeriesSettings& series,
-                   const std::string& hostOutputFile, UserInteraction& ui);
+    /// session and ui outlive the road.
+    LiveWizardRoad(LinkageSession& session, UserInteraction& ui);
     ~LiveWizardRoad() override;
 
-    /// Once the data module exists (after StartupInitialize): registers the
-    /// data selection module and prepares the launcher and the data
-    /// selection loop.
+    /// Once the session's database services exist (after its initialize()):
+    /// registers the data selection module and prepares the launcher and the
+    /// data selection loop.
     void attachDataModule();
 
     std::string windowCaption() const override;
@@ -60,14 +54,11 @@ public:
     void releaseAtClose() override;
 
 private:
-    AppStartup& startup_;
-    const LinkageIdentity& identity_;
-    SeriesSettings& series_;
+    LinkageSession& session_;
     UserInteraction& ui_;
     /// The conditions handed over last and the output file chosen last.
     ExportConditions conditions_;
     std::string outputFile_;
-    std::optional<LocalSettingsFile> settingsFile_;
     ProcessModuleRegistry registry_;
     QtBusyCursor cursor_;
     std::unique_ptr<ProcessModuleLauncher> launcher_;

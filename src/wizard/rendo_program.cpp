@@ -1,14 +1,10 @@
 #include "wizard/rendo_program.h"
 
-#include "app/app_startup.h"
 #include "app/build_info.h"
-#include "app/instance_guard.h"
-#include "app/linkage_setup.h"
+#include "app/linkage_session.h"
 #include "app/stop_signals.h"
 #include "controls/japanese_translations.h"
 #include "controls/qt_user_interaction.h"
-#include "data/app_context.h"
-#include "export/series_settings.h"
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
@@ -63,17 +59,14 @@ void OnStopSignal(int /*signal*/) {
 
 int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         const RendoProgramObserver& observer) {
-    std::optional<InstanceGuard> acquired;
-    try {
-        acquired.emplace(InstanceGuard::Acquire());
-    } catch (const RuntimeDirError& error) {
-        ui.error(error.what());
-        return 2;
-    }
-    const InstanceGuard& guard = *acquired;
-    if (!guard.acquired()) {
-        ui.inform(guard.refusal());
+    LinkageSession session(ui, ProgramPath(), kProgramVersion);
+    switch (session.acquireInstance()) {
+    case InstanceCheck::Acquired:
+        break;
+    case InstanceCheck::Refused:
         return 0;
+    case InstanceCheck::RuntimeFolderUnusable:
+        return 2;
     }
     const HostArguments parsed = ParseHostArguments(arguments);
     if (parsed.status == HostArgumentsStatus::WrongCount ||
@@ -82,58 +75,37 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         return 1;
     }
     // The host window is given back, with close code 2, however the
-    // start-up ends; after a run the form's close code.
+    // start-up ends; after a run the form's close code. The session's
+    // close saves the series settings before the host hears the end.
     HostWindowLink host(parsed.launch);
     host.start();
-
-    AppContext context;
-    context.programVersion = kProgramVersion;
-    const std::string programPath = ProgramPath();
-    AppStartup startup(context, ui, programPath);
-    startup.InstallHooks();
-    if (!startup.LoadApplicationInfo()) {
-        return 1;
-    }
-    const LinkageIdentity identity =
-        MakeLinkageIdentity(context, programPath, parsed.launch.functionNumber);
-    SeriesSettings series = LoadSeriesSettings(identity);
-    // The series settings reach the disk on every road from here on; they
-    // only remember the last choices, so a failure to write them is passed
-    // over.
-    const auto saveSeries = [&identity, &series] {
-        try {
-            SaveSeriesSettings(identity, series);
-        } catch (const std::exception&) {
-        }
-    };
-    if (!startup.CheckExporterCreated(identity.targetProgramName()) ||
-        !startup.CheckInstalledVersion(identity.productVersion(), identity.minimumVersion())) {
-        saveSeries();
+    if (!session.prepare(parsed.launch.functionNumber, parsed.launch.outputFile)) {
+        session.close();
         return 1;
     }
 
-    LiveWizardRoad road(startup, identity, series, parsed.launch.outputFile, ui);
+    LiveWizardRoad road(session, ui);
     int status = 0;
     CloseCode closeCode = CloseCode::NoResult;
     {
         LinkageWizardWindow form(
             road, host, ui,
-            LinkageWizardWindow::Setup{startup.documentsFolder(), startup.systemDrive(),
+            LinkageWizardWindow::Setup{session.documentsFolder(), session.systemDrive(),
                                        QtUserInteraction::DefaultAnimationFile()});
         // The form tells the host itself only when it is destroyed some
-        // other way; here the series settings are saved first.
+        // other way; here the session closes first.
         form.setNotifiesHost(false);
-        if (!startup.StartupInitialize()) {
-            startup.RemoveHooks();
-            saveSeries();
+        if (!session.initialize()) {
+            session.close();
             return 1;
         }
         road.attachDataModule();
-        QtUserInteraction::SetDefaultCaption(QString::fromStdString(identity.windowCaption()));
+        QtUserInteraction::SetDefaultCaption(
+            QString::fromStdString(session.identity().windowCaption()));
         g_form = &form;
         // A fatal database error ends the message loop at once; the close
         // below still releases the data set and the sign-on.
-        context.requestTerminate = [] {
+        session.context().requestTerminate = [] {
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         };
         if (observer.formReady) {
@@ -145,13 +117,10 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         }
         status = QApplication::exec();
         g_form = nullptr;
-        context.requestTerminate = nullptr;
-        startup.CloseQuery();
-        startup.RemoveHooks();
+        session.context().requestTerminate = nullptr;
+        session.close();
         closeCode = form.closeCode();
     }
-    // The series settings reach the disk before the host hears the end.
-    saveSeries();
     host.finish(closeCode);
     return status;
 }

@@ -3,6 +3,7 @@
 // data set, each on a Firebird server of the test's own that the test stops
 // at a fixed step of the work and starts again afterwards.
 #include "app/app_startup.h"
+#include "app/linkage_session.h"
 #include "app/sign_on.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
@@ -129,9 +130,8 @@ BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
     std::ostringstream out;
     HookedConsole console(err);
     console.onExport = std::move(onExport);
-    AppContext context;
-    context.programVersion = "1.0.0";
-    ExportBatch batch(context, console, demo.programFolder + "/verda-export", out);
+    LinkageSession session(console, demo.programFolder + "/verda-export", "1.0.0");
+    ExportBatch batch(session, console, out);
     ExportBatchOptions options;
     options.dataFolder = folder;
     options.operatorCode = std::to_string(demo.administrator().number);

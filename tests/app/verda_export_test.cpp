@@ -1,3 +1,4 @@
+#include "app/linkage_session.h"
 #include "app/startup_fixture.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
@@ -285,9 +286,8 @@ protected:
         std::ostringstream err;
         std::ostringstream out;
         HookedConsole console(err);
-        AppContext appContext;
-        appContext.programVersion = "1.0.0";
-        ExportBatch batch(appContext, console, (temp / "prog/verda-export").string(), out);
+        LinkageSession session(console, (temp / "prog/verda-export").string(), "1.0.0");
+        ExportBatch batch(session, console, out);
         console.afterExport = [&] { hook(batch); };
         ExportBatchOptions options;
         options.dataFolder = folder;
@@ -822,8 +822,7 @@ TEST_F(DemoExportTest, SeriesSettingsRememberSingleRunsButNotTheRunOverTheList) 
     EXPECT_EQ(remembered(), std::make_pair(std::string("株式会社みどり商事"), fileBefore));
 
     const std::string written = (temp / "out/written.xml").string();
-    ASSERT_EQ(run(inst.dataSet(Kind::RealEstate).folder, admin, admin.password, written).status,
-              0);
+    ASSERT_EQ(run(inst.dataSet(Kind::RealEstate).folder, admin, admin.password, written).status, 0);
     EXPECT_EQ(remembered(), std::make_pair(std::string("中村　一郎"), written));
 
     // The run over the list ends with the corporation, refused after its

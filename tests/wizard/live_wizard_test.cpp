@@ -1,10 +1,9 @@
-#include "app/app_startup.h"
+#include "app/linkage_session.h"
 #include "app/linkage_setup.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
-#include "export/series_settings.h"
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
 #include "selection_ui/data_selection_dialog.h"
@@ -75,9 +74,8 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        if (startup) {
-            startup->CloseQuery();
-            startup->RemoveHooks();
+        if (session) {
+            session->close();
         }
     }
 
@@ -93,21 +91,14 @@ protected:
         host = std::make_unique<HostWindowLink>(parsed.launch);
         host->start();
         ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
-        startup = std::make_unique<AppStartup>(context, *ui, programPath);
-        startup->InstallHooks();
-        ASSERT_TRUE(startup->LoadApplicationInfo());
-        identity.emplace(MakeLinkageIdentity(context, programPath, parsed.launch.functionNumber));
-        series = LoadSeriesSettings(*identity);
-        ASSERT_TRUE(startup->CheckExporterCreated(identity->targetProgramName()));
-        ASSERT_TRUE(
-            startup->CheckInstalledVersion(identity->productVersion(), identity->minimumVersion()));
-        road = std::make_unique<LiveWizardRoad>(*startup, *identity, series,
-                                                parsed.launch.outputFile, *ui);
+        session = std::make_unique<LinkageSession>(*ui, programPath, "");
+        ASSERT_TRUE(session->prepare(parsed.launch.functionNumber, parsed.launch.outputFile));
+        road = std::make_unique<LiveWizardRoad>(*session, *ui);
         form = std::make_unique<LinkageWizardWindow>(
             *road, *host, *ui,
-            LinkageWizardWindow::Setup{startup->documentsFolder(), startup->systemDrive(),
+            LinkageWizardWindow::Setup{session->documentsFolder(), session->systemDrive(),
                                        QStringLiteral(VERDA_PROGRESS_GIF)});
-        ASSERT_TRUE(startup->StartupInitialize());
+        ASSERT_TRUE(session->initialize());
         road->attachDataModule();
     }
 
@@ -188,13 +179,10 @@ protected:
     demo::DemoInstallation demo;
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
     std::string programPath;
-    AppContext context;
     std::unique_ptr<HostEndpoint> hostEnd;
     std::unique_ptr<HostWindowLink> host;
     std::unique_ptr<QtUserInteraction> ui;
-    std::unique_ptr<AppStartup> startup;
-    std::optional<LinkageIdentity> identity;
-    SeriesSettings series;
+    std::unique_ptr<LinkageSession> session;
     std::unique_ptr<LiveWizardRoad> road;
     std::unique_ptr<LinkageWizardWindow> form;
 };
@@ -230,7 +218,7 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     EXPECT_EQ(refusals, (std::vector<QString>{wrong, wrong}));
     EXPECT_TRUE(codeKept);
     EXPECT_TRUE(codeFocused);
-    EXPECT_EQ(context.signedOnOperator.code, 10000 * 10000 + 10);
+    EXPECT_EQ(session->context().signedOnOperator.code, 10000 * 10000 + 10);
 
     // Without a data set the data page refuses to be left.
     form->nextButton()->click();
@@ -259,7 +247,7 @@ TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
 
     chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_Return,
                      QStringLiteral("live-data-sentaku"));
-    EXPECT_EQ(context.currentDataSet.dataFolder, yamada.folder);
+    EXPECT_EQ(session->context().currentDataSet.dataFolder, yamada.folder);
     EXPECT_EQ(stateOf(yamada), 2);
     EXPECT_EQ(infoLines(), (std::vector<QString>{
                                QStringLiteral("データ区分=個人／一般"),
@@ -389,12 +377,11 @@ TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
     const test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
     host = std::make_unique<HostWindowLink>(HostLaunch{});
     ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
-    startup = std::make_unique<AppStartup>(context, *ui, programPath);
-    startup->InstallHooks();
-    ASSERT_TRUE(startup->LoadApplicationInfo());
+    session = std::make_unique<LinkageSession>(*ui, programPath, "");
+    ASSERT_TRUE(session->loadApplicationInfo());
     BoxSeen refusal;
     PressInNextBox(QStringLiteral("はい"), refusal, QStringLiteral("message-no-db-account"));
-    EXPECT_FALSE(startup->StartupInitialize());
+    EXPECT_FALSE(session->initialize());
     EXPECT_TRUE(
         refusal.text.startsWith(QStringLiteral("データベースの接続アカウントが見つからないため\n")))
         << refusal.text.toStdString();
@@ -460,7 +447,7 @@ TEST_F(LiveWizard, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
     ASSERT_TRUE(showAndSignOn(admin));
     form->nextButton()->click();
     ASSERT_EQ(page(), "page2");
-    ASSERT_FALSE(context.sharedAutoTransfer);
+    ASSERT_FALSE(session->context().sharedAutoTransfer);
 
     // Automation off: the row kept on the server cannot be chosen.
     QString offCaption;
@@ -502,8 +489,8 @@ TEST_F(LiveWizard, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
         EXPECT_EQ(unexpected.texts(), QStringList());
     }
     EXPECT_EQ(onCaption, QStringLiteral("F12:選択"));
-    EXPECT_TRUE(context.sharedAutoTransfer);
-    ASSERT_EQ(context.currentDataSet.dataFolder, work);
+    EXPECT_TRUE(session->context().sharedAutoTransfer);
+    ASSERT_EQ(session->context().currentDataSet.dataFolder, work);
     EXPECT_TRUE(shown.contains(QStringLiteral("共有データ受信中")))
         << shown.captions().join(u',').toStdString();
     EXPECT_EQ(serverState("SHARE_STATUS"), 2);
@@ -664,7 +651,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
     ASSERT_TRUE(showAndSignOn(demo.administrator()));
     form->nextButton()->click();
     chooseByKeyboard(QString::fromUtf8(param.name), Qt::Key_Return);
-    ASSERT_EQ(context.currentDataSet.dataFolder, set.folder);
+    ASSERT_EQ(session->context().currentDataSet.dataFolder, set.folder);
     form->nextButton()->click();
     ASSERT_EQ(page(), "page4");
     const std::filesystem::path output = folder / "out" / "schedule.xml";
@@ -735,7 +722,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
     EXPECT_EQ(page(), "page5");
     EXPECT_TRUE(seen.heading.contains(QString::fromUtf8(param.formName)))
         << seen.heading.toStdString();
-    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(series.clientName)));
+    EXPECT_TRUE(seen.heading.contains(QString::fromStdString(session->rememberedClientName())));
 
     BoxSeen done;
     PressInNextBox(QStringLiteral("OK"), done);
@@ -778,7 +765,7 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         EXPECT_FALSE(reason.isEmpty());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
-        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, series.clientName);
+        ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, session->rememberedClientName());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
         // 25 register assets, 24 items: the one left out is listed with

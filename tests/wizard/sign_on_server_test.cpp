@@ -1,14 +1,13 @@
 // The sign-on in the client/server kind against a real Firebird server: the
 // demo installation built through the run's server, the sign-on check of the
 // program (model and window) over TCP, and the servers that cannot be had.
-#include "app/app_startup.h"
+#include "app/linkage_session.h"
 #include "app/linkage_setup.h"
 #include "data/data_module.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
-#include "export/series_settings.h"
 #include "platform/ini_file.h"
 #include "support/demo_system_query.h"
 #include "support/recording_interaction.h"
@@ -86,21 +85,18 @@ protected:
     void TearDown() override {
         model.reset();
         road.reset();
-        if (startup) {
-            startup->CloseQuery();
-            startup->RemoveHooks();
+        if (session) {
+            session->close();
         }
     }
 
     /// Start-up up to the prepared sign-on model, with the messages going to
     /// `interaction`.
     void open(UserInteraction& interaction) {
-        startup = std::make_unique<AppStartup>(context, interaction, programPath);
-        startup->InstallHooks();
-        ASSERT_TRUE(startup->LoadApplicationInfo());
-        identity.emplace(MakeLinkageIdentity(context, programPath, 0));
-        ASSERT_TRUE(startup->StartupInitialize());
-        road = std::make_unique<LiveWizardRoad>(*startup, *identity, series, "", interaction);
+        session = std::make_unique<LinkageSession>(interaction, programPath, "");
+        ASSERT_TRUE(session->prepare(0));
+        ASSERT_TRUE(session->initialize());
+        road = std::make_unique<LiveWizardRoad>(*session, interaction);
         road->attachDataModule();
         model = std::make_unique<SignOnModel>(road->signOnSetup());
         ASSERT_TRUE(model->prepare());
@@ -119,10 +115,7 @@ protected:
     demo::DemoInstallation demo;
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
     std::string programPath;
-    AppContext context;
-    std::unique_ptr<AppStartup> startup;
-    std::optional<LinkageIdentity> identity;
-    SeriesSettings series;
+    std::unique_ptr<LinkageSession> session;
     std::unique_ptr<LiveWizardRoad> road;
     std::unique_ptr<SignOnModel> model;
 };
@@ -168,7 +161,7 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
         EXPECT_EQ(model->kind(), kServerConnection);
         const demo::DemoOperator& op = demo.administrator();
         EXPECT_EQ(model->ok(std::to_string(op.number), op.password), SignOnReaction::Stay);
-        EXPECT_EQ(context.connectionSettings.connectTimeoutSeconds, 2);
+        EXPECT_EQ(session->context().connectionSettings.connectTimeoutSeconds, 2);
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& text = ui.messages[0].text;
         if (c.explanation.empty()) {
@@ -178,10 +171,9 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
             EXPECT_TRUE(text.ends_with("\r" + c.explanation)) << text;
             EXPECT_GT(text.size(), c.message.size() + c.explanation.size() + 1) << text;
         }
-        EXPECT_EQ(context.signedOnOperator.code, 0);
+        EXPECT_EQ(session->context().signedOnOperator.code, 0);
         TearDown();
-        startup.reset();
-        context = AppContext{};
+        session.reset();
     }
     EXPECT_EQ(signOnRecords(), 0);
 }
@@ -196,7 +188,7 @@ TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheSe
     // host and folder are the test server's.
     EXPECT_TRUE(box.clientServerButton()->isChecked());
     EXPECT_TRUE(box.serverSettingsButton()->isEnabled());
-    EXPECT_EQ(context.connectionSettings.kind, kServerConnection);
+    EXPECT_EQ(session->context().connectionSettings.kind, kServerConnection);
 
     const demo::DemoOperator& op = demo.administrator();
     box.codeEdit()->setText(QString::number(op.number));
@@ -215,16 +207,16 @@ TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheSe
     box.passwordEdit()->setText(QString::fromStdString(op.password));
     box.okButton()->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
-    EXPECT_EQ(context.connectionSettings.host, server.address);
-    EXPECT_EQ(context.signedOnOperator.code, demo.groupId * 10000 + op.number);
-    EXPECT_EQ(context.signedOnOperator.name, op.name);
+    EXPECT_EQ(session->context().connectionSettings.host, server.address);
+    EXPECT_EQ(session->context().signedOnOperator.code, demo.groupId * 10000 + op.number);
+    EXPECT_EQ(session->context().signedOnOperator.name, op.name);
     // The system database is reached over TCP, and the sign-on is recorded there.
-    EXPECT_EQ(startup->dm().connections().systemDatabase().databaseName(),
+    EXPECT_EQ(session->data().connections().systemDatabase().databaseName(),
               demo.databaseName(demo.systemDatabase));
     EXPECT_EQ(signOnRecords(), 1);
     road->afterSignOn();
     TearDown();
-    startup.reset();
+    session.reset();
     EXPECT_EQ(signOnRecords(), 0);
 }
 

@@ -1,0 +1,156 @@
+#include "app/linkage_session.h"
+
+#include "app/linkage_setup.h"
+#include "common/user_interaction.h"
+#include "data/data_module.h"
+#include "data/era_table.h"
+#include "datasets/shared_data.h"
+#include "export/depreciation_exporter.h"
+#include "platform/runtime_dir.h"
+#include "platform/secrets.h"
+
+#include <exception>
+
+namespace verda {
+
+LinkageSession::LinkageSession(UserInteraction& ui, std::string programPath,
+                               std::string programVersion)
+    : ui_(ui), programPath_(std::move(programPath)), startup_(context_, ui, programPath_) {
+    context_.programVersion = std::move(programVersion);
+    startup_.InstallHooks();
+}
+
+LinkageSession::~LinkageSession() {
+    startup_.RemoveHooks();
+    ClearSecret(context_.connectionSettings.password);
+}
+
+InstanceCheck LinkageSession::acquireInstance() {
+    try {
+        guard_.emplace(InstanceGuard::Acquire());
+    } catch (const RuntimeDirError& error) {
+        ui_.error(error.what());
+        return InstanceCheck::RuntimeFolderUnusable;
+    }
+    if (!guard_->acquired()) {
+        ui_.inform(guard_->refusal());
+        return InstanceCheck::Refused;
+    }
+    return InstanceCheck::Acquired;
+}
+
+bool LinkageSession::loadApplicationInfo() {
+    return startup_.LoadApplicationInfo();
+}
+
+bool LinkageSession::prepare(std::int32_t hostParameter, const std::string& hostOutputFile) {
+    if (!startup_.LoadApplicationInfo()) {
+        return false;
+    }
+    identity_.emplace(MakeLinkageIdentity(context_, programPath_, hostParameter));
+    series_ = LoadSeriesSettings(*identity_);
+    startingOutputFile_ = StartingOutputFile(*identity_, series_, hostOutputFile);
+    return startup_.CheckExporterCreated(identity_->targetProgramName()) &&
+           startup_.CheckInstalledVersion(identity_->productVersion(), identity_->minimumVersion());
+}
+
+bool LinkageSession::initialize() {
+    return startup_.StartupInitialize();
+}
+
+void LinkageSession::beginSignOn() {
+    startup_.BeginSignOn();
+    if (startup_.hasDataModule()) {
+        settingsFile_.emplace(startup_.localSettingsFile());
+    }
+}
+
+SignOnResult LinkageSession::checkSignOn(const SignOnRequest& request) {
+    return SignOnCheck(startup_.dm(), *settingsFile_, request);
+}
+
+bool LinkageSession::finishSignOn(bool signedOn) {
+    return startup_.FinishSignOn(signedOn);
+}
+
+OpenPassResult LinkageSession::openChosenDataSet() {
+    return OpenChosenDataSet(startup_.dm(), identity_->minimumVersion());
+}
+
+HandOver LinkageSession::handOver(bool remember) {
+    HandOver handOver;
+    handOver.conditions = MakeExportConditions(context_.currentDataSet);
+    if (remember) {
+        series_.clientName = handOver.conditions.clientName;
+    }
+    handOver.problem = IndividualDataProblem(handOver.conditions);
+    return handOver;
+}
+
+void LinkageSession::rememberOutputFile(const std::string& path) {
+    series_.exportFile = path;
+}
+
+SummaryFacts LinkageSession::summaryFacts(const ExportConditions& conditions) const {
+    SummaryFacts facts;
+    facts.clientName = conditions.clientName;
+    facts.fiscalYear = conditions.fiscalYear;
+    facts.periodStart = conditions.period.periodStart;
+    facts.periodEnd = conditions.period.periodEnd;
+    facts.showsJapaneseEra = showsJapaneseEra();
+    return facts;
+}
+
+ExportOutcome LinkageSession::exportDataSet(const ExportRequest& request, UserInteraction& ui) {
+    DataModule& dm = startup_.dm();
+    DepreciationExporter exporter(*identity_, dm.connections().dataSetTransaction(), dm.errors());
+    return exporter.RunExport(request, ui);
+}
+
+ScheduleReport LinkageSession::buildSchedule(const ExportConditions& conditions,
+                                             UserInteraction& ui) {
+    DataModule& dm = startup_.dm();
+    return BuildScheduleReport(dm.connections().dataSetTransaction(), dm.errors(),
+                               StatementFactsOf(conditions),
+                               [&ui](std::int64_t done) { ui.reportAssetsDone(done); });
+}
+
+bool LinkageSession::releaseDataSet() {
+    const bool released = startup_.CloseDataSet();
+    if (startup_.hasDataModule()) {
+        SendSharedData(startup_.dm(), context_.sharedAutoTransfer);
+    }
+    return released;
+}
+
+bool LinkageSession::release() {
+    return startup_.CloseQuery();
+}
+
+bool LinkageSession::close() {
+    const bool released = release();
+    startup_.RemoveHooks();
+    if (identity_) {
+        try {
+            SaveSeriesSettings(*identity_, series_);
+        } catch (const std::exception&) {
+            // The series settings only remember the last choices.
+        }
+    }
+    return released;
+}
+
+DataModule& LinkageSession::data() {
+    return startup_.dm();
+}
+
+bool LinkageSession::showsJapaneseEra() const {
+    return startup_.hasDataModule() && startup_.dm().operatorSession().sysDef().showsJapaneseEra();
+}
+
+const EraTable& LinkageSession::eras() const {
+    static const EraTable builtIn = EraTable::builtIn();
+    return startup_.hasDataModule() ? startup_.dm().operatorSession().eras() : builtIn;
+}
+
+} // namespace verda
