@@ -57,13 +57,12 @@ TEST_F(LinkageSessionTest, CloseSavesTheSeriesSettingsOnceTheIdentityIsKnown) {
         RegistryStore old(temp / "registry.ini");
         old.writeString("SOFTWARE\\Maker\\KorvanZaimu09", "Version", "8.0.0");
         old.flush();
-        writeSeriesSettings("[SYOTOKUZEI_G]\r\nKOMONSAKI=前の顧問先\r\n");
         LinkageSession session(ui, programPath(), "1.0.0");
         EXPECT_FALSE(session.prepare(0));
-        EXPECT_EQ(session.rememberedClientName(), "前の顧問先");
+        EXPECT_FALSE(std::filesystem::exists(seriesSettings()));
         EXPECT_TRUE(session.close());
-        EXPECT_EQ(remembered("KOMONSAKI"), "前の顧問先");
-        EXPECT_EQ(remembered("EXPORTFILE"), "");
+        EXPECT_TRUE(std::filesystem::exists(seriesSettings()));
+        EXPECT_EQ(remembered("KOMONSAKI"), "");
     }
 }
 
