@@ -2,6 +2,7 @@
 
 #include "app/app_info.h"
 #include "app/shared_auto_setting.h"
+#include "app/sign_on.h"
 #include "app/startup_messages.h"
 #include "common/user_interaction.h"
 #include "common/version_check.h"
@@ -10,6 +11,7 @@
 #include "data/load_local_settings.h"
 #include "data/startup_error.h"
 #include "datasets/check_data_integrity.h"
+#include "datasets/data_set_session.h"
 #include "datasets/shared_data.h"
 #include "platform/known_folders.h"
 #include "platform/paths.h"
@@ -36,7 +38,8 @@ void AppStartup::InstallHooks() {
         if (!dm_) {
             return 1;
         }
-        return CheckDataIntegrity(*dm_, host, folder, silent);
+        return CheckDataIntegrity(context_, dm_->connections(), dm_->maintenance(),
+                                  dm_->stateFile(), ui_, host, folder, silent);
     };
 }
 
@@ -87,6 +90,10 @@ bool AppStartup::StartupInitialize() {
         source.account = DbAccount::load(source.programFolder);
         LoadLocalSettings(source, context_);
         dm_ = std::make_unique<DataModule>(context_, ui_);
+        dataSets_ = std::make_unique<DataSetSession>(
+            context_, dm_->connections(), dm_->maintenance(), dm_->stateFile(), dm_->errors());
+        sharedData_ = std::make_unique<SharedDataTransfer>(context_, dm_->connections(),
+                                                           dm_->maintenance(), dm_->errors(), ui_);
         return true;
     } catch (const StartupError& e) {
         failure = e.what();
@@ -131,7 +138,7 @@ bool AppStartup::CloseQuery() {
             dm_->connections().connectSystemDatabase(settings.host)) {
             dm_->operatorSession().deleteSignOnRecord();
         }
-        SendSharedData(*dm_, context_.sharedAutoTransfer);
+        sharedData_->send(context_.sharedAutoTransfer);
         dm_->connections().systemDatabase().detach();
         signedOn_ = false;
     }
@@ -144,9 +151,9 @@ bool AppStartup::CloseDataSet() {
     }
     const std::string& folder = context_.currentDataSet.dataFolder;
     if (!dm_->connections().dataSetDatabase().connected()) {
-        dm_->connectDataSet(context_.connectionSettings.host, folder, false);
+        dataSets_->connect(context_.connectionSettings.host, folder, false);
     }
-    const bool released = dm_->disconnectDataSet(folder, true, false);
+    const bool released = dataSets_->disconnect(folder, true);
     context_.dataSetOpen = false;
     return released;
 }
@@ -157,6 +164,20 @@ DataModule& AppStartup::dm() {
 
 const DataModule& AppStartup::dm() const {
     return *dm_;
+}
+
+DataSetSession& AppStartup::dataSets() {
+    return *dataSets_;
+}
+
+SharedDataTransfer& AppStartup::sharedData() {
+    return *sharedData_;
+}
+
+SignOnResult AppStartup::checkSignOn(LocalSettingsFile& settingsFile,
+                                     const SignOnRequest& request) {
+    return SignOnChecker(context_, dm_->connections(), dm_->operatorSession(), dm_->errors(), ui_)
+        .check(settingsFile, request);
 }
 
 LocalSettingsFile AppStartup::localSettingsFile() {

@@ -12,7 +12,11 @@
 namespace verda {
 
 class DataModule;
+class DataSetSession;
+class SharedDataTransfer;
 class UserInteraction;
+struct SignOnRequest;
+enum class SignOnResult;
 
 /// The start-up and shut-down of the linkage program without its windows,
 /// shared by the wizard (verda-rendo) and the batch program (verda-export).
@@ -101,10 +105,20 @@ public:
     /// failure was reported.
     bool CloseDataSet();
 
-    /// The data module; valid after StartupInitialize returned true.
+    /// The database services; valid after StartupInitialize returned true.
     DataModule& dm();
     const DataModule& dm() const;
     bool hasDataModule() const { return dm_ != nullptr; }
+    /// The data set in use and the state of the data folders; valid with
+    /// the database services.
+    DataSetSession& dataSets();
+    /// The automatic shared transfers of the data set in use; valid with the
+    /// database services.
+    SharedDataTransfer& sharedData();
+
+    /// The sign-on check (SignOnChecker) over the services and the
+    /// interaction; valid after StartupInitialize.
+    SignOnResult checkSignOn(LocalSettingsFile& settingsFile, const SignOnRequest& request);
 
     /// The accounting system's local settings file over the context's
     /// connection settings (for the sign-on check and the server dialog).
@@ -139,6 +153,8 @@ private:
     std::string systemDrive_;
     std::string documentsFolder_;
     std::unique_ptr<DataModule> dm_;
+    std::unique_ptr<DataSetSession> dataSets_;
+    std::unique_ptr<SharedDataTransfer> sharedData_;
     bool signedOn_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/era_table.h"
+#include "datasets/data_set_session.h"
 #include "datasets/shared_data.h"
 #include "export/depreciation_exporter.h"
 #include "platform/runtime_dir.h"
@@ -66,7 +67,7 @@ void LinkageSession::beginSignOn() {
 }
 
 SignOnResult LinkageSession::checkSignOn(const SignOnRequest& request) {
-    return SignOnCheck(startup_.dm(), *settingsFile_, request);
+    return startup_.checkSignOn(*settingsFile_, request);
 }
 
 bool LinkageSession::finishSignOn(bool signedOn) {
@@ -74,7 +75,8 @@ bool LinkageSession::finishSignOn(bool signedOn) {
 }
 
 OpenPassResult LinkageSession::openChosenDataSet() {
-    return OpenChosenDataSet(startup_.dm(), identity_->minimumVersion());
+    return OpenChosenDataSet(context_, startup_.dataSets(), startup_.dm().settingsReader(),
+                             startup_.sharedData(), ui_, identity_->minimumVersion());
 }
 
 HandOver LinkageSession::handOver(bool remember) {
@@ -118,7 +120,7 @@ ScheduleReport LinkageSession::buildSchedule(const ExportConditions& conditions,
 bool LinkageSession::releaseDataSet() {
     const bool released = startup_.CloseDataSet();
     if (startup_.hasDataModule()) {
-        SendSharedData(startup_.dm(), context_.sharedAutoTransfer);
+        startup_.sharedData().send(context_.sharedAutoTransfer);
     }
     return released;
 }
@@ -140,8 +142,40 @@ bool LinkageSession::close() {
     return released;
 }
 
-DataModule& LinkageSession::data() {
-    return startup_.dm();
+DatabaseConnections& LinkageSession::connections() {
+    return startup_.dm().connections();
+}
+
+DbErrorReporter& LinkageSession::errors() {
+    return startup_.dm().errors();
+}
+
+SystemVariables& LinkageSession::variables() {
+    return startup_.dm().variables();
+}
+
+OperatorSession& LinkageSession::operatorSession() {
+    return startup_.dm().operatorSession();
+}
+
+DatabaseMaintenance& LinkageSession::maintenance() {
+    return startup_.dm().maintenance();
+}
+
+DataSetSettingsReader& LinkageSession::settingsReader() {
+    return startup_.dm().settingsReader();
+}
+
+DataSetStateFile& LinkageSession::stateFile() {
+    return startup_.dm().stateFile();
+}
+
+DataSetSession& LinkageSession::dataSets() {
+    return startup_.dataSets();
+}
+
+SharedDataTransfer& LinkageSession::sharedData() {
+    return startup_.sharedData();
 }
 
 bool LinkageSession::showsJapaneseEra() const {

@@ -19,8 +19,16 @@
 
 namespace verda {
 
-class DataModule;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetSession;
+class DataSetSettingsReader;
+class DataSetStateFile;
+class DbErrorReporter;
 class EraTable;
+class OperatorSession;
+class SharedDataTransfer;
+class SystemVariables;
 class UserInteraction;
 
 /// How the single-instance guard answered.
@@ -153,11 +161,23 @@ public:
 
     AppContext& context() { return context_; }
     const AppContext& context() const { return context_; }
-    /// The start-up steps and the database services behind them.
+    /// The start-up steps behind the session.
     AppStartup& startup() { return startup_; }
-    /// The database services; valid after initialize() returned true.
-    DataModule& data();
-    bool hasData() const { return startup_.hasDataModule(); }
+
+    // The services a program hands to the parts it builds on the session
+    // (the data list, the data selection); valid after initialize()
+    // returned true.
+    bool hasServices() const { return startup_.hasDataModule(); }
+    DatabaseConnections& connections();
+    DbErrorReporter& errors();
+    SystemVariables& variables();
+    OperatorSession& operatorSession();
+    DatabaseMaintenance& maintenance();
+    DataSetSettingsReader& settingsReader();
+    DataSetStateFile& stateFile();
+    DataSetSession& dataSets();
+    SharedDataTransfer& sharedData();
+    UserInteraction& ui() { return ui_; }
     /// Valid after prepare() returned true (or failed at its checks).
     const LinkageIdentity& identity() const { return *identity_; }
     bool hasIdentity() const { return identity_.has_value(); }

@@ -2,9 +2,12 @@
 
 #include "common/text_number.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
 #include "data/db_error_explanation.h"
+#include "data/db_error_reporter.h"
 #include "data/local_settings_file.h"
+#include "data/operator_session.h"
 #include "db/engine_codes.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -42,8 +45,16 @@ void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& l
     ui.ask({MessageKind::Information, JoinLines(lines), Buttons::Ok, "情報", Answer::Ok});
 }
 
-void ReportConnectFailure(DataModule& dm, const DbError& e) {
-    const bool local = dm.context().connectionSettings.kind == 0;
+} // namespace
+
+SignOnChecker::SignOnChecker(AppContext& context, DatabaseConnections& connections,
+                             OperatorSession& operatorSession, DbErrorReporter& reporter,
+                             UserInteraction& ui)
+    : context_(context), connections_(connections), operatorSession_(operatorSession),
+      reporter_(reporter), ui_(ui) {}
+
+void SignOnChecker::reportConnectFailure(const DbError& e) {
+    const bool local = context_.connectionSettings.kind == 0;
     // A server that cannot be reached (unknown host, nothing listening,
     // no answer within the connect wait) or a connection cut on the way.
     if (e.statusCode() == engine_code::kIoError || e.connectionLost() ||
@@ -60,7 +71,7 @@ void ReportConnectFailure(DataModule& dm, const DbError& e) {
                                "有効の場合は、このアプリケーションがサーバーと通信できる状態か"
                                "確認して下さい。");
         }
-        ShowInformationLines(dm.ui(), lines);
+        ShowInformationLines(ui_, lines);
         return;
     }
     // The engine's own text as the line names it, then the explanation of
@@ -72,10 +83,8 @@ void ReportConnectFailure(DataModule& dm, const DbError& e) {
         !explanation.empty()) {
         lines.emplace_back(explanation);
     }
-    ShowInformationLines(dm.ui(), lines);
+    ShowInformationLines(ui_, lines);
 }
-
-} // namespace
 
 std::string ServerSharePath(const std::string& systemFolder, const std::string& shareDir) {
     if (TrimBlanks(systemFolder).empty() || TrimBlanks(shareDir).empty()) {
@@ -97,11 +106,10 @@ std::string ServerSharePath(const std::string& systemFolder, const std::string& 
     return drive + "/" + shareDir;
 }
 
-SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
-                         const SignOnRequest& request) {
-    AppContext& context = dm.context();
+SignOnResult SignOnChecker::check(LocalSettingsFile& settingsFile, const SignOnRequest& request) {
+    AppContext& context = context_;
     ConnectionSettings& settings = context.connectionSettings;
-    UserInteraction& ui = dm.ui();
+    UserInteraction& ui = ui_;
 
     settings.kind = request.kind;
     try {
@@ -133,11 +141,11 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         }
     }
 
-    dm.connections().systemDatabase().detach();
+    connections_.systemDatabase().detach();
     try {
-        dm.connections().connectSystemDatabase(settings.host, 0);
+        connections_.connectSystemDatabase(settings.host, 0);
     } catch (const DbError& e) {
-        ReportConnectFailure(dm, e);
+        reportConnectFailure(e);
         return SignOnResult::Refused;
     } catch (const std::exception& e) {
         ShowInformationLines(
@@ -145,7 +153,7 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         return SignOnResult::Refused;
     }
 
-    Transaction& tr = dm.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     SignedOnOperator& op = context.signedOnOperator;
     bool recorded = false;
     const std::string failure =
@@ -219,19 +227,19 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
         }
         if (settings.kind != kLocalConnection) {
             op.serverSharePath =
-                ServerSharePath(settings.systemFolder, dm.context().appInfo.zaimuShareDir);
+                ServerSharePath(settings.systemFolder, context.appInfo.zaimuShareDir);
         }
         settingsFile.storeLastKind(request.kind);
         return SignOnResult::SignedOn;
     } catch (const DbError& e) {
         tr.rollbackQuietly();
-        dm.errors().reportDbError(e, kTag, "");
+        reporter_.reportDbError(e, kTag, "");
     } catch (const std::exception& e) {
         tr.rollbackQuietly();
-        dm.errors().showErrorDetail(e.what(), "");
+        reporter_.showErrorDetail(e.what(), "");
     }
     if (recorded) {
-        dm.operatorSession().deleteSignOnRecord();
+        operatorSession_.deleteSignOnRecord();
         op = SignedOnOperator{};
     }
     ui.error(failure);

@@ -5,8 +5,13 @@
 
 namespace verda {
 
+struct AppContext;
+class DatabaseConnections;
+class DbErrorReporter;
 class LocalSettingsFile;
-class DataModule;
+class OperatorSession;
+class DbError;
+class UserInteraction;
 
 /// What the person entered in the sign-on dialog (or on the batch program's
 /// command line).
@@ -45,17 +50,32 @@ enum class SignOnResult {
 std::string ServerSharePath(const std::string& systemFolder, const std::string& shareDir);
 
 /// The sign-on check behind the sign-on dialog's OK button, without the
-/// dialog: reads the connection settings of the chosen kind (the kind
-/// becomes the context's connection kind), checks the code (a number above
-/// 9) and, for client/server, the server's host and folder, connects the
-/// system database afresh and runs LOGONUSERTEST with the computer name, the
-/// group number, the code, application version 2 and the password.
-/// Every message goes through the data module's UserInteraction; the texts
-/// are those of the sign-on dialog.
-///
-/// A failure after LOGONUSERTEST recorded the sign-on removes that record
-/// again, so a failed sign-on never leaves the operator signed on.
-SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
-                         const SignOnRequest& request);
+/// dialog.
+class SignOnChecker {
+public:
+    /// Every service outlives the checker; its messages go to ui, with the
+    /// texts of the sign-on dialog.
+    SignOnChecker(AppContext& context, DatabaseConnections& connections,
+                  OperatorSession& operatorSession, DbErrorReporter& reporter, UserInteraction& ui);
+
+    /// Reads the connection settings of the chosen kind (the kind becomes the
+    /// context's connection kind), checks the code (a number above 9) and,
+    /// for client/server, the server's host and folder, connects the system
+    /// database afresh and runs LOGONUSERTEST with the computer name, the
+    /// group number, the code, application version 2 and the password.
+    ///
+    /// A failure after LOGONUSERTEST recorded the sign-on removes that
+    /// record again, so a failed sign-on never leaves the operator signed on.
+    SignOnResult check(LocalSettingsFile& settingsFile, const SignOnRequest& request);
+
+private:
+    void reportConnectFailure(const DbError& e);
+
+    AppContext& context_;
+    DatabaseConnections& connections_;
+    OperatorSession& operatorSession_;
+    DbErrorReporter& reporter_;
+    UserInteraction& ui_;
+};
 
 } // namespace verda

@@ -8,9 +8,11 @@
 #include "cli/console_interaction.h"
 #include "common/ascii_case.h"
 #include "data/app_context.h"
-#include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
 #include "datasets/data_folder_check.h"
+#include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
@@ -114,21 +116,20 @@ int ExportBatch::RunClearState(const ExportBatchOptions& options) {
     if (halted()) {
         return kExitRefused;
     }
-    return ClearState(options, session_.data());
+    return ClearState(options);
 }
 
-int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
+int ExportBatch::ClearState(const ExportBatchOptions& options) {
     const std::string folder = AbsoluteFolder(options.dataFolder);
     const bool standalone = context_.connectionSettings.kind == kLocalConnection;
-    const std::string dataFile = JoinPath(folder, dm.connections().dataSetFile());
+    const std::string dataFile = JoinPath(folder, session_.connections().dataSetFile());
     if (!(standalone ? FileExists(dataFile)
-                     : dm.maintenance().serverFileOperation("FEXIST", dataFile))) {
+                     : session_.maintenance().serverFileOperation("FEXIST", dataFile))) {
         ui_.warn("このフォルダには財務データがありません。\r");
         return kExitRefused;
     }
-    DataSetStateFile stateFile(dm);
     const DataSetState state =
-        standalone ? stateFile.ReadFile(folder) : stateFile.ReadIniFile(folder);
+        standalone ? session_.stateFile().ReadFile(folder) : session_.dataSets().readState(folder);
     if (state.status == kDataStatusClosed) {
         ui_.inform("このデータの状態はクリアの必要がありません。");
         return kExitWritten;
@@ -138,11 +139,12 @@ int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
         ui_.error(FirstSentence(DataStateMessage(state.status, folder, 0, 0, {})));
         return kExitRefused;
     }
-    if (!MayClearDataState(dm, state)) {
-        ui_.error(ClearStateRefusal(dm, folder, state));
+    if (!MayClearDataState(context_, session_.settingsReader(), state)) {
+        ui_.error(ClearStateRefusal(context_, folder, state));
         return kExitRefused;
     }
-    if (!ClearDataState(dm, folder)) {
+    if (!ClearDataState(context_, session_.connections(), session_.stateFile(), session_.errors(),
+                        folder)) {
         return kExitFailed;
     }
     ui_.inform("データの状態をクリアしました。");
@@ -164,7 +166,9 @@ int ExportBatch::SignOn(const ExportBatchOptions& options) {
     if (!session_.finishSignOn(signedOn)) {
         return kExitRefused;
     }
-    InstallSharedRowTransfers(session_.data());
+    InstallSharedRowTransfers(context_, session_.connections(), session_.errors(),
+                              session_.operatorSession(), session_.maintenance(),
+                              session_.dataSets(), ui_);
     if (options.sharedAutoTransfer) {
         // --shared overrides the stored choice read at the sign-on.
         context_.sharedAutoTransfer = *options.sharedAutoTransfer;
@@ -260,16 +264,18 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
         outcome.reason = "処理を中止しました。";
         return outcome;
     };
-    DataModule& dm = session_.data();
 
     context_.dataCheckFlag = 0;
     context_.currentDataSet.dataFolder = job.folder;
     // A shared data set is fetched to this computer before its folder is
     // checked: until then the working folder may hold nothing.
-    if (ReceiveSharedData(dm, context_.sharedAutoTransfer) != 1) {
+    if (session_.sharedData().receive(context_.sharedAutoTransfer) != 1) {
         return refused({});
     }
-    const DataFolderCheck folderCheck = CheckDataFolder(dm, context_.currentDataSet.dataFolder);
+    const DataFolderCheck folderCheck =
+        DataFolderChecks(context_, session_.connections(), session_.maintenance(),
+                         session_.dataSets(), ui_)
+            .checkFolder(context_.currentDataSet.dataFolder);
     if (folderCheck.result != 1) {
         if (folderCheck.result == 0) {
             ui_.warn("このフォルダには財務データがありません。\r");
@@ -456,7 +462,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
 
     // The data list of the operator's group as the data selection loads it:
     // every named top row, each followed by its members.
-    DataList list(session_.data());
+    DataList list(context_, session_.connections(), session_.errors(), session_.operatorSession());
     list.setConnectionKind(context_.connectionSettings.kind);
     list.Execute(false, DataListSortKey::RecordNumber, "", false);
     std::vector<DataListRow> rows;

@@ -14,7 +14,6 @@ namespace verda {
 
 struct AppContext;
 class ConsoleInteraction;
-class DataModule;
 class LinkageSession;
 struct DataListRow;
 
@@ -108,7 +107,7 @@ private:
     int RunClearState(const ExportBatchOptions& options);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.
-    int ClearState(const ExportBatchOptions& options, DataModule& dm);
+    int ClearState(const ExportBatchOptions& options);
     /// One data set's road from the folder check to the written file.
     struct DataSetJob {
         std::string folder;

@@ -2,8 +2,11 @@
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
 #include "data/report_failures.h"
+#include "data/system_variables.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/ini_file.h"
@@ -49,24 +52,24 @@ void DataSetStateFile::KeepFileOnlyFacts(const DataSetState& file, DataSetState&
 }
 
 std::string DataSetStateFile::iniPath(const std::string& folder) const {
-    return JoinPath(folder, dm_.connections().dataInfoFile());
+    return JoinPath(folder, connections_.dataInfoFile());
 }
 
 bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report) {
     const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
-    Attachment& dat = dm_.connections().dataSetDatabase();
+    Attachment& dat = connections_.dataSetDatabase();
     const bool connectedHere = !dat.connected();
     bool read = false;
     try {
         read = ReportFailuresIf(
-            report, dm_.errors(), "TDataInfomation.GetDataInfoRec", message, false, [&] {
+            report, reporter_, "TDataInfomation.GetDataInfoRec", message, false, [&] {
                 if (connectedHere) {
-                    const ConnectionSettings& s = dm_.context().connectionSettings;
+                    const ConnectionSettings& s = context_.connectionSettings;
                     dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,
-                                                                 dm_.connections().dataSetFile()),
-                               dm_.connections().connectParams());
+                                                                 connections_.dataSetFile()),
+                               connections_.connectParams());
                 }
-                Transaction& tr = dm_.connections().dataSetTransaction();
+                Transaction& tr = connections_.dataSetTransaction();
                 {
                     TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
                     {
@@ -113,10 +116,9 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
                         st.close();
                     }
                     rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
-                        dm_.variables().dataSetVariable("基本設定", "合算データ区分", "整数", "0"),
-                        0));
+                        variables_.dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
                     rec.useMyNumber = static_cast<std::uint8_t>(StrToIntDef(
-                        dm_.variables().dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
+                        variables_.dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
                     guard.commit();
                 }
                 if (rec.dataListName.empty()) {
@@ -184,96 +186,6 @@ DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
     if (rec.dataListName.empty()) {
         rec.dataListName = rec.tradeName;
     }
-    return rec;
-}
-
-DataSetState DataSetStateFile::ReadIniFile(const std::string& folder) {
-    DataSetState rec = Clear();
-    if (TrimBlanks(folder).empty()) {
-        return rec;
-    }
-    const ConnectionSettings& s = dm_.context().connectionSettings;
-    if (s.kind == kLocalConnection) {
-        const bool database = FileExists(JoinPath(folder, dm_.connections().dataSetFile()));
-        const bool info = FileExists(iniPath(folder));
-        if (!database && !info) {
-            return rec;
-        }
-        if (database && !info) {
-            // Opening and closing the data set writes its state file.
-            if (!dm_.connectDataSet(s.host, folder, true)) {
-                rec.status = kDataStatusUnknown;
-                return rec;
-            }
-            dm_.disconnectDataSet(folder, true, false);
-        }
-        return ReadFile(folder);
-    }
-
-    const std::string upper = AsciiUpper(ToNativePath(folder));
-    const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
-    const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
-    // Empty when the lock could not be read; true when a lock row filled rec.
-    const std::optional<bool> locked = ReportFailures(
-        dm_.errors(), "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。",
-        std::optional<bool>(), [&]() -> std::optional<bool> {
-            if (!dm_.connections().systemDatabase().connected()) {
-                dm_.connections().connectSystemDatabase();
-            }
-            Transaction& tr = dm_.connections().systemTransaction();
-            TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
-            // The table name is one of two constants; every value is a parameter.
-            Statement st(tr,
-                         std::string("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,"
-                                     "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,"
-                                     "D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT "
-                                     "FROM ") +
-                             table +
-                             " D LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND "
-                             "D.DATALOCK=O.OPCODE) WHERE (D.DATALOCK<>0)AND"
-                             "(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
-            st.setText("PASNAME", AsciiUpper(folder));
-            st.setInt("GROUPID", s.groupNumber);
-            st.open();
-            if (st.fetch()) {
-                rec.status = kDataStatusLocked;
-                rec.opCode = s.groupNumber * 10000 + st.getInt("DATALOCK");
-                rec.operatorName = st.getText("OPNAME");
-                rec.dataListName = st.getText("ENTTEXT");
-                rec.code = st.getText("DATACODE");
-                rec.dataKbn = st.getInt("DATATYPE");
-                rec.codeKbn = st.getInt("CODETYPE");
-                rec.tradeName = st.getText("SHOUGOU");
-                rec.fiscalYear = st.getInt("NENDO");
-                rec.periodStart = DateText(st.getDate("KISHU"));
-                rec.periodEnd = DateText(st.getDate("KIMATU"));
-                rec.personInCharge = st.getInt("TANTOU");
-                rec.updateLock = st.getInt("UPDATE_LOCK");
-                rec.version2 = st.getText("VER_TEXT");
-                st.close();
-                guard.commit();
-                if (rec.dataListName.empty()) {
-                    rec.dataListName = rec.tradeName;
-                }
-                return true;
-            }
-            st.close();
-            guard.commit();
-            return false;
-        });
-    if (!locked) {
-        return Clear();
-    }
-    if (*locked) {
-        return rec;
-    }
-
-    if (!dm_.connectDataSet(s.host, folder, false)) {
-        rec.status = kDataStatusUnknown;
-        return rec;
-    }
-    GetDataInfoRec(folder, rec);
-    dm_.disconnectDataSet(folder, false, false);
     return rec;
 }
 
@@ -346,14 +258,14 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
 
 void DataSetStateFile::SetStatus(const std::string& folder, std::uint8_t status,
                                  bool withOperator) {
-    if (dm_.context().connectionSettings.kind != kLocalConnection) {
+    if (context_.connectionSettings.kind != kLocalConnection) {
         return;
     }
     try {
         DataSetState rec = ReadFile(folder);
         rec.status = status;
-        rec.opCode = withOperator ? dm_.context().signedOnOperator.code : 0;
-        rec.operatorName = withOperator ? dm_.context().signedOnOperator.name : std::string();
+        rec.opCode = withOperator ? context_.signedOnOperator.code : 0;
+        rec.operatorName = withOperator ? context_.signedOnOperator.name : std::string();
         WriteIniFile(folder, rec, Section::DataSts);
     } catch (const std::exception&) {
         // The state file is bookkeeping; a folder that refuses it is left alone.

@@ -7,7 +7,10 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DbErrorReporter;
+class SystemVariables;
 
 /// The product version named by a data version, as the state file's VERSION2
 /// and the data list's version column show it: "Ver.<major>.<minor1>".
@@ -16,13 +19,20 @@ std::string ProductVersionText(std::int32_t major, std::int32_t minor1);
 /// Reads and writes the state file of a data folder ("ztacc.ini": sections
 /// DATASTS and DATAINFO) and reads the facts it records from a data set's
 /// database. The file is kept only in the local connection kind; the server
-/// kinds keep the same facts in the system database.
+/// kinds keep the same facts in the system database. A folder's state as the
+/// data selection sees it (which may open and close the data set to have its
+/// file written) is DataSetSession::readState.
 class DataSetStateFile {
 public:
     /// Which part of the state file a write replaces.
     enum class Section { All, DataSts, DataInfo };
 
-    explicit DataSetStateFile(DataModule& dm) : dm_(dm) {}
+    /// The context gives the connection settings and the signed-on operator;
+    /// connections, variables and reporter serve the reads of the facts.
+    DataSetStateFile(const AppContext& context, DatabaseConnections& connections,
+                     SystemVariables& variables, DbErrorReporter& reporter)
+        : context_(context), connections_(connections), variables_(variables), reporter_(reporter) {
+    }
 
     /// A fresh record: STATUS 1, SHARE_STATUS 1, everything else empty or 0.
     static DataSetState Clear();
@@ -44,14 +54,6 @@ public:
     /// its file is damaged).
     bool GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report = true);
 
-    /// The state and facts of a folder. Local kind: the state file; a data
-    /// set without one gets it made by opening and closing the data set (a
-    /// failed connection gives STATUS 0). Server kinds: the lock of the data
-    /// list (STATUS 3 with the locking operator) or the facts read from the
-    /// data set. An empty folder or a folder without database gives the
-    /// fresh record.
-    DataSetState ReadIniFile(const std::string& folder);
-
     /// Reads the state file alone (no database access); the fresh record when
     /// the file is missing or unreadable.
     DataSetState ReadFile(const std::string& folder) const;
@@ -68,7 +70,10 @@ public:
     void SetStatus(const std::string& folder, std::uint8_t status, bool withOperator);
 
 private:
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    SystemVariables& variables_;
+    DbErrorReporter& reporter_;
 };
 
 } // namespace verda

@@ -1,7 +1,10 @@
 #include "datasets/check_data_integrity.h"
 
-#include "data/data_module.h"
+#include "common/user_interaction.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -17,18 +20,19 @@ constexpr const char* kDamagedMessage =
     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
     "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。";
 
-void MarkDamaged(DataModule& dm, const std::string& folder) {
+void MarkDamaged(DatabaseConnections& connections, DatabaseMaintenance& maintenance,
+                 DataSetStateFile& stateFile, const std::string& folder) {
     try {
-        const DataListPosition position = dm.maintenance().findDataListPosition(folder);
+        const DataListPosition position = maintenance.findDataListPosition(folder);
         if (position.rec > 0) {
-            TransactionGuard guard(dm.connections().systemTransaction());
+            TransactionGuard guard(connections.systemTransaction());
             if (position.rowNo == 0) {
-                Statement st(dm.connections().systemTransaction(),
+                Statement st(connections.systemTransaction(),
                              "UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=:REC");
                 st.setInt("REC", position.rec);
                 st.execute();
             } else {
-                Statement st(dm.connections().systemTransaction(),
+                Statement st(connections.systemTransaction(),
                              "UPDATE CHILD_DATALIST SET DATA_STATUS=1 "
                              "WHERE REC=:REC AND ROWNO=:ROWNO");
                 st.setInt("REC", position.rec);
@@ -40,26 +44,28 @@ void MarkDamaged(DataModule& dm, const std::string& folder) {
     } catch (const std::exception&) {
         // The mark is a courtesy for the data list; the check's answer stands.
     }
-    DataSetStateFile(dm).SetStatus(folder, kDataStatusDamaged, true);
+    stateFile.SetStatus(folder, kDataStatusDamaged, true);
 }
 
 } // namespace
 
-std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const std::string& folder,
-                                bool silent) {
-    dm.context().dataCheckFlag = 0;
-    const std::string path = JoinPath(folder, dm.connections().dataSetFile());
-    const bool network = dm.context().connectionSettings.kind != kLocalConnection && !host.empty();
-    const bool sound = network ? dm.maintenance().validateDatabase(0, host, path)
-                               : dm.maintenance().validateDatabase(3, std::string(), path);
+std::int32_t CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
+                                DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
+                                UserInteraction& ui, const std::string& host,
+                                const std::string& folder, bool silent) {
+    context.dataCheckFlag = 0;
+    const std::string path = JoinPath(folder, connections.dataSetFile());
+    const bool network = context.connectionSettings.kind != kLocalConnection && !host.empty();
+    const bool sound = network ? maintenance.validateDatabase(0, host, path)
+                               : maintenance.validateDatabase(3, std::string(), path);
     if (sound) {
         return 1;
     }
-    dm.context().dataCheckFlag = 1;
+    context.dataCheckFlag = 1;
     if (!silent) {
-        dm.ui().error(kDamagedMessage);
+        ui.error(kDamagedMessage);
     }
-    MarkDamaged(dm, folder);
+    MarkDamaged(connections, maintenance, stateFile, folder);
     return 0;
 }
 

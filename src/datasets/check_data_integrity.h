@@ -5,10 +5,14 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetStateFile;
+class UserInteraction;
 
 /// The data check that start-up installs as the context's DataCheckHook
-/// (the data module calls it only through DatabaseMaintenance::runDataCheck).
+/// (the services call it only through DatabaseMaintenance::runDataCheck).
 ///
 /// Validates the data set's database file in the folder: on the server in
 /// the client/server kinds when a host is named (the loopback address too),
@@ -21,7 +25,9 @@ class DataModule;
 /// passed over. Returns 1 when sound, 0 when damaged. An I/O error or bad
 /// connection parameters of the validation count as sound (a data set that
 /// is in use or missing is no damaged one).
-std::int32_t CheckDataIntegrity(DataModule& dm, const std::string& host, const std::string& folder,
-                                bool silent);
+std::int32_t CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
+                                DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
+                                UserInteraction& ui, const std::string& host,
+                                const std::string& folder, bool silent);
 
 } // namespace verda

@@ -2,8 +2,10 @@
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
-#include "data/data_set_state_file.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "datasets/data_set_session.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -24,25 +26,33 @@ bool StateAllowed(std::uint8_t kind, std::uint8_t state) {
     return state == kDataStatusClosed || state == kDataStatusInUse;
 }
 
-bool DatabaseFileExists(DataModule& dm, const std::string& folder) {
-    const std::string file = JoinPath(folder, dm.connections().dataSetFile());
-    if (dm.context().connectionSettings.kind == kLocalConnection) {
+} // namespace
+
+DataFolderChecks::DataFolderChecks(AppContext& context, DatabaseConnections& connections,
+                                   DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                                   UserInteraction& ui)
+    : context_(context), connections_(connections), maintenance_(maintenance), dataSets_(dataSets),
+      ui_(ui) {}
+
+bool DataFolderChecks::databaseFileExists(const std::string& folder) {
+    const std::string file = JoinPath(folder, connections_.dataSetFile());
+    if (context_.connectionSettings.kind == kLocalConnection) {
         return FileExists(file);
     }
-    return dm.maintenance().serverFileOperation("FExist", file);
+    return maintenance_.serverFileOperation("FExist", file);
 }
 
 /// Client/server kinds: whether the data list marks the folder damaged
 /// (DATA_STATUS 1 on its row of any data place or on a member's row). There
 /// is no state file to carry the mark; a failed read counts as unmarked (the
 /// state read that follows reports its own failures).
-bool MarkedDamagedInDataList(DataModule& dm, const std::string& folder) {
+bool DataFolderChecks::markedDamagedInDataList(const std::string& folder) {
     static constexpr const char* kTables[] = {"DATALIST", "DATALIST_EX", "CHILD_DATALIST"};
     try {
-        if (!dm.connections().systemDatabase().connected()) {
-            dm.connections().connectSystemDatabase({}, 0);
+        if (!connections_.systemDatabase().connected()) {
+            connections_.connectSystemDatabase({}, 0);
         }
-        Transaction& tr = dm.connections().systemTransaction();
+        Transaction& tr = connections_.systemTransaction();
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         bool damaged = false;
         for (const char* table : kTables) {
@@ -50,7 +60,7 @@ bool MarkedDamagedInDataList(DataModule& dm, const std::string& folder) {
             Statement st(tr, std::string("SELECT DATA_STATUS FROM ") + table +
                                  " WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)"
                                  " AND (DATA_STATUS=1)");
-            st.setInt("GROUPID", dm.context().connectionSettings.groupNumber);
+            st.setInt("GROUPID", context_.connectionSettings.groupNumber);
             st.setText("PASNAME", AsciiUpper(folder));
             st.open();
             damaged = st.fetch();
@@ -65,8 +75,6 @@ bool MarkedDamagedInDataList(DataModule& dm, const std::string& folder) {
         return false;
     }
 }
-
-} // namespace
 
 std::string DataStateName(std::int32_t state) {
     switch (state) {
@@ -116,40 +124,40 @@ std::string DataStateDetails(const std::string& folder, std::int32_t operatorCod
     return text;
 }
 
-std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool messages) {
-    if (!DatabaseFileExists(dm, folder)) {
+std::uint8_t DataFolderChecks::checkState(const std::string& folder, bool messages) {
+    if (!databaseFileExists(folder)) {
         if (!messages) {
             return kDataStatusClosed;
         }
-        dm.ui().warn(kNoData);
+        ui_.warn(kNoData);
         return kDataStatusUnknown;
     }
-    const std::uint8_t kind = dm.context().connectionSettings.kind;
-    if (kind != kLocalConnection && MarkedDamagedInDataList(dm, folder)) {
+    const std::uint8_t kind = context_.connectionSettings.kind;
+    if (kind != kLocalConnection && markedDamagedInDataList(folder)) {
         return kDataStatusDamaged;
     }
-    const DataSetState rec = DataSetStateFile(dm).ReadIniFile(folder);
+    const DataSetState rec = dataSets_.readState(folder);
     if (rec.status == kDataStatusUnknown || rec.status == kDataStatusDamaged ||
         StateAllowed(kind, rec.status) || !messages) {
         return rec.status;
     }
-    dm.ui().ask({MessageKind::Error,
-                 DataStateMessage(rec.status, folder, rec.opCode,
-                                  dm.context().connectionSettings.groupNumber, rec.operatorName),
-                 Buttons::Ok, "選択データの状態", Answer::Ok});
+    ui_.ask({MessageKind::Error,
+             DataStateMessage(rec.status, folder, rec.opCode,
+                              context_.connectionSettings.groupNumber, rec.operatorName),
+             Buttons::Ok, "選択データの状態", Answer::Ok});
     return rec.status;
 }
 
-DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
+DataFolderCheck DataFolderChecks::checkFolder(const std::string& folder) {
     DataFolderCheck check;
     if (TrimBlanks(folder).empty()) {
         check.result = -2;
         return check;
     }
-    AppContext& context = dm.context();
+    AppContext& context = context_;
     const std::uint8_t kind = context.connectionSettings.kind;
     try {
-        check.state = CheckDataState(dm, folder, true);
+        check.state = checkState(folder, true);
         if (!StateAllowed(kind, check.state)) {
             // State 0 follows the missing-data warning or the report of a
             // failed connection; only a damaged state passes silently.
@@ -157,12 +165,12 @@ DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
             check.result = context.dataCheckFlag == 1 ? -3 : -1;
             return check;
         }
-        if (DatabaseFileExists(dm, folder)) {
+        if (databaseFileExists(folder)) {
             check.result = 1;
             return check;
         }
         if (kind != kLocalConnection) {
-            dm.ui().warn(kNoData);
+            ui_.warn(kNoData);
             check.reported = true;
             check.result = -1;
             return check;
@@ -171,7 +179,7 @@ DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
         return check;
     } catch (const std::exception&) {
         const std::int32_t sound =
-            dm.maintenance().runDataCheck(context.connectionSettings.host, folder, 0, 1);
+            maintenance_.runDataCheck(context.connectionSettings.host, folder, 0, 1);
         check.result = sound != 0 ? -1 : -3;
         return check;
     }

@@ -5,7 +5,11 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetSession;
+class UserInteraction;
 
 /// The outcome of checking a chosen data folder before it becomes current.
 struct DataFolderCheck {
@@ -19,27 +23,46 @@ struct DataFolderCheck {
     bool reported = false;
 };
 
-/// The state check of the data selection (CheckDataState): tests, as the
-/// connection kind does it, whether the data set's database file exists in
-/// the folder (missing: warning "このフォルダには財務データがありません。\r"
-/// with messages, result 0; without messages 1), reads the folder's state
-/// and, with messages, shows the state box ("選択データの状態") for a state
-/// the connection kind does not allow: only 1 in standalone operation, 1 or
-/// 2 in the client/server kinds. States 0 and 10 are returned without a box.
-/// In the client/server kinds a folder whose data list row is marked damaged
-/// (DATA_STATUS 1) has state 10, as the state file says it in standalone
-/// operation.
-/// Returns the state code.
-std::uint8_t CheckDataState(DataModule& dm, const std::string& folder, bool messages);
+/// The checks of a chosen data folder before it becomes the data set in
+/// use, as the data selection and the batch road make them.
+class DataFolderChecks {
+public:
+    /// Every service outlives the checks; messages go to ui.
+    DataFolderChecks(AppContext& context, DatabaseConnections& connections,
+                     DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                     UserInteraction& ui);
 
-/// The folder check of a selection for another program (processing type
-/// 3), with messages: an empty folder gives -2; a state that is not allowed
-/// -1, or -3 when the data check found damage; otherwise 1 when the
-/// database file exists (client/server: the server says so through
-/// "FExist", else the warning and -1) and 0 when not. An error raised by the
-/// check runs the data check: a sound answer counts as refused, damage as
-/// damaged.
-DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder);
+    /// The state check of the data selection: tests, as the connection kind
+    /// does it, whether the data set's database file exists in the folder
+    /// (missing: warning "このフォルダには財務データがありません。\r" with
+    /// messages, result 0; without messages 1), reads the folder's state and,
+    /// with messages, shows the state box ("選択データの状態") for a state the
+    /// connection kind does not allow: only 1 in standalone operation, 1 or 2
+    /// in the client/server kinds. States 0 and 10 are returned without a
+    /// box. In the client/server kinds a folder whose data list row is marked
+    /// damaged (DATA_STATUS 1) has state 10, as the state file says it in
+    /// standalone operation. Returns the state code.
+    std::uint8_t checkState(const std::string& folder, bool messages);
+
+    /// The folder check of a selection for another program (processing type
+    /// 3), with messages: an empty folder gives -2; a state that is not
+    /// allowed -1, or -3 when the data check found damage; otherwise 1 when
+    /// the database file exists (client/server: the server says so through
+    /// "FExist", else the warning and -1) and 0 when not. An error raised by
+    /// the check runs the data check: a sound answer counts as refused,
+    /// damage as damaged.
+    DataFolderCheck checkFolder(const std::string& folder);
+
+private:
+    bool databaseFileExists(const std::string& folder);
+    bool markedDamagedInDataList(const std::string& folder);
+
+    AppContext& context_;
+    DatabaseConnections& connections_;
+    DatabaseMaintenance& maintenance_;
+    DataSetSession& dataSets_;
+    UserInteraction& ui_;
+};
 
 /// The message of the state box for a state code: "このデータは、%sのため処理が
 /// 行えません。" with the state's name, and for state 2 the line about an

@@ -1,8 +1,11 @@
 #include "datasets/data_state_clearing.h"
 
 #include "common/ascii_case.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/data_set_settings_reader.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
 #include "data/report_failures.h"
 #include "datasets/data_folder_check.h"
 #include "db/statement.h"
@@ -22,32 +25,33 @@ std::int32_t WithinGroup(std::int32_t code, std::int32_t groupNumber) {
 
 } // namespace
 
-bool MayClearDataState(DataModule& dm, const DataSetState& state) {
+bool MayClearDataState(const AppContext& context, DataSetSettingsReader& settingsReader,
+                       const DataSetState& state) {
     if (state.status == kDataStatusClosed) {
         return false;
     }
-    if (dm.settingsReader().isPrivilegedOperator()) {
+    if (settingsReader.isPrivilegedOperator()) {
         return true;
     }
-    const AppContext& context = dm.context();
     const std::int32_t group = context.connectionSettings.groupNumber;
     return state.opCode != 0 &&
            WithinGroup(state.opCode, group) == WithinGroup(context.signedOnOperator.code, group);
 }
 
-std::string ClearStateRefusal(DataModule& dm, const std::string& folder,
+std::string ClearStateRefusal(const AppContext& context, const std::string& folder,
                               const DataSetState& state) {
     return DataStateMessage(state.status, folder, state.opCode,
-                            dm.context().connectionSettings.groupNumber, state.operatorName) +
+                            context.connectionSettings.groupNumber, state.operatorName) +
            "\r\rデータの状態をクリアできるのは、データを使用していたオペレータ又は"
            "管理者のオペレータだけです。";
 }
 
-bool ClearDataState(DataModule& dm, const std::string& folder) {
+bool ClearDataState(const AppContext& context, DatabaseConnections& connections,
+                    DataSetStateFile& stateFile, DbErrorReporter& reporter,
+                    const std::string& folder) {
     const char* message = "データの状態のクリアに失敗しました。";
-    const ConnectionSettings& s = dm.context().connectionSettings;
+    const ConnectionSettings& s = context.connectionSettings;
     if (s.kind == kLocalConnection) {
-        DataSetStateFile stateFile(dm);
         try {
             DataSetState rec = stateFile.ReadFile(folder);
             rec.status = kDataStatusClosed;
@@ -56,15 +60,15 @@ bool ClearDataState(DataModule& dm, const std::string& folder) {
             stateFile.WriteIniFile(folder, rec, DataSetStateFile::Section::DataSts);
             return true;
         } catch (const std::exception& e) {
-            dm.errors().showErrorDetail(message, e.what());
+            reporter.showErrorDetail(message, e.what());
             return false;
         }
     }
     const std::string upper = AsciiUpper(ToNativePath(folder));
     const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
     const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
-    Transaction& tr = dm.connections().systemTransaction();
-    return ReportFailures(dm.errors(), "TDataSentakuBox.ClearDataState", message, false, [&] {
+    Transaction& tr = connections.systemTransaction();
+    return ReportFailures(reporter, "TDataSentakuBox.ClearDataState", message, false, [&] {
         TransactionGuard guard(tr);
         // The table name is one of two constants; the folder is a parameter.
         Statement st(tr, std::string("UPDATE ") + table +

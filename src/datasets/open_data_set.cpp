@@ -2,7 +2,10 @@
 
 #include "common/user_interaction.h"
 #include "common/version_check.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/data_set_settings_reader.h"
+#include "data/database_connections.h"
+#include "datasets/data_set_session.h"
 #include "datasets/shared_data.h"
 
 namespace verda {
@@ -26,32 +29,33 @@ private:
     UserInteraction& ui_;
 };
 
-OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
-    AppContext& context = dm.context();
+OpenPassResult ConnectSteps(AppContext& context, DataSetSession& dataSets,
+                            DataSetSettingsReader& settingsReader,
+                            std::string_view minimumVersion) {
     const std::string folder = context.currentDataSet.dataFolder;
-    context.dataSetOpen = dm.connectDataSet(context.connectionSettings.host, folder, true);
+    context.dataSetOpen = dataSets.connect(context.connectionSettings.host, folder, true);
     if (!context.dataSetOpen) {
         return {OpenStep::NotConnected, kConnectQuestion};
     }
-    if (!dm.settingsReader().readDataSetSettings()) {
+    if (!settingsReader.readDataSetSettings()) {
         // It was marked in use a moment ago: a refused data set must not
         // stay marked, neither when the user gives up (the folder is cleared,
         // so the close could not find it) nor when another one is chosen.
-        dm.disconnectDataSet(folder, true, false);
+        dataSets.disconnect(folder, true);
         context.dataSetOpen = false;
         return {OpenStep::NoBasicSettings, kConnectQuestion};
     }
-    if (!dm.settingsReader().operatorMayUseDataSet()) {
-        dm.disconnectDataSet(folder, true, false);
+    if (!settingsReader.operatorMayUseDataSet()) {
+        dataSets.disconnect(folder, true);
         context.dataSetOpen = false;
         return {
             OpenStep::NoRights,
             "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？"
             "\r"};
     }
-    context.currentDataSet.dataVersion = dm.settingsReader().readDataVersion();
+    context.currentDataSet.dataVersion = settingsReader.readDataVersion();
     if (!CheckVersion(context.currentDataSet.dataVersion, minimumVersion)) {
-        dm.disconnectDataSet(folder, true, false);
+        dataSets.disconnect(folder, true);
         context.dataSetOpen = false;
         return {OpenStep::OldDataVersion,
                 "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:" +
@@ -63,29 +67,32 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
 
 /// The connecting steps under the progress window, off the window thread
 /// where the front end has one, so that the windows stay alive.
-OpenPassResult Connect(DataModule& dm, std::string_view minimumVersion) {
-    UserInteraction& ui = dm.ui();
+OpenPassResult Connect(AppContext& context, DataSetSession& dataSets,
+                       DataSetSettingsReader& settingsReader, UserInteraction& ui,
+                       std::string_view minimumVersion) {
     const ProgressScope progress(ui);
     OpenPassResult result;
-    ui.runWork([&] { result = ConnectSteps(dm, minimumVersion); });
+    ui.runWork([&] { result = ConnectSteps(context, dataSets, settingsReader, minimumVersion); });
     return result;
 }
 
 } // namespace
 
-OpenPassResult OpenChosenDataSet(DataModule& dm, std::string_view minimumVersion) {
-    AppContext& context = dm.context();
-    if (!ConvLocalPathToSharePath(dm, context.currentDataSet.dataFolder).ok) {
+OpenPassResult OpenChosenDataSet(AppContext& context, DataSetSession& dataSets,
+                                 DataSetSettingsReader& settingsReader,
+                                 SharedDataTransfer& sharedData, UserInteraction& ui,
+                                 std::string_view minimumVersion) {
+    if (!sharedData.sharePathOf(context.currentDataSet.dataFolder).ok) {
         return {
             OpenStep::PathNotConverted,
             "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r"};
     }
-    if (ReceiveSharedData(dm, context.sharedAutoTransfer) != 1) {
+    if (sharedData.receive(context.sharedAutoTransfer) != 1) {
         return {OpenStep::SharedNotReady, {}};
     }
-    OpenPassResult result = Connect(dm, minimumVersion);
+    OpenPassResult result = Connect(context, dataSets, settingsReader, ui, minimumVersion);
     if (!result.opened()) {
-        SendSharedData(dm, context.sharedAutoTransfer);
+        sharedData.send(context.sharedAutoTransfer);
     }
     return result;
 }

@@ -5,7 +5,11 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DataSetSession;
+class DataSetSettingsReader;
+class SharedDataTransfer;
+class UserInteraction;
 
 /// Where one pass of opening the chosen data set ended.
 enum class OpenStep {
@@ -41,7 +45,7 @@ struct OpenPassResult {
 
 /// One pass of opening the data set of the current data folder, after the
 /// data selection chose it: converts the folder to its shared path, receives
-/// the shared data (ReceiveSharedData with the context's automation flag),
+/// the shared data (with the context's automation flag),
 /// then under the progress window "接続中" connects the data set marking it
 /// in use (the context's data-set-open flag follows the connection), reads
 /// its basic settings (readDataSetSettings), checks the operator's rights
@@ -50,6 +54,9 @@ struct OpenPassResult {
 /// basic settings, rights or version is closed with its usage status written; after any
 /// refusal from the connection on, the shared data are stored back. The
 /// questions are not asked here: the caller decides what follows.
-OpenPassResult OpenChosenDataSet(DataModule& dm, std::string_view minimumVersion);
+OpenPassResult OpenChosenDataSet(AppContext& context, DataSetSession& dataSets,
+                                 DataSetSettingsReader& settingsReader,
+                                 SharedDataTransfer& sharedData, UserInteraction& ui,
+                                 std::string_view minimumVersion);
 
 } // namespace verda

@@ -2,8 +2,11 @@
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
+#include "datasets/data_set_session.h"
 #include "platform/file_copy.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -19,11 +22,18 @@ namespace {
 
 constexpr std::uint8_t kDataStatusCopying = 7;
 
+} // namespace
+
+SharedCopies::SharedCopies(const AppContext& context, DatabaseConnections& connections,
+                           DataSetSession& dataSets, DbErrorReporter& reporter, UserInteraction& ui)
+    : context_(context), connections_(connections), dataSets_(dataSets), reporter_(reporter),
+      ui_(ui) {}
+
 /// Rewrites the DATASTS section of a folder's state file after change.
 /// Throws SharedCopyError naming the folder when it cannot be written.
-void ChangeState(DataModule& dm, const std::string& folder,
-                 const std::function<void(DataSetState&)>& change) {
-    DataSetStateFile info(dm);
+void SharedCopies::changeState(const std::string& folder,
+                               const std::function<void(DataSetState&)>& change) {
+    DataSetStateFile& info = dataSets_.stateFile();
     DataSetState rec = info.ReadFile(folder);
     change(rec);
     try {
@@ -35,58 +45,55 @@ void ChangeState(DataModule& dm, const std::string& folder,
     }
 }
 
-void SetStatus(DataModule& dm, const std::string& folder, std::uint8_t status, bool withOperator) {
-    const SignedOnOperator& op = dm.context().signedOnOperator;
-    ChangeState(dm, folder, [&](DataSetState& rec) {
+void SharedCopies::setStatus(const std::string& folder, std::uint8_t status, bool withOperator) {
+    const SignedOnOperator& op = context_.signedOnOperator;
+    changeState(folder, [&](DataSetState& rec) {
         rec.status = status;
         rec.opCode = withOperator ? op.code : 0;
         rec.operatorName = withOperator ? op.name : std::string();
     });
 }
 
-void SetShareStatus(DataModule& dm, const std::string& folder, std::uint8_t status,
-                    bool withOperator) {
-    const SignedOnOperator& op = dm.context().signedOnOperator;
-    ChangeState(dm, folder, [&](DataSetState& rec) {
+void SharedCopies::setShareStatus(const std::string& folder, std::uint8_t status,
+                                  bool withOperator) {
+    const SignedOnOperator& op = context_.signedOnOperator;
+    changeState(folder, [&](DataSetState& rec) {
         rec.shareStatus = status;
         rec.shareOpCode = withOperator ? op.code : 0;
         rec.shareOperator = withOperator ? op.name : std::string();
     });
 }
 
-} // namespace
-
-bool CopyDataSetFiles(DataModule& dm, const std::string& fromFolder, const std::string& toFolder) {
+bool SharedCopies::copyFiles(const std::string& fromFolder, const std::string& toFolder) {
     const std::string pattern =
-        JoinPath(fromFolder, ChangeExtension(dm.connections().dataSetFile(), ".*"));
+        JoinPath(fromFolder, ChangeExtension(connections_.dataSetFile(), ".*"));
     const FileCopyResult result = CopyMatchingFiles(pattern, toFolder);
     switch (result.status) {
     case FileCopyResult::Status::Copied:
         return true;
     case FileCopyResult::Status::Refused:
-        dm.ui().error("指定ディレクトリ[" + pattern + "->" + toFolder +
-                      "]の複写・移動はできません。 ");
+        ui_.error("指定ディレクトリ[" + pattern + "->" + toFolder + "]の複写・移動はできません。 ");
         return false;
     case FileCopyResult::Status::Failed:
-        dm.errors().showErrorDetail(
+        reporter_.showErrorDetail(
             "共有データの複写に失敗しました。\r" + pattern + " -> " + toFolder, result.error);
         return false;
     }
     return false;
 }
 
-std::int32_t FetchSharedCopy(DataModule& dm, const std::string& serverFolder,
-                             const std::string& workFolder, bool silent) {
+std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::string& workFolder,
+                                 bool silent) {
     if (TrimBlanks(serverFolder).empty() || TrimBlanks(workFolder).empty()) {
         return 0;
     }
     if (!FolderExists(workFolder) && !CreateFolders(workFolder)) {
         if (!silent) {
-            dm.ui().warn("\"" + workFolder + "\"の作成に失敗しました。");
+            ui_.warn("\"" + workFolder + "\"の作成に失敗しました。");
         }
         return 0;
     }
-    const DataSetState server = DataSetStateFile(dm).ReadIniFile(serverFolder);
+    const DataSetState server = dataSets_.readState(serverFolder);
     if (server.status == kDataStatusDamaged) {
         if (silent) {
             return -1;
@@ -97,7 +104,7 @@ std::int32_t FetchSharedCopy(DataModule& dm, const std::string& serverFolder,
     if (server.shareStatus == kDataStatusInUse) {
         // Taken out to a computer: the files come along, the marks stay.
         if (serverThere) {
-            CopyDataSetFiles(dm, serverFolder, workFolder);
+            copyFiles(serverFolder, workFolder);
         } else if (!silent) {
             throw SharedCopyError(kSharedServerGoneStop);
         }
@@ -109,46 +116,46 @@ std::int32_t FetchSharedCopy(DataModule& dm, const std::string& serverFolder,
         }
         return 0;
     }
-    SetStatus(dm, serverFolder, kDataStatusCopying, true);
-    const bool copied = CopyDataSetFiles(dm, serverFolder, workFolder);
+    setStatus(serverFolder, kDataStatusCopying, true);
+    const bool copied = copyFiles(serverFolder, workFolder);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (!copied) {
         // Nothing was taken out: the server copy is free again.
-        SetStatus(dm, serverFolder, kDataStatusClosed, false);
+        setStatus(serverFolder, kDataStatusClosed, false);
         return 0;
     }
-    SetStatus(dm, workFolder, kDataStatusClosed, false);
-    SetStatus(dm, serverFolder, kDataStatusClosed, false);
-    SetShareStatus(dm, workFolder, kDataStatusInUse, true);
-    if (DataSetStateFile(dm).ReadFile(serverFolder).shareStatus != kDataStatusInUse) {
-        SetShareStatus(dm, serverFolder, kDataStatusInUse, true);
+    setStatus(workFolder, kDataStatusClosed, false);
+    setStatus(serverFolder, kDataStatusClosed, false);
+    setShareStatus(workFolder, kDataStatusInUse, true);
+    if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != kDataStatusInUse) {
+        setShareStatus(serverFolder, kDataStatusInUse, true);
     }
     return 1;
 }
 
-std::int32_t StoreSharedCopy(DataModule& dm, const std::string& serverFolder,
-                             const std::string& workFolder, bool silent) {
+std::int32_t SharedCopies::store(const std::string& serverFolder, const std::string& workFolder,
+                                 bool silent) {
     if (TrimBlanks(serverFolder).empty() || TrimBlanks(workFolder).empty()) {
         return 0;
     }
     bool serverWritable = true;
     try {
-        if (DataSetStateFile(dm).ReadFile(serverFolder).shareStatus != kDataStatusClosed) {
-            SetShareStatus(dm, serverFolder, kDataStatusClosed, false);
+        if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != kDataStatusClosed) {
+            setShareStatus(serverFolder, kDataStatusClosed, false);
         }
-        SetStatus(dm, serverFolder, kDataStatusCopying, true);
+        setStatus(serverFolder, kDataStatusCopying, true);
     } catch (const SharedCopyError&) {
         serverWritable = false;
     }
-    SetShareStatus(dm, workFolder, kDataStatusClosed, false);
+    setShareStatus(workFolder, kDataStatusClosed, false);
     if (!serverWritable && !silent) {
-        dm.ui().inform("共有サーバー上のデータ領域が削除された可能性があります。\r"
-                       "現在の領域設定情報でデータ領域を作成します。");
+        ui_.inform("共有サーバー上のデータ領域が削除された可能性があります。\r"
+                   "現在の領域設定情報でデータ領域を作成します。");
     }
-    const bool copied = CopyDataSetFiles(dm, workFolder, serverFolder);
-    SetStatus(dm, workFolder, kDataStatusClosed, false);
+    const bool copied = copyFiles(workFolder, serverFolder);
+    setStatus(workFolder, kDataStatusClosed, false);
     if (copied || FolderExists(serverFolder)) {
-        SetStatus(dm, serverFolder, kDataStatusClosed, false);
+        setStatus(serverFolder, kDataStatusClosed, false);
     }
     return copied ? 1 : 0;
 }

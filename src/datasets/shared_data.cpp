@@ -2,8 +2,12 @@
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"
+#include "common/user_interaction.h"
+#include "data/app_context.h"
 #include "data/data_folder_parts.h"
-#include "data/data_module.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "data/db_error_reporter.h"
 #include "data/report_failures.h"
 #include "datasets/shared_copy.h"
 #include "db/statement.h"
@@ -18,20 +22,22 @@
 
 namespace verda {
 
-SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder) {
+SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
+                                       DatabaseConnections& connections, DbErrorReporter& reporter,
+                                       const std::string& folder) {
     SharePathInfo info;
     info.sharePath = folder;
     if (TrimBlanks(folder).empty()) {
         return info;
     }
-    if (dm.context().connectionSettings.kind != kLocalConnection) {
+    if (settings.kind != kLocalConnection) {
         info.ok = true;
         return info;
     }
     const std::string universal = UniversalName(folder);
-    Transaction& tr = dm.connections().systemTransaction();
+    Transaction& tr = connections.systemTransaction();
     info.ok =
-        ReportFailures(dm.errors(), "TDataSentakuListCtl.ConvLocalPathToSharePath", "", false, [&] {
+        ReportFailures(reporter, "TDataSentakuListCtl.ConvLocalPathToSharePath", "", false, [&] {
             TransactionGuard guard(tr);
             std::int64_t count = 0;
             {
@@ -40,7 +46,7 @@ SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder
                                  "UNION "
                                  "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
                                  "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
-                const std::int32_t group = dm.context().connectionSettings.groupNumber;
+                const std::int32_t group = settings.groupNumber;
                 const std::string upper = AsciiUpper(folder);
                 st.setInt("GROUPID1", group);
                 st.setText("PASNAME1", upper);
@@ -92,54 +98,64 @@ private:
 
 } // namespace
 
-std::int32_t ReceiveSharedData(DataModule& dm, bool autoFlag) {
-    AppContext& context = dm.context();
+SharedDataTransfer::SharedDataTransfer(AppContext& context, DatabaseConnections& connections,
+                                       DatabaseMaintenance& maintenance, DbErrorReporter& reporter,
+                                       UserInteraction& ui)
+    : context_(context), connections_(connections), maintenance_(maintenance), reporter_(reporter),
+      ui_(ui) {}
+
+SharePathInfo SharedDataTransfer::sharePathOf(const std::string& folder) {
+    return ConvLocalPathToSharePath(context_.connectionSettings, connections_, reporter_, folder);
+}
+
+std::int32_t SharedDataTransfer::receive(bool autoFlag) {
+    AppContext& context = context_;
     if (context.connectionSettings.kind != kLocalConnection) {
         return 1;
     }
     const std::string folder = context.currentDataSet.dataFolder;
-    const SharePathInfo info = ConvLocalPathToSharePath(dm, folder);
+    const SharePathInfo info = sharePathOf(folder);
     if (!info.ok) {
-        dm.ui().warn("共有データパスの変換に失敗しました。データ選択画面を開きます。");
+        ui_.warn("共有データパスの変換に失敗しました。データ選択画面を開きます。");
         return 0;
     }
     if (info.netDrive != 1 || info.shareLock != 0) {
         return 1;
     }
     if (!autoFlag) {
-        dm.ui().warn("このデータは共有取得が行われていません。データ選択画面を開きます。");
+        ui_.warn("このデータは共有取得が行われていません。データ選択画面を開きます。");
         return 0;
     }
     std::int32_t result = 0;
     {
-        const TransferProgress progress(dm.ui(), "共有データ受信中", "共有データから受信中…");
+        const TransferProgress progress(ui_, "共有データ受信中", "共有データから受信中…");
         try {
-            dm.ui().runWork([&] {
+            ui_.runWork([&] {
                 const auto& fetch = context.sharedRowTransfers.fetch;
                 result = fetch ? fetch(folder, true) : 0;
             });
         } catch (const std::exception& e) {
-            dm.ui().warn(e.what());
+            ui_.warn(e.what());
             return 0;
         }
     }
-    if (result == 1 && FileExists(JoinPath(folder, dm.connections().dataSetFile()))) {
+    if (result == 1 && FileExists(JoinPath(folder, connections_.dataSetFile()))) {
         return 1;
     }
     if (result == 0 || result == 1) {
-        dm.ui().ask({MessageKind::Information,
-                     "共有サーバーが起動していない、接続が切断されている または "
-                     "共有サーバー上のデータ領域が削除された可能性があります。\r"
-                     "共有データパス: " +
-                         info.sharePath,
-                     Buttons::Ok, "情報", Answer::Ok});
+        ui_.ask({MessageKind::Information,
+                 "共有サーバーが起動していない、接続が切断されている または "
+                 "共有サーバー上のデータ領域が削除された可能性があります。\r"
+                 "共有データパス: " +
+                     info.sharePath,
+                 Buttons::Ok, "情報", Answer::Ok});
         return 0;
     }
     return result;
 }
 
-std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
-    AppContext& context = dm.context();
+std::int32_t SharedDataTransfer::send(bool autoFlag) {
+    AppContext& context = context_;
     if (context.connectionSettings.kind != kLocalConnection ||
         context.currentDataSet.dataFolder.empty()) {
         return 1;
@@ -151,25 +167,24 @@ std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
         return 1;
     }
     const std::string folder = context.currentDataSet.dataFolder;
-    const SharePathInfo info = ConvLocalPathToSharePath(dm, folder);
+    const SharePathInfo info = sharePathOf(folder);
     if (!info.ok) {
-        dm.ui().warn(
-            "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
+        ui_.warn("共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
         return 0;
     }
     if (info.netDrive != 1 || info.shareLock != 1) {
         return 1;
     }
     const SharedRowTransfers& transfers = context.sharedRowTransfers;
-    const TransferProgress progress(dm.ui(), "共有データ送信中", "共有データへ送信中…");
+    const TransferProgress progress(ui_, "共有データ送信中", "共有データへ送信中…");
     try {
         bool damaged = false;
         std::int32_t result = 0;
-        dm.ui().runWork([&] {
+        ui_.runWork([&] {
             const std::vector<std::string> folders =
                 transfers.rowFolders ? transfers.rowFolders(folder) : std::vector<std::string>{};
             for (const std::string& f : folders) {
-                if (dm.maintenance().runDataCheck(context.connectionSettings.host, f, 0, 1) == 0) {
+                if (maintenance_.runDataCheck(context.connectionSettings.host, f, 0, 1) == 0) {
                     damaged = true;
                 }
             }
@@ -178,17 +193,17 @@ std::int32_t SendSharedData(DataModule& dm, bool autoFlag) {
             }
         });
         if (damaged) {
-            dm.ui().ask({MessageKind::Information,
-                         "合算・分散データに破損したデータが存在するため、"
-                         "共有データの自動保管を中止します。\r"
-                         "データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
-                         "戻して下さい。",
-                         Buttons::Ok, "情報", Answer::Ok});
+            ui_.ask({MessageKind::Information,
+                     "合算・分散データに破損したデータが存在するため、"
+                     "共有データの自動保管を中止します。\r"
+                     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
+                     "戻して下さい。",
+                     Buttons::Ok, "情報", Answer::Ok});
             return 0;
         }
         return result;
     } catch (const std::exception& e) {
-        dm.ui().warn(e.what());
+        ui_.warn(e.what());
         return 0;
     }
 }

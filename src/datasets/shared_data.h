@@ -5,7 +5,12 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+struct ConnectionSettings;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DbErrorReporter;
+class UserInteraction;
 
 /// A working folder's place on the shared server, as the data list knows it.
 struct SharePathInfo {
@@ -29,31 +34,55 @@ struct SharePathInfo {
 /// KYOYULOCK. A folder on a network file system is never a working copy.
 /// Database errors are reported with the tag
 /// "DataList.ConvLocalPathToSharePath"; ok is false then.
-SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder);
+SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
+                                       DatabaseConnections& connections, DbErrorReporter& reporter,
+                                       const std::string& folder);
 
-/// Before a chosen data set (the current data folder) is connected: 1 when it
-/// is ready (server kinds, a data set that is not shared, or a shared one
-/// already fetched to this computer), 0 when not, after a warning:
-/// "共有データパスの変換に失敗しました。データ選択画面を開きます。" or, with
-/// autoFlag off, "このデータは共有取得が行われていません。データ選択画面を開き
-/// ます。". With autoFlag set a shared data set on the server is fetched
-/// (the context's shared row transfers, silent) under the progress window
-/// "共有データ受信中"; a fetch that copied nothing or left no database gives
-/// 0 after the information naming the shared path; -1 (in use, damaged) is
-/// passed on. A message thrown by the fetch is shown as a warning (0).
-std::int32_t ReceiveSharedData(DataModule& dm, bool autoFlag);
+/// The automatic receive and send of the current data set's shared data,
+/// around its opening and its close.
+class SharedDataTransfer {
+public:
+    /// Every service outlives the transfer; messages and the progress window
+    /// go to ui.
+    SharedDataTransfer(AppContext& context, DatabaseConnections& connections,
+                       DatabaseMaintenance& maintenance, DbErrorReporter& reporter,
+                       UserInteraction& ui);
 
-/// After the data set was closed: 1 when there is nothing to store (server
-/// kinds, no current folder, autoFlag off, a data set that is not shared or
-/// not fetched), 0 when the last data check found it damaged or the path
-/// could not be converted ("共有データパスの変換に失敗しました。共有データの
-/// 自動保管は行えませんでした。"). Otherwise, under the progress window
-/// "共有データ送信中", the data check runs silently on the working copy and
-/// on each member's: any damage stops the store with the information "合算・
-/// 分散データに破損したデータが存在するため、共有データの自動保管を中止します。"
-/// and nothing is copied (0); else the row is stored back (silent) and the
-/// store's result is the result. A message thrown on the way is shown as a
-/// warning (0).
-std::int32_t SendSharedData(DataModule& dm, bool autoFlag);
+    /// ConvLocalPathToSharePath with the transfer's services.
+    SharePathInfo sharePathOf(const std::string& folder);
+
+    /// Before a chosen data set (the current data folder) is connected: 1
+    /// when it is ready (server kinds, a data set that is not shared, or a
+    /// shared one already fetched to this computer), 0 when not, after a
+    /// warning: "共有データパスの変換に失敗しました。データ選択画面を開きます。"
+    /// or, with autoFlag off, "このデータは共有取得が行われていません。データ選択
+    /// 画面を開きます。". With autoFlag set a shared data set on the server is
+    /// fetched (the context's shared row transfers, silent) under the progress
+    /// window "共有データ受信中"; a fetch that copied nothing or left no
+    /// database gives 0 after the information naming the shared path; -1 (in
+    /// use, damaged) is passed on. A message thrown by the fetch is shown as a
+    /// warning (0).
+    std::int32_t receive(bool autoFlag);
+
+    /// After the data set was closed: 1 when there is nothing to store
+    /// (server kinds, no current folder, autoFlag off, a data set that is not
+    /// shared or not fetched), 0 when the last data check found it damaged or
+    /// the path could not be converted ("共有データパスの変換に失敗しました。
+    /// 共有データの自動保管は行えませんでした。"). Otherwise, under the progress
+    /// window "共有データ送信中", the data check runs silently on the working
+    /// copy and on each member's: any damage stops the store with the
+    /// information "合算・分散データに破損したデータが存在するため、共有データの
+    /// 自動保管を中止します。" and nothing is copied (0); else the row is stored
+    /// back (silent) and the store's result is the result. A message thrown on
+    /// the way is shown as a warning (0).
+    std::int32_t send(bool autoFlag);
+
+private:
+    AppContext& context_;
+    DatabaseConnections& connections_;
+    DatabaseMaintenance& maintenance_;
+    DbErrorReporter& reporter_;
+    UserInteraction& ui_;
+};
 
 } // namespace verda

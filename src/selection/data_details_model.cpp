@@ -2,13 +2,20 @@
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/data_set_settings_reader.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "data/operator_session.h"
+#include "data/system_variables.h"
 #include "datasets/data_folder_check.h"
+#include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "selection/period_text.h"
+#include "selection/selection_services.h"
 
 #include <cstdio>
 #include <exception>
@@ -40,7 +47,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 } // namespace
 
-DataDetailsModel::DataDetailsModel(DataModule& dm, UserInteraction& ui) : dm_(dm), ui_(ui) {}
+DataDetailsModel::DataDetailsModel(const SelectionServices& services, UserInteraction& ui)
+    : services_(services), ui_(ui) {}
 
 std::string DataDetailsModel::KindName(std::int32_t dataKbn, std::int32_t codeKbn) {
     if (dataKbn == 1 && codeKbn == 1) {
@@ -70,13 +78,14 @@ void DataDetailsModel::prepare(const DataDetailsInput& input) {
     input_ = input;
     info_ = DataSetStateFile::Clear();
     info_.status = kDataStatusUnknown;
-    const bool standalone = dm_.context().connectionSettings.kind == kLocalConnection;
-    const std::string dataFile = JoinPath(input_.folder, dm_.connections().dataSetFile());
-    const bool present = !TrimBlanks(input_.folder).empty() &&
-                         (standalone ? FileExists(dataFile)
-                                     : dm_.maintenance().serverFileOperation("FEXIST", dataFile));
+    const bool standalone = services_.context.connectionSettings.kind == kLocalConnection;
+    const std::string dataFile = JoinPath(input_.folder, services_.connections.dataSetFile());
+    const bool present =
+        !TrimBlanks(input_.folder).empty() &&
+        (standalone ? FileExists(dataFile)
+                    : services_.maintenance.serverFileOperation("FEXIST", dataFile));
     if (present) {
-        info_ = DataSetStateFile(dm_).ReadIniFile(input_.folder);
+        info_ = services_.dataSets.readState(input_.folder);
     }
     const DataListRow& row = input_.row;
     const bool named = !TrimBlanks(row.SHOUGOU).empty();
@@ -93,15 +102,16 @@ void DataDetailsModel::prepare(const DataDetailsInput& input) {
     clearOffered_ = false;
     rightsCheckOff_ = false;
     try {
-        clearOffered_ = info_.status != kDataStatusClosed && MayClearDataState(dm_, info_);
-        rightsCheckOff_ = dm_.variables().systemIniValue(20) == 1;
+        clearOffered_ = info_.status != kDataStatusClosed &&
+                        MayClearDataState(services_.context, services_.settingsReader, info_);
+        rightsCheckOff_ = services_.variables.systemIniValue(20) == 1;
     } catch (const std::exception&) {
         // Without the system database nothing is offered beyond the facts.
     }
 }
 
 std::string DataDetailsModel::folderText() const {
-    const AppContext& context = dm_.context();
+    const AppContext& context = services_.context;
     const std::string shown = "[" + context.appInfo.zaimuAppTitle + "のデータ]";
     // The folder comes in its own letter case (paths are case-sensitive
     // here) or upper-cased (a registered path): the data folder is replaced
@@ -147,8 +157,8 @@ std::string DataDetailsModel::periodText() const {
     if (!start || !end) {
         return kNotSet;
     }
-    return FormatPeriod(*start, *end, dm_.operatorSession().eras(),
-                        dm_.operatorSession().sysDef().showsJapaneseEra());
+    return FormatPeriod(*start, *end, services_.operatorSession.eras(),
+                        services_.operatorSession.sysDef().showsJapaneseEra());
 }
 
 std::string DataDetailsModel::personInChargeText() const {
@@ -199,7 +209,7 @@ std::vector<std::string> DataDetailsModel::keyCaptions(bool inputMethodOn) const
 }
 
 std::string DataDetailsModel::folderHint() const {
-    const AppContext& context = dm_.context();
+    const AppContext& context = services_.context;
     return folderText() + "|データの場所です。\r\n\r\n[" + context.appInfo.zaimuAppTitle +
            "のデータ]は、\"" + context.appFolders.dataFolder + "\"です。";
 }

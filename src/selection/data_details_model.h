@@ -9,7 +9,7 @@
 
 namespace verda {
 
-class DataModule;
+struct SelectionServices;
 class UserInteraction;
 
 /// What the opener of the data details gives it.
@@ -45,7 +45,7 @@ class DataDetailsModel {
 public:
     static constexpr const char* kNotSet = "設定なし";
 
-    DataDetailsModel(DataModule& dm, UserInteraction& ui);
+    DataDetailsModel(const SelectionServices& services, UserInteraction& ui);
 
     /// Reads the folder's information (when its database file exists) and
     /// works out every text and rule; clears the outputs clearState and
@@ -115,7 +115,7 @@ public:
     static std::string KindName(std::int32_t dataKbn, std::int32_t codeKbn);
 
 private:
-    DataModule& dm_;
+    const SelectionServices& services_;
     UserInteraction& ui_;
     DataDetailsInput input_;
     DataSetState info_;

@@ -2,7 +2,10 @@
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
+#include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "datasets/shared_data.h"
 #include "db/db_error.h"
@@ -100,10 +103,13 @@ std::string EscapeLike(std::string_view text) {
 
 } // namespace
 
-DataList::DataList(DataModule& dm) : dm_(dm) {}
+DataList::DataList(const AppContext& context, DatabaseConnections& connections,
+                   DbErrorReporter& reporter, const OperatorSession& operatorSession)
+    : context_(context), connections_(connections), reporter_(reporter),
+      operatorSession_(operatorSession) {}
 
 std::int32_t DataList::groupId() const {
-    return dm_.context().connectionSettings.groupNumber;
+    return context_.connectionSettings.groupNumber;
 }
 
 void DataList::SetDataPlace(std::int32_t dataPlaceRec) {
@@ -112,15 +118,14 @@ void DataList::SetDataPlace(std::int32_t dataPlaceRec) {
 }
 
 std::string DataList::PeriodText(Date periodStart, Date periodEnd) const {
-    return FormatPeriod(periodStart, periodEnd, dm_.operatorSession().eras(),
-                        dm_.operatorSession().sysDef().showsJapaneseEra());
+    return FormatPeriod(periodStart, periodEnd, operatorSession_.eras(),
+                        operatorSession_.sysDef().showsJapaneseEra());
 }
 
 std::string DataList::RowPath(DataListRow& row) const {
     std::string path = WithoutTrailingSeparator(row.PASNAME);
     if (row.NETDRIVE == 1 && !row.PASNAME.empty()) {
-        const std::string base =
-            JoinPath(dm_.context().connectionSettings.systemFolder, Rec4(row.REC));
+        const std::string base = JoinPath(context_.connectionSettings.systemFolder, Rec4(row.REC));
         path = IsTopKind(row.GASSAN) ? base : JoinPath(base, FileNamePart(path));
     }
     row.workFolder = path;
@@ -207,8 +212,8 @@ void DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
     const std::string extra = extraConditions(exclude);
     const bool split =
         sortKey != DataListSortKey::CallerOrder && sortKey != DataListSortKey::RecordNumber;
-    Transaction& tr = dm_.connections().systemTransaction();
-    ReportFailures(dm_.errors(), "TDataSentakuListCtl.Execute", message, false, [&] {
+    Transaction& tr = connections_.systemTransaction();
+    ReportFailures(reporter_, "TDataSentakuListCtl.Execute", message, false, [&] {
         TransactionGuard guard(tr);
         std::string where = " WHERE (GROUPID=:GROUPID)";
         if (rowFilter_ == DataListRowFilter::NamedOnly) {
@@ -300,8 +305,8 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
         return true;
     }
     const bool child = row.GASSAN == kMergeDispersed;
-    Transaction& tr = dm_.connections().systemTransaction();
-    return ReportFailures(dm_.errors(), "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
+    Transaction& tr = connections_.systemTransaction();
+    return ReportFailures(reporter_, "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         Statement count(tr, std::string("SELECT COUNT(REC) AS RECCNT FROM ") +
                                 (child ? "CHILD_DATALIST" : "DATALIST") +
@@ -349,9 +354,9 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
         InitRow(row, "");
         return false;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.GetDataListRecord", message, false, [&] {
+        report, reporter_, "TDataSentakuListCtl.GetDataListRecord", message, false, [&] {
             TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
             std::string sql =
                 child ? std::string("SELECT REC,ROWNO,") + kTopColumns + " FROM CHILD_DATALIST"
@@ -438,9 +443,9 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
     if (row.GASSAN == kMergeDispersed) {
         return UpdateDataListChildRecord(row, report);
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.UpdateDataListRecord", message, 0, [&] {
+        report, reporter_, "TDataSentakuListCtl.UpdateDataListRecord", message, 0, [&] {
             TransactionGuard guard(tr);
             std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
             if (dataPlaceRec_ > 0) {
@@ -482,9 +487,9 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
     if (TrimBlanks(child.PASNAME).empty()) {
         return 0;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.UpdateDataListChildRecord", message, 0, [&] {
+        report, reporter_, "TDataSentakuListCtl.UpdateDataListChildRecord", message, 0, [&] {
             TransactionGuard guard(tr);
             Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
                                 "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
@@ -529,9 +534,9 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
         !IsTopKind(rec.row.GASSAN)) {
         return true;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.GetDataListChildRecord", message, false, [&] {
+        report, reporter_, "TDataSentakuListCtl.GetDataListChildRecord", message, false, [&] {
             TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
             Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
                                 "WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
@@ -565,9 +570,9 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
         return;
     }
     const bool child = row.GASSAN == kMergeDispersed;
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
+        report, reporter_, "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
             TransactionGuard guard(tr);
             Statement del(tr,
                           child ? "DELETE FROM CHILD_DATALIST "
@@ -611,7 +616,7 @@ void DataList::InitRow(DataListRow& row, const std::string& folder) const {
 }
 
 void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
-    const AppContext& context = dm_.context();
+    const AppContext& context = context_;
     row.ENTTEXT = info.dataListName;
     row.DATACODE = info.code;
     row.SHOUGOU = info.tradeName;
@@ -651,7 +656,7 @@ void DataList::RenumberRecs() {
     if (standalone() || serverListMode_) {
         return;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     const std::string place =
         dataPlaceRec_ > 0 ? " AND (DATAPLACEREC=" + std::to_string(dataPlaceRec_) + ")" : "";
@@ -688,7 +693,7 @@ void DataList::RenumberRecs() {
 }
 
 std::int32_t DataList::FindRecByPath(const std::string& folder) {
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     try {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         std::string sql = "SELECT REC FROM " + table_ + " WHERE (PASNAME=:PASNAME)";
@@ -713,11 +718,10 @@ std::int32_t DataList::FindRecByPath(const std::string& folder) {
 bool DataList::ConvLocalPathToSharePath(const std::string& folder, std::string& sharePath,
                                         std::int32_t& shareLock, std::int32_t& netDrive) {
     // The start-up's conversion, told this list's connection kind.
-    ConnectionSettings& settings = dm_.context().connectionSettings;
-    const std::uint8_t kind = settings.kind;
+    ConnectionSettings settings = context_.connectionSettings;
     settings.kind = connectionKind_;
-    const SharePathInfo info = verda::ConvLocalPathToSharePath(dm_, folder);
-    settings.kind = kind;
+    const SharePathInfo info =
+        verda::ConvLocalPathToSharePath(settings, connections_, reporter_, folder);
     sharePath = info.sharePath;
     shareLock = info.shareLock;
     netDrive = info.netDrive;

@@ -9,8 +9,11 @@
 
 namespace verda {
 
+struct AppContext;
+class DatabaseConnections;
+class DbErrorReporter;
+class OperatorSession;
 class Statement;
-class DataModule;
 
 /// The in-memory side of the data list of the system database: loads the
 /// rows of the signed-on operator's group (each top row with its child rows),
@@ -19,16 +22,19 @@ class DataModule;
 /// Every operation runs in the system database's default transaction, starts
 /// it only when none is active and ends only a transaction it started: a
 /// caller holding the transaction keeps control of it. Where an operation
-/// takes a report flag, true reports a database error through the data
-/// module's error reporter (tag "DataList.<operation>") and false
-/// lets it pass to the caller.
+/// takes a report flag, true reports a database error through the error
+/// reporter (tag "TDataSentakuListCtl.<operation>") and false lets it pass to
+/// the caller.
 class DataList {
 public:
     /// Writes a shared row's entry of the shared server list (server flag
     /// passed on); installed by the shared transfers, may be empty.
     using ServerListWriter = std::function<void(const DataListRow& row, bool serverFlag)>;
 
-    explicit DataList(DataModule& dm);
+    /// Every service outlives the list; the operator session gives the form
+    /// of the period texts.
+    DataList(const AppContext& context, DatabaseConnections& connections, DbErrorReporter& reporter,
+             const OperatorSession& operatorSession);
 
     /// 0 standalone, 1 client/server, 2 server-based; copied from the
     /// connection settings by the owner before use.
@@ -136,7 +142,10 @@ private:
     bool standalone() const { return connectionKind_ == 0; }
     std::int32_t groupId() const;
 
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    DbErrorReporter& reporter_;
+    const OperatorSession& operatorSession_;
     std::uint8_t connectionKind_ = 0;
     bool serverListMode_ = false;
     DataListRowFilter rowFilter_ = DataListRowFilter::All;

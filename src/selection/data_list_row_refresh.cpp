@@ -2,8 +2,11 @@
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "datasets/data_set_session.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
@@ -54,10 +57,15 @@ std::vector<std::pair<std::int32_t, std::string>> MemberFolders(const std::strin
 
 } // namespace
 
-DataListRowRefresher::DataListRowRefresher(DataModule& dm, DataList& list) : dm_(dm), list_(list) {}
+DataListRowRefresher::DataListRowRefresher(const AppContext& context,
+                                           DatabaseConnections& connections,
+                                           DatabaseMaintenance& maintenance,
+                                           DataSetSession& dataSets, DataList& list)
+    : context_(context), connections_(connections), maintenance_(maintenance), dataSets_(dataSets),
+      list_(list) {}
 
 std::string DataListRowRefresher::dataFile(const std::string& folder) const {
-    return JoinPath(folder, dm_.connections().dataSetFile());
+    return JoinPath(folder, connections_.dataSetFile());
 }
 
 bool DataListRowRefresher::dataFileExists(const std::string& folder) {
@@ -67,19 +75,19 @@ bool DataListRowRefresher::dataFileExists(const std::string& folder) {
     if (standalone()) {
         return FileExists(dataFile(folder));
     }
-    return dm_.maintenance().serverFileOperation("FEXIST", dataFile(folder));
+    return maintenance_.serverFileOperation("FEXIST", dataFile(folder));
 }
 
 bool DataListRowRefresher::readInfo(const std::string& folder, DataSetState& info) {
-    DataSetStateFile stateFile(dm_);
+    DataSetStateFile& stateFile = dataSets_.stateFile();
     info = stateFile.ReadFile(folder);
-    Attachment& dat = dm_.connections().dataSetDatabase();
+    Attachment& dat = connections_.dataSetDatabase();
     if (dat.connected()) {
         // The connection holds the open data set: its facts are those of the
         // state file, read above. Another data set is not read through it.
         const std::string own = DatabaseConnections::databaseName(
-            dm_.context().connectionSettings.kind, dm_.context().connectionSettings.host, folder,
-            dm_.connections().dataSetFile());
+            context_.connectionSettings.kind, context_.connectionSettings.host, folder,
+            connections_.dataSetFile());
         if (dat.databaseName() != own) {
             return true;
         }
@@ -88,7 +96,7 @@ bool DataListRowRefresher::readInfo(const std::string& folder, DataSetState& inf
 }
 
 void DataListRowRefresher::writeInfo(const std::string& folder, const DataSetState& info) {
-    DataSetStateFile stateFile(dm_);
+    DataSetStateFile& stateFile = dataSets_.stateFile();
     // The state part keeps what the file holds; only UPDATE_LOCK follows the
     // data set.
     DataSetState state = stateFile.ReadFile(folder);
@@ -141,14 +149,14 @@ RowRefreshOutcome DataListRowRefresher::refreshServer(DataListRow& row) {
     const std::optional<bool> exists =
         TrimBlanks(row.workFolder).empty()
             ? std::optional<bool>(false)
-            : dm_.maintenance().queryServerFileOperation("FEXIST", dataFile(row.workFolder));
+            : maintenance_.queryServerFileOperation("FEXIST", dataFile(row.workFolder));
     if (!exists) {
         // The server could not be asked (reported): a data set it did not
         // confirm is not taken for a deleted one.
         return RowRefreshOutcome::Failed;
     }
     if (*exists) {
-        const DataSetState info = DataSetStateFile(dm_).ReadIniFile(row.workFolder);
+        const DataSetState info = dataSets_.readState(row.workFolder);
         list_.RowFromInfo(info, row);
         list_.UpdateDataListRecord(row, false, false);
         return RowRefreshOutcome::Refreshed;
@@ -170,7 +178,7 @@ RowRefreshOutcome DataListRowRefresher::refreshStandalone(DataListEntry& entry) 
     if (!dataFileExists(folder)) {
         if (row.NETDRIVE == 0) {
             std::error_code ec;
-            std::filesystem::remove(DataSetStateFile(dm_).iniPath(folder), ec);
+            std::filesystem::remove(dataSets_.stateFile().iniPath(folder), ec);
         }
         if (!Named(row)) {
             return RowRefreshOutcome::Unchanged;
@@ -183,7 +191,7 @@ RowRefreshOutcome DataListRowRefresher::refreshStandalone(DataListEntry& entry) 
     }
     DataSetState info;
     if (!readInfo(folder, info)) {
-        if (dm_.context().dataCheckFlag == 1) {
+        if (context_.dataCheckFlag == 1) {
             row.DATA_STATUS = 1;
             return RowRefreshOutcome::MarkedDamaged;
         }
@@ -212,7 +220,7 @@ bool DataListRowRefresher::rebuildMembers(DataListEntry& entry) {
     DataListRows members;
     bool sound = true;
     for (const auto& [number, folder] :
-         MemberFolders(parent.workFolder, dm_.connections().dataSetFile())) {
+         MemberFolders(parent.workFolder, connections_.dataSetFile())) {
         DataListRow child;
         list_.InitRow(child, folder);
         child.REC = parent.REC;
@@ -264,7 +272,7 @@ RowRefreshOutcome DataListRowRefresher::refreshChild(DataListEntry& parent,
     if (!dataFileExists(folder)) {
         if (child.NETDRIVE == 0 && !TrimBlanks(folder).empty()) {
             std::error_code ec;
-            std::filesystem::remove(DataSetStateFile(dm_).iniPath(folder), ec);
+            std::filesystem::remove(dataSets_.stateFile().iniPath(folder), ec);
         }
         list_.DeleteDataListChildRecord(child, false);
         parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(childIndex));

@@ -7,7 +7,10 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetSession;
 
 /// What refreshing one row did.
 enum class RowRefreshOutcome {
@@ -39,7 +42,8 @@ enum class RowRefreshOutcome {
 ///
 /// Usage:
 ///
-///     DataListRowRefresher refresher(dm, model.list());
+///     DataListRowRefresher refresher(context, connections, maintenance, dataSets,
+///                                    model.list());
 ///     RowRefreshOutcome outcome = refresher.refresh(model.list().rows()[i]);
 ///     // or, for the member j of a merged row:
 ///     outcome = refresher.refreshChild(model.list().rows()[i], j);
@@ -61,7 +65,7 @@ enum class RowRefreshOutcome {
 ///
 /// Client/server kinds: the database server is asked whether the data file
 /// exists ("FEXIST"); if so the row is rebuilt from the data set's
-/// information (ReadIniFile of the server kinds) and written, otherwise a
+/// information (DataSetSession::readState of the server kinds) and written, otherwise a
 /// named row becomes an empty row and is written. Members are not handled.
 ///
 /// A row already marked damaged (DATA_STATUS 1) is left alone. A row read
@@ -75,7 +79,10 @@ class DataListRowRefresher {
 public:
     static constexpr const char* kDamagedMemberName = "破損データ";
 
-    DataListRowRefresher(DataModule& dm, DataList& list);
+    /// Every service and the list outlive the refresher.
+    DataListRowRefresher(const AppContext& context, DatabaseConnections& connections,
+                         DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                         DataList& list);
 
     /// Refreshes a top row of the loaded list, with its members.
     RowRefreshOutcome refresh(DataListEntry& entry);
@@ -98,7 +105,10 @@ private:
     /// working folder; false when one of them could not be read.
     bool rebuildMembers(DataListEntry& entry);
 
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    DatabaseMaintenance& maintenance_;
+    DataSetSession& dataSets_;
     DataList& list_;
 };
 

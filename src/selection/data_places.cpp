@@ -1,6 +1,8 @@
 #include "selection/data_places.h"
 
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
 #include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -26,13 +28,13 @@ std::size_t CharacterCount(const std::string& utf8) {
 
 } // namespace
 
-bool DataPlaces::Load(DataModule& dm) {
+bool DataPlaces::Load(const AppContext& context, DatabaseConnections& connections,
+                      DbErrorReporter& reporter) {
     places_.clear();
     return ReportFailures(
-        dm.errors(), "TDataPlaceBox.LoadDataPlace", "データの場所の取得に失敗しました。", false,
-        [&] {
-            const std::string systemFolder = dm.context().connectionSettings.systemFolder;
-            Transaction& tr = dm.connections().systemTransaction();
+        reporter, "TDataPlaceBox.LoadDataPlace", "データの場所の取得に失敗しました。", false, [&] {
+            const std::string systemFolder = context.connectionSettings.systemFolder;
+            Transaction& tr = connections.systemTransaction();
             TransactionGuard guard(tr);
             Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM DATAPLACEMAN");
             count.open();

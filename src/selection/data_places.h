@@ -6,7 +6,9 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DbErrorReporter;
 
 /// One named data place of DATAPLACEMAN: a folder of the data server whose
 /// data sets the data selection lists together (REC 0 is the default place,
@@ -30,7 +32,8 @@ public:
     /// reported ("データの場所の取得に失敗しました。", tag
     /// "TDataPlaceBox.LoadDataPlace"); the list is then empty and false
     /// returned.
-    bool Load(DataModule& dm);
+    bool Load(const AppContext& context, DatabaseConnections& connections,
+              DbErrorReporter& reporter);
 
     const std::vector<DataPlace>& places() const { return places_; }
     /// The names in display order: the combo box's lines.

@@ -3,16 +3,22 @@
 #include "app/shared_auto_setting.h"
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "data/db_error_reporter.h"
+#include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "datasets/data_folder_check.h"
+#include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "selection/data_list_row_refresh.h"
 #include "selection/data_list_rules.h"
 #include "selection/selection_error.h"
+#include "selection/selection_services.h"
 #include "selection/shared_transfers.h"
 
 #include <algorithm>
@@ -46,14 +52,19 @@ std::string ReplaceIgnoringCase(const std::string& text, const std::string& what
 
 } // namespace
 
-DataSelectionModel::DataSelectionModel(DataModule& dm, UserInteraction& ui)
-    : dm_(dm), ui_(ui), table_(dm, 0), list_(dm) {
-    list_.setConnectionKind(dm.context().connectionSettings.kind);
+DataSelectionModel::DataSelectionModel(const SelectionServices& services, UserInteraction& ui)
+    : services_(services), ui_(ui),
+      table_(services.context, services.connections, services.reporter, 0),
+      list_(services.context, services.connections, services.reporter, services.operatorSession),
+      serverList_(services.context, services.connections, services.dataSets.stateFile(),
+                  services.reporter, services.operatorSession),
+      copies_(services.context, services.connections, services.dataSets, services.reporter, ui) {
+    list_.setConnectionKind(services.context.connectionSettings.kind);
     forced_ = table_.ClearRecord();
 }
 
 bool DataSelectionModel::standalone() const {
-    return dm_.context().connectionSettings.kind == kLocalConnection;
+    return services_.context.connectionSettings.kind == kLocalConnection;
 }
 
 void DataSelectionModel::SetParams(const ParameterLines& lines) {
@@ -102,8 +113,8 @@ void DataSelectionModel::Prepare() {
     descending_ = active_.SORTTYPE != 0;
     if (!standalone()) {
         // The remembered place, else the default place 0.
-        places_.Load(dm_);
-        placeIndex_ = places_.IndexOfRec(dm_.operatorSession().sysDef().dataPlaceRec);
+        places_.Load(services_.context, services_.connections, services_.reporter);
+        placeIndex_ = places_.IndexOfRec(services_.operatorSession.sysDef().dataPlaceRec);
         if (placeIndex_ < 0) {
             placeIndex_ = places_.IndexOfRec(0);
         }
@@ -113,11 +124,11 @@ void DataSelectionModel::Prepare() {
     if (list_.rows().empty()) {
         return;
     }
-    previousFolder_ = dm_.context().currentDataSet.dataFolder;
+    previousFolder_ = services_.context.currentDataSet.dataFolder;
 }
 
 void DataSelectionModel::LoadAndFilter() {
-    list_.setConnectionKind(dm_.context().connectionSettings.kind);
+    list_.setConnectionKind(services_.context.connectionSettings.kind);
     if (!standalone()) {
         list_.SetDataPlace(dataPlaceRec_);
     }
@@ -194,7 +205,7 @@ std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int c
     case 4:
         return IsUnusedArea(row) ? std::string("～") : row.periodText;
     case 5:
-        return ReplaceIgnoringCase(row.PASNAME, dm_.context().appFolders.dataFolder, "~");
+        return ReplaceIgnoringCase(row.PASNAME, services_.context.appFolders.dataFolder, "~");
     case 6:
         return row.VER_TEXT;
     case 7:
@@ -254,15 +265,22 @@ int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow
 }
 
 bool DataSelectionModel::fileExists(const std::string& folder) const {
-    const std::string file = JoinPath(folder, dm_.connections().dataSetFile());
+    const std::string file = JoinPath(folder, services_.connections.dataSetFile());
     if (standalone()) {
         return FileExists(file);
     }
-    return dm_.maintenance().serverFileOperation("FEXIST", file);
+    return services_.maintenance.serverFileOperation("FEXIST", file);
+}
+
+SharedTransfers DataSelectionModel::transfers() {
+    return SharedTransfers(services_.context, services_.connections, services_.maintenance,
+                           services_.dataSets, copies_, serverList_, list_, ui_);
 }
 
 std::uint8_t DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
-    return verda::CheckDataState(dm_, folder, messages);
+    return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
+                            services_.dataSets, ui_)
+        .checkState(folder, messages);
 }
 
 std::int8_t DataSelectionModel::CheckDataFolder(const std::string& folder) {
@@ -276,7 +294,10 @@ std::int8_t DataSelectionModel::CheckDataFolder(const std::string& folder) {
     if (processingType_ == 2 || processingType_ == 4) {
         return fileExists(folder) ? 1 : 0;
     }
-    return verda::CheckDataFolder(dm_, folder).result;
+    return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
+                            services_.dataSets, ui_)
+        .checkFolder(folder)
+        .result;
 }
 
 namespace {
@@ -313,7 +334,7 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
             focusRec = RowOf(focused).REC;
             focusFolder = CellText(focused, 5);
         }
-        ReportFailures(dm_.errors(), kRefreshTag, kRefreshFailed, false, [&] {
+        ReportFailures(services_.reporter, kRefreshTag, kRefreshFailed, false, [&] {
             list_.RenumberRecs();
             return true;
         });
@@ -336,7 +357,8 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
         }
     }
 
-    DataListRowRefresher refresher(dm_, list_);
+    DataListRowRefresher refresher(services_.context, services_.connections, services_.maintenance,
+                                   services_.dataSets, list_);
     ui_.showProgress("更新中", "データリストの更新中…", true);
     // Entries whose members the refresh of the top row rebuilt already.
     std::vector<std::int32_t> rebuilt;
@@ -374,10 +396,10 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
             ui_.processEvents();
         }
     } catch (const DbError& e) {
-        dm_.errors().reportDbError(e, kRefreshTag, kRefreshFailed);
+        services_.reporter.reportDbError(e, kRefreshTag, kRefreshFailed);
         result.failed = true;
     } catch (const std::exception& e) {
-        dm_.errors().showErrorDetail(kRefreshFailed, e.what());
+        services_.reporter.showErrorDetail(kRefreshFailed, e.what());
         result.failed = true;
     }
     ui_.closeProgress();
@@ -400,21 +422,21 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     if (TrimBlanks(folder).empty()) {
         return false;
     }
-    const AppContext& context = dm_.context();
+    const AppContext& context = services_.context;
     const std::int32_t group = context.connectionSettings.groupNumber;
     const std::int32_t groupBase = group * 10000;
     const std::int32_t me = context.signedOnOperator.code;
     const std::int32_t myNumber = groupBase > 0 ? me % groupBase : me;
     const std::uint8_t state = CheckDataState(folder, false);
     if (state != kDataStatusUnknown && state != kDataStatusClosed && state != kDataStatusLocked) {
-        const DataSetState info = DataSetStateFile(dm_).ReadIniFile(folder);
+        const DataSetState info = services_.dataSets.readState(folder);
         ui_.ask({MessageKind::Error,
                  DataStateMessage(state, folder, info.opCode, group, info.operatorName),
                  Buttons::Ok, "選択データの状態", Answer::Ok});
         return false;
     }
     if (state == kDataStatusLocked) {
-        const DataSetState info = DataSetStateFile(dm_).ReadIniFile(folder);
+        const DataSetState info = services_.dataSets.readState(folder);
         if (info.status == kDataStatusLocked && info.opCode != me) {
             ui_.ask({MessageKind::Error,
                      "このデータは、違うオペレータによりロックされているため解除は行えません。" +
@@ -430,7 +452,7 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
 }
 
 int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
-    AppContext& context = dm_.context();
+    AppContext& context = services_.context;
     context.dataCheckFlag = 0;
     DataListRow& row = RowOf(grid);
     candidateFolder_ = list_.RowPath(row);
@@ -451,9 +473,10 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     try {
         result = CheckDataFolder(checked);
     } catch (const std::exception&) {
-        result = dm_.maintenance().runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
-                     ? -1
-                     : -3;
+        result =
+            services_.maintenance.runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
+                ? -1
+                : -3;
     }
     if (onServer && result == 0) {
         // No data set is made on the shared server from here.
@@ -491,7 +514,7 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
 }
 
 void DataSelectionModel::newData(const DataListRow& row) {
-    DataSetStateFile info(dm_);
+    DataSetStateFile& info = services_.dataSets.stateFile();
     const std::string folder = candidateFolder_;
     if (info.ReadFile(folder).status != kDataStatusClosed) {
         return;
@@ -520,7 +543,7 @@ bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gri
     if (IsDamagedRow(row)) {
         return false;
     }
-    if (standalone() && IsKeptOnSharedServer(row) && !dm_.context().sharedAutoTransfer) {
+    if (standalone() && IsKeptOnSharedServer(row) && !services_.context.sharedAutoTransfer) {
         return false;
     }
     return true;
@@ -542,7 +565,8 @@ bool DataSelectionModel::CheckBeforeDetails(const DataSelectionGridRow& grid) {
         return false;
     }
     const std::string folder = list_.RowPath(row);
-    if (dm_.maintenance().runDataCheck(dm_.context().connectionSettings.host, folder, 0, 0) != 0) {
+    if (services_.maintenance.runDataCheck(services_.context.connectionSettings.host, folder, 0,
+                                           0) != 0) {
         return false;
     }
     row.DATA_STATUS = 1;
@@ -568,14 +592,16 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
     const std::string folder = list_.RowPath(row);
     // The state is cleared before the state check, so that the check sees
     // the cleared state and the name typed with the request is kept.
-    if (out.clearState && ClearDataState(dm_, folder)) {
+    if (out.clearState &&
+        ClearDataState(services_.context, services_.connections, services_.dataSets.stateFile(),
+                       services_.reporter, folder)) {
         row.DATALOCK = 0;
     }
     const std::uint8_t state = CheckDataState(folder, true);
     const bool allowed = state == kDataStatusClosed || (!standalone() && state == kDataStatusInUse);
     if (allowed) {
-        if (const std::optional<std::string> name =
-                dm_.updateDataInfomation(folder, out.dataListName, out.updateLock)) {
+        if (const std::optional<std::string> name = services_.dataSets.updateDataInformation(
+                folder, out.dataListName, out.updateLock)) {
             row.ENTTEXT = *name;
             row.displayName = *name;
             row.UPDATE_LOCK = out.updateLock;
@@ -586,14 +612,15 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
                 }
             }
             if (standalone()) {
-                DataSetStateFile stateFile(dm_);
+                DataSetStateFile& stateFile = services_.dataSets.stateFile();
                 try {
                     DataSetState rec = stateFile.ReadFile(folder);
                     rec.dataListName = *name;
                     rec.updateLock = out.updateLock;
                     stateFile.WriteIniFile(folder, rec);
                 } catch (const std::exception& e) {
-                    dm_.errors().showErrorDetail("データ情報の更新に失敗しました。", e.what());
+                    services_.reporter.showErrorDetail("データ情報の更新に失敗しました。",
+                                                       e.what());
                 }
             }
         }
@@ -611,9 +638,11 @@ void DataSelectionModel::AfterRebuild(const DataSelectionGridRow& grid) {
 
 void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
-    ReportFailures(dm_.errors(), "TDataSentakuBox.DataListRefresh",
+    ReportFailures(services_.reporter, "TDataSentakuBox.DataListRefresh",
                    "データリストの更新に失敗しました。", false, [&] {
-                       DataListRowRefresher(dm_, list_).refresh(entry);
+                       DataListRowRefresher(services_.context, services_.connections,
+                                            services_.maintenance, services_.dataSets, list_)
+                           .refresh(entry);
                        return true;
                    });
 }
@@ -636,7 +665,7 @@ std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
     if (check == 0) {
         ui_.inform("前回、選択したデータは削除されています。\r");
     } else if (check == 1) {
-        dm_.context().currentDataSet.dataFolder = candidateFolder_;
+        services_.context.currentDataSet.dataFolder = candidateFolder_;
     }
     if (processingType_ == 1 && check != 1) {
         return 0;
@@ -652,9 +681,9 @@ void DataSelectionModel::Close() {
     if (processingType_ == 5) {
         return;
     }
-    dm_.operatorSession().sysDef().dataPlaceRec = standalone() ? 0 : dataPlaceRec_;
+    services_.operatorSession.sysDef().dataPlaceRec = standalone() ? 0 : dataPlaceRec_;
     if (processingType_ != 2) {
-        dm_.operatorSession().writeOperatorSettings();
+        services_.operatorSession.writeOperatorSettings();
     }
 }
 
@@ -686,7 +715,7 @@ SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow*
     if (!standalone()) {
         return {};
     }
-    if (dm_.context().sharedAutoTransfer) {
+    if (services_.context.sharedAutoTransfer) {
         return current;
     }
     if (focused == nullptr) {
@@ -704,7 +733,9 @@ SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow*
 
 void DataSelectionModel::refreshEntry(DataListEntry& entry) {
     try {
-        DataListRowRefresher(dm_, list_).refresh(entry);
+        DataListRowRefresher(services_.context, services_.connections, services_.maintenance,
+                             services_.dataSets, list_)
+            .refresh(entry);
     } catch (const std::exception& e) {
         ui_.error(std::string("データリストの更新に失敗しました。\r") + e.what());
     }
@@ -729,7 +760,7 @@ SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow
     {
         const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
         try {
-            SharedTransfers(dm_, list_).FetchShared(entry, false);
+            transfers().FetchShared(entry, false);
         } catch (const std::exception& e) {
             ui_.warn(e.what());
         }
@@ -743,8 +774,8 @@ std::int32_t DataSelectionModel::AssignSharedDataSet(const DataSelectionGridRow&
                                                      const std::string& serverFolder,
                                                      const std::string& name) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
-    dm_.operatorSession().sysDef().shareDrive = sharedFolder;
-    dm_.operatorSession().writeOperatorSettings();
+    services_.operatorSession.sysDef().shareDrive = sharedFolder;
+    services_.operatorSession.writeOperatorSettings();
     entry.row.NETDRIVE = 1;
     entry.row.KYOYULOCK = 0;
     entry.row.PASNAME = WithoutTrailingSeparator(serverFolder);
@@ -753,7 +784,7 @@ std::int32_t DataSelectionModel::AssignSharedDataSet(const DataSelectionGridRow&
     list_.RowPath(entry.row);
     std::int32_t result = 0;
     try {
-        SharedTransfers transfers(dm_, list_);
+        SharedTransfers transfers = this->transfers();
         if (list_.UpdateDataListRecord(entry.row, false, true) != 1) {
             return 0;
         }
@@ -779,17 +810,17 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
     if (!ui_.question("共有データの保管を行います。よろしいですか？")) {
         return 0;
     }
-    const std::string& host = dm_.context().connectionSettings.host;
+    const std::string& host = services_.context.connectionSettings.host;
     const bool merged = IsMergedKind(entry.row.GASSAN);
     bool damaged = false;
-    if (dm_.maintenance().runDataCheck(host, entry.row.workFolder, 0, merged ? 1 : 0) == 0) {
+    if (services_.maintenance.runDataCheck(host, entry.row.workFolder, 0, merged ? 1 : 0) == 0) {
         entry.row.DATA_STATUS = 1;
         damaged = true;
     }
     if (merged) {
         for (DataListRow& child : entry.children) {
-            if (FileExists(JoinPath(child.workFolder, dm_.connections().dataSetFile())) &&
-                dm_.maintenance().runDataCheck(host, child.workFolder, 0, 1) == 0) {
+            if (FileExists(JoinPath(child.workFolder, services_.connections.dataSetFile())) &&
+                services_.maintenance.runDataCheck(host, child.workFolder, 0, 1) == 0) {
                 child.DATA_STATUS = 1;
                 damaged = true;
             }
@@ -809,7 +840,7 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
     {
         const TransferWindow window(ui_, "共有データ送信中", "共有データへ送信中…");
         try {
-            result = SharedTransfers(dm_, list_).StoreShared(entry, false);
+            result = transfers().StoreShared(entry, false);
         } catch (const std::exception& e) {
             ui_.warn(e.what());
         }
@@ -819,10 +850,10 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
 }
 
 void DataSelectionModel::SetSharedAutoTransfer(bool on) {
-    dm_.context().sharedAutoTransfer = on;
-    if (!WriteSharedAutoTransfer(dm_.context().appFolders.iniFolder, on)) {
+    services_.context.sharedAutoTransfer = on;
+    if (!WriteSharedAutoTransfer(services_.context.appFolders.iniFolder, on)) {
         ui_.warn("共有データの自動化の設定を保存できませんでした。\r" +
-                 JoinPath(dm_.context().appFolders.iniFolder, "Verda.ini"));
+                 JoinPath(services_.context.appFolders.iniFolder, "Verda.ini"));
     }
 }
 

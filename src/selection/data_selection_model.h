@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
+#include "datasets/shared_copy.h"
 #include "selection/data_details_model.h"
 #include "selection/data_list.h"
 #include "selection/data_list_filter.h"
@@ -9,6 +10,8 @@
 #include "selection/parameter_lines.h"
 #include "selection/search_condition.h"
 #include "selection/search_condition_table.h"
+#include "selection/server_data_list.h"
+#include "selection/shared_transfers.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +20,8 @@
 
 namespace verda {
 
-class DataModule;
 class UserInteraction;
+struct SelectionServices;
 
 /// Close results of the data selection.
 enum DataSelectionResult : std::int32_t {
@@ -82,7 +85,8 @@ class DataSelectionModel {
 public:
     static constexpr int kColumnCount = 17;
 
-    DataSelectionModel(DataModule& dm, UserInteraction& ui);
+    /// services and ui outlive the model.
+    DataSelectionModel(const SelectionServices& services, UserInteraction& ui);
 
     /// Reads the parameter lines (processing type, window style, forced
     /// condition). Throws SelectionError for a processing type above 5.
@@ -255,7 +259,10 @@ private:
     void refreshEntry(DataListEntry& entry);
     void newData(const DataListRow& row);
 
-    DataModule& dm_;
+    /// The shared transfers of the list, made for each transfer.
+    SharedTransfers transfers();
+
+    const SelectionServices& services_;
     UserInteraction& ui_;
     ParameterLines params_;
     std::uint8_t processingType_ = 0;
@@ -274,6 +281,8 @@ private:
     std::string candidateFolder_;
     std::string candidatePath_;
     DataList list_;
+    ServerDataList serverList_;
+    SharedCopies copies_;
     ShownRowIndexes display_;
     ModuleLauncher launcher_;
 };

@@ -1,15 +1,17 @@
 #include "selection/data_set_opener.h"
 
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "datasets/open_data_set.h"
 #include "platform/sjis.h"
+#include "selection/selection_services.h"
 
 namespace verda {
 
-DataSetOpener::DataSetOpener(DataModule& dm, ModuleLauncher launcher, std::int32_t selectionGroup,
+DataSetOpener::DataSetOpener(const SelectionServices& services, UserInteraction& ui,
+                             ModuleLauncher launcher, std::int32_t selectionGroup,
                              std::string minimumVersion, std::string majorVersion)
-    : dm_(dm), launcher_(std::move(launcher)), selectionGroup_(selectionGroup),
+    : services_(services), ui_(ui), launcher_(std::move(launcher)), selectionGroup_(selectionGroup),
       minimumVersion_(std::move(minimumVersion)), majorVersion_(std::move(majorVersion)) {}
 
 std::string DataSetOpener::SelectionParameterText(std::int32_t processingType,
@@ -25,12 +27,12 @@ std::string DataSetOpener::SelectionParameterText(std::int32_t processingType,
 }
 
 bool DataSetOpener::askAgain(const std::string& question) {
-    return dm_.ui().ask({MessageKind::Confirmation, question, Buttons::OkCancel, {}, Answer::Ok}) ==
+    return ui_.ask({MessageKind::Confirmation, question, Buttons::OkCancel, {}, Answer::Ok}) ==
            Answer::Ok;
 }
 
 std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
-    CurrentDataSet& current = dm_.context().currentDataSet;
+    CurrentDataSet& current = services_.context.currentDataSet;
     if (TrimBlanks(current.dataFolder).empty()) {
         launchFlag = 1;
     }
@@ -58,7 +60,9 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
         if (TrimBlanks(current.dataFolder).empty()) {
             return result;
         }
-        const OpenPassResult opened = OpenChosenDataSet(dm_, minimumVersion_);
+        const OpenPassResult opened =
+            OpenChosenDataSet(services_.context, services_.dataSets, services_.settingsReader,
+                              services_.sharedData, ui_, minimumVersion_);
         switch (opened.step) {
         case OpenStep::Opened:
             return result;

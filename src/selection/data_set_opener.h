@@ -7,7 +7,8 @@
 
 namespace verda {
 
-class DataModule;
+struct SelectionServices;
+class UserInteraction;
 
 /// The wizard's loop that has a data set chosen in the data selection and
 /// opens it, offering the selection again after every refusal until a data
@@ -17,8 +18,9 @@ class DataSetOpener {
 public:
     /// selectionGroup, minimumVersion and majorVersion come from the
     /// exporter (2, "9.0.0" and "9" for this linkage kind).
-    DataSetOpener(DataModule& dm, ModuleLauncher launcher, std::int32_t selectionGroup,
-                  std::string minimumVersion, std::string majorVersion);
+    DataSetOpener(const SelectionServices& services, UserInteraction& ui, ModuleLauncher launcher,
+                  std::int32_t selectionGroup, std::string minimumVersion,
+                  std::string majorVersion);
 
     /// The data selection's parameter text, lines joined by CR:
     /// "SyoriType=%d", "JyokenSet=1", for selection group 2 "DataType=2" and
@@ -39,7 +41,8 @@ public:
 private:
     bool askAgain(const std::string& question);
 
-    DataModule& dm_;
+    const SelectionServices& services_;
+    UserInteraction& ui_;
     ModuleLauncher launcher_;
     std::int32_t selectionGroup_;
     std::string minimumVersion_;

@@ -2,7 +2,10 @@
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "data/db_error_reporter.h"
 #include "data/report_failures.h"
 #include "datasets/data_state_clearing.h"
 #include "db/statement.h"
@@ -35,23 +38,24 @@ constexpr const char* kTag = "TDataSyosaiInfoBox.Rebuild";
 /// One rebuild: the file operations of the connection kind and the steps.
 class Rebuild {
 public:
-    Rebuild(DataModule& dm, const DataSetRebuildTarget& target, UserInteraction& ui)
-        : dm_(dm), target_(target), ui_(ui),
-          standalone_(dm.context().connectionSettings.kind == kLocalConnection) {}
+    Rebuild(const RebuildServices& services, const DataSetRebuildTarget& target,
+            UserInteraction& ui)
+        : services_(services), target_(target), ui_(ui),
+          standalone_(services.context.connectionSettings.kind == kLocalConnection) {}
 
     bool run();
 
 private:
     bool exists(const std::string& path) {
         return standalone_ ? FileExists(path)
-                           : dm_.maintenance().serverFileOperation("FExist", path);
+                           : services_.maintenance.serverFileOperation("FExist", path);
     }
 
     /// Copies a file, replacing the target in one step (locally: a copy
     /// beside the target renamed over it).
     bool copy(const std::string& from, const std::string& to) {
         if (!standalone_) {
-            return dm_.maintenance().serverFileOperation("FCopy", from, to);
+            return services_.maintenance.serverFileOperation("FCopy", from, to);
         }
         const std::string part = to + ".part";
         std::error_code ec;
@@ -69,7 +73,7 @@ private:
     /// Deletes a file (never a folder); true when it is gone.
     bool remove(const std::string& path) {
         if (!standalone_) {
-            return !exists(path) || dm_.maintenance().serverFileOperation("FDel", path);
+            return !exists(path) || services_.maintenance.serverFileOperation("FDel", path);
         }
         std::error_code ec;
         if (fs::is_regular_file(fs::symlink_status(path, ec)) ||
@@ -103,12 +107,12 @@ private:
     /// Locks (lockedBy: the operator within the group) or unlocks (0) the
     /// data list row in the client/server kinds.
     void setRowLock(std::int32_t lockedBy) {
-        const ConnectionSettings& s = dm_.context().connectionSettings;
+        const ConnectionSettings& s = services_.context.connectionSettings;
         const std::string upper = AsciiUpper(ToNativePath(target_.row.PASNAME));
         const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
         const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
-        Transaction& tr = dm_.connections().systemTransaction();
-        ReportFailures(dm_.errors(), kTag, "データリストの更新に失敗しました。", false, [&] {
+        Transaction& tr = services_.connections.systemTransaction();
+        ReportFailures(services_.reporter, kTag, "データリストの更新に失敗しました。", false, [&] {
             TransactionGuard guard(tr);
             // The table name is one of two constants; the row is named by
             // parameters, within the operator's group.
@@ -129,7 +133,7 @@ private:
     bool othersAttached();
     bool rebuildSteps();
 
-    DataModule& dm_;
+    const RebuildServices& services_;
     const DataSetRebuildTarget& target_;
     UserInteraction& ui_;
     const bool standalone_;
@@ -142,19 +146,19 @@ private:
 
 bool Rebuild::othersAttached() {
     if (!standalone_) {
-        return dm_.maintenance().dataSetHasOtherUsers(target_.folder);
+        return services_.maintenance.dataSetHasOtherUsers(target_.folder);
     }
     // The embedded engine keeps a database to one process, so another
     // program holding it makes the backup fail before anything is touched;
     // this program's own data-set connection would make the restore fail
     // with the file copied while in use. Nothing is attached for this test:
     // an attachment changes the file.
-    const Attachment& dataSet = dm_.connections().dataSetDatabase();
+    const Attachment& dataSet = services_.connections.dataSetDatabase();
     if (!dataSet.connected()) {
         return false;
     }
     std::error_code ec;
-    const std::string databaseFile = JoinPath(target_.folder, dm_.connections().dataSetFile());
+    const std::string databaseFile = JoinPath(target_.folder, services_.connections.dataSetFile());
     return fs::equivalent(dataSet.databaseName(), databaseFile, ec) && !ec;
 }
 
@@ -172,7 +176,7 @@ bool Rebuild::run() {
     }
 
     ui_.showProgress("再構築中", "再構築中、しばらくお待ちください…", false);
-    const AppContext& context = dm_.context();
+    const AppContext& context = services_.context;
     const std::int32_t groupBase = context.connectionSettings.groupNumber * 10000;
     const bool lockRow = !standalone_ && target_.row.DATALOCK == 0 && target_.row.REC > 0;
     if (lockRow) {
@@ -189,8 +193,8 @@ bool Rebuild::run() {
         }
     }
 
-    databaseFile_ = JoinPath(target_.folder, dm_.connections().dataSetFile());
-    safetyCopy_ = target_.mode == 1 ? JoinPath(workFolder, dm_.connections().dataSetFile())
+    databaseFile_ = JoinPath(target_.folder, services_.connections.dataSetFile());
+    safetyCopy_ = target_.mode == 1 ? JoinPath(workFolder, services_.connections.dataSetFile())
                                     : ChangeExtension(databaseFile_, ".fd_");
     backupFile_ = JoinPath(standalone_ ? workFolder : target_.folder,
                            ChangeExtension(info.zaimuDataBackupFile, ".fb_"));
@@ -227,7 +231,7 @@ bool Rebuild::rebuildSteps() {
     bool restored = false;
     bool failed = false;
     try {
-        DatabaseMaintenance& maintenance = dm_.maintenance();
+        DatabaseMaintenance& maintenance = services_.maintenance;
         ui_.runWork([&] {
             backedUp = maintenance.backupDatabase(rebuiltFile, backupFile_);
             if (backedUp) {
@@ -242,11 +246,12 @@ bool Rebuild::rebuildSteps() {
         }
     } catch (const std::exception& e) {
         failed = true;
-        dm_.errors().showErrorDetail(kRebuildFailed, e.what());
+        services_.reporter.showErrorDetail(kRebuildFailed, e.what());
     }
     if (!failed && restored) {
         if (standalone_) {
-            ClearDataState(dm_, target_.folder);
+            ClearDataState(services_.context, services_.connections, services_.stateFile,
+                           services_.reporter, target_.folder);
         }
         return true;
     }
@@ -265,23 +270,24 @@ bool Rebuild::rebuildSteps() {
 
 } // namespace
 
-bool RebuildDataSet(DataModule& dm, const DataSetRebuildTarget& target, UserInteraction& ui) {
-    return Rebuild(dm, target, ui).run();
+bool RebuildDataSet(const RebuildServices& services, const DataSetRebuildTarget& target,
+                    UserInteraction& ui) {
+    return Rebuild(services, target, ui).run();
 }
 
-bool RebuildDataSet(DataModule& dm, const DataDetailsInput& input, const DataSetState& info,
-                    UserInteraction& ui) {
+bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
+                    const DataSetState& info, UserInteraction& ui) {
     DataSetRebuildTarget target;
     target.mode = input.mode;
     target.folder = input.folder;
     target.row = input.row;
     target.status = info.status;
-    return RebuildDataSet(dm, target, ui);
+    return RebuildDataSet(services, target, ui);
 }
 
-RowRefreshOutcome RefreshRebuiltRow(DataModule& dm, DataList& list, DataListEntry& entry) {
+RowRefreshOutcome RefreshRebuiltRow(DataListRowRefresher& refresher, DataListEntry& entry) {
     entry.row.DATA_STATUS = 0;
-    return DataListRowRefresher(dm, list).refresh(entry);
+    return refresher.refresh(entry);
 }
 
 } // namespace verda

@@ -11,8 +11,22 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetSession;
+class DataSetStateFile;
+class DbErrorReporter;
 class UserInteraction;
+
+/// The services a rebuild works with; each outlives the rebuild.
+struct RebuildServices {
+    const AppContext& context;
+    DatabaseConnections& connections;
+    DatabaseMaintenance& maintenance;
+    DataSetStateFile& stateFile;
+    DbErrorReporter& reporter;
+};
 
 /// The data set a rebuild works on.
 struct DataSetRebuildTarget {
@@ -72,16 +86,17 @@ struct DataSetRebuildTarget {
 /// of the dialog, once it has closed (with OK or not), calls
 /// RefreshRebuiltRow for the row. Messages are shown here; the caller shows
 /// none of its own.
-bool RebuildDataSet(DataModule& dm, const DataSetRebuildTarget& target, UserInteraction& ui);
+bool RebuildDataSet(const RebuildServices& services, const DataSetRebuildTarget& target,
+                    UserInteraction& ui);
 
 /// The rebuild for what the data details dialog holds: its input (mode, row,
 /// folder) and the state it read.
-bool RebuildDataSet(DataModule& dm, const DataDetailsInput& input, const DataSetState& info,
-                    UserInteraction& ui);
+bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
+                    const DataSetState& info, UserInteraction& ui);
 
 /// After a rebuild: the row is no longer marked damaged (DATA_STATUS 0) and
 /// is refreshed from its data set and written (DataListRowRefresher). Writes
 /// to the data list pass database errors on (DbError).
-RowRefreshOutcome RefreshRebuiltRow(DataModule& dm, DataList& list, DataListEntry& entry);
+RowRefreshOutcome RefreshRebuiltRow(DataListRowRefresher& refresher, DataListEntry& entry);
 
 } // namespace verda

@@ -1,6 +1,8 @@
 #include "selection/search_condition_table.h"
 
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -58,7 +60,7 @@ std::int32_t SearchConditionTable::GridSortColumn(std::int32_t stored) {
 
 SearchCondition SearchConditionTable::ClearRecord() const {
     SearchCondition rec;
-    rec.OPCODE = dm_.context().signedOnOperator.code;
+    rec.OPCODE = context_.signedOnOperator.code;
     rec.LISTTYPE = listType_;
     return rec;
 }
@@ -66,7 +68,7 @@ SearchCondition SearchConditionTable::ClearRecord() const {
 bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
     const char* message = "検索条件レコードの参照に失敗しました。";
     rec = ClearRecord();
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "SELECT JYOKENUSE,DATATYPE,CODETYPE,DATACODE,DATANAME,TANTO,DATAVER,"
@@ -103,11 +105,11 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
         return true;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.errors().reportDbError(e, "TDataListKensakuBox.SelectRecord", message);
+            reporter_.reportDbError(e, "TDataListKensakuBox.SelectRecord", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.errors().showErrorDetail(message, e.what());
+            reporter_.showErrorDetail(message, e.what());
         }
     }
     guard.rollback();
@@ -116,7 +118,7 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
 
 int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "UPDATE KENSAKUJYOKEN "
@@ -132,11 +134,11 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.errors().reportDbError(e, "TDataListKensakuBox.UpdateRecord", message);
+            reporter_.reportDbError(e, "TDataListKensakuBox.UpdateRecord", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.errors().showErrorDetail(message, e.what());
+            reporter_.showErrorDetail(message, e.what());
         }
     }
     guard.rollback();
@@ -145,7 +147,7 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
 
 int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     try {
         Statement st(tr, "UPDATE KENSAKUJYOKEN SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE "
@@ -158,11 +160,11 @@ int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            dm_.errors().reportDbError(e, "TDataListKensakuBox.UpdateRecordSortField", message);
+            reporter_.reportDbError(e, "TDataListKensakuBox.UpdateRecordSortField", message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
-            dm_.errors().showErrorDetail(message, e.what());
+            reporter_.showErrorDetail(message, e.what());
         }
     }
     guard.rollback();

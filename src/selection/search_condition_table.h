@@ -6,7 +6,9 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DbErrorReporter;
 
 /// The operators' search conditions in KENSAKUJYOKEN: one row per operator
 /// and list type. The sort column is stored in its own numbering (grid
@@ -17,7 +19,10 @@ class DataModule;
 /// started the transaction itself; a caller's transaction is left alone.
 class SearchConditionTable {
 public:
-    SearchConditionTable(DataModule& dm, std::int32_t listType) : dm_(dm), listType_(listType) {}
+    /// Every service outlives the table.
+    SearchConditionTable(const AppContext& context, DatabaseConnections& connections,
+                         DbErrorReporter& reporter, std::int32_t listType)
+        : context_(context), connections_(connections), reporter_(reporter), listType_(listType) {}
 
     std::int32_t listType() const { return listType_; }
 
@@ -38,7 +43,9 @@ public:
     static std::int32_t GridSortColumn(std::int32_t stored);
 
 private:
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    DbErrorReporter& reporter_;
     std::int32_t listType_;
 };
 

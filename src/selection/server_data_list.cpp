@@ -1,8 +1,11 @@
 #include "selection/server_data_list.h"
 
 #include "common/text_number.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/db_error_reporter.h"
+#include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -103,10 +106,14 @@ std::string EscapeLike(const std::string& text) {
 
 } // namespace
 
-ServerDataList::ServerDataList(DataModule& dm) : dm_(dm) {}
+ServerDataList::ServerDataList(const AppContext& context, DatabaseConnections& connections,
+                               DataSetStateFile& stateFile, DbErrorReporter& reporter,
+                               const OperatorSession& operatorSession)
+    : context_(context), connections_(connections), stateFile_(stateFile), reporter_(reporter),
+      operatorSession_(operatorSession) {}
 
 std::int32_t ServerDataList::groupId() const {
-    return dm_.context().connectionSettings.groupNumber;
+    return context_.connectionSettings.groupNumber;
 }
 
 std::string ServerDataList::DriveLetter(const std::string& sharedFolder) {
@@ -118,8 +125,8 @@ std::string ServerDataList::periodText(const DataListRow& row) const {
         // An area without data.
         return "～";
     }
-    return FormatPeriod(row.KISHU, row.KIMATU, dm_.operatorSession().eras(),
-                        dm_.operatorSession().sysDef().showsJapaneseEra());
+    return FormatPeriod(row.KISHU, row.KIMATU, operatorSession_.eras(),
+                        operatorSession_.sysDef().showsJapaneseEra());
 }
 
 DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t rowNo) const {
@@ -129,10 +136,10 @@ DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t 
     row.PASNAME = folder;
     row.NETDRIVE = 1;
     row.GASSAN = rowNo > 0 ? kMergeDispersed : kMergeNormal;
-    if (FileExists(JoinPath(folder, dm_.connections().dataSetFile()))) {
+    if (FileExists(JoinPath(folder, connections_.dataSetFile()))) {
         // The state file gives the facts; the database is not opened.
-        const DataSetState info = DataSetStateFile(dm_).ReadFile(folder);
-        DataList list(dm_);
+        const DataSetState info = stateFile_.ReadFile(folder);
+        DataList list(context_, connections_, reporter_, operatorSession_);
         list.RowFromInfo(info, row);
         row.GASSAN = rowNo > 0 ? static_cast<std::uint8_t>(kMergeDispersed) : info.mergeKind;
         row.DATA_STATUS = info.status == kDataStatusDamaged ? 1 : 0;
@@ -151,7 +158,7 @@ DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t 
 }
 
 void ServerDataList::rescan(const std::string& sharedFolder) {
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     const std::string drive = DriveLetter(sharedFolder);
     for (const char* table : {"CHILD_SERVERDATALIST", "SERVERDATALIST"}) {
@@ -207,9 +214,9 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
         return true;
     }
     const std::string drive = DriveLetter(sharedFolder);
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailures(
-        dm_.errors(), "TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。",
+        reporter_, "TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。",
         false, [&] {
             if (rescanFolders) {
                 rescan(sharedFolder);
@@ -331,9 +338,9 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
     if (TrimBlanks(folder).empty()) {
         return 0;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.UpdateServerDataListRecord",
+        report, reporter_, "TDataSentakuListCtl.UpdateServerDataListRecord",
         "共有データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);
@@ -368,9 +375,9 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
     if (TrimBlanks(folder).empty()) {
         return 0;
     }
-    Transaction& tr = dm_.connections().systemTransaction();
+    Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, dm_.errors(), "TDataSentakuListCtl.UpdateServerDataListChildRecord",
+        report, reporter_, "TDataSentakuListCtl.UpdateServerDataListChildRecord",
         "共有(子)データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);
@@ -412,7 +419,7 @@ int ServerDataList::UpdateEntry(const DataListRow& row, bool report) {
 std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::int32_t step) {
     std::int32_t number = 0;
     try {
-        Transaction& tr = dm_.connections().systemTransaction();
+        Transaction& tr = connections_.systemTransaction();
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         // The folder is data: a parameter with its wildcards escaped.
         Statement st(tr, "SELECT MAX(PASNAME) AS PASNAME FROM SERVERDATALIST "
@@ -437,9 +444,9 @@ std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::
     return buffer;
 }
 
-void InstallServerListWriter(DataModule& dm, DataList& list) {
+void InstallServerListWriter(ServerDataList& serverList, DataList& list) {
     list.setServerListWriter(
-        [&dm](const DataListRow& row, bool) { ServerDataList(dm).UpdateEntry(row, true); });
+        [&serverList](const DataListRow& row, bool) { serverList.UpdateEntry(row, true); });
 }
 
 } // namespace verda

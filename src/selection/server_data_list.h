@@ -7,7 +7,11 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DataSetStateFile;
+class DbErrorReporter;
+class OperatorSession;
 class Transaction;
 
 /// The shared server list of the system database (SERVERDATALIST, members
@@ -20,15 +24,19 @@ class Transaction;
 /// told apart from the rows of other shares by their PASNAME, which lies
 /// below the shared folder.
 ///
-/// Database errors are reported through the data module's error reporter
-/// with the tag "TDataSentakuListCtl.<operation>" where an operation takes a
-/// report flag true, and passed on otherwise.
+/// Database errors are reported through the error reporter with the tag
+/// "TDataSentakuListCtl.<operation>" where an operation takes a report flag true, and passed on
+/// otherwise.
 class ServerDataList {
 public:
     /// The folder a shared drive holds at its top.
     static constexpr const char* kSharedFolderName = "zaltozaimu";
 
-    explicit ServerDataList(DataModule& dm);
+    /// Every service outlives the list; the state files give the facts of a
+    /// rescanned folder, the operator session the form of the period texts.
+    ServerDataList(const AppContext& context, DatabaseConnections& connections,
+                   DataSetStateFile& stateFile, DbErrorReporter& reporter,
+                   const OperatorSession& operatorSession);
 
     /// DRIVELETTER of the rows of a shared folder: its first character.
     static std::string DriveLetter(const std::string& sharedFolder);
@@ -77,13 +85,17 @@ private:
     bool updateExistingEntry(Transaction& tr, const char* table, const std::string& drive,
                              const DataListRow& entry);
 
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    DataSetStateFile& stateFile_;
+    DbErrorReporter& reporter_;
+    const OperatorSession& operatorSession_;
     DataListEntries rows_;
 };
 
 /// Installs on a data list the writer that keeps the shared server list
 /// current when a shared row is written (errors reported, the data list's
-/// write goes on).
-void InstallServerListWriter(DataModule& dm, class DataList& list);
+/// write goes on). The server list must outlive the data list.
+void InstallServerListWriter(ServerDataList& serverList, class DataList& list);
 
 } // namespace verda

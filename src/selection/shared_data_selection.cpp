@@ -1,12 +1,16 @@
 #include "selection/shared_data_selection.h"
 
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/operator_session.h"
+#include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "datasets/shared_copy.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "selection/selection_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,8 +96,11 @@ std::vector<std::string> SharedFoldersOfMounts(const std::string& mountInfo) {
     return found;
 }
 
-SharedDataSelection::SharedDataSelection(DataModule& dm, UserInteraction& ui)
-    : dm_(dm), ui_(ui), list_(dm), conditions_(dm, kListType) {}
+SharedDataSelection::SharedDataSelection(const SelectionServices& services, UserInteraction& ui)
+    : services_(services), ui_(ui),
+      list_(services.context, services.connections, services.dataSets.stateFile(),
+            services.reporter, services.operatorSession),
+      conditions_(services.context, services.connections, services.reporter, kListType) {}
 
 void SharedDataSelection::Prepare() {
     PrepareWithMounts(ReadMountTable());
@@ -108,7 +115,8 @@ void SharedDataSelection::PrepareWithMounts(const std::string& mountInfo) {
     descending_ = active_.SORTTYPE != 0;
     conditionLoaded_ = true;
     folders_ = SharedFoldersOfMounts(mountInfo);
-    const std::string last = WithoutTrailingSeparator(dm_.operatorSession().sysDef().shareDrive);
+    const std::string last =
+        WithoutTrailingSeparator(services_.operatorSession.sysDef().shareDrive);
     folderIndex_ = folders_.empty() ? -1 : 0;
     if (IsFolder(last)) {
         const auto it = std::find(folders_.begin(), folders_.end(), last);
@@ -250,13 +258,12 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
                  "下さい。");
         return std::nullopt;
     }
-    DataSetStateFile stateFile(dm_);
-    const std::string dataFile = dm_.connections().dataSetFile();
+    const std::string dataFile = services_.connections.dataSetFile();
     const auto damaged = [&](const std::string& folder, DataSetState& state) {
         if (!FileExists(JoinPath(folder, dataFile))) {
             return false;
         }
-        state = stateFile.ReadIniFile(folder);
+        state = services_.dataSets.readState(folder);
         return state.status == kDataStatusDamaged;
     };
     DataSetState state;
@@ -270,7 +277,7 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
         }
     }
     if (!damagedFolder.empty()) {
-        const std::int32_t groupBase = dm_.context().connectionSettings.groupNumber * 10000;
+        const std::int32_t groupBase = services_.context.connectionSettings.groupNumber * 10000;
         std::string text = std::string(kSharedDamagedStop) + "\r\r【データフォルダ】\r　" +
                            damagedFolder + "\r\r【オペレータ】\r";
         if (state.opCode != 0) {
@@ -297,7 +304,9 @@ DataDetailsInput SharedDataSelection::DetailsInput(const SharedGridRow& grid) co
 
 void SharedDataSelection::ApplyDetails(const SharedGridRow& grid, const DataDetailsOutput& out) {
     DataListRow& row = RowOf(grid);
-    if (out.clearState && ClearDataState(dm_, row.PASNAME)) {
+    if (out.clearState &&
+        ClearDataState(services_.context, services_.connections, services_.dataSets.stateFile(),
+                       services_.reporter, row.PASNAME)) {
         row.DATALOCK = 0;
         list_.UpdateEntry(row, true);
     }
@@ -312,7 +321,7 @@ void SharedDataSelection::AfterRebuild(const SharedGridRow& grid) {
 
 std::string SharedDataSelection::MountMessage() const {
     std::string text = "共有サーバーの共有フォルダは、このコンピュータにマウントして使います。\r";
-    const std::string last = dm_.operatorSession().sysDef().shareDrive;
+    const std::string last = services_.operatorSession.sysDef().shareDrive;
     if (!TrimBlanks(last).empty()) {
         text += "共有サーバーの共有フォルダを「" + MountPointOf(last) +
                 "」にマウントして下さい（その直下に「" + ServerDataList::kSharedFolderName +

@@ -13,7 +13,7 @@
 
 namespace verda {
 
-class DataModule;
+struct SelectionServices;
 class UserInteraction;
 
 /// The shared data set chosen for an empty row of the data selection: the
@@ -45,7 +45,7 @@ public:
     /// The list type of the operator's search condition for this list.
     static constexpr std::int32_t kListType = 1;
 
-    SharedDataSelection(DataModule& dm, UserInteraction& ui);
+    SharedDataSelection(const SelectionServices& services, UserInteraction& ui);
 
     /// Loads the operator's search condition of this list (a missing record
     /// is created), applied when the operator made it permanent, with its
@@ -117,7 +117,7 @@ public:
     std::string MountMessage() const;
 
 private:
-    DataModule& dm_;
+    const SelectionServices& services_;
     UserInteraction& ui_;
     ServerDataList list_;
     SearchConditionTable conditions_;

@@ -2,8 +2,11 @@
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
 #include "data/data_set_state_file.h"
+#include "data/database_connections.h"
+#include "data/database_maintenance.h"
+#include "datasets/data_set_session.h"
 #include "datasets/shared_copy.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -41,8 +44,13 @@ std::vector<std::string> DataSubfolders(const std::string& folder, const std::st
 
 } // namespace
 
-SharedTransfers::SharedTransfers(DataModule& dm, DataList& list) : dm_(dm), list_(list) {
-    InstallServerListWriter(dm_, list_);
+SharedTransfers::SharedTransfers(const AppContext& context, DatabaseConnections& connections,
+                                 DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                                 SharedCopies& copies, ServerDataList& serverList, DataList& list,
+                                 UserInteraction& ui)
+    : context_(context), connections_(connections), maintenance_(maintenance), dataSets_(dataSets),
+      copies_(copies), list_(list), ui_(ui) {
+    InstallServerListWriter(serverList, list_);
 }
 
 std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataListEntry& entry) {
@@ -53,7 +61,7 @@ std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataL
     list_.ConvLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
     std::int32_t rec = 0;
     if (list_.connectionKind() == kLocalConnection) {
-        rec = dm_.maintenance().findDataListPosition(workFolder).rec;
+        rec = maintenance_.findDataListPosition(workFolder).rec;
     } else {
         rec = list_.FindRecByPath(workFolder);
         if (rec == 0) {
@@ -79,12 +87,12 @@ void SharedTransfers::showStateBox(const std::vector<std::string>& lines,
     for (const std::string& line : lines) {
         text += "\r" + line;
     }
-    dm_.ui().ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
+    ui_.ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
 }
 
 void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSetState& server) {
     std::vector<std::string> lines = {"【データフォルダ】", "　" + serverFolder, ""};
-    const std::int32_t groupBase = dm_.context().connectionSettings.groupNumber * 10000;
+    const std::int32_t groupBase = context_.connectionSettings.groupNumber * 10000;
     const std::int32_t holder =
         server.status == kDataStatusDamaged ? server.opCode : server.shareOpCode;
     const std::string holderName =
@@ -100,12 +108,11 @@ void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSe
 }
 
 bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
-    DataSetStateFile info(dm_);
     const DataListRow& parent = entry.row;
     entry.children.clear();
     bool damaged = false;
     const std::vector<std::string> folders =
-        DataSubfolders(parent.PASNAME, dm_.connections().dataSetFile());
+        DataSubfolders(parent.PASNAME, connections_.dataSetFile());
     for (std::size_t i = 0; i < folders.size(); ++i) {
         DataListRow child;
         child.REC = parent.REC;
@@ -114,7 +121,7 @@ bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
         child.NETDRIVE = parent.NETDRIVE;
         child.GASSAN = kMergeDispersed;
         child.PASNAME = folders[i];
-        const DataSetState state = info.ReadIniFile(folders[i]);
+        const DataSetState state = dataSets_.readState(folders[i]);
         list_.RowFromInfo(state, child);
         child.UPDATE_LOCK = parent.UPDATE_LOCK;
         child.GASSAN = kMergeDispersed;
@@ -138,7 +145,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
         return 0;
     }
-    DataSetStateFile info(dm_);
+    DataSetStateFile& info = dataSets_.stateFile();
     const std::string name = TrimBlanks(row.ENTTEXT);
     if (!FolderExists(server) && name != kEmptyArea && name != kNewArea) {
         if (!silent) {
@@ -148,7 +155,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
         }
         return 0;
     }
-    const DataSetState state = info.ReadIniFile(server);
+    const DataSetState state = dataSets_.readState(server);
     const std::string rowName = row.ENTTEXT;
     list_.RowFromInfo(state, row);
     row.ENTTEXT = !state.dataListName.empty() ? state.dataListName
@@ -175,7 +182,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
         return -1;
     }
 
-    const std::int32_t result = FetchSharedCopy(dm_, server, work, silent);
+    const std::int32_t result = copies_.fetch(server, work, silent);
     if (result == -1) {
         showInUseBox(server, info.ReadFile(server));
     }
@@ -184,11 +191,11 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
         list_.UpdateDataListRecord(row, false, true);
         if (IsMerged(row)) {
             std::error_code ec;
-            for (const std::string& old : DataSubfolders(work, dm_.connections().dataSetFile())) {
+            for (const std::string& old : DataSubfolders(work, connections_.dataSetFile())) {
                 std::filesystem::remove_all(old, ec);
             }
             for (DataListRow& child : entry.children) {
-                if (FetchSharedCopy(dm_, child.PASNAME, child.workFolder, true) != 1) {
+                if (copies_.fetch(child.PASNAME, child.workFolder, true) != 1) {
                     break;
                 }
                 child.KYOYULOCK = row.KYOYULOCK;
@@ -218,14 +225,14 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
     if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
         return 0;
     }
-    const std::int32_t result = StoreSharedCopy(dm_, server, work, silent);
+    const std::int32_t result = copies_.store(server, work, silent);
     if (result == -1) {
-        showInUseBox(server, DataSetStateFile(dm_).ReadFile(server));
+        showInUseBox(server, dataSets_.stateFile().ReadFile(server));
     }
     if (result == 1) {
         row.KYOYULOCK = 0;
         list_.UpdateDataListRecord(row, false, true);
-        const std::string dataFile = dm_.connections().dataSetFile();
+        const std::string dataFile = connections_.dataSetFile();
         std::error_code ec;
         for (const std::string& old : DataSubfolders(server, dataFile)) {
             std::filesystem::remove_all(old, ec);
@@ -235,7 +242,7 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
                 if (!FileExists(JoinPath(child.workFolder, dataFile))) {
                     continue;
                 }
-                if (StoreSharedCopy(dm_, child.PASNAME, child.workFolder, true) != 1) {
+                if (copies_.store(child.PASNAME, child.workFolder, true) != 1) {
                     break;
                 }
                 child.KYOYULOCK = 0;
@@ -246,18 +253,37 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
     return result;
 }
 
-void InstallSharedRowTransfers(DataModule& dm) {
-    auto list = std::make_shared<DataList>(dm);
-    const auto prepared = [&dm, list]() -> DataList& {
-        list->setConnectionKind(dm.context().connectionSettings.kind);
-        return *list;
+void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connections,
+                               DbErrorReporter& reporter, const OperatorSession& operatorSession,
+                               DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                               UserInteraction& ui) {
+    // The parts of the transfers, kept as long as the context holds them.
+    struct Parts {
+        Parts(AppContext& c, DatabaseConnections& connections, DbErrorReporter& reporter,
+              const OperatorSession& operatorSession, DatabaseMaintenance& maintenance,
+              DataSetSession& dataSets, UserInteraction& ui)
+            : context(c), list(c, connections, reporter, operatorSession),
+              serverList(c, connections, dataSets.stateFile(), reporter, operatorSession),
+              copies(c, connections, dataSets, reporter, ui),
+              transfers(c, connections, maintenance, dataSets, copies, serverList, list, ui) {}
+        /// The list, told the program's connection kind of the moment.
+        SharedTransfers& prepared() {
+            list.setConnectionKind(context.connectionSettings.kind);
+            return transfers;
+        }
+        AppContext& context;
+        DataList list;
+        ServerDataList serverList;
+        SharedCopies copies;
+        SharedTransfers transfers;
     };
-    SharedRowTransfers& transfers = dm.context().sharedRowTransfers;
-    transfers.rowFolders = [&dm, prepared](const std::string& folder) {
-        DataList& l = prepared();
+    auto parts = std::make_shared<Parts>(context, connections, reporter, operatorSession,
+                                         maintenance, dataSets, ui);
+    SharedRowTransfers& transfers = context.sharedRowTransfers;
+    transfers.rowFolders = [parts](const std::string& folder) {
         DataListEntry entry;
         std::vector<std::string> folders;
-        if (SharedTransfers(dm, l).FindSharedRow(folder, entry) == 1) {
+        if (parts->prepared().FindSharedRow(folder, entry) == 1) {
             folders.push_back(entry.row.workFolder);
             for (const DataListRow& child : entry.children) {
                 folders.push_back(child.workFolder);
@@ -265,15 +291,13 @@ void InstallSharedRowTransfers(DataModule& dm) {
         }
         return folders;
     };
-    transfers.fetch = [&dm, prepared](const std::string& folder, bool silent) {
-        DataList& l = prepared();
-        SharedTransfers t(dm, l);
+    transfers.fetch = [parts](const std::string& folder, bool silent) {
+        SharedTransfers& t = parts->prepared();
         DataListEntry entry;
         return t.FindSharedRow(folder, entry) == 1 ? t.FetchShared(entry, silent) : 0;
     };
-    transfers.store = [&dm, prepared](const std::string& folder, bool silent) {
-        DataList& l = prepared();
-        SharedTransfers t(dm, l);
+    transfers.store = [parts](const std::string& folder, bool silent) {
+        SharedTransfers& t = parts->prepared();
         DataListEntry entry;
         return t.FindSharedRow(folder, entry) == 1 ? t.StoreShared(entry, silent) : 0;
     };

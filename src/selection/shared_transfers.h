@@ -8,7 +8,15 @@
 
 namespace verda {
 
-class DataModule;
+struct AppContext;
+class DatabaseConnections;
+class DatabaseMaintenance;
+class DataSetSession;
+class DbErrorReporter;
+class OperatorSession;
+class ServerDataList;
+class SharedCopies;
+class UserInteraction;
 
 /// The transfers of one data list row between the shared server and this
 /// computer, on a data list: finding a working folder's row, fetching a
@@ -17,9 +25,13 @@ class DataModule;
 /// marks are FetchSharedCopy and StoreSharedCopy.
 class SharedTransfers {
 public:
-    /// Also installs on the list the writer of the shared server list, so
-    /// that every shared row written keeps its server entry current.
-    SharedTransfers(DataModule& dm, DataList& list);
+    /// Every service and the lists outlive the transfers. Also installs on
+    /// the list the writer of the shared server list, so that every shared
+    /// row written keeps its server entry current.
+    SharedTransfers(const AppContext& context, DatabaseConnections& connections,
+                    DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                    SharedCopies& copies, ServerDataList& serverList, DataList& list,
+                    UserInteraction& ui);
 
     /// The row of a working folder with its members: 1 found, 0 not (the
     /// entry is an empty row then). Database errors pass to the caller.
@@ -43,13 +55,21 @@ private:
     void showInUseBox(const std::string& serverFolder, const DataSetState& server);
     bool rebuildMembersFromServer(DataListEntry& entry);
 
-    DataModule& dm_;
+    const AppContext& context_;
+    DatabaseConnections& connections_;
+    DatabaseMaintenance& maintenance_;
+    DataSetSession& dataSets_;
+    SharedCopies& copies_;
     DataList& list_;
+    UserInteraction& ui_;
 };
 
 /// Installs the shared row transfers of the program context (used by the
 /// automatic receive and send of the current data set) over a data list of
 /// the program's connection kind.
-void InstallSharedRowTransfers(DataModule& dm);
+void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connections,
+                               DbErrorReporter& reporter, const OperatorSession& operatorSession,
+                               DatabaseMaintenance& maintenance, DataSetSession& dataSets,
+                               UserInteraction& ui);
 
 } // namespace verda

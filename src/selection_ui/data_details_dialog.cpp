@@ -58,8 +58,9 @@ const char* const kBasicCaptions[] = {
 
 } // namespace
 
-DataDetailsDialog::DataDetailsDialog(DataModule& dm, UserInteraction& ui, QWidget* owner)
-    : QDialog(owner), dm_(dm), ui_(ui), model_(dm, ui) {
+DataDetailsDialog::DataDetailsDialog(const SelectionServices& services, UserInteraction& ui,
+                                     QWidget* owner)
+    : QDialog(owner), ui_(ui), model_(services, ui) {
     setWindowTitle(QStringLiteral("データの詳細情報"));
     setFixedSize(932, 457);
 

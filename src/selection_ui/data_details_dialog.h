@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace verda {
 
-class DataModule;
+struct SelectionServices;
 class UserInteraction;
 
 /// The data details dialog "データの詳細情報": shows one data set's
@@ -25,7 +25,7 @@ class UserInteraction;
 ///
 /// Usage (the owner creates it once and prepares it before every showing):
 ///
-///     DataDetailsDialog details(dm, ui, this);
+///     DataDetailsDialog details(services, ui, this);
 ///     details.setRebuildAction([&] { return RebuildDataSet(...); });
 ///     details.prepare(input);
 ///     if (details.exec() == QDialog::Accepted) { ... details.output() ... }
@@ -34,7 +34,8 @@ class DataDetailsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    DataDetailsDialog(DataModule& dm, UserInteraction& ui, QWidget* owner = nullptr);
+    DataDetailsDialog(const SelectionServices& services, UserInteraction& ui,
+                      QWidget* owner = nullptr);
     ~DataDetailsDialog() override;
 
     /// The rebuild behind F7, run on the window's thread while the dialog
@@ -86,7 +87,6 @@ private:
     /// and takes input: the function keys then belong to the conversion.
     bool inputMethodOn() const;
 
-    DataModule& dm_;
     UserInteraction& ui_;
     DataDetailsModel model_;
     std::function<bool()> rebuildAction_;

@@ -1,10 +1,12 @@
 #include "selection_ui/data_selection_dialog.h"
 
 #include "common/user_interaction.h"
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "datasets/data_set_session.h"
 #include "selection/data_list_rules.h"
 #include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
+#include "selection/selection_services.h"
 #include "selection_ui/data_details_dialog.h"
 #include "selection_ui/grid_incremental_search.h"
 #include "selection_ui/shared_data_selection_dialog.h"
@@ -59,8 +61,9 @@ QColor DataSelectionDialog::upgradeLockedColor() {
     return QColor(128, 128, 128);
 }
 
-DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QWidget* owner)
-    : QDialog(owner), dm_(dm), ui_(ui), model_(dm, ui) {
+DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
+                                         QWidget* owner)
+    : QDialog(owner), services_(services), ui_(ui), model_(services, ui) {
     setWindowTitle(QStringLiteral("データ選択"));
     setFixedSize(992, 564);
 
@@ -136,16 +139,19 @@ DataSelectionDialog::DataSelectionDialog(DataModule& dm, UserInteraction& ui, QW
                                     "店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。\r\n"
                                     "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
     connect(details, &QPushButton::clicked, this, &DataSelectionDialog::showDetails);
-    details_ = new DataDetailsDialog(dm, ui, this);
+    details_ = new DataDetailsDialog(services, ui, this);
     details_->setRebuildAction([this] {
         const DataDetailsModel& details = details_->model();
-        return RebuildDataSet(dm_, details.input(), details.info(), ui_);
+        return RebuildDataSet(RebuildServices{services_.context, services_.connections,
+                                              services_.maintenance, services_.dataSets.stateFile(),
+                                              services_.reporter},
+                              details.input(), details.info(), ui_);
     });
 
     // "共有取得" on an empty row: the shared data set comes from the shared
     // data selection.
     sharedChooser_ = [this](SharedChoice& choice) {
-        SharedDataSelectionDialog box(dm_, ui_, this);
+        SharedDataSelectionDialog box(services_, ui_, this);
         if (box.exec() != QDialog::Accepted || !box.choice()) {
             return false;
         }
@@ -265,7 +271,7 @@ void DataSelectionDialog::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
 void DataSelectionDialog::Prepare() {
     model_.Prepare();
     sharedAutoTransfer_->blockSignals(true);
-    sharedAutoTransfer_->setChecked(dm_.context().sharedAutoTransfer);
+    sharedAutoTransfer_->setChecked(services_.context.sharedAutoTransfer);
     sharedAutoTransfer_->blockSignals(false);
     placeBox_->clear();
     for (const std::string& name : model_.places().Names()) {

@@ -22,7 +22,7 @@ namespace verda {
 
 class DataDetailsDialog;
 class GridIncrementalSearch;
-class DataModule;
+struct SelectionServices;
 class UserInteraction;
 
 /// The data selection dialog "データ選択" (program id "QxDataSenkaku"): lists
@@ -36,7 +36,8 @@ public:
     /// Columns of the grid; 9 to 16 are hidden value columns.
     static constexpr int kColumns = DataSelectionModel::kColumnCount;
 
-    DataSelectionDialog(DataModule& dm, UserInteraction& ui, QWidget* owner = nullptr);
+    DataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
+                        QWidget* owner = nullptr);
     ~DataSelectionDialog() override;
 
     // IProcessModule
@@ -129,7 +130,7 @@ private:
     /// A click on the 鍵 cell locks or unlocks the row.
     void cellClicked(int gridRow, int column);
 
-    DataModule& dm_;
+    const SelectionServices& services_;
     UserInteraction& ui_;
     DataSelectionModel model_;
     GridIncrementalSearch* search_ = nullptr;

@@ -1,6 +1,8 @@
 #include "selection_ui/search_condition_dialog.h"
 
-#include "data/data_module.h"
+#include "data/app_context.h"
+#include "data/database_connections.h"
+#include "selection/selection_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,12 +34,13 @@ void SetHint(QWidget* widget, const char* hint) {
 
 } // namespace
 
-SearchConditionDialog::SearchConditionDialog(DataModule& dm, std::int32_t listType,
-                                             std::uint8_t oemFlag, std::int32_t appMajor,
-                                             QWidget* owner)
-    : QDialog(owner), table_(dm, listType), rec_(table_.ClearRecord()),
-      operators_(OperatorChoices(dm.connections().systemTransaction(),
-                                 dm.context().connectionSettings.groupNumber)),
+SearchConditionDialog::SearchConditionDialog(const SelectionServices& services,
+                                             std::int32_t listType, std::uint8_t oemFlag,
+                                             std::int32_t appMajor, QWidget* owner)
+    : QDialog(owner), table_(services.context, services.connections, services.reporter, listType),
+      rec_(table_.ClearRecord()),
+      operators_(OperatorChoices(services.connections.systemTransaction(),
+                                 services.context.connectionSettings.groupNumber)),
       editions_(EditionChoices(oemFlag, appMajor)) {
     setWindowTitle(QStringLiteral("検索条件の設定"));
     setFixedSize(524, 360);

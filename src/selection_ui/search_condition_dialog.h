@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace verda {
 
-class DataModule;
+struct SelectionServices;
 
 /// The search condition dialog "検索条件の設定": edits a condition record of
 /// the data list (code prefix, data kind, name, person in charge, edition,
@@ -28,8 +28,8 @@ class SearchConditionDialog : public QDialog {
 public:
     /// listType 0 data list, 1 shared data list; oemFlag and appMajor decide
     /// the edition list.
-    SearchConditionDialog(DataModule& dm, std::int32_t listType, std::uint8_t oemFlag,
-                          std::int32_t appMajor, QWidget* owner = nullptr);
+    SearchConditionDialog(const SelectionServices& services, std::int32_t listType,
+                          std::uint8_t oemFlag, std::int32_t appMajor, QWidget* owner = nullptr);
 
     SearchConditionTable& table() { return table_; }
 

@@ -5,17 +5,18 @@
 
 namespace verda {
 
-void RegisterSelectionModules(ProcessModuleRegistry& registry, DataModule& dm, UserInteraction& ui,
-                              const ModuleLauncher& launcherSlot) {
-    registry.RegisterProcessModule<DataSelectionDialog>("QxDataSenkaku", [&dm, &ui, &launcherSlot] {
-        auto box = std::make_unique<DataSelectionDialog>(dm, ui);
-        box->model().setModuleLauncher(
-            [&launcherSlot](const std::string& programId, std::int32_t launchKind,
-                            const std::string& parameterText) -> std::int32_t {
-                return launcherSlot ? launcherSlot(programId, launchKind, parameterText) : -1;
-            });
-        return box;
-    });
+void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionServices& services,
+                              UserInteraction& ui, const ModuleLauncher& launcherSlot) {
+    registry.RegisterProcessModule<DataSelectionDialog>(
+        "QxDataSenkaku", [&services, &ui, &launcherSlot] {
+            auto box = std::make_unique<DataSelectionDialog>(services, ui);
+            box->model().setModuleLauncher(
+                [&launcherSlot](const std::string& programId, std::int32_t launchKind,
+                                const std::string& parameterText) -> std::int32_t {
+                    return launcherSlot ? launcherSlot(programId, launchKind, parameterText) : -1;
+                });
+            return box;
+        });
 }
 
 } // namespace verda

@@ -5,7 +5,7 @@
 namespace verda {
 
 class ProcessModuleRegistry;
-class DataModule;
+struct SelectionServices;
 class UserInteraction;
 
 /// Registers the data selection dialog as "QxDataSenkaku". The dialogs it
@@ -14,7 +14,7 @@ class UserInteraction;
 /// the caller fills once its launcher exists and empties before it goes
 /// (an empty slot launches nothing and gives -1). dm, ui and the slot
 /// outlive the registry.
-void RegisterSelectionModules(ProcessModuleRegistry& registry, DataModule& dm, UserInteraction& ui,
-                              const ModuleLauncher& launcherSlot);
+void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionServices& services,
+                              UserInteraction& ui, const ModuleLauncher& launcherSlot);
 
 } // namespace verda

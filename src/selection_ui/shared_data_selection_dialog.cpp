@@ -1,7 +1,9 @@
 #include "selection_ui/shared_data_selection_dialog.h"
 
 #include "common/user_interaction.h"
+#include "datasets/data_set_session.h"
 #include "selection/data_set_rebuild.h"
+#include "selection/selection_services.h"
 #include "selection_ui/data_details_dialog.h"
 #include "selection_ui/grid_incremental_search.h"
 
@@ -34,9 +36,9 @@ constexpr int kColumnWidths[SharedDataSelection::kColumnCount] = {260, 90, 70, 2
 
 } // namespace
 
-SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInteraction& ui,
-                                                     QWidget* owner)
-    : QDialog(owner), dm_(dm), ui_(ui), model_(dm, ui) {
+SharedDataSelectionDialog::SharedDataSelectionDialog(const SelectionServices& services,
+                                                     UserInteraction& ui, QWidget* owner)
+    : QDialog(owner), services_(services), ui_(ui), model_(services, ui) {
     setWindowTitle(QStringLiteral("共有データの選択"));
     setFixedSize(992, 566);
 
@@ -109,10 +111,13 @@ SharedDataSelectionDialog::SharedDataSelectionDialog(DataModule& dm, UserInterac
     layout->addWidget(hint_);
     layout->addLayout(keys);
 
-    detailsDialog_ = new DataDetailsDialog(dm, ui, this);
+    detailsDialog_ = new DataDetailsDialog(services, ui, this);
     detailsDialog_->setRebuildAction([this] {
         const DataDetailsModel& details = detailsDialog_->model();
-        return RebuildDataSet(dm_, details.input(), details.info(), ui_);
+        return RebuildDataSet(RebuildServices{services_.context, services_.connections,
+                                              services_.maintenance, services_.dataSets.stateFile(),
+                                              services_.reporter},
+                              details.input(), details.info(), ui_);
     });
 }
 

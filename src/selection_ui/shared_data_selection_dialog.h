@@ -16,7 +16,7 @@ class QTimer;
 namespace verda {
 
 class DataDetailsDialog;
-class DataModule;
+struct SelectionServices;
 class GridIncrementalSearch;
 class UserInteraction;
 
@@ -27,13 +27,14 @@ class UserInteraction;
 /// search (typing a code) and header sort; the key buttons ESC, F1..F8 and
 /// F12 are those of the data selection, F1..F8 without a function here.
 ///
-///     SharedDataSelectionDialog box(dm, ui, owner);
+///     SharedDataSelectionDialog box(services, ui, owner);
 ///     if (box.exec() == QDialog::Accepted) { ... box.choice() ... }
 class SharedDataSelectionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    SharedDataSelectionDialog(DataModule& dm, UserInteraction& ui, QWidget* owner = nullptr);
+    SharedDataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
+                              QWidget* owner = nullptr);
     ~SharedDataSelectionDialog() override;
 
     /// Reads the shared folders and the list; done by exec() when the window
@@ -81,7 +82,7 @@ private:
     void headerClicked(int column);
     const SharedGridRow* focusedRow() const;
 
-    DataModule& dm_;
+    const SelectionServices& services_;
     UserInteraction& ui_;
     SharedDataSelection model_;
     std::vector<SharedGridRow> rows_;

@@ -41,15 +41,20 @@ LiveWizardRoad::~LiveWizardRoad() {
 }
 
 void LiveWizardRoad::attachDataModule() {
-    DataModule& dm = session_.data();
     const LinkageIdentity& identity = session_.identity();
-    RegisterSelectionModules(registry_, dm, ui_, launcherSlot_);
-    InstallSharedRowTransfers(dm);
+    services_.emplace(
+        SelectionServices{session_.context(), session_.connections(), session_.errors(),
+                          session_.variables(), session_.operatorSession(), session_.maintenance(),
+                          session_.settingsReader(), session_.dataSets(), session_.sharedData()});
+    RegisterSelectionModules(registry_, *services_, ui_, launcherSlot_);
+    InstallSharedRowTransfers(session_.context(), session_.connections(), session_.errors(),
+                              session_.operatorSession(), session_.maintenance(),
+                              session_.dataSets(), ui_);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
     launcherSlot_ = launcher_->slot();
-    opener_ = std::make_unique<DataSetOpener>(dm, launcher_->slot(), identity.selectionGroup(),
-                                              std::string(identity.minimumVersion()),
-                                              identity.dataVersionMajor());
+    opener_ = std::make_unique<DataSetOpener>(
+        *services_, ui_, launcher_->slot(), identity.selectionGroup(),
+        std::string(identity.minimumVersion()), identity.dataVersionMajor());
 }
 
 std::string LiveWizardRoad::windowCaption() const {

@@ -3,6 +3,7 @@
 #include "export/export_conditions.h"
 #include "selection/module_launcher.h"
 #include "selection/process_module_registry.h"
+#include "selection/selection_services.h"
 #include "selection_ui/qt_busy_cursor.h"
 #include "wizard/wizard_road.h"
 
@@ -59,6 +60,8 @@ private:
     /// The conditions handed over last and the output file chosen last.
     ExportConditions conditions_;
     std::string outputFile_;
+    /// The services of the data selection, once the session's exist.
+    std::optional<SelectionServices> services_;
     ProcessModuleRegistry registry_;
     QtBusyCursor cursor_;
     std::unique_ptr<ProcessModuleLauncher> launcher_;

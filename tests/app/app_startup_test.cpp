@@ -40,7 +40,7 @@ class AppStartupTest : public StartupFixture {
 protected:
     SignOnResult signOn(const std::string& code, const std::string& password) {
         LocalSettingsFile file = startup->localSettingsFile();
-        return SignOnCheck(startup->dm(), file, {0, code, password, {}});
+        return startup->checkSignOn(file, {0, code, password, {}});
     }
     /// Starts, signs operator 10 on and reads the operator's settings.
     void startSignedOn() {
@@ -230,7 +230,7 @@ TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
     const std::string folder = makeDataSet(1);
     startSignedOn();
     context.currentDataSet.dataFolder = folder;
-    ASSERT_TRUE(OpenChosenDataSet(startup->dm(), "9.0.0").opened());
+    ASSERT_TRUE(openChosenDataSet().opened());
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(stateOf(folder), 2);
     EXPECT_EQ(signOnRecords(), 1);
@@ -251,7 +251,7 @@ TEST_F(AppStartupTest, CloseReconnectsWhatDropped) {
     const std::string folder = makeDataSet(1);
     startSignedOn();
     context.currentDataSet.dataFolder = folder;
-    ASSERT_TRUE(OpenChosenDataSet(startup->dm(), "9.0.0").opened());
+    ASSERT_TRUE(openChosenDataSet().opened());
     startup->dm().connections().dataSetDatabase().detach();
     startup->dm().connections().systemDatabase().detach();
     startup->CloseQuery();
@@ -290,7 +290,7 @@ TEST_F(AppStartupTest, OpeningPassRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         context.currentDataSet.dataFolder = c.folder();
-        const OpenPassResult result = OpenChosenDataSet(startup->dm(), "9.0.0");
+        const OpenPassResult result = openChosenDataSet();
         EXPECT_EQ(result.step, c.step);
         EXPECT_EQ(result.question, c.question);
         EXPECT_EQ(startup->dataSetOpen(), c.step == OpenStep::Opened);
@@ -335,7 +335,7 @@ TEST_F(AppStartupTest, DataFolderStates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         ui.messages.clear();
-        const DataFolderCheck check = CheckDataFolder(startup->dm(), c.folder);
+        const DataFolderCheck check = folderChecks().checkFolder(c.folder);
         EXPECT_EQ(check.result, c.result);
         EXPECT_EQ(check.reported, c.reported);
         EXPECT_EQ(ui.texts(), c.message.empty() ? std::vector<std::string>{}

@@ -9,7 +9,9 @@
 #include "cli/export_batch.h"
 #include "data/app_context.h"
 #include "data/data_module.h"
+#include "datasets/data_set_session.h"
 #include "datasets/open_data_set.h"
+#include "datasets/shared_data.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -18,6 +20,7 @@
 #include "platform/sjis.h"
 #include "selection/data_selection_model.h"
 #include "selection/data_set_rebuild.h"
+#include "selection/selection_services.h"
 #include "support/demo_system_query.h"
 #include "support/private_server.h"
 #include "support/recording_interaction.h"
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -192,9 +196,11 @@ public:
         request.password = demo.administrator().password;
         request.host = demo.server;
         LocalSettingsFile settingsFile = startup_.localSettingsFile();
-        const bool signedOn =
-            SignOnCheck(startup_.dm(), settingsFile, request) == SignOnResult::SignedOn;
+        const bool signedOn = startup_.checkSignOn(settingsFile, request) == SignOnResult::SignedOn;
         ok_ = startup_.FinishSignOn(signedOn);
+        services_.emplace(SelectionServices{
+            context_, dm().connections(), dm().errors(), dm().variables(), dm().operatorSession(),
+            dm().maintenance(), dm().settingsReader(), startup_.dataSets(), startup_.sharedData()});
     }
     ~SignedOn() {
         startup_.CloseQuery();
@@ -204,11 +210,21 @@ public:
     bool ok() const { return ok_; }
     DataModule& dm() { return startup_.dm(); }
     AppContext& context() { return context_; }
+    /// The services of the data selection, once signed on.
+    const SelectionServices& services() const { return *services_; }
+    OpenPassResult openChosenDataSet(UserInteraction& ui) {
+        return OpenChosenDataSet(context_, startup_.dataSets(), dm().settingsReader(),
+                                 startup_.sharedData(), ui, "9.0.0");
+    }
+    RebuildServices rebuildServices() {
+        return {context_, dm().connections(), dm().maintenance(), dm().stateFile(), dm().errors()};
+    }
 
 private:
     AppContext context_;
     AppStartup startup_;
     bool ok_ = false;
+    std::optional<SelectionServices> services_;
 };
 
 /// Records the messages; runs a hook on a progress text or on the work run
@@ -257,7 +273,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         HookedInteraction ui;
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
-        DataSelectionModel model(program.dm(), ui);
+        DataSelectionModel model(program.services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         ASSERT_GT(model.GridRows().size(), 3u);
@@ -283,7 +299,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         HookedInteraction ui;
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
-        DataSelectionModel model(program.dm(), ui);
+        DataSelectionModel model(program.services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         ui.script({Answer::Yes});
@@ -304,7 +320,7 @@ TEST_F(ServerFaultTest, AServerStoppedBeforeTheScheduleIsReadIsReportedAsALostCo
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
         program.context().currentDataSet.dataFolder = set.folder;
-        ASSERT_EQ(OpenChosenDataSet(program.dm(), "9.0.0").step, OpenStep::Opened) << ui.all();
+        ASSERT_EQ(program.openChosenDataSet(ui).step, OpenStep::Opened) << ui.all();
         ASSERT_FALSE(program.dm().connections().dataSetTransaction().active());
         server->stop();
         DepreciationItemMaker maker(program.dm().connections().dataSetTransaction(),
@@ -325,7 +341,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         HookedInteraction ui;
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
-        DataSelectionModel model(program.dm(), ui);
+        DataSelectionModel model(program.services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         DataSetRebuildTarget target;
@@ -340,7 +356,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         // The safety copy is made; the server stops before the backup.
         ui.beforeWork = [this] { server->stop(); };
         ui.script({Answer::Yes});
-        EXPECT_FALSE(RebuildDataSet(program.dm(), target, ui));
+        EXPECT_FALSE(RebuildDataSet(program.rebuildServices(), target, ui));
         EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
         EXPECT_FALSE(ui.saw("データの再構築は適正に行われました。")) << ui.all();
     }
@@ -369,7 +385,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         HookedInteraction ui;
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
-        DataSelectionModel model(program.dm(), ui);
+        DataSelectionModel model(program.services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         bool unlocked = false;

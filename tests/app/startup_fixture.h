@@ -2,6 +2,11 @@
 
 #include "app/app_startup.h"
 #include "data/app_context.h"
+#include "data/data_module.h"
+#include "datasets/data_folder_check.h"
+#include "datasets/data_set_session.h"
+#include "datasets/open_data_set.h"
+#include "datasets/shared_data.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -49,6 +54,17 @@ protected:
         EXPECT_TRUE(startup->LoadApplicationInfo());
         EXPECT_TRUE(startup->StartupInitialize());
         return *startup;
+    }
+
+    /// One pass of opening the current data folder over the started services.
+    OpenPassResult openChosenDataSet(std::string_view minimumVersion = "9.0.0") {
+        return OpenChosenDataSet(context, startup->dataSets(), startup->dm().settingsReader(),
+                                 startup->sharedData(), ui, minimumVersion);
+    }
+    /// The folder checks over the started services.
+    DataFolderChecks folderChecks() {
+        return DataFolderChecks(context, startup->dm().connections(), startup->dm().maintenance(),
+                                startup->dataSets(), ui);
     }
 
     ConnectParams params() const { return {"VERDA_TEST", "test", "SJIS_0208", 3}; }

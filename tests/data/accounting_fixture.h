@@ -2,6 +2,7 @@
 
 #include "data/app_context.h"
 #include "data/data_module.h"
+#include "datasets/data_set_session.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -70,8 +71,13 @@ protected:
             s.password = server_->password;
         }
         dm = std::make_unique<DataModule>(context, ui);
+        dataSets = std::make_unique<DataSetSession>(context, dm->connections(), dm->maintenance(),
+                                                    dm->stateFile(), dm->errors());
     }
-    void TearDown() override { dm.reset(); }
+    void TearDown() override {
+        dataSets.reset();
+        dm.reset();
+    }
 
     ConnectParams params() const {
         return {context.connectionSettings.user, context.connectionSettings.password, "SJIS_0208",
@@ -160,6 +166,7 @@ protected:
     AppContext context;
     RecordingInteraction ui;
     std::unique_ptr<DataModule> dm;
+    std::unique_ptr<DataSetSession> dataSets;
     std::string systemFolder;
 };
 

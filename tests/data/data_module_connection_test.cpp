@@ -61,7 +61,7 @@ TEST_F(DataModuleConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
 TEST_F(DataModuleConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     const std::string folder = makeDataSet("12");
     context.currentDataSet.dataFolder = folder;
-    ASSERT_TRUE(dm->connectDataSet("", "", true));
+    ASSERT_TRUE(dataSets->connect("", "", true));
     EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 
     IniFile open(folder + "/ztacc.ini");
@@ -80,30 +80,26 @@ TEST_F(DataModuleConnectionTest, MarkingInUseAndClosingWriteTheStateFile) {
     EXPECT_EQ(open.readString("DATAINFO", "VERSION1"), "9.1.0");
     EXPECT_EQ(open.readString("DATAINFO", "GASSANKBN"), "0");
 
-    std::vector<std::string> refreshed;
-    dm->setDataListUpdateHook([&](const std::string& f, const DataSetState& info) {
-        refreshed.push_back(f + ":" + std::to_string(info.status) + ":" + info.tradeName);
-    });
-    ASSERT_TRUE(dm->disconnectDataSet("", true, true));
+    ASSERT_TRUE(dataSets->disconnect("", true));
     EXPECT_FALSE(dm->connections().dataSetDatabase().connected());
-    EXPECT_EQ(refreshed, std::vector<std::string>{folder + ":1:山田商店"});
     IniFile closed(folder + "/ztacc.ini");
     EXPECT_EQ(closed.readString("DATASTS", "STATUS"), "1");
     EXPECT_FALSE(closed.valueExists("DATASTS", "OPCODE"));
     EXPECT_FALSE(closed.valueExists("DATASTS", "OPERATOR"));
     EXPECT_EQ(closed.readString("DATAINFO", "VERSION1"), "9.1.0");
+    EXPECT_EQ(closed.readString("DATAINFO", "SHOUGOU"), "山田商店");
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(DataModuleConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
     const std::string folder = makeDataSet("12");
-    ASSERT_TRUE(dm->connectDataSet("", folder, true));
-    ASSERT_TRUE(dm->disconnectDataSet(folder, true, false));
+    ASSERT_TRUE(dataSets->connect("", folder, true));
+    ASSERT_TRUE(dataSets->disconnect(folder, true));
     run(folder + "/ztacc.fdb",
         [](Transaction& tr) { tr.executeImmediate("DROP TABLE ACCVERSION"); });
 
     // The data set still opens; its state is marked, its facts stay as they were.
-    ASSERT_TRUE(dm->connectDataSet("", folder, true));
+    ASSERT_TRUE(dataSets->connect("", folder, true));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
         ui.messages[0].text.rfind("基本情報の取得に失敗しました。\r(iniファイル)\r\r[詳細情報]", 0),
@@ -120,10 +116,10 @@ TEST_F(DataModuleConnectionTest, UnreadableFactsDoNotWipeThoseOfTheStateFile) {
 TEST_F(DataModuleConnectionTest, ReconnectingDropsTheOpenDataSetFirst) {
     const std::string first = makeDataSet("1");
     const std::string second = makeDataSet("2");
-    ASSERT_TRUE(dm->connectDataSet("", first, false));
-    ASSERT_TRUE(dm->connectDataSet("", second, false));
+    ASSERT_TRUE(dataSets->connect("", first, false));
+    ASSERT_TRUE(dataSets->connect("", second, false));
     EXPECT_EQ(dm->connections().dataSetDatabase().databaseName(), second + "/ztacc.fdb");
-    ASSERT_TRUE(dm->connectDataSet("", second, false));
+    ASSERT_TRUE(dataSets->connect("", second, false));
     EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
 }
 
@@ -171,7 +167,7 @@ TEST_F(DataModuleConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDama
         std::filesystem::remove(std::filesystem::path(context.appFolders.logFolder) /
                                 "ErrFbAccess.txt");
 
-        EXPECT_FALSE(dm->connectDataSet("", c.folder, true));
+        EXPECT_FALSE(dataSets->connect("", c.folder, true));
         EXPECT_EQ(checked.size(), c.checkRuns ? 1u : 0u);
         if (c.checkRuns) {
             EXPECT_EQ(checked[0], c.folder);

@@ -11,7 +11,7 @@ class DataModuleDataSetTest : public test::AccountingFixture {
 protected:
     bool open(const std::string& folder) {
         context.currentDataSet.dataFolder = folder;
-        return dm->connectDataSet("", folder, false);
+        return dataSets->connect("", folder, false);
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(DataModuleDataSetTest, StoredCodesBecomeTypedFacts) {
         EXPECT_EQ(a.expenseRounding, c.mode);
         EXPECT_EQ(a.statementForm, c.form);
         EXPECT_EQ(a.row.SDAI_HASUU1, c.stored);
-        dm->disconnectDataSet(folder, false, false);
+        dataSets->disconnect(folder, false);
     }
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -118,7 +118,7 @@ TEST_F(DataModuleDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "<none>");
     ASSERT_TRUE(open(folder));
     ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
-    dm->disconnectDataSet(folder, false, false);
+    dataSets->disconnect(folder, false);
     EXPECT_EQ(accReg(folder, "基本設定", "合算データ区分"), "整数:0");
     EXPECT_EQ(accReg(folder, "基本設定", "個別原価別名"), "文字:個別原価");
     EXPECT_EQ(accReg(folder, "減価償却設定", "250%定率法で償却する経過措置"), "整数:0");
@@ -166,7 +166,7 @@ TEST_F(DataModuleDataSetTest, BasicSettingsFailures) {
     }
 
     // A database failure goes to the error logs under the operation's tag.
-    dm->disconnectDataSet("", false, false);
+    dataSets->disconnect("", false);
     ui.messages.clear();
     EXPECT_FALSE(dm->settingsReader().readDataSetSettings());
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(DataModuleDataSetTest, DataVersion) {
     EXPECT_EQ(dm->settingsReader().readDataVersion(), "0.0.0");
     EXPECT_TRUE(ui.messages.empty());
 
-    dm->disconnectDataSet("", false, false);
+    dataSets->disconnect("", false);
     EXPECT_EQ(dm->settingsReader().readDataVersion(), "0.0.0");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
@@ -377,13 +377,13 @@ TEST_F(DataModuleDataSetTest, Validation) {
 }
 
 TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
-    DataSetStateFile info(*dm);
-    EXPECT_EQ(info.ReadIniFile("").status, kDataStatusClosed);
-    EXPECT_EQ(info.ReadIniFile((temp / "DATA/99").string()).tradeName, "");
+    DataSetStateFile& info = dm->stateFile();
+    EXPECT_EQ(dataSets->readState("").status, kDataStatusClosed);
+    EXPECT_EQ(dataSets->readState((temp / "DATA/99").string()).tradeName, "");
 
     // A data set without state file gets one by being opened and closed.
     const std::string folder = makeDataSet("12");
-    const DataSetState rec = info.ReadIniFile(folder);
+    const DataSetState rec = dataSets->readState(folder);
     EXPECT_EQ(rec.status, kDataStatusClosed);
     EXPECT_EQ(rec.tradeName, "山田商店");
     EXPECT_EQ(rec.versionMajor, 9);
@@ -399,11 +399,11 @@ TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
 
     // A state file whose data set cannot be opened is read as it stands.
     test::WriteBytes(folder + "/ztacc.fdb", "not a database");
-    EXPECT_EQ(info.ReadIniFile(folder).status, kDataStatusDamaged);
+    EXPECT_EQ(dataSets->readState(folder).status, kDataStatusDamaged);
 }
 
 TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts) {
-    DataSetStateFile info(*dm);
+    DataSetStateFile& info = dm->stateFile();
     const std::string folder = makeDataSet("12");
     // As a fetch from the shared server and the accounting system leave it.
     DataSetState written = DataSetStateFile::Clear();
@@ -422,8 +422,8 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
         std::uint8_t status;
     };
     const Step steps[] = {
-        {"open", [&] { return dm->connectDataSet("", folder, true); }, kDataStatusInUse},
-        {"close", [&] { return dm->disconnectDataSet(folder, true, false); }, kDataStatusClosed},
+        {"open", [&] { return dataSets->connect("", folder, true); }, kDataStatusInUse},
+        {"close", [&] { return dataSets->disconnect(folder, true); }, kDataStatusClosed},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -31,10 +31,10 @@ TEST_F(DataModuleServerTest, SystemDatabaseOverTheLoopbackAddress) {
 TEST_F(DataModuleServerTest, ServerKindsLeaveTheStateFileAlone) {
     makeSystemDatabase();
     const std::string folder = makeDataSet("12");
-    ASSERT_TRUE(dm->connectDataSet("", folder, true));
+    ASSERT_TRUE(dataSets->connect("", folder, true));
     EXPECT_EQ(dm->connections().dataSetDatabase().databaseName(),
               databaseOf(folder + "/ztacc.fdb"));
-    dm->disconnectDataSet(folder, true, false);
+    dataSets->disconnect(folder, true);
     EXPECT_FALSE(std::filesystem::exists(folder + "/ztacc.ini"));
 }
 
@@ -100,8 +100,7 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
         tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME) VALUES (1,3,'鈴木')");
     });
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
-    DataSetStateFile info(*dm);
-    const DataSetState locked = info.ReadIniFile(folder);
+    const DataSetState locked = dataSets->readState(folder);
     EXPECT_EQ(locked.status, kDataStatusLocked);
     EXPECT_EQ(locked.opCode, 10003);
     EXPECT_EQ(locked.operatorName, "鈴木");
@@ -115,7 +114,7 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
         dm->connections().systemTransaction().executeImmediate("UPDATE DATALIST SET DATALOCK=0");
         guard.commit();
     }
-    const DataSetState free = info.ReadIniFile(folder);
+    const DataSetState free = dataSets->readState(folder);
     EXPECT_EQ(free.status, kDataStatusClosed);
     EXPECT_EQ(free.opCode, 0);
     EXPECT_EQ(free.tradeName, "山田商店");

@@ -15,7 +15,7 @@ protected:
         const std::string folder = makeDataSet(rec, [](Transaction& tr) {
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=2,SITEN=1 WHERE REC=1");
         });
-        DataSetStateFile stateFile(*dm);
+        DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = DataSetStateFile::Clear();
         EXPECT_TRUE(stateFile.GetDataInfoRec(folder, state));
         state.status = status;
@@ -54,7 +54,7 @@ TEST_F(DataDetailsModelTest, KindNames) {
 
 TEST_F(DataDetailsModelTest, FieldTextsOfAClosedDataSet) {
     const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
-    DataDetailsModel model(*dm, ui);
+    DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
     EXPECT_EQ(model.stateText(), "－");
     EXPECT_EQ(model.codeText(), "A01");
@@ -103,7 +103,7 @@ TEST_F(DataDetailsModelTest, WhoMayClearTheState) {
         const std::string folder = dataSetIn(std::to_string(++n), c.status, c.recorded);
         context.signedOnOperator.code = c.signedOn;
         context.signedOnOperator.authorityLevel = c.level;
-        DataDetailsModel model(*dm, ui);
+        DataDetailsModel model(services(), ui);
         model.prepare(inputFor(folder));
         EXPECT_EQ(model.clearStateOffered(), c.offered);
         EXPECT_EQ(model.okVisible(), c.okVisible);
@@ -118,7 +118,7 @@ TEST_F(DataDetailsModelTest, WhoMayClearTheState) {
 TEST_F(DataDetailsModelTest, AFolderWithoutDataIsReadOnlyWithEveryFieldNotSet) {
     const std::string folder = (temp / "DATA/9").string();
     std::filesystem::create_directories(folder);
-    DataDetailsModel model(*dm, ui);
+    DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
     EXPECT_EQ(model.info().status, kDataStatusUnknown);
     EXPECT_TRUE(model.readOnly());
@@ -137,7 +137,7 @@ TEST_F(DataDetailsModelTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
     DataDetailsInput input = inputFor(folder);
     input.readOnly = true;
     input.row.NETDRIVE = 1;
-    DataDetailsModel model(*dm, ui);
+    DataDetailsModel model(services(), ui);
     model.prepare(input);
     EXPECT_TRUE(model.readOnly());
     EXPECT_FALSE(model.okVisible());
@@ -147,7 +147,7 @@ TEST_F(DataDetailsModelTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
 
 TEST_F(DataDetailsModelTest, OkWithAnEmptyNameAsksAndFillsTheCompanyName) {
     const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
-    DataDetailsModel model(*dm, ui);
+    DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
     ui.script({Answer::Yes});
     std::string name = "　 ";
@@ -185,17 +185,18 @@ TEST_F(DataDetailsModelTest, TheInformationUpdateCutsTrimsAndKeepsTheStoredName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const std::optional<std::string> written = dm->updateDataInfomation(folder, c.typed, 1);
+        const std::optional<std::string> written =
+            dataSets->updateDataInformation(folder, c.typed, 1);
         ASSERT_TRUE(written);
         EXPECT_EQ(*written, c.written);
         DataSetState facts;
-        ASSERT_TRUE(DataSetStateFile(*dm).GetDataInfoRec(folder, facts));
+        ASSERT_TRUE(dm->stateFile().GetDataInfoRec(folder, facts));
         EXPECT_EQ(facts.dataListName, c.written);
         EXPECT_EQ(facts.updateLock, 1);
     }
     EXPECT_TRUE(ui.messages.empty());
     // A folder without data set: reported with the operation's tag.
-    EXPECT_FALSE(dm->updateDataInfomation((temp / "DATA/none").string(), "x", 0));
+    EXPECT_FALSE(dataSets->updateDataInformation((temp / "DATA/none").string(), "x", 0));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("データ情報の更新に失敗しました。"), std::string::npos);
     EXPECT_NE(logText("ErrFbAccess.txt").find("TDM.UpdateDataInfomation"), std::string::npos);

@@ -43,9 +43,9 @@ TEST_F(RowRefreshTest, AStandaloneRowIsRebuiltFromItsDataSetAndWritten) {
     const std::string folder = makeDataSet("1");
     setName(folder, "新しい名前", 1);
     addRows({{.rec = 1, .name = "古い名前", .code = "X"}});
-    DataList list(*dm);
+    DataList list = dataList();
     DataListEntry& entry = entryOf(list, 1);
-    DataListRowRefresher refresher(*dm, list);
+    DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refresh(entry), RowRefreshOutcome::Refreshed);
     EXPECT_EQ(entry.row.ENTTEXT, "新しい名前");
     EXPECT_EQ(entry.row.displayName, "新しい名前");
@@ -72,10 +72,10 @@ TEST_F(RowRefreshTest, AMergedRowGetsItsMembersFromItsSubfolders) {
     addRows(
         {{.rec = 2, .name = "合算", .code = "G", .mergeKind = 1},
          {.rec = 2, .name = "古い本店", .pasName = folder + "/1", .mergeKind = 10, .rowNo = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
     DataListEntry& entry = entryOf(list, 2);
     ASSERT_EQ(entry.children.size(), 1u);
-    DataListRowRefresher refresher(*dm, list);
+    DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refresh(entry), RowRefreshOutcome::Refreshed);
     ASSERT_EQ(entry.children.size(), 2u);
     EXPECT_EQ(entry.childCount, 2);
@@ -109,9 +109,9 @@ TEST_F(RowRefreshTest, AMemberThatCannotBeReadIsNamedDamagedAndMarksItsParent) {
     addRows({{.rec = 3, .name = "合算", .code = "G", .mergeKind = 1}});
     // The member's database no longer opens.
     WriteBytes(broken + "/ztacc.fdb", std::string(32768, '\x5a'));
-    DataList list(*dm);
+    DataList list = dataList();
     DataListEntry& entry = entryOf(list, 3);
-    DataListRowRefresher refresher(*dm, list);
+    DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refresh(entry), RowRefreshOutcome::MarkedDamaged);
     EXPECT_EQ(entry.row.DATA_STATUS, 1);
     ASSERT_EQ(entry.children.size(), 2u);
@@ -139,12 +139,12 @@ TEST_F(RowRefreshTest, ARowWhoseDataFileIsGoneBecomesAnEmptyRow) {
     makeDataSet("4/1");
     addRows({{.rec = 4, .name = "消えた", .code = "Q", .mergeKind = 1},
              {.rec = 4, .name = "子", .pasName = folder + "/1", .mergeKind = 10, .rowNo = 1}});
-    DataSetStateFile(*dm).WriteIniFile(folder, DataSetStateFile::Clear());
+    dm->stateFile().WriteIniFile(folder, DataSetStateFile::Clear());
     std::filesystem::remove(folder + "/ztacc.fdb");
-    DataList list(*dm);
+    DataList list = dataList();
     DataListEntry& entry = entryOf(list, 4);
     ASSERT_EQ(entry.children.size(), 1u);
-    DataListRowRefresher refresher(*dm, list);
+    DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refresh(entry), RowRefreshOutcome::Emptied);
     EXPECT_EQ(entry.row.REC, 4);
     EXPECT_EQ(entry.row.ENTTEXT, "");
@@ -164,10 +164,10 @@ TEST_F(RowRefreshTest, AMemberWhoseDataFileIsGoneIsRemovedFromItsParent) {
     addRows({{.rec = 5, .name = "合算", .code = "G", .mergeKind = 1},
              {.rec = 5, .name = "子", .pasName = member, .mergeKind = 10, .rowNo = 1}});
     std::filesystem::remove(member + "/ztacc.fdb");
-    DataList list(*dm);
+    DataList list = dataList();
     DataListEntry& entry = entryOf(list, 5);
     ASSERT_EQ(entry.children.size(), 1u);
-    DataListRowRefresher refresher(*dm, list);
+    DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refreshChild(entry, 0), RowRefreshOutcome::Removed);
     EXPECT_TRUE(entry.children.empty());
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=5"), 0);

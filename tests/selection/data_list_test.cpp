@@ -24,7 +24,7 @@ TEST_F(ListCtlTest, SortKeysPutNamedRowsBeforeEmptyOnes) {
              {.rec = 3, .name = "", .code = ""},
              {.rec = 4, .name = "A", .code = "A1", .fiscalYear = 5, .major = 9, .minor1 = 2},
              {.rec = 5, .name = "C", .code = "M5", .fiscalYear = 3, .major = 9}});
-    DataList list(*dm);
+    DataList list = dataList();
     struct Case {
         int key;
         bool descending;
@@ -50,7 +50,7 @@ TEST_F(ListCtlTest, ChildrenHangBelowTheirParentAndOrphansStayAside) {
          {.rec = 1, .name = "支店B", .pasName = folderOf(1) + "/b", .mergeKind = 10, .rowNo = 2},
          {.rec = 1, .name = "支店A", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
          {.rec = 9, .name = "孤児", .pasName = folderOf(9) + "/x", .mergeKind = 10, .rowNo = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
     list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     const DataListEntry& merged = list.rows()[0];
@@ -63,7 +63,7 @@ TEST_F(ListCtlTest, ChildrenHangBelowTheirParentAndOrphansStayAside) {
 }
 
 TEST_F(ListCtlTest, RowPathOfSharedRowsWorksBelowTheSystemFolder) {
-    DataList list(*dm);
+    DataList list = dataList();
     DataListRow top;
     top.REC = 7;
     top.NETDRIVE = 1;
@@ -86,7 +86,7 @@ TEST_F(ListCtlTest, RowPathOfSharedRowsWorksBelowTheSystemFolder) {
 TEST_F(ListCtlTest, SharedRowRegisteredAtItsWorkingFolderReadsAsLocal) {
     addRows({{.rec = 3, .name = "共有", .pasName = systemFolder + "/0003", .netDrive = 1},
              {.rec = 4, .name = "共有2", .pasName = "/srv/share/sv0004", .netDrive = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
     list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(list.rows()[0].row.NETDRIVE, 0);
@@ -98,7 +98,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
     addRows(
         {{.rec = 5, .name = "山田", .code = "A1"},
          {.rec = 5, .name = "支店", .pasName = folderOf(5) + "/s1", .mergeKind = 10, .rowNo = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
 
     DataListRow row;
     row.PASNAME = folderOf(5);
@@ -129,7 +129,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
 
 TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
     addRows({{.rec = 2, .name = "合算", .mergeKind = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
     DataListRow child;
     list.InitRow(child, folderOf(2) + "/m1");
     child.REC = 2;
@@ -165,7 +165,7 @@ TEST_F(ListCtlTest, DeletingSharedChildrenTakesTheFolderNameAsData) {
             st.execute();
         }
     });
-    DataList list(*dm);
+    DataList list = dataList();
     DataListRow top;
     top.REC = 1;
     top.NETDRIVE = 1;
@@ -185,7 +185,7 @@ TEST_F(ListCtlTest, WorkingFolderConvertsToItsSharedPath) {
               .pasName = "/srv/share/sv0007",
               .netDrive = 1,
               .shareLock = 1}});
-    DataList list(*dm);
+    DataList list = dataList();
     std::string path;
     std::int32_t lock = -1;
     std::int32_t net = -1;
@@ -197,7 +197,7 @@ TEST_F(ListCtlTest, WorkingFolderConvertsToItsSharedPath) {
 }
 
 TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
-    DataList list(*dm);
+    DataList list = dataList();
     DataSetState info;
     info.status = kDataStatusLocked;
     info.opCode = 10003;
@@ -221,7 +221,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
 
 TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
     dm->connections().systemDatabase().detach();
-    DataList list(*dm);
+    DataList list = dataList();
     list.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("データリストの取得に失敗しました。"), std::string::npos);

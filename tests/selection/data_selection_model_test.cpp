@@ -31,7 +31,7 @@ protected:
         info.status = status;
         info.opCode = 10002;
         info.operatorName = "鈴木";
-        DataSetStateFile(*dm).WriteIniFile(folder, info);
+        dm->stateFile().WriteIniFile(folder, info);
         return folder;
     }
 
@@ -54,7 +54,7 @@ TEST_F(ModelTest, WizardParametersListOnlyIndividualDataOfVersion9) {
              {.rec = 4, .name = "個人10", .dataType = 2, .major = 10, .minor1 = 0},
              {.rec = 5, .name = "個人8", .dataType = 2, .major = 8},
              {.rec = 6, .name = "", .dataType = 0, .major = 0}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     EXPECT_EQ(model.processingType(), 3);
     EXPECT_EQ(model.formStyle(), 2);
@@ -84,7 +84,7 @@ TEST_F(ModelTest, ParameterTextSelectsKindsAndVersions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(JoinParameterLines(c.lines));
-        DataSelectionModel model(*dm, ui);
+        DataSelectionModel model(services(), ui);
         model.SetParams(c.lines);
         model.Prepare();
         EXPECT_EQ(shownRecs(model), c.shown);
@@ -92,7 +92,7 @@ TEST_F(ModelTest, ParameterTextSelectsKindsAndVersions) {
 }
 
 TEST_F(ModelTest, ParameterEdges) {
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     EXPECT_THROW(model.SetParams({"SyoriType=6"}), SelectionError);
     model.SetParams({"SyoriType=3"});
     model.SetParams({"SyoriType=-1", "FormStyle=1", "FormStyle=2"});
@@ -106,7 +106,7 @@ TEST_F(ModelTest, ParameterEdges) {
 TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
     addRows({{.rec = 1, .name = "B", .code = "B1"}, {.rec = 2, .name = "A", .code = "A1"}});
     {
-        DataSelectionModel model(*dm, ui);
+        DataSelectionModel model(services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN"), 1);
@@ -123,7 +123,7 @@ TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
     EXPECT_EQ(queryInt("SELECT JYOKENUSE FROM KENSAKUJYOKEN"), 0);
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), 1);
 
-    DataSelectionModel next(*dm, ui);
+    DataSelectionModel next(services(), ui);
     next.SetParams(kWizardLines);
     next.Prepare();
     EXPECT_EQ(next.sortColumn(), 2);
@@ -139,7 +139,7 @@ TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
 
 TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     addRows({{.rec = 1, .name = "A", .code = "A1"}, {.rec = 2, .name = "B", .code = "B1"}});
-    SearchConditionTable table(*dm, 0);
+    SearchConditionTable table = conditionTable(0);
     SearchCondition stored;
     ASSERT_TRUE(table.SelectRecord(stored));
     stored.DATACODE = "a";
@@ -147,14 +147,14 @@ TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     stored.SORTTYPE = 1;
     ASSERT_EQ(table.UpdateRecord(stored), 1);
 
-    DataSelectionModel loose(*dm, ui);
+    DataSelectionModel loose(services(), ui);
     loose.SetParams({"SyoriType=3"});
     loose.Prepare();
     EXPECT_EQ(shownRecs(loose), (std::vector<std::int32_t>{2, 1})); // code, descending
 
     stored.JYOKENUSE = 1;
     ASSERT_EQ(table.UpdateRecord(stored), 1);
-    DataSelectionModel permanent(*dm, ui);
+    DataSelectionModel permanent(services(), ui);
     permanent.SetParams({"SyoriType=3"});
     permanent.Prepare();
     EXPECT_EQ(shownRecs(permanent), (std::vector<std::int32_t>{1}));
@@ -165,7 +165,7 @@ TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
     addRows({{.rec = 1, .name = "合算", .code = "G1", .fiscalYear = 4, .mergeKind = 1},
              {.rec = 1, .name = "支店", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
              {.rec = 2, .name = ""}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams({"SyoriType=3"});
     model.Prepare();
     const std::vector<DataSelectionGridRow> rows = model.GridRows();
@@ -187,7 +187,7 @@ TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
 TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
     const std::string folder = dataSetWithState(1, kDataStatusClosed);
     addRows({{.rec = 1, .name = "山田"}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = gridRowOf(model, 1);
@@ -203,7 +203,7 @@ TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
 TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
     const std::string missing = (temp / "DATA/9").string();
     std::filesystem::create_directories(missing);
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
 
     EXPECT_EQ(model.CheckDataFolder("　"), -2);
@@ -239,7 +239,7 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
         context.dataCheckFlag = 1;
         return 0;
     };
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = gridRowOf(model, 4);
@@ -253,7 +253,7 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
 
 TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
     addRows({{.rec = 5, .name = "共有", .pasName = "/srv/share/sv0005", .netDrive = 1}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = gridRowOf(model, 5);
@@ -294,7 +294,7 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DataSelectionModel model(*dm, ui);
+        DataSelectionModel model(services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         const DataSelectionGridRow row = gridRowOf(model, 5);
@@ -302,10 +302,9 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
         std::filesystem::remove_all(working);
         if (c.workingStatus >= 0) {
             std::filesystem::copy(server, working);
-            DataSetStateFile(*dm).SetStatus(working, static_cast<std::uint8_t>(c.workingStatus),
-                                            true);
+            dm->stateFile().SetStatus(working, static_cast<std::uint8_t>(c.workingStatus), true);
         }
-        DataSetStateFile(*dm).SetStatus(server, static_cast<std::uint8_t>(c.serverStatus), true);
+        dm->stateFile().SetStatus(server, static_cast<std::uint8_t>(c.serverStatus), true);
         context.currentDataSet.dataFolder.clear();
         ui.messages.clear();
         EXPECT_EQ(model.Select(row), c.result);
@@ -324,7 +323,7 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     addRows({{.rec = 1, .name = "前回"}, {.rec = 2, .name = "別"}});
     context.currentDataSet.dataFolder = previous;
     {
-        DataSelectionModel model(*dm, ui);
+        DataSelectionModel model(services(), ui);
         model.SetParams(kWizardLines);
         model.Prepare();
         const std::vector<DataSelectionGridRow> rows = model.GridRows();
@@ -337,7 +336,7 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     // The previous data set's file is gone: the state check says so and the
     // data folder is left as it was.
     std::filesystem::remove(previous + "/ztacc.fdb");
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
@@ -377,7 +376,7 @@ TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
         }
         addRows({{.rec = rec, .name = "旧" + std::to_string(rec)}});
     }
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const std::vector<std::string> before = {"旧1", "旧2", "旧3", "旧4"};
@@ -423,7 +422,7 @@ TEST_F(ListRefreshTest, ARowWhoseDataSetIsGoneBecomesEmptyAndAMergedRowGetsItsMe
          {.rec = 2, .name = "合算", .mergeKind = 1},
          {.rec = 2, .name = "古い本店", .pasName = merged + "/1", .mergeKind = 10, .rowNo = 1},
          {.rec = 2, .name = "消えた支店", .pasName = merged + "/9", .mergeKind = 10, .rowNo = 9}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     ASSERT_EQ(model.GridRows().size(), 4u);

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
     addRows({{.rec = 1, .name = "本店データ"}});
-    DataSelectionModel first(*dm, ui);
+    DataSelectionModel first(services(), ui);
     first.SetParams(kWizardLines);
     first.Prepare();
     // The empty DATAPLACEMAN got its 100 rows; only row 0 is named.
@@ -69,7 +69,7 @@ TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
         st.setText("PASNAME", branch);
         st.execute();
     });
-    DataSelectionModel second(*dm, ui);
+    DataSelectionModel second(services(), ui);
     second.SetParams(kWizardLines);
     second.Prepare();
     EXPECT_EQ(second.places().Names(), (std::vector<std::string>{"第二事務所", defaultName}));
@@ -85,7 +85,7 @@ TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
     EXPECT_EQ(queryInt("SELECT DATAPLACEREC FROM SYSDEF WHERE OPCODE=10001"), 3);
 
     ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
-    DataSelectionModel third(*dm, ui);
+    DataSelectionModel third(services(), ui);
     third.SetParams(kWizardLines);
     third.Prepare();
     EXPECT_EQ(third.PlaceRec(), 3);
@@ -95,7 +95,7 @@ TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
     run(systemFolder + "/ztaccdef.fdb", [](Transaction& tr) {
         tr.executeImmediate("UPDATE DATAPLACEMAN SET NAME='' WHERE REC=3");
     });
-    DataSelectionModel fourth(*dm, ui);
+    DataSelectionModel fourth(services(), ui);
     fourth.SetParams(kWizardLines);
     fourth.Prepare();
     EXPECT_EQ(fourth.PlaceRec(), 0);
@@ -115,7 +115,7 @@ TEST_F(ServerSelectionTest, CheckDataFolderAsksTheServer) {
     });
     const std::string missing = (temp / "DATA/9").string();
     std::filesystem::create_directories(missing);
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
 
     // Several operators share data sets in the client/server kinds: another
@@ -149,13 +149,13 @@ TEST_F(ServerSelectionTest, RefreshRenumbersRefreshesEveryRowAndKeepsTheFocusedD
              {.rec = 121, .name = "一"},
              {.rec = 123, .name = "二"},
              {.rec = 130, .name = "三", .pasName = kept}});
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     ASSERT_EQ(shownNames(model), (std::vector<std::string>{"固定", "一", "二", "三"}));
 
     // A second session still holds the rows as they were read.
-    DataList stale(*dm);
+    DataList stale = dataList();
     stale.setConnectionKind(context.connectionSettings.kind);
     stale.Execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(stale.rows().size(), 4u);
@@ -201,7 +201,7 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
         tr.executeImmediate("INSERT INTO OPERATOR(GROUPID,OPCODE,OPNAME) VALUES(1,1,'山田太郎')");
         tr.executeImmediate("INSERT INTO OPERATOR(GROUPID,OPCODE,OPNAME) VALUES(1,7,'佐藤花子')");
     });
-    DataSelectionModel model(*dm, ui);
+    DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = model.GridRows().at(0);

@@ -1,8 +1,11 @@
 #include "app/sign_on.h"
 #include "app/startup_fixture.h"
 #include "data/data_module.h"
+#include "datasets/data_set_session.h"
+#include "datasets/shared_data.h"
 #include "selection/data_info_lines.h"
 #include "selection/data_set_opener.h"
+#include "selection/selection_services.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -26,7 +29,7 @@ protected:
         start();
         startup->BeginSignOn();
         LocalSettingsFile file = startup->localSettingsFile();
-        ASSERT_EQ(SignOnCheck(startup->dm(), file, {0, "10", "pw10", {}}), SignOnResult::SignedOn);
+        ASSERT_EQ(startup->checkSignOn(file, {0, "10", "pw10", {}}), SignOnResult::SignedOn);
         ASSERT_TRUE(startup->FinishSignOn(true));
     }
     void TearDown() override { startup->CloseQuery(); }
@@ -54,7 +57,17 @@ protected:
     }
 
     std::uint8_t open(std::deque<std::string> choices, std::uint8_t launchFlag = 1) {
-        DataSetOpener opener(startup->dm(), scripted(std::move(choices)), 2, "9.0.0", "9");
+        DataModule& dm = startup->dm();
+        const SelectionServices services{context,
+                                         dm.connections(),
+                                         dm.errors(),
+                                         dm.variables(),
+                                         dm.operatorSession(),
+                                         dm.maintenance(),
+                                         dm.settingsReader(),
+                                         startup->dataSets(),
+                                         startup->sharedData()};
+        DataSetOpener opener(services, ui, scripted(std::move(choices)), 2, "9.0.0", "9");
         return opener.OpenDataSet(3, launchFlag);
     }
 
@@ -147,7 +160,7 @@ TEST_F(OpenerTest, DataSetWithoutBasicSettingsIsClosedAgain) {
             EXPECT_EQ(open({noSettings, sound}), 1);
             EXPECT_EQ(context.currentDataSet.dataFolder, sound);
             EXPECT_EQ(stateOf(sound), 2);
-            startup->dm().disconnectDataSet(sound, true, false);
+            startup->dataSets().disconnect(sound, true);
             startup->setDataSetOpen(false);
         }
         bool asked = false;
@@ -168,7 +181,7 @@ TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
     EXPECT_EQ(open({""}), 0);
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
-    startup->dm().disconnectDataSet(previous, true, false);
+    startup->dataSets().disconnect(previous, true);
     startup->setDataSetOpen(false);
 
     launches.clear();
@@ -187,7 +200,7 @@ TEST_F(OpenerTest, LaunchFlagZeroReopensTheCurrentDataSetFirst) {
     EXPECT_TRUE(startup->dataSetOpen());
 
     // Without a current folder the selection opens all the same.
-    startup->dm().disconnectDataSet(folder, true, false);
+    startup->dataSets().disconnect(folder, true);
     startup->setDataSetOpen(false);
     context.currentDataSet.dataFolder.clear();
     EXPECT_EQ(open({""}, 0), 0);

@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "datasets/data_set_session.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -70,15 +71,23 @@ protected:
         context.signedOnOperator.officeFlag = admin.office;
         context.signedOnOperator.groupNumber = inst.groupId;
         dm = std::make_unique<DataModule>(context, ui);
+        dataSets = std::make_unique<DataSetSession>(context, dm->connections(), dm->maintenance(),
+                                                    dm->stateFile(), dm->errors());
         ASSERT_TRUE(dm->connections().connectSystemDatabase());
         ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
-        list = std::make_unique<DataList>(*dm);
+        list = std::make_unique<DataList>(context, dm->connections(), dm->errors(),
+                                          dm->operatorSession());
         list->setConnectionKind(kLocalConnection);
         list->Execute(false, DataListSortKey::RecordNumber, "", false);
     }
     void closeModule() {
         list.reset();
+        dataSets.reset();
         dm.reset();
+    }
+
+    RebuildServices rebuildServices() {
+        return {context, dm->connections(), dm->maintenance(), dm->stateFile(), dm->errors()};
     }
 
     DataListEntry& entryOf(const demo::DemoDataSet& set) {
@@ -231,6 +240,7 @@ protected:
     AppContext context;
     test::RecordingInteraction ui;
     std::unique_ptr<DataModule> dm;
+    std::unique_ptr<DataSetSession> dataSets;
     std::unique_ptr<DataList> list;
 };
 
@@ -245,7 +255,7 @@ TEST_F(DataSetRebuildTest, AHealthyDataSetKeepsEveryRowAndNoTemporaryFile) {
 
     // No: nothing happens.
     ui.script({Answer::No});
-    EXPECT_FALSE(RebuildDataSet(*dm, targetOf(set, 1), ui));
+    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Question);
     EXPECT_EQ(ui.messages[0].text.rfind(kQuestion, 0), 0u);
@@ -256,7 +266,7 @@ TEST_F(DataSetRebuildTest, AHealthyDataSetKeepsEveryRowAndNoTemporaryFile) {
 
     ui.messages.clear();
     ui.script({Answer::Yes});
-    EXPECT_TRUE(RebuildDataSet(*dm, targetOf(set, 1), ui));
+    EXPECT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[1], kRebuilt);
     EXPECT_EQ(ui.progressLog, (std::vector<std::string>{
@@ -293,7 +303,7 @@ TEST_F(DataSetRebuildTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesAsBefor
     ASSERT_EQ(entry.row.DATA_STATUS, 1);
 
     ui.script({Answer::Yes});
-    ASSERT_TRUE(RebuildDataSet(*dm, targetOf(set, kDataStatusDamaged), ui))
+    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, kDataStatusDamaged), ui))
         << ::testing::PrintToString(ui.texts());
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_NE(ui.texts()[0].find(kNoteDamaged), std::string::npos);
@@ -302,7 +312,8 @@ TEST_F(DataSetRebuildTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesAsBefor
     EXPECT_TRUE(leftovers(set).empty());
     EXPECT_TRUE(dm->maintenance().validateDatabase(3, "", set.database));
 
-    EXPECT_EQ(RefreshRebuiltRow(*dm, *list, entry), RowRefreshOutcome::Refreshed);
+    DataListRowRefresher refresher(context, dm->connections(), dm->maintenance(), *dataSets, *list);
+    EXPECT_EQ(RefreshRebuiltRow(refresher, entry), RowRefreshOutcome::Refreshed);
     EXPECT_EQ(entry.row.DATA_STATUS, 0);
     closeModule();
     EXPECT_EQ(systemInt("SELECT DATA_STATUS FROM DATALIST WHERE REC=" + std::to_string(set.rec)),
@@ -347,7 +358,7 @@ TEST_F(DataSetRebuildTest, AFailedRebuildLeavesTheDatabaseBytesAndNoTemporaryFil
         ui.messages.clear();
         ui.progressLog.clear();
         ui.script({Answer::Yes});
-        EXPECT_FALSE(RebuildDataSet(*dm, targetOf(set, 1), ui));
+        EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
         const std::vector<std::string> texts = ui.texts();
         ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
         EXPECT_EQ(texts[1].rfind(c.message, 0), 0u) << texts[1];
@@ -365,8 +376,8 @@ TEST_F(DataSetRebuildTest, AFailedRebuildLeavesTheDatabaseBytesAndNoTemporaryFil
 TEST_F(DataSetRebuildTest, RefusedWhileTheProgramHoldsTheDataSet) {
     const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
     openModule();
-    ASSERT_TRUE(dm->connectDataSet("", set.folder, false));
-    EXPECT_FALSE(RebuildDataSet(*dm, targetOf(set, 1), ui));
+    ASSERT_TRUE(dataSets->connect("", set.folder, false));
+    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{"現在、他のユーザーがデータに接続中です。他のユーザーがデー"
                                         "タに接続している間はデータの再構築は行えません。"}));

@@ -9,7 +9,7 @@ namespace {
 using SearchConditionTest = SelectionFixture;
 
 TEST_F(SearchConditionTest, FirstUseCreatesTheOperatorsRow) {
-    SearchConditionTable table(*dm, 0);
+    SearchConditionTable table = conditionTable(0);
     SearchCondition rec;
     rec.DATATYPE = 5;
     ASSERT_TRUE(table.SelectRecord(rec));
@@ -22,7 +22,7 @@ TEST_F(SearchConditionTest, FirstUseCreatesTheOperatorsRow) {
 }
 
 TEST_F(SearchConditionTest, SortColumnIsStoredInItsOwnNumbering) {
-    SearchConditionTable table(*dm, 0);
+    SearchConditionTable table = conditionTable(0);
     SearchCondition rec;
     ASSERT_TRUE(table.SelectRecord(rec));
     const std::int32_t stored[] = {0, 6, 1, 2, 3, 4, 5};
@@ -42,7 +42,7 @@ TEST_F(SearchConditionTest, SortColumnIsStoredInItsOwnNumbering) {
 }
 
 TEST_F(SearchConditionTest, UpdateRecordStoresTheConditionButNotTheMatchMode) {
-    SearchConditionTable table(*dm, 0);
+    SearchConditionTable table = conditionTable(0);
     SearchCondition rec;
     ASSERT_TRUE(table.SelectRecord(rec));
     rec.JYOKENUSE = 1;
@@ -65,7 +65,7 @@ TEST_F(SearchConditionTest, UpdateRecordStoresTheConditionButNotTheMatchMode) {
 }
 
 TEST_F(SearchConditionTest, FailuresAreReportedOnlyInTheirOwnTransaction) {
-    SearchConditionTable table(*dm, 0);
+    SearchConditionTable table = conditionTable(0);
     SearchCondition rec;
     ASSERT_TRUE(table.SelectRecord(rec));
     rec.DATANAME = "\U0001F600"; // no Shift-JIS form

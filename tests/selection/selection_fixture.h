@@ -1,9 +1,21 @@
 #pragma once
 
 #include "data/accounting_fixture.h"
+#include "datasets/data_folder_check.h"
+#include "datasets/shared_copy.h"
+#include "datasets/shared_data.h"
 #include "db/statement.h"
+#include "selection/data_list.h"
+#include "selection/data_list_row_refresh.h"
+#include "selection/data_set_rebuild.h"
+#include "selection/search_condition_table.h"
+#include "selection/selection_services.h"
+#include "selection/server_data_list.h"
+#include "selection/shared_transfers.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace verda::test {
@@ -82,6 +94,70 @@ protected:
         });
     }
 
+    // The parts of the data selection over the fixture's services.
+
+    /// The services the data selection's models are built on.
+    const SelectionServices& services() {
+        if (!sharedData_) {
+            sharedData_ = std::make_unique<SharedDataTransfer>(context, dm->connections(),
+                                                               dm->maintenance(), dm->errors(), ui);
+        }
+        if (!services_) {
+            services_.emplace(SelectionServices{
+                context, dm->connections(), dm->errors(), dm->variables(), dm->operatorSession(),
+                dm->maintenance(), dm->settingsReader(), *dataSets, *sharedData_});
+        }
+        return *services_;
+    }
+    SharedDataTransfer& sharedData() {
+        services();
+        return *sharedData_;
+    }
+    DataList dataList() {
+        return DataList(context, dm->connections(), dm->errors(), dm->operatorSession());
+    }
+    ServerDataList serverList() {
+        return ServerDataList(context, dm->connections(), dm->stateFile(), dm->errors(),
+                              dm->operatorSession());
+    }
+    SearchConditionTable conditionTable(std::int32_t listType) {
+        return SearchConditionTable(context, dm->connections(), dm->errors(), listType);
+    }
+    DataListRowRefresher rowRefresher(DataList& list) {
+        return DataListRowRefresher(context, dm->connections(), dm->maintenance(), *dataSets, list);
+    }
+    SharedCopies copies() {
+        return SharedCopies(context, dm->connections(), *dataSets, dm->errors(), ui);
+    }
+    DataFolderChecks folderChecks() {
+        return DataFolderChecks(context, dm->connections(), dm->maintenance(), *dataSets, ui);
+    }
+    RebuildServices rebuildServices() {
+        return {context, dm->connections(), dm->maintenance(), dm->stateFile(), dm->errors()};
+    }
+    /// The shared transfers of a list, with their own copies and server list.
+    struct Transfers {
+        Transfers(SelectionFixture& f, DataList& list)
+            : copies(f.copies()), serverList(f.serverList()),
+              transfers(f.context, f.dm->connections(), f.dm->maintenance(), *f.dataSets, copies,
+                        serverList, list, f.ui) {}
+        SharedTransfers* operator->() { return &transfers; }
+        SharedCopies copies;
+        ServerDataList serverList;
+        SharedTransfers transfers;
+    };
+    /// The context's shared row transfers over a data list of its own.
+    void installSharedRowTransfers() {
+        InstallSharedRowTransfers(context, dm->connections(), dm->errors(), dm->operatorSession(),
+                                  dm->maintenance(), *dataSets, ui);
+    }
+
+    void TearDown() override {
+        services_.reset();
+        sharedData_.reset();
+        AccountingFixture::TearDown();
+    }
+
     /// The registered folder of a row: <temp>/DATA/<rec>.
     std::string folderOf(std::int32_t rec) const {
         return (temp / ("DATA/" + std::to_string(rec))).string();
@@ -100,6 +176,10 @@ protected:
         });
         return value;
     }
+
+private:
+    std::unique_ptr<SharedDataTransfer> sharedData_;
+    std::optional<SelectionServices> services_;
 };
 
 } // namespace verda::test

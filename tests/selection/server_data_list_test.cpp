@@ -29,8 +29,8 @@ protected:
         const std::string made = makeDataSet("made", fill);
         fs::create_directories(fs::path(folder).parent_path());
         fs::rename(made, folder);
-        DataSetStateFile info(*dm);
-        DataSetState state = info.ReadIniFile(folder);
+        DataSetStateFile& info = dm->stateFile();
+        DataSetState state = dataSets->readState(folder);
         state.dataListName = name;
         info.WriteIniFile(folder, state, DataSetStateFile::Section::DataInfo);
         return folder;
@@ -58,7 +58,7 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
     fs::create_directories(share + "/sv0003/02");
     // Another share on the same drive letter keeps its rows.
     const std::string other = (temp / "share2/zaltozaimu").string();
-    ServerDataList list(*dm);
+    ServerDataList list = serverList();
     DataListRow foreign;
     foreign.PASNAME = other + "/sv0001";
     foreign.ENTTEXT = "よその事務所";
@@ -98,7 +98,7 @@ TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
                   [](Transaction& tr) { tr.executeImmediate("UPDATE ACCDEF1 SET NENDO=2023"); });
     serverDataSet(share + "/sv0002", "A商店");
     fs::create_directories(share + "/sv0003");
-    ServerDataList list(*dm);
+    ServerDataList list = serverList();
     ASSERT_TRUE(list.ServerExecute(true, share, DataListSortKey::Folder, false));
     struct Case {
         DataListSortKey key;
@@ -120,24 +120,24 @@ TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
 
 TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
     const std::string server = serverDataSet(share + "/sv0001", "山田");
-    ServerDataList list(*dm);
+    ServerDataList list = serverList();
     ASSERT_TRUE(list.ServerExecute(true, share, DataListSortKey::Folder, false));
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 0);
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
 
-    DataList data(*dm);
+    DataList data = dataList();
     data.setConnectionKind(kLocalConnection);
-    SharedTransfers transfers(*dm, data);
+    Transfers transfers(*this, data);
     DataListEntry entry;
-    ASSERT_EQ(transfers.FindSharedRow((temp / "DATA/0005").string(), entry), 1);
-    ASSERT_EQ(transfers.FetchShared(entry, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(transfers->FindSharedRow((temp / "DATA/0005").string(), entry), 1);
+    ASSERT_EQ(transfers->FetchShared(entry, true), 1) << testing::PrintToString(ui.texts());
     ASSERT_TRUE(list.ServerExecute(false, share, DataListSortKey::Name, false));
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 1);
     EXPECT_EQ(list.rows()[0].row.ENTTEXT, "山田");
 
-    ASSERT_EQ(transfers.StoreShared(entry, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(transfers->StoreShared(entry, true), 1) << testing::PrintToString(ui.texts());
     ASSERT_TRUE(list.ServerExecute(false, share, DataListSortKey::Name, false));
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 1);
@@ -145,7 +145,7 @@ TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
 }
 
 TEST_F(ServerDataListTest, NewFoldersAreNumberedAfterTheHighestOfTheShare) {
-    ServerDataList list(*dm);
+    ServerDataList list = serverList();
     EXPECT_EQ(list.NewFolderName(share, 1), "sv0001");
     for (const char* folder : {"/sv0001", "/sv0007", "/sv0003"}) {
         DataListRow row;
@@ -167,7 +167,7 @@ TEST_F(ServerDataListTest, NewFoldersAreNumberedAfterTheHighestOfTheShare) {
 
 TEST_F(ServerDataListTest, DatabaseFailuresAreReportedWithTheirTags) {
     dm->connections().systemDatabase().detach();
-    ServerDataList list(*dm);
+    ServerDataList list = serverList();
     EXPECT_FALSE(list.ServerExecute(false, share, DataListSortKey::Name, false));
     DataListRow row;
     row.PASNAME = share + "/sv0001";

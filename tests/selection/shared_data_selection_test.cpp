@@ -34,8 +34,8 @@ protected:
         const std::string made = makeDataSet("made");
         fs::create_directories(fs::path(folder).parent_path());
         fs::rename(made, folder);
-        DataSetStateFile info(*dm);
-        DataSetState state = info.ReadIniFile(folder);
+        DataSetStateFile& info = dm->stateFile();
+        DataSetState state = dataSets->readState(folder);
         state.dataListName = name;
         if (!code.empty()) {
             state.code = code;
@@ -95,7 +95,7 @@ TEST(SharedFoldersOfMountsTest, OnlyNetworkMountsHoldingTheSharedFolder) {
 TEST_F(SharedDataSelectionTest, TheRememberedFolderIsShownWithItsFolders) {
     serverDataSet(share + "/sv0001", "山田");
     fs::create_directories(share + "/sv0002");
-    SharedDataSelection sel(*dm, ui);
+    SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     EXPECT_EQ(sel.sharedFolders(), std::vector<std::string>{share});
     EXPECT_EQ(sel.sharedFolder(), share);
@@ -112,7 +112,7 @@ TEST_F(SharedDataSelectionTest, TheRememberedFolderIsShownWithItsFolders) {
 
     // No remembered folder and no mount: nothing to show.
     dm->operatorSession().sysDef().shareDrive.clear();
-    SharedDataSelection none(*dm, ui);
+    SharedDataSelection none(services(), ui);
     none.PrepareWithMounts("");
     EXPECT_TRUE(none.sharedFolders().empty());
     EXPECT_TRUE(none.GridRows().empty());
@@ -126,7 +126,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
     serverDataSet(share + "/sv0003", "佐藤");
     fs::create_directories(share + "/sv0004");
     serverDataSet(share + "/sv0005", "鈴木");
-    SharedDataSelection sel(*dm, ui);
+    SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     // After the list was read: a member damaged, an area being filled, a
     // data set's folder gone.
@@ -176,7 +176,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
 TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt) {
     const std::string server = serverDataSet(share + "/sv0001", "山田");
     setStatus(server, kDataStatusInUse, 1);
-    SharedDataSelection sel(*dm, ui);
+    SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     const SharedGridRow row = rowNamed(sel, "山田");
     const DataDetailsInput input = sel.DetailsInput(row);
@@ -235,7 +235,7 @@ TEST_F(SharedDataSelectionTest, TheOperatorsConditionOfTheSharedListFiltersAndSo
         run(systemFolder + "/ztaccdef.fdb",
             [](Transaction& tr) { Statement(tr, "DELETE FROM KENSAKUJYOKEN").execute(); });
         if (c.stored) {
-            SearchConditionTable table(*dm, SharedDataSelection::kListType);
+            SearchConditionTable table = conditionTable(SharedDataSelection::kListType);
             SearchCondition rec = table.ClearRecord();
             ASSERT_TRUE(table.SelectRecord(rec));
             rec.JYOKENUSE = c.use;
@@ -244,7 +244,7 @@ TEST_F(SharedDataSelectionTest, TheOperatorsConditionOfTheSharedListFiltersAndSo
             rec.SORTTYPE = c.sortType;
             ASSERT_EQ(table.UpdateRecord(rec), 1);
         }
-        SharedDataSelection sel(*dm, ui);
+        SharedDataSelection sel(services(), ui);
         sel.PrepareWithMounts("");
         EXPECT_EQ(queryInt(kinds + "1"), 1);
         EXPECT_EQ(queryInt(kinds + "0"), 0);
@@ -263,13 +263,13 @@ TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
     serverDataSet(share + "/sv0001", "山田", "B1");
     serverDataSet(share + "/sv0002", "佐藤", "A2");
     serverDataSet(share + "/sv0003", "青木", "C3");
-    SearchConditionTable dataSelection(*dm, 0);
+    SearchConditionTable dataSelection = conditionTable(0);
     SearchCondition own = dataSelection.ClearRecord();
     ASSERT_TRUE(dataSelection.SelectRecord(own));
     own.SORTCOL = 2;
     ASSERT_EQ(dataSelection.UpdateRecordSortField(own), 1);
 
-    SharedDataSelection sel(*dm, ui);
+    SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     EXPECT_EQ(sel.HeaderText(4), "フォルダ");
     EXPECT_FALSE(sel.HeaderClick(5));
@@ -285,7 +285,7 @@ TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
     EXPECT_EQ(queryInt("SELECT SORTTYPE FROM KENSAKUJYOKEN WHERE LISTTYPE=1"), 1);
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN WHERE LISTTYPE=0"), 1);
 
-    SharedDataSelection next(*dm, ui);
+    SharedDataSelection next(services(), ui);
     next.PrepareWithMounts("");
     EXPECT_EQ(names(next), (std::vector<std::string>{"青木", "山田", "佐藤"}));
     ASSERT_TRUE(next.HeaderClick(0));
@@ -294,7 +294,7 @@ TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
 }
 
 TEST_F(SharedDataSelectionTest, TheMountMessageNamesTheMountPoint) {
-    SharedDataSelection sel(*dm, ui);
+    SharedDataSelection sel(services(), ui);
     EXPECT_NE(sel.MountMessage().find("「" + (temp / "share").string() + "」にマウント"),
               std::string::npos)
         << sel.MountMessage();

@@ -34,7 +34,7 @@ protected:
         const std::string target = share + "/" + name;
         fs::create_directories(fs::path(target).parent_path());
         fs::rename(made, target);
-        DataSetStateFile(*dm).ReadIniFile(target);
+        dataSets->readState(target);
         return target;
     }
 
@@ -60,7 +60,7 @@ protected:
     }
 
     std::unique_ptr<DataSelectionModel> preparedModel() {
-        auto model = std::make_unique<DataSelectionModel>(*dm, ui);
+        auto model = std::make_unique<DataSelectionModel>(services(), ui);
         model->SetParams(kAllKinds);
         model->Prepare();
         return model;
@@ -149,7 +149,7 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
     EXPECT_EQ(model->RowOf(rowOf(*model, 3)).KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=3"), 0);
-    EXPECT_EQ(DataSetStateFile(*dm).ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
 }
 
 TEST_F(SharedToolsTest, ARowWithOwnDataIsRefusedAndAnEmptyRowAsksForTheSharedDataSet) {

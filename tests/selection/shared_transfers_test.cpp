@@ -34,7 +34,7 @@ protected:
         context.connectionSettings.systemFolder = (temp / "DATA").string();
         share = temp / "share" / "zaltozaimu";
         fs::create_directories(share);
-        InstallSharedRowTransfers(*dm);
+        installSharedRowTransfers();
     }
 
     /// A data set in a folder of the share, with its state file.
@@ -44,7 +44,7 @@ protected:
         const fs::path target = share / name;
         fs::create_directories(target.parent_path());
         fs::rename(made, target);
-        DataSetStateFile(*dm).ReadIniFile(target.string());
+        dataSets->readState(target.string());
         return target.string();
     }
 
@@ -54,9 +54,7 @@ protected:
         return (temp / "DATA" / buffer).string();
     }
 
-    DataSetState state(const std::string& folder) const {
-        return DataSetStateFile(*dm).ReadFile(folder);
-    }
+    DataSetState state(const std::string& folder) const { return dm->stateFile().ReadFile(folder); }
 
     static std::string bytes(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -95,7 +93,7 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
 
-    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.progressLog,
               (std::vector<std::string>{"show:共有データ受信中:共有データから受信中…", "close"}));
@@ -112,17 +110,17 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 1);
     // Fetched already: a second receive copies nothing.
     ui.progressLog.clear();
-    EXPECT_EQ(ReceiveSharedData(*dm, true), 1);
+    EXPECT_EQ(sharedData().receive(true), 1);
     EXPECT_TRUE(ui.progressLog.empty());
 
     // Open and close keep the mark of the working copy.
-    ASSERT_TRUE(dm->connectDataSet("", workFolder(5), true));
-    ASSERT_TRUE(dm->disconnectDataSet(workFolder(5), true, false));
+    ASSERT_TRUE(dataSets->connect("", workFolder(5), true));
+    ASSERT_TRUE(dataSets->disconnect(workFolder(5), true));
     EXPECT_EQ(state(workFolder(5)).shareStatus, kDataStatusInUse);
 
     setName(workFolder(5), "変更後");
     ui.progressLog.clear();
-    ASSERT_EQ(SendSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.progressLog,
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
     EXPECT_EQ(nameIn(server), "変更後");
@@ -140,12 +138,12 @@ TEST_F(SharedTransferTest, WithoutAutomationNothingMovesAndTheReceiveWarns) {
     const std::string server = serverDataSet("sv0001");
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
-    EXPECT_EQ(ReceiveSharedData(*dm, false), 0);
+    EXPECT_EQ(sharedData().receive(false), 0);
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{
                   "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
     EXPECT_FALSE(fs::exists(workFolder(5)));
-    EXPECT_EQ(SendSharedData(*dm, false), 1);
+    EXPECT_EQ(sharedData().send(false), 1);
 }
 
 TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSetWaitsOnTheServer) {
@@ -160,7 +158,7 @@ TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSe
     struct EndlessSelection {};
     int launches = 0;
     DataSetOpener opener(
-        *dm,
+        services(), ui,
         [&](const std::string&, std::int32_t, const std::string&) -> std::int32_t {
             if (++launches > 3) {
                 throw EndlessSelection{};
@@ -186,7 +184,7 @@ TEST_F(SharedTransferTest, UnreachableServerGivesTheInformationWithTheSharedPath
     const std::string server = (share / "sv0009").string();
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
-    EXPECT_EQ(ReceiveSharedData(*dm, true), 0);
+    EXPECT_EQ(sharedData().receive(true), 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "情報");
     EXPECT_EQ(ui.messages[0].text,
@@ -202,7 +200,7 @@ TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
     addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
     context.currentDataSet.dataFolder = workFolder(7);
 
-    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
     for (const char* member : {"m1", "m2"}) {
         SCOPED_TRACE(member);
         const std::string work = workFolder(7) + "/" + member;
@@ -212,7 +210,7 @@ TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=1"), 2);
 
     setName(workFolder(7) + "/m2", "支店変更");
-    ASSERT_EQ(SendSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_EQ(nameIn(server + "/m2"), "支店変更");
     EXPECT_EQ(state(server + "/m1").shareStatus, kDataStatusClosed);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=0"), 2);
@@ -224,7 +222,7 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
     serverDataSet("sv0002/m2");
     addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
     context.currentDataSet.dataFolder = workFolder(7);
-    ASSERT_EQ(ReceiveSharedData(*dm, true), 1);
+    ASSERT_EQ(sharedData().receive(true), 1);
     const std::string serverBytes = bytes(server + "/ztacc.fdb");
     const std::string memberBytes = bytes(server + "/m1/ztacc.fdb");
     setName(workFolder(7), "変更後");
@@ -238,7 +236,7 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
         return folder == damaged ? 0 : 1;
     };
     ui.messages.clear();
-    EXPECT_EQ(SendSharedData(*dm, true), 0);
+    EXPECT_EQ(sharedData().send(true), 0);
     EXPECT_EQ(checked, (std::vector<std::string>{workFolder(7), workFolder(7) + "/m1", damaged}));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "情報");
@@ -253,10 +251,10 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
 
 TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
     const std::string server = serverDataSet("sv0001");
-    DataSetStateFile(*dm).SetStatus(server, kDataStatusDamaged, true);
-    EXPECT_EQ(FetchSharedCopy(*dm, server, workFolder(5), true), -1);
+    dm->stateFile().SetStatus(server, kDataStatusDamaged, true);
+    EXPECT_EQ(copies().fetch(server, workFolder(5), true), -1);
     try {
-        FetchSharedCopy(*dm, server, workFolder(5), false);
+        copies().fetch(server, workFolder(5), false);
         ADD_FAILURE() << "no stop";
     } catch (const SharedCopyError& e) {
         EXPECT_STREQ(e.what(), kSharedDamagedStop);
@@ -269,7 +267,7 @@ TEST_F(SharedTransferTest, CopiesFromOrIntoTheRootAndItsFoldersAreRefused) {
     for (const std::string target : {"/", "/tmp", "/usr/lib"}) {
         SCOPED_TRACE(target);
         ui.messages.clear();
-        EXPECT_FALSE(CopyDataSetFiles(*dm, server, target));
+        EXPECT_FALSE(copies().copyFiles(server, target));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
         EXPECT_EQ(ui.messages[0].text, "指定ディレクトリ[" + server + "/ztacc.*->" + target +
@@ -285,7 +283,7 @@ TEST_F(SharedTransferTest, ChildOfTheKillTest) {
     if (server == nullptr || work == nullptr) {
         GTEST_SKIP() << "runs as the child of FetchKilledHalfWay";
     }
-    FetchSharedCopy(*dm, server, work, true);
+    copies().fetch(server, work, true);
     ADD_FAILURE() << "the fetch ran to its end";
 }
 
@@ -331,7 +329,7 @@ TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
     EXPECT_EQ(bytes(server + "/ztacc.fdb"), serverBytes);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
     context.currentDataSet.dataFolder = workFolder(5);
-    ASSERT_EQ(ReceiveSharedData(*dm, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_EQ(bytes(workFolder(5) + "/ztacc.fdb"), serverBytes);
     EXPECT_EQ(state(server).status, kDataStatusClosed);
     EXPECT_EQ(state(server).shareStatus, kDataStatusInUse);

@@ -23,7 +23,7 @@ protected:
         const std::string folder = makeDataSet(rec, [](Transaction& tr) {
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=1,SITEN=1 WHERE REC=1");
         });
-        DataSetStateFile stateFile(*dm);
+        DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = DataSetStateFile::Clear();
         EXPECT_TRUE(stateFile.GetDataInfoRec(folder, state));
         state.status = status;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DataDetailsDialogTest, ShowsTheFactsAndStartsInTheNameBox) {
     const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
-    DataDetailsDialog box(*dm, ui);
+    DataDetailsDialog box(services(), ui);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("データの詳細情報"));
     EXPECT_EQ(box.size(), QSize(932, 457));
     box.prepare(inputFor(folder));
@@ -122,7 +122,7 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
             folder = dataSetIn(std::to_string(++n), c.status, c.recorded);
         }
         context.signedOnOperator.authorityLevel = c.level;
-        DataDetailsDialog box(*dm, ui);
+        DataDetailsDialog box(services(), ui);
         box.prepare(inputFor(folder));
         WhenModal<DataDetailsDialog>([&](DataDetailsDialog* shown) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
@@ -147,7 +147,7 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
 
 TEST_F(DataDetailsDialogTest, OkTrimsTheNameAsksForAnEmptyOneAndGivesTheChoices) {
     const std::string folder = dataSetIn("1", kDataStatusInUse, 10001);
-    DataDetailsDialog box(*dm, ui);
+    DataDetailsDialog box(services(), ui);
     box.prepare(inputFor(folder));
     ui.script({Answer::Yes});
     WhenModal<DataDetailsDialog>([&](DataDetailsDialog* shown) {
@@ -171,7 +171,7 @@ TEST_F(DataDetailsDialogTest, OkTrimsTheNameAsksForAnEmptyOneAndGivesTheChoices)
 
 TEST_F(DataDetailsDialogTest, TheNameBoxTakesAtMostFortyShiftJisBytes) {
     const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
-    DataDetailsDialog box(*dm, ui);
+    DataDetailsDialog box(services(), ui);
     box.prepare(inputFor(folder, ""));
     box.nameBox()->clear();
     for (int i = 0; i < 25; ++i) {
@@ -183,14 +183,14 @@ TEST_F(DataDetailsDialogTest, TheNameBoxTakesAtMostFortyShiftJisBytes) {
 
 TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
     const std::string folder = dataSetIn("1", kDataStatusDamaged, 0);
-    DataDetailsDialog box(*dm, ui);
+    DataDetailsDialog box(services(), ui);
     int calls = 0;
     std::string rebuiltFolder;
     box.setRebuildAction([&] {
         ++calls;
         rebuiltFolder = box.model().input().folder;
         EXPECT_EQ(box.model().info().status, kDataStatusDamaged);
-        DataSetStateFile(*dm).SetStatus(folder, kDataStatusClosed, false);
+        dm->stateFile().SetStatus(folder, kDataStatusClosed, false);
         return true;
     });
     box.prepare(inputFor(folder));
@@ -219,13 +219,13 @@ TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
     EXPECT_TRUE(box.output().rebuilt);
 
     // A rebuild that fails changes nothing; without an action F7 stays bare.
-    DataDetailsDialog failing(*dm, ui);
+    DataDetailsDialog failing(services(), ui);
     failing.setRebuildAction([] { return false; });
     failing.prepare(inputFor(folder));
     failing.cancelButton()->setFocus();
     QTest::keyClick(&failing, Qt::Key_F7);
     EXPECT_FALSE(failing.output().rebuilt);
-    DataDetailsDialog without(*dm, ui);
+    DataDetailsDialog without(services(), ui);
     without.prepare(inputFor(folder));
     EXPECT_EQ(without.keyButton(6)->text(), QStringLiteral("F7:"));
     EXPECT_FALSE(without.keyButton(6)->isEnabled());
@@ -236,7 +236,7 @@ TEST_F(DataDetailsDialogTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
     DataDetailsInput input = inputFor(folder);
     input.readOnly = true;
     input.row.NETDRIVE = 1;
-    DataDetailsDialog box(*dm, ui);
+    DataDetailsDialog box(services(), ui);
     box.setRebuildAction([] { return true; });
     box.prepare(input);
     EXPECT_TRUE(box.nameBox()->isReadOnly());

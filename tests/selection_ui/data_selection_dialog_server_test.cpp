@@ -20,7 +20,7 @@ protected:
     ServerDialogTest() : SelectionFixture(Kind::OnServer) {}
 
     std::unique_ptr<DataSelectionDialog> shownBox() {
-        auto box = std::make_unique<DataSelectionDialog>(*dm, ui);
+        auto box = std::make_unique<DataSelectionDialog>(services(), ui);
         box->SetParams(SplitParameterText(kWizardText));
         box->Prepare();
         box->show();
@@ -42,7 +42,7 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     addRows({{.rec = 1, .name = "本店データ"}});
     // The places come into DATAPLACEMAN when first read; name a second one.
     DataPlaces places;
-    ASSERT_TRUE(places.Load(*dm));
+    ASSERT_TRUE(places.Load(context, dm->connections(), dm->errors()));
     run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
         tr.executeImmediate("UPDATE DATAPLACEMAN SET NAME='第二事務所' WHERE REC=3");
         Statement st(tr, "INSERT INTO DATALIST_EX(DATAPLACEREC,REC,GROUPID,ENTTEXT,SHOUGOU,"

@@ -33,7 +33,7 @@ class DataSelectionDialogTest : public SelectionFixture {
 protected:
     std::string usableDataSet(std::int32_t rec) {
         const std::string folder = makeDataSet(std::to_string(rec));
-        DataSetStateFile(*dm).WriteIniFile(folder, DataSetStateFile::Clear());
+        dm->stateFile().WriteIniFile(folder, DataSetStateFile::Clear());
         return folder;
     }
 
@@ -51,7 +51,7 @@ protected:
     }
 
     std::unique_ptr<DataSelectionDialog> preparedBox() {
-        auto box = std::make_unique<DataSelectionDialog>(*dm, ui);
+        auto box = std::make_unique<DataSelectionDialog>(services(), ui);
         box->SetParams(SplitParameterText(kWizardText));
         box->Prepare();
         return box;
@@ -67,7 +67,7 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
     context.currentDataSet.dataFolder = second;
     ProcessModuleRegistry registry;
     ModuleLauncher slot;
-    RegisterSelectionModules(registry, *dm, ui, slot);
+    RegisterSelectionModules(registry, services(), ui, slot);
     QtBusyCursor cursor;
     ProcessModuleLauncher launcher(registry, cursor, ui);
     slot = launcher.slot();
@@ -131,7 +131,7 @@ TEST_F(DataSelectionDialogTest, DamagedAndUpgradeLockedRowsHaveTheirColours) {
         tr.executeImmediate("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=2");
         tr.executeImmediate("UPDATE DATALIST SET UPDATE_LOCK=1 WHERE REC=3");
     });
-    auto box = std::make_unique<DataSelectionDialog>(*dm, ui);
+    auto box = std::make_unique<DataSelectionDialog>(services(), ui);
     box->setUpgradeCheck([](const DataListRow& row) { return row.VER_MAJOR < 10; });
     box->SetParams(SplitParameterText(kWizardText));
     box->Prepare();
@@ -259,7 +259,7 @@ class StaleInUseTest : public DataSelectionDialogTest {
 protected:
     std::string leftInUse(std::int32_t rec) {
         const std::string folder = usableDataSet(rec);
-        DataSetStateFile stateFile(*dm);
+        DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = stateFile.ReadFile(folder);
         state.status = kDataStatusInUse;
         state.opCode = 10002;
@@ -318,7 +318,7 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
         // The focus stays on the row.
         EXPECT_EQ(box->grid()->currentRow(), row);
         EXPECT_EQ(box->focusWidget(), box->grid());
-        const DataSetState after = DataSetStateFile(*dm).ReadFile(folder);
+        const DataSetState after = dm->stateFile().ReadFile(folder);
         if (c.offered) {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
             EXPECT_EQ(after.status, kDataStatusClosed);
@@ -359,7 +359,7 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     const std::string server = (temp / "share/zaltozaimu/sv0001").string();
     std::filesystem::create_directories(std::filesystem::path(server).parent_path());
     std::filesystem::rename(made, server);
-    DataSetStateFile(*dm).ReadIniFile(server);
+    dataSets->readState(server);
     usableDataSet(1);
     addRows({{.rec = 1, .name = "自社", .code = "A1"},
              {.rec = 3, .name = "共有", .code = "A3", .pasName = server, .netDrive = 1}});
@@ -389,7 +389,7 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
     EXPECT_FALSE(box->storeSharedButton()->isEnabled());
     EXPECT_FALSE(box->grid()->item(1, 8)->icon().isNull());
-    EXPECT_EQ(DataSetStateFile(*dm).ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
 
     // The check box sets the automation and keeps the buttons as they are.
     box->sharedAutoTransferBox()->setChecked(true);
@@ -443,8 +443,8 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     const std::string server = share + "/sv0001";
     std::filesystem::create_directories(share + "/sv0002");
     std::filesystem::rename(makeDataSet("made"), server);
-    DataSetStateFile info(*dm);
-    DataSetState state = info.ReadIniFile(server);
+    DataSetStateFile& info = dm->stateFile();
+    DataSetState state = dataSets->readState(server);
     state.dataListName = "山田";
     info.WriteIniFile(server, state, DataSetStateFile::Section::DataInfo);
     dm->operatorSession().sysDef().shareDrive = share;
@@ -478,7 +478,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     EXPECT_EQ(box->grid()->currentRow(), 1);
     EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0002/ztacc.fdb"));
     EXPECT_TRUE(box->storeSharedButton()->isEnabled());
-    EXPECT_EQ(DataSetStateFile(*dm).ReadFile(server).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusInUse);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(SearchConditionDialogTest, ListsAndRecordFollowTheChoices) {
-    SearchConditionDialog box(*dm, 0, 0, 6);
+    SearchConditionDialog box(services(), 0, 0, 6);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("検索条件の設定"));
     EXPECT_EQ(box.kindBox()->count(), 7);
     ASSERT_EQ(box.personBox()->count(), 3);
@@ -63,13 +63,13 @@ TEST_F(SearchConditionDialogTest, ListsAndRecordFollowTheChoices) {
     EXPECT_EQ(out.JYOKENUSE, 1);
 
     // An OEM brand lists only the editions from major 4 on.
-    SearchConditionDialog oem(*dm, 0, 1, 4);
+    SearchConditionDialog oem(services(), 0, 1, 4);
     EXPECT_EQ(oem.versionBox()->count(), 2);
     EXPECT_EQ(oem.versionBox()->itemText(1), QStringLiteral("12版"));
 }
 
 TEST_F(SearchConditionDialogTest, OkHandsBackTheConditionAndCancelChangesNothing) {
-    SearchConditionDialog box(*dm, 0, 0, 4);
+    SearchConditionDialog box(services(), 0, 0, 4);
     SearchCondition rec = box.table().ClearRecord();
     WhenModal<SearchConditionDialog>([](SearchConditionDialog* shown) {
         // The window may not be active yet when the box comes up; the focus

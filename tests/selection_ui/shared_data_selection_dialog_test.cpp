@@ -30,15 +30,15 @@ protected:
     void serverDataSet(const std::string& folder, const std::string& name,
                        const std::string& code) {
         fs::rename(makeDataSet("made"), folder);
-        DataSetStateFile info(*dm);
-        DataSetState state = info.ReadIniFile(folder);
+        DataSetStateFile& info = dm->stateFile();
+        DataSetState state = dataSets->readState(folder);
         state.dataListName = name;
         state.code = code;
         info.WriteIniFile(folder, state, DataSetStateFile::Section::DataInfo);
     }
 
     std::unique_ptr<SharedDataSelectionDialog> shownBox() {
-        auto box = std::make_unique<SharedDataSelectionDialog>(*dm, ui);
+        auto box = std::make_unique<SharedDataSelectionDialog>(services(), ui);
         box->prepareWithMounts("");
         box->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));

@@ -211,7 +211,7 @@ TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheSe
     EXPECT_EQ(session->context().signedOnOperator.code, demo.groupId * 10000 + op.number);
     EXPECT_EQ(session->context().signedOnOperator.name, op.name);
     // The system database is reached over TCP, and the sign-on is recorded there.
-    EXPECT_EQ(session->data().connections().systemDatabase().databaseName(),
+    EXPECT_EQ(session->connections().systemDatabase().databaseName(),
               demo.databaseName(demo.systemDatabase));
     EXPECT_EQ(signOnRecords(), 1);
     road->afterSignOn();
