@@ -259,6 +259,9 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
     EXPECT_TRUE(fs::exists(sysdir + "/ztfileman.fdb"));
     EXPECT_EQ(local.readString("LOCAL", "USER"), inst().connectParams.user);
     EXPECT_EQ(local.readString("LOCAL", "PASSWORD"), inst().connectParams.password);
+    // It holds the password: readable by its owner only.
+    EXPECT_EQ(fs::status(local.path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // The installed accounting system: the maker's key, walked from the last
     // subkey to the first for the product prefix followed by major version 09.
