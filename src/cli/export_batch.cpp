@@ -15,6 +15,7 @@
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
+#include "depreciation/stored_figure_check.h"
 #include "export/export_error.h"
 #include "export/export_text_format.h"
 #include "export/schedule_files.h"
@@ -358,16 +359,24 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
     // The run over the data list always takes the schedule: its figures go
     // into the summary.
     const bool withSchedule = !job.scheduleFile.empty() || job.partOfAll;
+    // Every run takes the findings of the check of the stored figures; the
+    // lines only a schedule file needs.
     ScheduleReport schedule;
-    if (withSchedule) {
-        exporter.setScheduleReport(&schedule);
-    }
+    schedule.setKeepsLines(!job.scheduleFile.empty());
+    exporter.setScheduleReport(&schedule);
     {
         const ProgressScope progress(ui_);
         result = exporter.RunExport(ui_);
     }
     exporter.setScheduleReport(nullptr);
     if (result == ExportResult::Success) {
+        if (!job.partOfAll && !schedule.findings().empty()) {
+            ui_.write("");
+            ui_.write("【確認事項】");
+            for (const StoredFigureFinding& finding : schedule.findings()) {
+                ui_.write(" " + StoredFigureFindingText(finding));
+            }
+        }
         if (withSchedule) {
             outcome.hasFigures = true;
             outcome.assetCount = schedule.assetsDone();

@@ -183,20 +183,32 @@ std::string_view StatementFormName(StatementForm form) {
     return "";
 }
 
+void ScheduleReport::Clear() {
+    const bool keepsLines = keepsLines_;
+    *this = ScheduleReport();
+    keepsLines_ = keepsLines;
+}
+
 void ScheduleReport::AddMainRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
+    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
+    if (outcome.count > 0) {
+        ++itemCount_;
+    }
+    if (outcome.leftOut != ItemLeftOut::No) {
+        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(outcome.leftOut))});
+    }
+    if (!keepsLines_) {
+        return;
+    }
     ScheduleLine line;
     line.kind = row.IsSummaryRow != 0 ? ScheduleLineKind::SummaryRow : ScheduleLineKind::Asset;
     line.row = row;
-    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
     line.itemCount = outcome.count;
     line.leftOut = outcome.leftOut;
     line.item = std::move(outcome.item);
-    if (line.leftOut != ItemLeftOut::No) {
-        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(line.leftOut))});
-    }
     lines_.push_back(std::move(line));
 }
 
@@ -204,13 +216,20 @@ void ScheduleReport::AddSmallAssetRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
-    smallAssets_.push_back({row, writer_->AddSmallAsset(row)});
+    const Money share = writer_->AddSmallAsset(row);
+    if (keepsLines_) {
+        smallAssets_.push_back({row, share});
+    }
 }
 
 void ScheduleReport::AddEarlierSmallAsset(const ScheduleRow& row) {
     leftOut_.push_back({row.AssetName,
                         "前年以前に取得した少額減価償却資産です（本年分の必要経費算入額"
                         "はありません）"});
+}
+
+void ScheduleReport::AddFinding(const StoredFigureFinding& finding) {
+    findings_.push_back(finding);
 }
 
 void ScheduleReport::AssetsDone(std::int64_t count) {
@@ -237,7 +256,8 @@ void ScheduleReport::Finish(const StatementLoader& loader) {
     if (writer_ == nullptr) {
         return;
     }
-    if (const auto item = writer_->smallAssetItem()) {
+    const auto item = writer_->smallAssetItem();
+    if (item && keepsLines_) {
         ScheduleLine line;
         line.kind = ScheduleLineKind::SmallAssetItem;
         line.item = *item;
@@ -253,17 +273,13 @@ void ScheduleReport::Finish(const StatementLoader& loader) {
         lines_.push_back(std::move(line));
     }
     writer_->Finish();
-    if (!lines_.empty() && lines_.back().kind == ScheduleLineKind::SmallAssetItem) {
-        lines_.back().itemCount = writer_->itemCount();
+    if (item) {
+        // Written last, once no asset lacked its acquisition date.
+        ++itemCount_;
+        if (keepsLines_) {
+            lines_.back().itemCount = writer_->itemCount();
+        }
     }
-}
-
-int ScheduleReport::itemCount() const {
-    int count = 0;
-    for (const ScheduleLine& line : lines_) {
-        count += line.itemCount > 0 ? 1 : 0;
-    }
-    return count;
 }
 
 ScheduleLine ScheduleTotalsLine(const ScheduleReport& report) {

@@ -90,10 +90,21 @@ bool IsNumericColumn(ScheduleColumn column);
 /// made of it. It takes the rows of the statement load as a row sink and
 /// passes each to a `DepreciationItemWriter`, so that every item it shows is
 /// the one the writer made (and, during an export, wrote); nothing is
-/// computed a second time.
+/// computed a second time. The findings of the check of the stored figures
+/// come with the rows, so that the one load gives the file, the schedule
+/// and the findings.
 class ScheduleReport : public ScheduleRowSink {
 public:
     ScheduleReport() = default;
+
+    /// False: the lines and small assets are not kept, only what a summary
+    /// shows (counts, totals, the assets without item and the findings), so
+    /// that a run without a schedule to show needs no memory per asset.
+    /// Kept by `Clear`.
+    void setKeepsLines(bool keeps) { keepsLines_ = keeps; }
+    bool keepsLines() const { return keepsLines_; }
+    /// Empties the report for another run; `keepsLines` stays.
+    void Clear();
 
     /// Rows go to `writer` from now on (it must outlive the load).
     void Attach(DepreciationItemWriter& writer) { writer_ = &writer; }
@@ -104,6 +115,7 @@ public:
     void AddSmallAssetRow(const ScheduleRow& row) override;
     void AddEarlierSmallAsset(const ScheduleRow& row) override;
     void AssetsDone(std::int64_t count) override;
+    void AddFinding(const StoredFigureFinding& finding) override;
 
     /// Ends the writer's block (`DepreciationItemWriter::Finish`, which
     /// throws ExportError for assets without acquisition date; the lines
@@ -120,13 +132,17 @@ public:
     const std::vector<ScheduleLine>& lines() const { return lines_; }
     const std::vector<SmallAssetLine>& smallAssets() const { return smallAssets_; }
     const std::vector<LeftOutAsset>& leftOut() const { return leftOut_; }
+    /// Where the stored figures of the assets disagree with themselves or
+    /// with the depreciation rules, in the order of the rows; the file is
+    /// written all the same. Texts: `StoredFigureFindingText`.
+    const std::vector<StoredFigureFinding>& findings() const { return findings_; }
     /// The statement's totals row: ordinary, extra and total depreciation
     /// and closing book value over the assets; the expense amount over the
     /// assets and all small assets of the period.
     const ScheduleRow& totals() const { return totals_; }
 
     /// Items in the file.
-    int itemCount() const;
+    int itemCount() const { return itemCount_; }
     /// Register rows computed.
     std::int64_t assetsDone() const { return assetsDone_; }
     /// Why no file can be written (an asset without acquisition date);
@@ -143,6 +159,9 @@ private:
     std::vector<ScheduleLine> lines_;
     std::vector<SmallAssetLine> smallAssets_;
     std::vector<LeftOutAsset> leftOut_;
+    std::vector<StoredFigureFinding> findings_;
+    bool keepsLines_ = true;
+    int itemCount_ = 0;
     ScheduleRow totals_;
     std::int64_t assetsDone_ = 0;
     std::string problem_;

@@ -634,7 +634,61 @@ TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
         }
         EXPECT_EQ(bytes, test::ReadBytes(golden)) << SjisToUtf8Lenient(bytes);
         EXPECT_EQ(stateOf(set), 1);
+        // The demo's stored figures follow each asset's history.
+        EXPECT_EQ(r.err.find("【確認事項】"), std::string::npos) << r.err;
     }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+// The stored total of one asset raised by 1,000 yen and its closing value
+// lowered by the same: the file is written as before (the golden file with
+// just those two figures of the asset's item changed), the exit status is
+// that of a written file, and the summary names the asset with both amounts.
+TEST_F(DemoExportTest, AStoredTotalOffByAThousandYenIsNamedUnderTheFindings) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    {
+        Attachment db;
+        db.attach(inst.databaseName(set.database), inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement update(tr, "UPDATE KS_SISAN SET SYOUKINKEI = SYOUKINKEI + 1000, "
+                             "MATUMISYOUKIN = MATUMISYOUKIN - 1000 WHERE MEISYOU = :MEISYOU");
+        update.setText("MEISYOU", "店舗内装工事");
+        update.execute();
+        tr.commit();
+    }
+    const std::string output = (temp / "out/general.xml").string();
+    const RunResult r =
+        run(set.folder, inst.administrator(), inst.administrator().password, output);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, output + "\n");
+
+    std::string expected =
+        test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / "general.xml");
+    const std::size_t item = expected.find(Utf8ToSjis("<SISANMEI>店舗内装工事</SISANMEI>"));
+    ASSERT_NE(item, std::string::npos);
+    const auto replaceInItem = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from, item);
+        ASSERT_LT(at, expected.find("</SISAN>", item)) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replaceInItem("<HITUYOUKEIHISANNYUUGAKU>160800<", "<HITUYOUKEIHISANNYUUGAKU>161800<");
+    replaceInItem("<MISYOUKYAKUZANDAKA>14800<", "<MISYOUKYAKUZANDAKA>13800<");
+    EXPECT_EQ(test::ReadBytes(output), expected);
+
+    const std::string heading = "\n【確認事項】\n";
+    const std::size_t section = r.err.find(heading);
+    ASSERT_NE(section, std::string::npos) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream rest(r.err.substr(section + heading.size()));
+    for (std::string line; std::getline(rest, line) && line.rfind(" ", 0) == 0;) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         " 「店舗内装工事」 償却費合計: 会計データの償却費合計 161,800円が、"
+                         "普通償却費と特別償却費の合計 160,800円と一致しません。"}))
+        << r.err;
+    EXPECT_EQ(stateOf(set), 1);
     EXPECT_EQ(signOnRecords(), 0);
 }
 

@@ -13,10 +13,16 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace verda {
+
+inline void PrintTo(const StoredFigureFinding& finding, std::ostream* os) {
+    *os << StoredFigureFindingText(finding);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,7 +104,8 @@ protected:
     }
     void TearDown() override { dm_.reset(); }
 
-    ExportResult Export(ScheduleReport& report) {
+    /// Runs the export into out.xml, filling `report` (none: null).
+    ExportResult Export(ScheduleReport* report) {
         ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string();
@@ -116,7 +123,7 @@ protected:
         conditions.roundingMode = facts_.roundingMode;
         exporter.setConditions(conditions);
         exporter.setOutputFile(output());
-        exporter.setScheduleReport(&report);
+        exporter.setScheduleReport(report);
         return exporter.RunExport(ui_);
     }
     std::string output() const { return (folder_.path() / "out.xml").string(); }
@@ -131,7 +138,7 @@ protected:
 
 TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     ScheduleReport run;
-    ASSERT_EQ(Export(run), ExportResult::Success);
+    ASSERT_EQ(Export(&run), ExportResult::Success);
     const std::vector<Texts> file = ItemsOfFile(test::ReadBytes(output()));
 
     std::vector<Texts> shown;
@@ -212,6 +219,44 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     EXPECT_NE(csvText.find("\r\n古い棚,前年以前に取得した"), std::string::npos) << csvText;
     const std::string html = ScheduleHtml(run);
     EXPECT_NE(html.find("資産&amp;1"), std::string::npos);
+}
+
+// The findings of the stored figures come with the run that writes the file,
+// which is written as without them; a report that keeps no lines has the
+// same figures and findings.
+TEST_P(ScheduleReportTest, FindingsComeWithTheRunAndLeaveTheFileAsItIs) {
+    AssetSpec raised = StraightLineAsset(30, "看板", 300000, 240000, 10);
+    raised.SYOUKINKEI += Money::fromYen(1000);
+    raised.MATUMISYOUKIN -= Money::fromYen(1000);
+    register_->Insert({raised});
+
+    ASSERT_EQ(Export(nullptr), ExportResult::Success);
+    const std::string plain = test::ReadBytes(output());
+
+    ScheduleReport full;
+    ASSERT_EQ(Export(&full), ExportResult::Success);
+    EXPECT_EQ(test::ReadBytes(output()), plain);
+    const std::vector<StoredFigureFinding> expected = {
+        {30, "看板", StoredFigureRule::TotalDepreciation, Money::fromYen(31000),
+         Money::fromYen(30000)}};
+    EXPECT_EQ(full.findings(), expected);
+
+    ScheduleReport slim;
+    slim.setKeepsLines(false);
+    ASSERT_EQ(Export(&slim), ExportResult::Success);
+    EXPECT_EQ(test::ReadBytes(output()), plain);
+    EXPECT_FALSE(slim.keepsLines());
+    EXPECT_TRUE(slim.lines().empty());
+    EXPECT_TRUE(slim.smallAssets().empty());
+    EXPECT_EQ(slim.findings(), expected);
+    EXPECT_EQ(slim.itemCount(), full.itemCount());
+    EXPECT_EQ(slim.itemCount(), static_cast<int>(ItemsOfFile(plain).size()));
+    EXPECT_EQ(slim.assetsDone(), full.assetsDone());
+    EXPECT_EQ(slim.totals().ExpenseAmount, full.totals().ExpenseAmount);
+    EXPECT_EQ(slim.totals().TotalDepreciation, full.totals().TotalDepreciation);
+    EXPECT_EQ(slim.leftOut().size(), full.leftOut().size());
+
+    EXPECT_EQ(BuildScheduleReport(*dm_, GetParam()).findings(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatementForms, ScheduleReportTest, testing::Values(1, 2, 4),
