@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -696,7 +697,17 @@ std::unique_ptr<QGuiApplication> StartPagePainting() {
     static char option[] = "-platform";
     static char platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    // What the platform says while it starts (no runtime folder of the
+    // desktop, for one) is no concern of a batch program's user.
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtFatalMsg) {
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+            }
+        });
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return app;
 }
 
 } // namespace verda

@@ -177,6 +177,8 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setMinimumSectionSize(24);
+    // The stretched last column gives way down to this.
+    header->setDefaultSectionSize(kNarrowestFlexible);
     // The headings come in two lines, broken where the form breaks them.
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 10);
@@ -192,7 +194,7 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
             wanted = std::max(
                 wanted, metrics.horizontalAdvance(model_->index(row, column).data().toString()));
         }
-        wantedWidths_[static_cast<std::size_t>(column)] = std::min(kWidestWanted, wanted + 14);
+        wantedWidths_[static_cast<std::size_t>(column)] = std::min(kWidestWanted, wanted + 12);
     }
     table_->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
@@ -299,39 +301,81 @@ void ScheduleViewDialog::fitColumns() {
     if (available <= 0 || columns == 0) {
         return;
     }
-    int fixed = 0;
-    int flexible = 0;
-    int flexibleCount = 0;
-    for (int column = 0; column < columns; ++column) {
-        const int wanted = wantedWidths_[static_cast<std::size_t>(column)];
-        if (GivesWay(column)) {
-            flexible += wanted;
-            ++flexibleCount;
-        } else {
-            fixed += wanted;
-        }
-    }
+    const auto wanted = [this](int column) {
+        return wantedWidths_[static_cast<std::size_t>(column)];
+    };
+    // The texts that give way, in the order they get room: the name first,
+    // then the method, then the remarks and the note.
+    const struct {
+        int column;
+        int narrowest;
+    } flexible[] = {{static_cast<int>(ScheduleColumn::AssetName), 120},
+                    {static_cast<int>(ScheduleColumn::Method), 70},
+                    {static_cast<int>(ScheduleColumn::Remarks), kNarrowestFlexible},
+                    {ScheduleTableModel::kNoteColumn, kNarrowestFlexible}};
     std::vector<int> widths(wantedWidths_);
-    const int room = available - fixed;
-    if (room >= flexibleCount * kNarrowestFlexible && flexible > 0) {
-        // The columns of numbers keep their width; the texts share the rest.
-        for (int column = 0; column < columns; ++column) {
-            if (GivesWay(column)) {
-                const int wanted = wantedWidths_[static_cast<std::size_t>(column)];
-                widths[static_cast<std::size_t>(column)] =
-                    std::max(kNarrowestFlexible, wanted * room / flexible);
-            }
-        }
-    } else {
+    int fixed = 0;
+    for (int column = 0; column < columns; ++column) {
+        fixed += GivesWay(column) ? 0 : wanted(column);
+    }
+    int narrowest = 0;
+    int flexibleWanted = 0;
+    for (const auto& f : flexible) {
+        narrowest += std::min(f.narrowest, wanted(f.column));
+        flexibleWanted += wanted(f.column);
+    }
+    int spare = available - fixed - narrowest;
+    if (spare < 0) {
         // Too narrow even so: every column gives way alike.
         for (int column = 0; column < columns; ++column) {
             widths[static_cast<std::size_t>(column)] =
-                std::max(24, wantedWidths_[static_cast<std::size_t>(column)] * available /
-                                 std::max(1, fixed + flexible));
+                std::max(24, wanted(column) * available / std::max(1, fixed + flexibleWanted));
+        }
+    } else {
+        for (const auto& f : flexible) {
+            widths[static_cast<std::size_t>(f.column)] = std::min(f.narrowest, wanted(f.column));
+        }
+        // The name and the method get what they want while there is room...
+        for (const auto& f : flexible) {
+            int& width = widths[static_cast<std::size_t>(f.column)];
+            const int more = std::min(spare, wanted(f.column) - width);
+            if (f.column == static_cast<int>(ScheduleColumn::Remarks)) {
+                break;
+            }
+            width += more;
+            spare -= more;
+        }
+        // ... the remarks and the note share the rest by what they want,
+        // and a wide window widens the texts alike.
+        const int remarks = static_cast<int>(ScheduleColumn::Remarks);
+        const int note = ScheduleTableModel::kNoteColumn;
+        const int name = static_cast<int>(ScheduleColumn::AssetName);
+        const int lacking = (wanted(remarks) - widths[static_cast<std::size_t>(remarks)]) +
+                            (wanted(note) - widths[static_cast<std::size_t>(note)]);
+        if (spare <= lacking) {
+            const int toRemarks =
+                lacking > 0
+                    ? spare * (wanted(remarks) - widths[static_cast<std::size_t>(remarks)]) /
+                          lacking
+                    : 0;
+            widths[static_cast<std::size_t>(remarks)] += toRemarks;
+            widths[static_cast<std::size_t>(note)] += spare - toRemarks;
+        } else {
+            widths[static_cast<std::size_t>(remarks)] = wanted(remarks);
+            widths[static_cast<std::size_t>(note)] = wanted(note);
+            spare -= lacking;
+            const int shares = wanted(name) + wanted(remarks) + wanted(note);
+            const int toName = spare * wanted(name) / shares;
+            const int toRemarks = spare * wanted(remarks) / shares;
+            widths[static_cast<std::size_t>(name)] += toName;
+            widths[static_cast<std::size_t>(remarks)] += toRemarks;
+            widths[static_cast<std::size_t>(note)] += spare - toName - toRemarks;
         }
     }
     fitting_ = true;
-    for (int column = 0; column + 1 < columns; ++column) {
+    // The last one too: the header gives a stretched last column back the
+    // width it had before once the others outgrow the table.
+    for (int column = columns - 1; column >= 0; --column) {
         table_->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
     fitting_ = false;
