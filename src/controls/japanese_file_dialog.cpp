@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace verda {
@@ -77,6 +78,10 @@ void MakeFileDialogJapanese(QFileDialog& dialog) {
         dialog.setProxyModel(new JapaneseFileListModel(&dialog));
     }
     dialog.resize(dialog.size().expandedTo(QSize(820, 480)));
+    // The places at the side wide enough for "コンピュータ".
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({170, dialog.width() - 170});
+    }
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         const QFontMetrics metrics = details->fontMetrics();
         QHeaderView* header = details->header();

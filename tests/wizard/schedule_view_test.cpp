@@ -7,12 +7,20 @@
 #include "statement/register_fixture.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
+#include "support/when_modal.h"
 #include "wizard/schedule_table_model.h"
 #include "wizard/schedule_view_dialog.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -207,6 +215,72 @@ TEST_F(ScheduleViewWindow, TabKeysAndTheSmallAssetsWithTheirTotal) {
     // The small assets are one line, named for what it is.
     EXPECT_EQ(model->index(last - 1, 0).data().toString(), QStringLiteral("少額減価償却資産"));
     EXPECT_EQ(model->headerData(last - 1, Qt::Vertical).toString(), QStringLiteral("15・16"));
+}
+
+// PDF保存's dialog proposes the client's file in the documents folder and
+// shows the folder's contents wholly in Japanese: type, size and date.
+TEST_F(ScheduleViewWindow, ThePdfSaveDialogIsJapanese) {
+    const fs::path documents = folder_.path() / "書類 2025";
+    fs::create_directories(documents / "決算");
+    test::WriteBytes(documents / "見積.pdf", std::string(12345, 'x'));
+    ScheduleViewDialog view(*report_, QString::fromStdString(documents.string()));
+    EXPECT_EQ(view.proposedPdfPath().toStdString(),
+              (documents / "山田商店_減価償却費の計算.pdf").string());
+    struct Seen {
+        QString selected;
+        QStringList headings;
+        QString folderType;
+        QString size;
+        QString modified;
+    } seen;
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        seen.selected = dialog->selectedFiles().value(0);
+        QAbstractProxyModel* proxy = dialog->proxyModel();
+        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        const QString root = QString::fromStdString(documents.string());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return files->rowCount(files->index(root)) == 2; }, 5000));
+        const QModelIndex folder = proxy->mapFromSource(
+            files->index(QString::fromStdString((documents / "決算").string())));
+        const QModelIndex file = proxy->mapFromSource(
+            files->index(QString::fromStdString((documents / "見積.pdf").string())));
+        for (int column = 0; column < 4; ++column) {
+            seen.headings.append(proxy->headerData(column, Qt::Horizontal).toString());
+        }
+        seen.folderType = folder.siblingAtColumn(2).data().toString();
+        seen.size = file.siblingAtColumn(1).data().toString();
+        seen.modified = file.siblingAtColumn(3).data().toString();
+        QApplication::processEvents();
+        SaveScreenshot(*dialog, QStringLiteral("schedule-pdf-save-dialog"));
+        dialog->reject();
+    });
+    view.pdfButton()->click();
+    EXPECT_EQ(seen.selected.toStdString(), view.proposedPdfPath().toStdString());
+    EXPECT_EQ(seen.headings, (QStringList{QStringLiteral("名前"), QStringLiteral("サイズ"),
+                                          QStringLiteral("種類"), QStringLiteral("更新日時")}));
+    EXPECT_EQ(seen.folderType, QStringLiteral("フォルダー"));
+    EXPECT_EQ(seen.size, QStringLiteral("12.1 KB"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$"))
+                    .match(seen.modified)
+                    .hasMatch())
+        << seen.modified.toStdString();
+}
+
+// 印刷 proposes, for printing to a file, the file PDF保存 proposes.
+TEST_F(ScheduleViewWindow, PrintingToAFileProposesThePdfSaveFile) {
+    const fs::path documents = folder_.path() / "書類";
+    fs::create_directories(documents);
+    ScheduleViewDialog view(*report_, QString::fromStdString(documents.string()));
+    QString proposed;
+    test::WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            proposed = file->text();
+        }
+        SaveScreenshot(*dialog, QStringLiteral("schedule-print-dialog"));
+        dialog->reject();
+    });
+    view.printButton()->click();
+    EXPECT_EQ(proposed.toStdString(), view.proposedPdfPath().toStdString());
 }
 
 } // namespace
