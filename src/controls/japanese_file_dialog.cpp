@@ -85,8 +85,9 @@ void MakeFileDialogJapanese(QFileDialog& dialog) {
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         const QFontMetrics metrics = details->fontMetrics();
         QHeaderView* header = details->header();
+        // The name takes the room the other columns leave.
         header->setStretchLastSection(false);
-        header->resizeSection(kName, 320);
+        header->setSectionResizeMode(kName, QHeaderView::Stretch);
         header->resizeSection(kSize, metrics.horizontalAdvance(QStringLiteral("000.0 MB")) + 24);
         header->resizeSection(
             kType, metrics.horizontalAdvance(QStringLiteral("PDF ドキュメントの種類")) + 16);

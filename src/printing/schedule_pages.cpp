@@ -131,8 +131,9 @@ const std::vector<int>& ScheduleSummedColumns() {
 
 /// The form's columns with their share of the width.
 std::vector<TableColumn> ScheduleColumns() {
-    constexpr std::array<double, kScheduleColumnCount> weights = {86, 28, 56, 52, 52, 60, 22, 42,
-                                                                  30, 50, 44, 50, 36, 52, 52, 100};
+    // The amounts wide enough for a total of hundreds of millions in bold.
+    constexpr std::array<double, kScheduleColumnCount> weights = {76, 32, 56, 54, 54, 56, 22, 42,
+                                                                  30, 56, 46, 56, 36, 56, 58, 80};
     std::vector<TableColumn> columns;
     for (int c = 0; c < kScheduleColumnCount; ++c) {
         const auto column = static_cast<ScheduleColumn>(c);
@@ -391,13 +392,24 @@ private:
         for (PrintedRow& row : table.rows) {
             measureRow(table, row);
         }
-        // A uniform column takes the size its widest one-line text needs.
+        // A uniform column takes the size its widest one-line text needs,
+        // the bold total (the largest amounts) among them.
+        std::vector<PrintedRow> measured = table.rows;
+        if (!table.summedColumns.empty()) {
+            std::vector<Money> total(table.summedColumns.size());
+            for (const PrintedRow& row : table.rows) {
+                for (std::size_t i = 0; i < total.size() && i < row.amounts.size(); ++i) {
+                    total[i] += row.amounts[i];
+                }
+            }
+            measured.push_back(sumsRow(table, table.totalLabel, total));
+        }
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             if (!table.columns[c].uniform) {
                 continue;
             }
             double points = kBodyPoints;
-            for (const PrintedRow& row : table.rows) {
+            for (const PrintedRow& row : measured) {
                 if (row.fits[c].wrap == 0) {
                     points = std::min(points, row.fits[c].points);
                 }

@@ -210,11 +210,12 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
     smallAssetModel_ = new SmallAssetTableModel(report_, smallAssets_);
     smallAssets_->setModel(smallAssetModel_);
     smallAssets_->setItemDelegate(new CellTipDelegate(smallAssets_));
-    smallAssets_->setColumnWidth(static_cast<int>(SmallAssetColumn::AssetName), 320);
-    for (const SmallAssetColumn column :
-         {SmallAssetColumn::AcquisitionMonth, SmallAssetColumn::AcquisitionCost,
-          SmallAssetColumn::BusinessRatio}) {
-        smallAssets_->setColumnWidth(static_cast<int>(column), 130);
+    // The name takes the width; the figures stay beside it, readable.
+    smallAssets_->horizontalHeader()->setStretchLastSection(false);
+    smallAssets_->horizontalHeader()->setSectionResizeMode(
+        static_cast<int>(SmallAssetColumn::AssetName), QHeaderView::Stretch);
+    for (int column = 1; column < kSmallAssetColumnCount; ++column) {
+        smallAssets_->setColumnWidth(column, 170);
     }
     addTab(smallAssets_,
            QStringLiteral("少額減価償却資産 %1 件(&A)").arg(smallAssetModel_->assetCount()));

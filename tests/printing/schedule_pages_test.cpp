@@ -10,6 +10,7 @@
 #include "support/temp_folder.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -104,6 +105,14 @@ TEST_P(PrintedScheduleTest, AddsUpPageByPageAndCutsNothing) {
         facts.assetNames.push_back(small.row.AssetName);
     }
     ExpectPrintedSchedule(pdf, facts);
+    if (const char* pictures = std::getenv("VERDA_SCREENSHOT_DIR")) {
+        // For a look at the pages (pdftoppm), as the window tests save theirs.
+        fs::create_directories(pictures);
+        fs::copy_file(pdf,
+                      fs::path(pictures) / ("schedule-" + std::to_string(GetParam().codeType) +
+                                            "-" + std::to_string(GetParam().assets) + ".pdf"),
+                      fs::copy_options::overwrite_existing);
+    }
 
     const std::vector<std::string> pages = test::PdfPages(pdf, true);
     if (GetParam().assets > 40) {
