@@ -35,5 +35,5 @@ echo "schedule rows:     $(grep -c '<SISAN ' <<<"$text")"
 # The statement's total as the program reports it: the file lists the small
 # assets twice (as the loader's summary row and as their own item), so the
 # sum of its items is not the expenses of the year.
-total=$(sed -n 's/^ 必要経費算入額: *\([0-9-]*\) 円$/\1/p' "$log")
+total=$(sed -n 's/^ 必要経費算入額: *\([0-9-]*\) 円$/\1/p' "$log" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
 echo "expenses (yen):    $total"
