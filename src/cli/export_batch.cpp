@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/sjis.h"
+#include "printing/schedule_pages.h"
 #include "selection/data_list.h"
 #include "selection/shared_transfers.h"
 
@@ -210,12 +211,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options, AppStartup& startup
     const bool startedByHost = options.functionNumber != 0;
     const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
     if (!scheduleFile.empty()) {
-        const ScheduleFileKind kind = ScheduleFileKindOf(scheduleFile);
-        if (kind == ScheduleFileKind::Unknown || kind == ScheduleFileKind::Pdf) {
-            ui_.error(kind == ScheduleFileKind::Pdf
-                          ? "このプログラムでは PDF の償却明細は作成できません。\r"
-                            ".csv または .html を指定してください。"
-                          : "償却明細のファイル名の拡張子は .csv または .html にしてください。");
+        if (ScheduleFileKindOf(scheduleFile) == ScheduleFileKind::Unknown) {
+            ui_.error("償却明細のファイル名の拡張子は .csv、.html または .pdf にしてください。");
             return kExitUsage;
         }
         if (const std::string problem = OutputFileProblem(scheduleFile, startup.systemDrive());
@@ -390,7 +387,7 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
             // The intermediate file is written: a schedule that cannot be
             // written is reported, but the file stays.
             try {
-                WriteScheduleFile(schedule, job.scheduleFile, job.scheduleUtf8);
+                WriteScheduleFile(schedule, job.scheduleFile, job.scheduleUtf8, WriteSchedulePdf);
                 ui_.write("【償却明細】");
                 ui_.write(" " + job.scheduleFile);
                 ui_.write(" 項目数        : " + std::to_string(schedule.itemCount()));
@@ -456,14 +453,16 @@ int ExportBatch::RunAll(const ExportBatchOptions& options, AppStartup& startup) 
         const std::string lower = AsciiLower(options.scheduleFile);
         scheduleKind = lower == "csv"    ? ScheduleFileKind::Csv
                        : lower == "html" ? ScheduleFileKind::Html
+                       : lower == "pdf"  ? ScheduleFileKind::Pdf
                                          : ScheduleFileKindOf(lower);
-        if (scheduleKind != ScheduleFileKind::Csv && scheduleKind != ScheduleFileKind::Html) {
-            ui_.error("--all と指定する償却明細の種類は csv または html にしてください。");
+        if (scheduleKind == ScheduleFileKind::Unknown) {
+            ui_.error("--all と指定する償却明細の種類は csv、html または pdf にしてください。");
             return kExitUsage;
         }
     }
     const std::string scheduleExtension = scheduleKind == ScheduleFileKind::Csv    ? ".csv"
                                           : scheduleKind == ScheduleFileKind::Html ? ".html"
+                                          : scheduleKind == ScheduleFileKind::Pdf  ? ".pdf"
                                                                                    : "";
 
     const std::string folder = AbsoluteFolder(options.outputDir);

@@ -3,15 +3,20 @@
 #include "app/stop_signals.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
+#include "common/ascii_case.h"
 #include "data/app_context.h"
+#include "export/schedule_files.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
+#include "printing/schedule_pages.h"
 
+#include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +34,7 @@ constexpr const char* kUsage =
     "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
     "                    [--password-stdin]\n"
     "       verda-export --all --output-dir DIR --operator CODE [--report FILE]\n"
-    "                    [--report-utf8] [--schedule csv|html [--schedule-utf8]]\n"
+    "                    [--report-utf8] [--schedule csv|html|pdf [--schedule-utf8]]\n"
     "                    [--shared auto|off]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
     "       verda-export --help | --version\n"
@@ -47,8 +52,8 @@ constexpr const char* kUsage =
     "abnormally (the operator recorded in it or an administrator) and exports\n"
     "nothing: 0 cleared, 1 refused.\n"
     "--schedule writes the depreciation schedule of the same run beside the\n"
-    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8) or HTML by the\n"
-    "name's extension.\n"
+    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8), HTML or the\n"
+    "printed pages as PDF (no display needed) by the name's extension.\n"
     "--all writes one file per data set of the data list that the operator\n"
     "may use into DIR, named after its number and name, with a summary and a\n"
     "CSV report (Shift_JIS, CRLF; UTF-8 with --report-utf8; default\n"
@@ -283,6 +288,13 @@ int main(int argc, char** argv) {
         ui.error("パスワードが指定されていません。\rVERDA_PASSWORD を設定するか、"
                  "--password-stdin を使用してください。");
         return verda::kExitUsage;
+    }
+
+    // The PDF schedule is painted with Qt on its offscreen platform.
+    std::unique_ptr<QGuiApplication> painting;
+    if (verda::ScheduleFileKindOf(options.scheduleFile) == verda::ScheduleFileKind::Pdf ||
+        verda::AsciiLower(options.scheduleFile) == "pdf") {
+        painting = verda::StartPagePainting();
     }
 
     verda::AppContext context;

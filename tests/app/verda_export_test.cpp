@@ -5,6 +5,7 @@
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
 #include "support/demo_system_query.h"
+#include "support/printed_schedule_check.h"
 
 #include <chrono>
 #include <csignal>
@@ -762,32 +763,45 @@ TEST_F(DemoExportTest, ScheduleBesideTheFileCarriesItsFigures) {
         EXPECT_NE(csv.find("名称," + tradeName + "\r\n"), std::string::npos) << csv;
 
         std::size_t items = 0;
-        std::int64_t fileTotal = 0;
+        std::int64_t linesTotal = 0;
         bool leftOutBlock = false;
         std::vector<std::string> leftOut;
         std::istringstream lines(csv);
         for (std::string line; std::getline(lines, line);) {
             line.pop_back(); // CR
-            const std::vector<std::string> fields = CsvFields(line);
+            std::vector<std::string> fields = CsvFields(line);
             if (line == "中間ファイルに項目のない資産") {
                 leftOutBlock = true;
             } else if (leftOutBlock && fields.size() == 2 && fields[0] != "資産名") {
                 leftOut.push_back(fields[0]);
             } else if (fields.size() == 18 && !fields[0].empty() && fields[0] != "項目番号") {
-                // item number, 16 columns, note; the expense amount is column 14.
+                // item numbers, 16 columns, note; the expense amount is column 14.
+                // The small-asset line names the loader's summary item of an
+                // overflowing form too ("23・24"): the file carries the same
+                // small assets twice, the schedule once.
+                const std::size_t dot = fields[0].find("・");
+                if (dot != std::string::npos) {
+                    ASSERT_EQ(fields[0].substr(0, dot), std::to_string(items + 1));
+                    ASSERT_LT(items, amounts.size());
+                    EXPECT_EQ(fields[14], amounts[items]) << line;
+                    ++items;
+                    fields[0] = fields[0].substr(dot + std::string("・").size());
+                }
                 ASSERT_EQ(fields[0], std::to_string(items + 1));
                 ASSERT_LT(items, amounts.size());
                 EXPECT_EQ(fields[14], amounts[items].empty() ? "0" : amounts[items]) << line;
-                fileTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
+                linesTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
                 ++items;
             }
         }
         EXPECT_EQ(items, amounts.size());
+        // The lines add up to the statement's total.
+        EXPECT_EQ(std::to_string(linesTotal), ScheduleTotalsExpense(csv));
         EXPECT_NE(r.err.find(" 項目数        : " + std::to_string(items)), std::string::npos);
         if (kind == demo::DemoDataSetKind::General) {
             // The register's rows that have no item are named with a reason.
             EXPECT_FALSE(leftOut.empty()) << csv;
-            EXPECT_GT(fileTotal, 0);
+            EXPECT_GT(linesTotal, 0);
         }
     }
 }
@@ -798,8 +812,80 @@ TEST_F(DemoExportTest, AScheduleOfAnUnknownKindIsAUsageError) {
     const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password, output,
                             {"--schedule", (temp / "out/schedule.txt").string()});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_NE(r.err.find("拡張子は .csv または .html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("拡張子は .csv、.html または .pdf"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+/// The names of a demo data set's register, read from its database.
+std::vector<std::string> RegisterNames(const demo::DemoInstallation& inst,
+                                       const demo::DemoDataSet& set) {
+    Attachment db;
+    db.attach(inst.databaseName(set.database), inst.connectParams);
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement st(tr, "SELECT MEISYOU FROM KS_SISAN");
+    st.open();
+    std::vector<std::string> names;
+    while (st.fetch()) {
+        names.push_back(st.getText("MEISYOU"));
+    }
+    st.close();
+    tr.commit();
+    return names;
+}
+
+// The printed schedule as PDF, without a display: for each statement form of
+// the demo every register asset is named, nothing is cut, and page 1, the
+// continuation sheet's subtotals and carried amounts add up to the
+// statement's total, the figure the run reports.
+TEST_F(DemoExportTest, SchedulePdfWithoutADisplay) {
+    struct Case {
+        demo::DemoDataSetKind kind;
+        std::int64_t expenseTotal;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {demo::DemoDataSetKind::General, 3495748, true},
+        {demo::DemoDataSetKind::RealEstate, 2336147, false},
+        {demo::DemoDataSetKind::Clinic, 2471559, false},
+        {demo::DemoDataSetKind::Agriculture, 2106669, false},
+    };
+    for (const Case& c : cases) {
+        const demo::DemoDataSet& set = inst.dataSet(c.kind);
+        SCOPED_TRACE(set.name);
+        const std::string output = (temp / "out/file.xml").string();
+        const std::filesystem::path pdf = temp / "out" / "償却明細 一般.pdf";
+        std::vector<std::string> extra{"--schedule", pdf.string()};
+        // No display and no platform named: the program paints on its own
+        // offscreen platform.
+        std::map<std::string, std::string> saved;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            if (const char* value = std::getenv(name)) {
+                saved[name] = value;
+                ::unsetenv(name);
+            }
+        }
+        const RunResult r =
+            run(set.folder, inst.administrator(), inst.administrator().password, output, extra);
+        for (const auto& [name, value] : saved) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("【償却明細】\n " + pdf.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" 必要経費算入額: " + std::to_string(c.expenseTotal) + " 円"),
+                  std::string::npos)
+            << r.err;
+        test::PrintedScheduleFacts facts;
+        facts.assetNames = RegisterNames(inst, set);
+        ASSERT_EQ(facts.assetNames.size(), static_cast<std::size_t>(set.assetCount));
+        facts.expenseTotal = c.expenseTotal;
+        facts.overflow = c.overflow;
+        test::ExpectPrintedSchedule(pdf, facts);
+        // Replaced only once complete: nothing but the two files in the folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "out"),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
 }
 
 // The general data set kept on a folder standing for the mounted share:
@@ -1038,6 +1124,33 @@ TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
     }
 }
 
+// --all --schedule pdf: the printed schedule beside each written file.
+TEST_F(DemoExportTest, AllWritesThePrintedScheduleBesideEachFile) {
+    const std::filesystem::path folder = temp / "all-pdf";
+    const RunResult r =
+        finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                      std::to_string(inst.administrator().number), "--schedule", "pdf"},
+                     inst.administrator().password));
+    // 伊藤工務店's assets without acquisition date make its export fail.
+    EXPECT_EQ(r.status, 4) << r.err;
+    int written = 0;
+    std::istringstream paths(r.out);
+    for (std::string path; std::getline(paths, path);) {
+        SCOPED_TRACE(path);
+        ++written;
+        const std::filesystem::path pdf = std::filesystem::path(path).replace_extension(".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_EQ(test::ReadBytes(pdf).rfind("%PDF-", 0), 0u);
+    }
+    EXPECT_GT(written, 4);
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    test::PrintedScheduleFacts facts;
+    facts.assetNames = RegisterNames(inst, general);
+    facts.expenseTotal = 3495748;
+    facts.overflow = true;
+    test::ExpectPrintedSchedule(folder / ("0001_" + general.name + ".pdf"), facts);
+}
+
 // SIGINT during the run over the data list: the data set under way is
 // finished, the rest are listed as not processed, everything is released.
 TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
@@ -1110,8 +1223,8 @@ TEST_F(DemoExportTest, AllUsageErrors) {
          {"--output-dir", dir, "--data-folder", general, "--operator", "10"},
          "--all と共に指定してください"},
         {"schedule of an unknown kind",
-         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "pdf"},
-         "csv または html"},
+         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "txt"},
+         "csv、html または pdf"},
         {"output folder that is a file",
          {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
          "出力フォルダを作成できませんでした。"},

@@ -173,7 +173,7 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     // the small assets none of the forms holds them.
     EXPECT_TRUE(run.overflow());
     EXPECT_EQ(run.detailRows(), GetParam() == 2 ? 12u : 11u);
-    EXPECT_EQ(run.lines()[11].beyondForm, GetParam() != 2);
+    EXPECT_NE(ScheduleOverflowNote(run).find("別紙参照"), std::string::npos);
     ASSERT_EQ(run.smallAssets().size(), 2u);
     ASSERT_EQ(run.leftOut().size(), 1u);
     EXPECT_EQ(run.leftOut()[0].name, "古い棚");
@@ -191,6 +191,28 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     }
     EXPECT_EQ(run.totals().ExpenseAmount, expenses);
 
+    // As a person reads it, the loader's summary row (named after the first
+    // small asset) is no line of its own: one small-asset line with the
+    // statement's figures names both of its items, and the lines add up to
+    // the totals.
+    ASSERT_EQ(run.statementLineCount(), 13u);
+    const ScheduleLine& small = run.statementLine(12);
+    EXPECT_EQ(small.kind, ScheduleLineKind::SmallAssetItem);
+    EXPECT_EQ(small.summaryItemCount, 13);
+    EXPECT_EQ(small.summaryItemName, "パソコン");
+    EXPECT_EQ(ScheduleItemNumberText(small), "13・14");
+    EXPECT_EQ(small.row.AcquisitionCost, Money::fromYen(198000 + 3000));
+    EXPECT_NE(ScheduleLineNote(small).find("「パソコン」の項目13"), std::string::npos)
+        << ScheduleLineNote(small);
+    ScheduleSums sums;
+    for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
+        EXPECT_NE(run.statementLine(i).kind, ScheduleLineKind::SummaryRow);
+        sums.Add(run.statementLine(i));
+    }
+    EXPECT_EQ(sums.expenseAmount, run.totals().ExpenseAmount);
+    EXPECT_EQ(sums.ordinaryDepreciation, run.totals().OrdinaryDepreciation);
+    EXPECT_EQ(sums.closingBookValue, run.totals().ClosingBookValue);
+
     const ScheduleReport preview = BuildScheduleReport(*dm_, GetParam());
     EXPECT_TRUE(preview.problem().empty());
     ASSERT_EQ(preview.lines().size(), run.lines().size());
@@ -206,17 +228,17 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     const std::string csvText = SjisToUtf8(csv);
     EXPECT_EQ(csvText, std::string(ScheduleCsv(run, true)).substr(3));
     EXPECT_EQ(csvText.find('\n'), csvText.find("\r\n") + 1);
-    for (const ScheduleLine& line : run.lines()) {
-        if (line.itemCount > 0) {
-            EXPECT_NE(csvText.find("\r\n" + std::to_string(line.itemCount) + "," +
-                                   (line.row.AssetName.find('&') == std::string::npos
-                                        ? line.row.AssetName
-                                        : line.row.AssetName)),
-                      std::string::npos)
-                << line.row.AssetName;
-        }
+    for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
+        const ScheduleLine& line = run.statementLine(i);
+        EXPECT_NE(
+            csvText.find("\r\n" + ScheduleItemNumberText(line) + "," + line.row.AssetName + ","),
+            std::string::npos)
+            << line.row.AssetName;
     }
+    EXPECT_EQ(csvText.find("\r\n13,パソコン,"), std::string::npos) << csvText;
     EXPECT_NE(csvText.find("\r\n古い棚,前年以前に取得した"), std::string::npos) << csvText;
+    // The small assets' list ends with its total.
+    EXPECT_NE(csvText.find("\r\n計,,201000,,"), std::string::npos) << csvText;
     const std::string html = ScheduleHtml(run);
     EXPECT_NE(html.find("資産&amp;1"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "selection_ui/data_selection_dialog.h"
 #include "support/demo_system_query.h"
+#include "support/printed_schedule_check.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard/schedule_table_model.h"
@@ -579,23 +580,13 @@ std::string CommandOutput(const std::string& command) {
 }
 
 /// The PDF of the schedule, read back with pdftotext: the heading with the
-/// client and the period on each page, every line's name, the totals, the
-/// continuation pages of the rows beyond the form, and the fonts embedded.
+/// client and the period on each page, every line's name, the totals adding
+/// up page by page to the statement's, and the fonts embedded.
 void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
                             const std::vector<ScheduleLine>& lines, const QString& totalExpense,
                             const std::string& client) {
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
-    std::vector<std::string> pages;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\f', start);
-        pages.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos || end + 1 >= text.size()) {
-            break;
-        }
-        start = end + 1;
-    }
-    ASSERT_GE(pages.size(), 2u) << text;
+    const std::vector<std::string> pages = test::PdfPages(pdf, true);
+    ASSERT_GE(pages.size(), 2u);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
         EXPECT_NE(pages[i].find(client), std::string::npos);
@@ -603,27 +594,13 @@ void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
         EXPECT_NE(pages[i].find("2025年1月1日"), std::string::npos) << pages[i];
         EXPECT_NE(pages[i].find("2025年12月31日"), std::string::npos) << pages[i];
     }
-    EXPECT_NE(pages[1].find("（続き）"), std::string::npos) << pages[1];
-    int beyond = 0;
+    test::PrintedScheduleFacts facts;
+    facts.overflow = true;
+    facts.expenseTotal = totalExpense.toLongLong();
     for (const ScheduleLine& line : lines) {
-        if (line.kind != ScheduleLineKind::Asset) {
-            continue;
-        }
-        SCOPED_TRACE(line.row.AssetName);
-        beyond += line.beyondForm;
-        // Rows of the form on the first page, the others on continuation pages.
-        const std::string& page = line.beyondForm ? text : pages[0];
-        EXPECT_NE(page.find(line.row.AssetName), std::string::npos);
-        EXPECT_NE(page.find(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, true)),
-                  std::string::npos);
-        if (line.beyondForm) {
-            EXPECT_EQ(pages[0].find(line.row.AssetName + " "), std::string::npos);
-        }
+        facts.assetNames.push_back(line.row.AssetName);
     }
-    EXPECT_GT(beyond, 0);
-    const QString grouped =
-        QLocale(QLocale::Japanese, QLocale::Japan).toString(totalExpense.toLongLong());
-    EXPECT_NE(pages[0].find(grouped.toStdString()), std::string::npos) << pages[0];
+    test::ExpectPrintedSchedule(pdf, facts);
     const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
     EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
     // Every font is embedded (the "emb" column, fifth from the end).
@@ -677,18 +654,22 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         QString heading;
         QString totals;
         int smallAssets = 0;
+        bool overflowShown = false;
         std::vector<std::pair<QString, QString>> leftOut;
         std::vector<ScheduleLine> lines;
         std::vector<std::map<ScheduleColumn, QString>> cells;
         QString totalExpense;
-        int beyondForm = 0;
         bool closedByEsc = false;
+        QString proposedFile;
+        BoxSeen savedBox;
+        QString openedFolder;
     } seen;
     test::WhenModal<ScheduleViewDialog>([&](ScheduleViewDialog* view) {
         seen.shown = true;
         seen.heading = view->heading()->text();
         seen.totals = view->totalsLabel()->text();
-        seen.smallAssets = view->smallAssetList()->rowCount();
+        seen.smallAssets = view->smallAssetModel()->assetCount();
+        seen.overflowShown = !view->findChild<QLabel*>(QStringLiteral("labelOverflow"))->isHidden();
         for (int row = 0; row < view->leftOutList()->rowCount(); ++row) {
             seen.leftOut.emplace_back(view->leftOutList()->item(row, 0)->text(),
                                       view->leftOutList()->item(row, 1)->text());
@@ -708,19 +689,24 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
                     WithoutGrouping(model->index(row, static_cast<int>(column)).data().toString());
             }
             seen.cells.push_back(cells);
-            seen.beyondForm +=
-                model->index(row, ScheduleTableModel::kNoteColumn).data().toString() ==
-                QStringLiteral("別紙");
         }
         seen.totalExpense = WithoutGrouping(
             model->index(model->rowCount() - 1, static_cast<int>(ScheduleColumn::ExpenseAmount))
                 .data()
                 .toString());
         if (param.kind == demo::DemoDataSetKind::General) {
-            // PDF保存 through its save dialog.
+            // PDF保存 through its save dialog, which proposes the documents
+            // folder and the client's name; the box after it names the file
+            // and opens its folder.
             test::WhenModal<QFileDialog>([&](QFileDialog* box) {
+                seen.proposedFile = box->selectedFiles().value(0);
                 box->selectFile(QString::fromStdString(pdf.string()));
                 static_cast<QDialog*>(box)->accept();
+            });
+            PressInNextBox(QStringLiteral("フォルダを開く"), seen.savedBox);
+            view->setFolderOpener([&](const QString& folder) {
+                seen.openedFolder = folder;
+                return true;
             });
             view->pdfButton()->click();
         }
@@ -755,6 +741,14 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         }
         SCOPED_TRACE("item " + std::to_string(line.itemCount));
         ++items;
+        if (line.summaryItemCount > 0) {
+            // The small-asset line also stands for the loader's summary row,
+            // which the file carries under the first small asset's name.
+            ++items;
+            const auto s = static_cast<std::size_t>(line.summaryItemCount - 1);
+            ASSERT_LT(s, names.size());
+            EXPECT_EQ(names[s], line.summaryItemName);
+        }
         const auto k = static_cast<std::size_t>(line.itemCount - 1);
         ASSERT_LT(k, names.size());
         std::map<ScheduleColumn, QString>& cells = seen.cells[i];
@@ -776,13 +770,18 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         EXPECT_FALSE(reason.isEmpty());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
+        EXPECT_EQ(seen.proposedFile.toStdString(),
+                  demo.documentsFolder + "/" + exporter->clientName() + "_減価償却費の計算.pdf");
+        EXPECT_TRUE(seen.savedBox.text.contains(QString::fromStdString(pdf.string())))
+            << seen.savedBox.text.toStdString();
+        EXPECT_EQ(seen.openedFolder.toStdString(), pdf.parent_path().string());
         ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, exporter->clientName());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
         // 25 register assets, 24 items: the one left out is listed with
-        // its reason, and the rows past the form are marked.
+        // its reason, and the view says the form reads "別紙参照".
         EXPECT_FALSE(seen.leftOut.empty());
-        EXPECT_GT(seen.beyondForm, 0);
+        EXPECT_TRUE(seen.overflowShown);
     }
 }
 
