@@ -36,5 +36,5 @@ rm -rf "$build/package"
 (cd "$build" && cpack --config CPackConfig.cmake >/dev/null)
 deb=$(ls "$build"/package/verda-rendo_"$version"_*.deb)
 # Kept warnings and why: README, "Install".
-lintian --fail-on error --info "$deb"
+lintian --fail-on error --display-info "$deb"
 echo "$deb"
