@@ -85,8 +85,8 @@ TEST(VerdaDemoCommand, AfterTheEndOfOptionsAFolderMayStartWithADash) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::filesystem::path root = temp / "cwd" / "-demo";
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "bin" / "AppInfo.ini"));
-    EXPECT_NE(test::ReadBytes(root / "env.sh").find("export VERDA_PROGRAM_DIR='" +
-                                                    (root / "bin").string() + "'\n"),
+    EXPECT_NE(test::ReadBytes(root / "env.sh")
+                  .find("export VERDA_PROGRAM_DIR='" + (root / "bin").string() + "'\n"),
               std::string::npos)
         << test::ReadBytes(root / "env.sh");
 }
