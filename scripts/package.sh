@@ -35,6 +35,7 @@ done
 rm -rf "$build/package"
 (cd "$build" && cpack --config CPackConfig.cmake >/dev/null)
 deb=$(ls "$build"/package/verda-rendo_"$version"_*.deb)
-# Kept warnings and why: README, "Install".
-lintian --fail-on error --display-info "$deb"
+# Kept warnings and why: README, "Install". Standard output keeps only the
+# package's path, as its last line.
+lintian --fail-on error --display-info "$deb" >&2
 echo "$deb"
