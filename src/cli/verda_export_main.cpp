@@ -43,6 +43,8 @@ constexpr const char* kUsage =
     "with the checks of the wizard. The password comes from VERDA_PASSWORD,\n"
     "from standard input with --password-stdin, or from a prompt on a terminal.\n"
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
+    "The accounting system's AppInfo.ini is read from the folder\n"
+    "VERDA_PROGRAM_DIR names, else from the program's own folder.\n"
     "--shared auto fetches a shared data set from the shared server first and\n"
     "stores it back at the end; the default is the data selection's choice.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
@@ -80,8 +82,10 @@ ParsedArguments Parse(int argc, char** argv) {
     ParsedArguments parsed;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // A value never looks like an option: "--output --all" is a
+        // forgotten value, not a file named "--all" ("./-name" names one).
         const auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '-') {
                 parsed.error = std::string(arg) + " には値を指定してください。";
                 return;
             }
@@ -138,6 +142,8 @@ ParsedArguments Parse(int argc, char** argv) {
         } else if (arg == "--password") {
             parsed.error = "パスワードはコマンドラインでは受け付けません。VERDA_PASSWORD、"
                            "--password-stdin または入力プロンプトを使用してください。";
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            parsed.error = "不明なオプションです: " + std::string(arg);
         } else {
             parsed.error = "不明な引数です: " + std::string(arg);
         }
@@ -171,8 +177,6 @@ ParsedArguments Parse(int argc, char** argv) {
     }
     if (parsed.options.operatorCode.empty()) {
         parsed.error = "--operator を指定してください。";
-    } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
-        parsed.error = "--server にはホスト名を指定してください。";
     }
     return parsed;
 }
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
 
     verda::AppContext context;
     context.programVersion = verda::kProgramVersion;
-    verda::ExportBatch batch(context, ui, verda::ProgramPath(), std::cout);
+    verda::ExportBatch batch(context, ui, verda::ApplicationProgramPath(), std::cout);
     g_batch.store(&batch);
     const int status = batch.Run(options);
     g_batch.store(nullptr);

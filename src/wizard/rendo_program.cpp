@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
 
     AppContext context;
     context.programVersion = kProgramVersion;
-    const std::string programPath = ProgramPath();
+    const std::string programPath = ApplicationProgramPath();
     AppStartup startup(context, ui, programPath);
     startup.InstallHooks();
     if (!startup.LoadApplicationInfo()) {
@@ -165,6 +166,15 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
+        // Qt has taken its own options (-platform, -style, ...) out; the
+        // host's argument starts with its window number.
+        if (arguments.back().size() > 1 && arguments.back().front() == '-') {
+            std::fprintf(stderr,
+                         "verda-rendo: 不明なオプションです: %s\n"
+                         "使い方は verda-rendo --help で表示します。\n",
+                         argv[i]);
+            return 2;
+        }
     }
     try {
         return Run(ui, arguments, observer);

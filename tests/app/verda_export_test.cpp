@@ -1,3 +1,4 @@
+#include "app/build_info.h"
 #include "app/startup_fixture.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
@@ -554,6 +555,7 @@ protected:
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }
         std::filesystem::create_directories(temp / "out");
+        std::filesystem::create_directories(temp / "cwd");
     }
 
     RunResult run(const std::string& folder, const demo::DemoOperator& op,
@@ -570,6 +572,9 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VERDA_PASSWORD", password.c_str(), 1);
+            if (::chdir((temp / "cwd").c_str()) != 0) {
+                ::_exit(126);
+            }
             const int out = ::open((temp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
@@ -1228,6 +1233,13 @@ TEST_F(DemoExportTest, AllUsageErrors) {
         {"output folder that is a file",
          {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
          "出力フォルダを作成できませんでした。"},
+        // A forgotten value: the next option is not taken as the folder.
+        {"an option as the output folder",
+         {"--all", "--output-dir", "--report-utf8", "--operator", "10"},
+         "--output-dir には値を指定してください。"},
+        {"an unknown option",
+         {"--all", "--output-dir", dir, "--operator", "10", "--bogus"},
+         "不明なオプションです: --bogus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1236,8 +1248,42 @@ TEST_F(DemoExportTest, AllUsageErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(std::filesystem::exists(dir));
+        EXPECT_TRUE(std::filesystem::is_empty(temp / "cwd"));
         EXPECT_EQ(signOnRecords(), 0);
     }
+}
+
+// An installed program lives in /usr/bin, apart from the accounting system's
+// program folder: VERDA_PROGRAM_DIR names that folder (the demo's env.sh
+// sets it), without it the program looks beside itself.
+TEST_F(DemoExportTest, TheProgramFolderNamedInTheEnvironmentHoldsTheApplicationInformation) {
+    program = VERDA_EXPORT_PROGRAM;
+    const std::string output = (temp / "out/installed.xml").string();
+    const RunResult found = run(inst.dataSet(demo::DemoDataSetKind::General).folder,
+                                inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, output + "\n");
+
+    const test::ScopedEnv noFolder("VERDA_PROGRAM_DIR", "");
+    const RunResult missing = run(inst.dataSet(demo::DemoDataSetKind::General).folder,
+                                  inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    EXPECT_NE(
+        missing.err.find("アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。"),
+        std::string::npos)
+        << missing.err;
+}
+
+TEST_F(DemoExportTest, HelpAndVersionAnswerWithoutStarting) {
+    const RunResult version = finish(spawn({"--version"}, ""));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("verda-export ") + kProgramVersion + "\n");
+    const RunResult help = finish(spawn({"--help"}, ""));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: verda-export ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("VERDA_PROGRAM_DIR"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(signOnRecords(), 0);
 }
 
 } // namespace

@@ -378,14 +378,15 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
     EXPECT_TRUE(hostEnd->enabled());
 }
 
-// Without the database account (no DbAccount.ini beside the program, none in
-// the environment) a missing local settings file is not written again with
+// Without the database account (no DbAccount.ini beside the program or
+// installed, none in the environment) a missing local settings file is not written again with
 // an empty account: the program refuses to start, with a box that says why.
 TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
     std::filesystem::remove(demo.localSettingsFile);
     std::filesystem::remove(demo.programFolder + "/DbAccount.ini");
     const test::ScopedEnv noUser("VERDA_DB_USER", "");
     const test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
+    const test::ScopedEnv noInstalled("VERDA_DB_ACCOUNT_FILE", demo.root + "/no-account.ini");
     host = std::make_unique<HostWindowLink>(HostLaunch{});
     ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
     startup = std::make_unique<AppStartup>(context, *ui, programPath);

@@ -1,3 +1,4 @@
+#include "app/build_info.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -153,6 +154,37 @@ TEST(RendoSignals, StopSignalAfterSignOnEndsTheWizardAsACancellation) {
         EXPECT_EQ(SignOnRecords(demo, admin), 0);
         EXPECT_EQ(IniFile(yamada.stateFile).readInteger("DATASTS", "STATUS", -1), stateBefore);
         EXPECT_FALSE(std::filesystem::exists(folder / "st.xml"));
+    }
+}
+
+// --help and --version are answered without a display (the window system is
+// not asked for one); an unknown option is a usage error, never the host's
+// argument.
+TEST(RendoCommandLine, HelpAndVersionWithoutADisplayAndUnknownOptionsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* platform;
+        int status;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"--version"}, "xcb", 0, std::string("verda-rendo ") + kProgramVersion},
+        {{"--help"}, "xcb", 0, "usage: verda-rendo [WINDOW,MESSAGE,FUNCTION,PATH]"},
+        {{"-platform", "offscreen", "--bogus"}, "offscreen", 2, ""},
+        {{"--bogus", "4242,32769,4,/tmp/st.xml"}, "offscreen", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const test::ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        const test::ScopedEnv noDisplay("DISPLAY", "");
+        std::vector<std::string> command{VERDA_RENDO_PROGRAM};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        Child rendo(command);
+        EXPECT_EQ(rendo.readLine(30s), c.firstLine);
+        const std::optional<int> status = rendo.wait(30s);
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), c.status);
     }
 }
 

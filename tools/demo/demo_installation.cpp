@@ -651,7 +651,8 @@ std::string ServerAddress(const std::string& server) {
 }
 
 std::vector<std::pair<std::string, std::string>> DemoInstallation::environment() const {
-    return {{"VERDA_COMMON_APPDATA", commonAppDataFolder},
+    return {{"VERDA_PROGRAM_DIR", programFolder},
+            {"VERDA_COMMON_APPDATA", commonAppDataFolder},
             {"VERDA_DOCUMENTS", documentsFolder},
             {"VERDA_REGISTRY", registryFile},
             {"VERDA_RUNTIME_DIR", runtimeFolder}};
