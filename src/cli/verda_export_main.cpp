@@ -6,6 +6,7 @@
 #include "data/app_context.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
+#include "platform/utf8_character_type.h"
 
 #include <atomic>
 #include <cstdio>
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     verda::ProtectProcessMemory();
+    // Paths are UTF-8; the database client reads them in the character
+    // type's encoding, which it takes at its first use.
+    verda::UseUtf8CharacterType();
     // Before any other thread exists (the database engine starts its own).
     verda::BlockStopSignals();
     verda::StartStopSignalThread(OnStopSignal);
