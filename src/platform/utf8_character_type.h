@@ -9,10 +9,11 @@ namespace verda {
 /// The database client library reads file names in the encoding of the
 /// character type and turns them into the encoding of the engine's side; it
 /// takes that encoding once, at its first use. File names are UTF-8 in this
-/// program (and on the disk), so every program calls this first thing in
-/// main, before the first database call: under the "C" character type a
-/// database in a folder named in Japanese cannot be opened at all. (The Qt
-/// application object makes the same choice for the windows.)
+/// program (and on the disk), so every program calls this at its start,
+/// before the first database call: under the "C" character type a database
+/// in a folder named in Japanese cannot be opened at all. A program with a
+/// Qt application object calls it after creating that object, which sets
+/// the environment's locale.
 ///
 /// Not thread-safe: call it while the process has one thread. True when the
 /// character type is UTF-8 afterwards.
