@@ -115,7 +115,9 @@ s.close()'
 
 # The engine turns the file names it is given (UTF-8) into the encoding of
 # its character type: under "C" it refuses every folder named in Japanese.
-utf8_locale=C.UTF-8
+# VERDA_FBSERVER_LOCALE names another locale, for a test of a server set up
+# that way.
+utf8_locale=${VERDA_FBSERVER_LOCALE:-C.UTF-8}
 
 # Runs isql-fb on the embedded engine with this run's configuration.
 isql_local() {
