@@ -6,6 +6,7 @@
 #include "data/local_settings_file.h"
 #include "platform/known_folders.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <exception>
 
 namespace verda {
@@ -162,6 +164,15 @@ void DataServerSettingsDialog::showEvent(QShowEvent* event) {
     dataPathBox_->clear();
     dataPathBox_->addItems(choices);
     dataPathBox_->setCurrentText(folder);
+    // The list shows each folder whole, however long: a path cut in the
+    // middle hides the part that tells two folders apart.
+    int widest = dataPathBox_->width();
+    for (const QString& choice : choices) {
+        widest = std::max(widest, dataPathBox_->view()->fontMetrics().horizontalAdvance(choice) +
+                                      4 * dataPathBox_->view()->frameWidth() + 24);
+    }
+    dataPathBox_->view()->setTextElideMode(Qt::ElideNone);
+    dataPathBox_->view()->setMinimumWidth(widest);
     shownHost_ = hostNameEdit_->text();
     shownPath_ = dataPathBox_->currentText();
     txtUserName_->setText(QString::fromStdString(settings_.user));
