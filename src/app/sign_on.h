@@ -51,7 +51,10 @@ std::string ServerSharePath(const std::string& systemFolder, const std::string& 
 /// system database afresh and runs LOGONUSERTEST with the computer name, the
 /// group number, the code, application version 2 and the password.
 /// Every message goes through the data module's UserInteraction; the texts
-/// are those of the sign-on dialog.
+/// are those of the sign-on dialog. A data server that refuses the system
+/// folder (its DatabaseAccess, or a folder name it cannot read) gets the
+/// reason in Japanese with the folder, under the error icon, in place of the
+/// engine's own text.
 ///
 /// A failure after LOGONUSERTEST recorded the sign-on removes that record
 /// again, so a failed sign-on never leaves the operator signed on.

@@ -8,6 +8,7 @@
 #include "export/schedule_files.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
+#include "platform/utf8_character_type.h"
 #include "printing/schedule_pages.h"
 
 #include <QGuiApplication>
@@ -253,6 +254,9 @@ int main(int argc, char** argv) {
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     verda::ProtectProcessMemory();
+    // Paths are UTF-8; the database client reads them in the character
+    // type's encoding, which it takes at its first use.
+    verda::UseUtf8CharacterType();
     // Before any other thread exists (the database engine starts its own).
     verda::BlockStopSignals();
     verda::StartStopSignalThread(OnStopSignal);
@@ -299,6 +303,9 @@ int main(int argc, char** argv) {
     if (verda::ScheduleFileKindOf(options.scheduleFile) == verda::ScheduleFileKind::Pdf ||
         verda::AsciiLower(options.scheduleFile) == "pdf") {
         painting = verda::StartPagePainting();
+        // Qt takes the environment's locale when it starts: the database
+        // client has not read the character type yet, so set it again.
+        verda::UseUtf8CharacterType();
     }
 
     verda::AppContext context;

@@ -12,6 +12,7 @@
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
+#include "platform/utf8_character_type.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
 #include "wizard/linkage_wizard_window.h"
@@ -159,6 +160,9 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     // threads inherit the mask, so only the waiting thread receives them.
     BlockStopSignals();
     QApplication app(argc, argv);
+    // After the application object, which takes the environment's locale:
+    // the database client reads paths in the character type's encoding.
+    UseUtf8CharacterType();
     InstallJapaneseTranslations();
     QtUserInteraction::SetDefaultCaption(QString::fromUtf8(kProgramCaption));
     StartStopSignalThread(OnStopSignal);

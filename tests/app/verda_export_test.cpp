@@ -545,8 +545,12 @@ TEST_F(VerdaExportTest, FailuresOfTheWriteAreReportedInJapanese) {
 
 /// verda-export on the demo installation: the data sets of every statement
 /// form against golden files, and the demo's data sets that must be refused.
+/// The installation, the folder standing for the share and the output folders
+/// lie below one temporary folder, named as `naming` says.
 class DemoExportTest : public ::testing::Test {
 protected:
+    explicit DemoExportTest(test::FolderNaming naming = test::FolderNaming::Plain) : temp(naming) {}
+
     void SetUp() override {
         inst = demo::BuildDemoInstallation((temp / "demo").string());
         program = inst.programFolder + "/verda-export";
@@ -610,9 +614,21 @@ protected:
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
 };
 
+/// The road of the batch program in a plain folder and in one named in
+/// Japanese: the same files, byte for byte.
+class DemoExportFolderTest : public DemoExportTest,
+                             public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    DemoExportFolderTest() : DemoExportTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, DemoExportFolderTest,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
 // The golden files hold the expected Shift-JIS bytes. With VERDA_UPDATE_GOLDEN
 // set the test writes them instead (for review before they are committed).
-TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
+TEST_P(DemoExportFolderTest, EveryStatementFormAgainstItsGoldenFile) {
     struct Case {
         demo::DemoDataSetKind kind;
         const char* golden;
@@ -696,6 +712,33 @@ TEST_F(DemoExportTest, AStoredTotalOffByAThousandYenIsNamedUnderTheFindings) {
         << r.err;
     EXPECT_EQ(stateOf(set), 1);
     EXPECT_EQ(signOnRecords(), 0);
+}
+
+// The programs as an office starts them in a folder named in Japanese:
+// verda-demo builds the installation there, the shell takes its env.sh, and
+// verda-export writes the same bytes as in any other folder.
+TEST(DemoProgramTest, BuildsInAFolderNamedInJapaneseWhereTheExportRuns) {
+    const test::TempFolder temp(test::FolderNaming::Japanese);
+    const std::filesystem::path folder = temp / "事務所　共有 デモ";
+    const std::filesystem::path output = temp / "出力　先 フォルダ/山田 商店.xml";
+    std::filesystem::create_directories(output.parent_path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 1);
+        ::dup2(err, 2);
+        ::execl("/bin/sh", "sh", "-c",
+                "\"$0\" \"$1\" \"$2\" >/dev/null && . \"$1/env.sh\" && "
+                "VERDA_PASSWORD=kanri exec \"$1/bin/verda-export\" --operator 10 "
+                "--data-folder \"$VERDA_COMMON_APPDATA/KorvanZaimu/data/1\" --output \"$3\"",
+                VERDA_DEMO_PROGRAM, folder.c_str(), VERDA_EXPORT_PROGRAM, output.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadBytes(temp / "stderr");
+    EXPECT_EQ(test::ReadBytes(output),
+              test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / "general.xml"));
 }
 
 /// The fields of a CSV line without quotes (the figures hold none).
@@ -895,7 +938,7 @@ TEST_F(DemoExportTest, SchedulePdfWithoutADisplay) {
 
 // The general data set kept on a folder standing for the mounted share:
 // fetched, exported and stored back by the batch run.
-TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
+TEST_P(DemoExportFolderTest, SharedDataSetIsFetchedExportedAndStoredBack) {
     const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
     const std::string local = (temp / "out/local.xml").string();
     ASSERT_EQ(run(set.folder, inst.administrator(), inst.administrator().password, local).status,
@@ -1042,7 +1085,7 @@ std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set
 // verda-export --all over the demo's data list: a file for each data set
 // that can be exported, named after its number and name, the refused ones
 // with their reasons, and a summary and report whose figures are the files'.
-TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
+TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
     for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
         SCOPED_TRACE(op->name);
         const bool ordinary = op == &inst.ordinaryOperator();
@@ -1095,6 +1138,12 @@ TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
                 ASSERT_TRUE(std::filesystem::exists(file));
                 EXPECT_TRUE(std::filesystem::exists(schedule));
                 EXPECT_EQ(fields[7], file.string());
+                if (set.kind == demo::DemoDataSetKind::General) {
+                    // The same bytes as the single run's file.
+                    EXPECT_EQ(test::ReadBytes(file),
+                              test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) /
+                                              "general.xml"));
+                }
                 writtenPaths += file.string() + "\n";
                 const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(file));
                 // The expense total is the statement's, the totals row of the

@@ -64,9 +64,13 @@ private:
 };
 
 /// The wizard as verda-rendo assembles it, over the real start-up, exporter,
-/// databases and windows of a demo installation built for the test.
+/// databases and windows of a demo installation built for the test. The
+/// installation, the folder standing for the share and the output folder
+/// lie below one temporary folder, named as `naming` says.
 class LiveWizard : public ::testing::Test {
 protected:
+    explicit LiveWizard(test::FolderNaming naming = test::FolderNaming::Plain) : folder(naming) {}
+
     void SetUp() override {
         demo = demo::BuildDemoInstallation((folder / "inst").string());
         for (const auto& [name, value] : demo.environment()) {
@@ -243,10 +247,22 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
 }
 
+/// The wizard's road in a plain folder and in one named in Japanese: the
+/// same files, byte for byte.
+class LiveWizardFolders : public LiveWizard,
+                          public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    LiveWizardFolders() : LiveWizard(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, LiveWizardFolders,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
 // The whole road by hand: sign-on, the data selection by keyboard, the output
 // file, the summary and the export. The file is the one verda-export writes
 // for the same data set, byte for byte.
-TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
+TEST_P(LiveWizardFolders, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     const demo::DemoOperator& admin = demo.administrator();
     const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
     open();
@@ -431,7 +447,7 @@ private:
 // "共有データの取得と保管を自動化する" ticked the wizard fetches it under the
 // progress window, writes the same file as for the data set kept locally and
 // stores it back when it closes.
-TEST_F(LiveWizard, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
+TEST_P(LiveWizardFolders, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
     const demo::DemoOperator& admin = demo.administrator();
     const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
     const std::filesystem::path server = folder / "share/zaltozaimu/sv0001";

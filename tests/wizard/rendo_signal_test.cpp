@@ -113,13 +113,27 @@ int SignOnRecords(const demo::DemoInstallation& demo, const demo::DemoOperator& 
 // A stop signal after the sign-on (the database client runs its own threads
 // and handlers then) closes the wizard as a cancellation: the host hears
 // close code 1, no box waits for an answer, and the data set and the
-// sign-on are released.
+// sign-on are released. The second run is an installation in a folder named
+// in Japanese, started under the "C" locale: the program signs on and opens
+// the data set there all the same.
 TEST(RendoSignals, StopSignalAfterSignOnEndsTheWizardAsACancellation) {
-    for (const int number : {SIGTERM, SIGINT}) {
+    const struct {
+        int number;
+        test::FolderNaming naming;
+        const char* locale;
+    } cases[] = {
+        {SIGTERM, test::FolderNaming::Plain, nullptr},
+        {SIGINT, test::FolderNaming::Japanese, "C"},
+    };
+    for (const auto& c : cases) {
+        const int number = c.number;
         SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGINT");
-        test::TempFolder folder;
+        test::TempFolder folder(c.naming);
         const demo::DemoInstallation demo = demo::BuildDemoInstallation((folder / "inst").string());
         std::vector<std::unique_ptr<test::ScopedEnv>> env;
+        if (c.locale != nullptr) {
+            env.push_back(std::make_unique<test::ScopedEnv>("LC_ALL", c.locale));
+        }
         for (const auto& [name, value] : demo.environment()) {
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }

@@ -9,6 +9,7 @@
 #include "db/db_error.h"
 #include "demo/demo_installation.h"
 #include "demo/install_programs.h"
+#include "platform/utf8_character_type.h"
 
 #include <cstdio>
 #include <exception>
@@ -132,6 +133,9 @@ void PrintSummary(const verda::demo::DemoInstallation& inst) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A folder named in Japanese: the database client reads paths in the
+    // character type's encoding.
+    verda::UseUtf8CharacterType();
     const Arguments arguments = Parse(argc, argv);
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "verda-demo: %s\n%s", arguments.error.c_str(), kUsage);
