@@ -885,8 +885,11 @@ std::vector<std::string> RegisterNames(const demo::DemoInstallation& inst,
 // The printed schedule as PDF, without a display: for each statement form of
 // the demo every register asset is named, nothing is cut, and page 1, the
 // continuation sheet's subtotals and carried amounts add up to the
-// statement's total, the figure the run reports.
-TEST_F(DemoExportTest, SchedulePdfWithoutADisplay) {
+// statement's total, the figure the run reports. In a folder named in
+// Japanese under the C locale too: starting Qt for the pages must not take
+// the database client's UTF-8 paths away.
+TEST_P(DemoExportFolderTest, SchedulePdfWithoutADisplay) {
+    const test::ScopedEnv cLocale("LC_ALL", "C");
     struct Case {
         demo::DemoDataSetKind kind;
         std::int64_t expenseTotal;
