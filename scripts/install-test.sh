@@ -67,9 +67,10 @@ complete_words() {
 [ "$(complete_words verda-export --sch)" = "--schedule --schedule-utf8 " ] ||
     fail "completion of options"
 
-# A demo installation in a folder with a blank, and the main job on it: the
+# A demo installation in a folder named in Japanese with an ASCII blank and
+# an ideographic space, as an office names it, and the main job on it: the
 # individual data set 山田商店 exported by operator 10.
-demo="$work/demo installation"
+demo="$work/経理 データ/事務所　共有"
 verda-demo "$demo" >/dev/null
 output=$(
     . "$demo/env.sh"
