@@ -15,17 +15,25 @@ rm -rf "$demo"
 . "$demo/env.sh"
 
 # Operator 10 of the demo (its password is demo data); data set 1 is 山田商店.
+# The printed schedule comes beside the file as a PDF (no display needed).
 output="$demo/documents/yamada.xml"
+schedule="$demo/documents/yamada.pdf"
+log="$demo/documents/yamada.log"
 path=$(VERDA_PASSWORD=kanri "$demo/bin/verda-export" \
-    --data-folder "$demo/common/KorvanZaimu/data/1" --operator 10 --output "$output")
+    --data-folder "$demo/common/KorvanZaimu/data/1" --operator 10 --output "$output" \
+    --schedule "$schedule" 2>"$log") || { cat "$log" >&2; exit 1; }
+cat "$log"
 
 echo
 echo "intermediate file: $path"
+echo "printed schedule:  $schedule"
 text=$(iconv -f SHIFT_JIS -t UTF-8 "$path")
 field() { sed -n "s:.*<$1>\(.*\)</$1>.*:\1:p" <<<"$text" | head -n 1; }
 echo "client:            $(field KOMONSAKINAME)"
 echo "period:            $(field JIGYOUNENDOFROM) - $(field JIGYOUNENDOTO)"
 echo "schedule rows:     $(grep -c '<SISAN ' <<<"$text")"
-total=$(sed -n 's:.*<HITUYOUKEIHISANNYUUGAKU>\([0-9-]*\)</HITUYOUKEIHISANNYUUGAKU>.*:\1:p' <<<"$text" |
-    awk '{ s += $1 } END { print s + 0 }')
+# The statement's total as the program reports it: the file lists the small
+# assets twice (as the loader's summary row and as their own item), so the
+# sum of its items is not the expenses of the year.
+total=$(sed -n 's/^ 必要経費算入額: *\([0-9-]*\) 円$/\1/p' "$log" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
 echo "expenses (yen):    $total"

@@ -113,9 +113,15 @@ print(s.getsockname()[1])
 s.close()'
 }
 
+# The engine turns the file names it is given (UTF-8) into the encoding of
+# its character type: under "C" it refuses every folder named in Japanese.
+# VERDA_FBSERVER_LOCALE names another locale, for a test of a server set up
+# that way.
+utf8_locale=${VERDA_FBSERVER_LOCALE:-C.UTF-8}
+
 # Runs isql-fb on the embedded engine with this run's configuration.
 isql_local() {
-  FIREBIRD=$dir/root FIREBIRD_LOCK=$dir/lock FIREBIRD_TMP=$dir/tmp \
+  LC_ALL=$utf8_locale FIREBIRD=$dir/root FIREBIRD_LOCK=$dir/lock FIREBIRD_TMP=$dir/tmp \
     isql-fb -q -b "$@"
 }
 
@@ -239,8 +245,8 @@ for _ in 1 2 3 4 5; do
   port=$(free_port)
   write_conf "$port"
   : >"$dir/server.log"
-  setsid env FIREBIRD="$dir/root" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/tmp" \
-    VERDA_DATA_ROOT="$dir/data" \
+  setsid env LC_ALL=$utf8_locale FIREBIRD="$dir/root" FIREBIRD_LOCK="$dir/lock" \
+    FIREBIRD_TMP="$dir/tmp" VERDA_DATA_ROOT="$dir/data" \
     timeout "$lifetime" "$server_bin" >>"$dir/server.log" 2>&1 </dev/null &
   echo $! >"$dir/server.pid"
   for _ in $(seq 1 50); do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package the project needs to build, test and run;
+# with --packaging also what builds and checks the Debian package
+# (scripts/package.sh). Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,18 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic poppler-utils
 )
+# dpkg-shlibdeps and dpkg-deb (dpkg-dev), the package's checks (lintian,
+# appstreamcli, desktop-file-validate, man for the manual pages,
+# bash-completion for the completion) and the package's own dependency
+# adduser.
+packaging=(
+  dpkg-dev lintian appstream desktop-file-utils man-db groff-base bash-completion
+  adduser
+)
+
+if [ "${1:-}" = --packaging ]; then
+  packages+=("${packaging[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

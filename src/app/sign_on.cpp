@@ -45,6 +45,24 @@ void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& l
     ui.ask({MessageKind::Information, JoinLines(lines), Buttons::Ok, "情報", Answer::Ok});
 }
 
+/// Why a data server refused the system database's path, in Japanese; empty
+/// for any other failure.
+std::string RefusedPathReason(const DbError& e, bool local) {
+    if (local) {
+        return {};
+    }
+    switch (e.statusCode()) {
+    case engine_code::kDatabaseAccessDenied:
+        return "データサーバーの設定で、このデータの場所のデータベースを開くことが許可されていま"
+               "せん。";
+    case engine_code::kBadConnectionString:
+        return "データサーバーが、データの場所のフォルダ名を読めませんでした。データサーバーの"
+               "Firebirdが文字コードUTF-8で動いているか確認して下さい。";
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 SignOnChecker::SignOnChecker(AppContext& context, DatabaseConnections& connections,
@@ -55,6 +73,17 @@ SignOnChecker::SignOnChecker(AppContext& context, DatabaseConnections& connectio
 
 void SignOnChecker::reportConnectFailure(const DbError& e) {
     const bool local = context_.connectionSettings.kind == 0;
+    // A server that refuses the path: the reason in Japanese under the error
+    // icon, with the path and where to change it, in place of the engine's
+    // English text.
+    if (const std::string reason = RefusedPathReason(e, local); !reason.empty()) {
+        const std::vector<std::string> lines = {
+            "財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
+            "(IBXエラーコード:" + std::to_string(e.statusCode()) + ") " + reason,
+            "データの場所: " + context_.connectionSettings.systemFolder, kServerSettingsHint};
+        ui_.ask({MessageKind::Error, JoinLines(lines), Buttons::Ok, "エラー", Answer::Ok});
+        return;
+    }
     // A server that cannot be reached (unknown host, nothing listening,
     // no answer within the connect wait) or a connection cut on the way.
     if (e.statusCode() == engine_code::kIoError || e.connectionLost() ||

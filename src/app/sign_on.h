@@ -64,6 +64,10 @@ public:
     /// database afresh and runs LOGONUSERTEST with the computer name, the
     /// group number, the code, application version 2 and the password.
     ///
+    /// A data server that refuses the system folder (its DatabaseAccess, or a
+    /// folder name it cannot read) gets the reason in Japanese with the
+    /// folder, under the error icon, in place of the engine's own text.
+    ///
     /// A failure after LOGONUSERTEST recorded the sign-on removes that
     /// record again, so a failed sign-on never leaves the operator signed on.
     SignOnResult check(LocalSettingsFile& settingsFile, const SignOnRequest& request);

@@ -16,12 +16,14 @@
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
 #include "datasets/shared_data.h"
+#include "depreciation/stored_figure_check.h"
 #include "export/export_text_format.h"
 #include "export/schedule_files.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/sjis.h"
+#include "printing/schedule_pages.h"
 #include "selection/data_list.h"
 #include "selection/data_list_rules.h"
 #include "selection/shared_transfers.h"
@@ -185,12 +187,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
     const bool startedByHost = options.functionNumber != 0;
     const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
     if (!scheduleFile.empty()) {
-        const ScheduleFileKind kind = ScheduleFileKindOf(scheduleFile);
-        if (kind == ScheduleFileKind::Unknown || kind == ScheduleFileKind::Pdf) {
-            ui_.error(kind == ScheduleFileKind::Pdf
-                          ? "このプログラムでは PDF の償却明細は作成できません。\r"
-                            ".csv または .html を指定してください。"
-                          : "償却明細のファイル名の拡張子は .csv または .html にしてください。");
+        if (ScheduleFileKindOf(scheduleFile) == ScheduleFileKind::Unknown) {
+            ui_.error("償却明細のファイル名の拡張子は .csv、.html または .pdf にしてください。");
             return kExitUsage;
         }
         if (const std::string problem = OutputFileProblem(scheduleFile, session_.systemDrive());
@@ -332,11 +330,14 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
     // The run over the data list always takes the schedule: its figures go
     // into the summary.
     const bool withSchedule = !job.scheduleFile.empty() || job.partOfAll;
+    // Every run takes the findings of the check of the stored figures; the
+    // lines only a schedule file needs.
     ScheduleReport schedule;
+    schedule.setKeepsLines(!job.scheduleFile.empty());
     ExportRequest request;
     request.conditions = conditions;
     request.outputPath = job.output;
-    request.schedule = withSchedule ? &schedule : nullptr;
+    request.schedule = &schedule;
     ExportOutcome exported;
     {
         const ProgressScope progress(ui_);
@@ -344,7 +345,14 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
     }
     const ExportResult result = exported.result;
     if (result == ExportResult::Success) {
-        if (exported.figures) {
+        if (!job.partOfAll && !schedule.findings().empty()) {
+            ui_.write("");
+            ui_.write("【確認事項】");
+            for (const StoredFigureFinding& finding : schedule.findings()) {
+                ui_.write(" " + StoredFigureFindingText(finding));
+            }
+        }
+        if (withSchedule && exported.figures) {
             outcome.hasFigures = true;
             outcome.assetCount = exported.figures->assetCount;
             outcome.itemCount = exported.figures->itemCount;
@@ -354,7 +362,7 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
             // The intermediate file is written: a schedule that cannot be
             // written is reported, but the file stays.
             try {
-                WriteScheduleFile(schedule, job.scheduleFile, job.scheduleUtf8);
+                WriteScheduleFile(schedule, job.scheduleFile, job.scheduleUtf8, WriteSchedulePdf);
                 ui_.write("【償却明細】");
                 ui_.write(" " + job.scheduleFile);
                 ui_.write(" 項目数        : " + std::to_string(schedule.itemCount()));
@@ -418,14 +426,16 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         const std::string lower = AsciiLower(options.scheduleFile);
         scheduleKind = lower == "csv"    ? ScheduleFileKind::Csv
                        : lower == "html" ? ScheduleFileKind::Html
+                       : lower == "pdf"  ? ScheduleFileKind::Pdf
                                          : ScheduleFileKindOf(lower);
-        if (scheduleKind != ScheduleFileKind::Csv && scheduleKind != ScheduleFileKind::Html) {
-            ui_.error("--all と指定する償却明細の種類は csv または html にしてください。");
+        if (scheduleKind == ScheduleFileKind::Unknown) {
+            ui_.error("--all と指定する償却明細の種類は csv、html または pdf にしてください。");
             return kExitUsage;
         }
     }
     const std::string scheduleExtension = scheduleKind == ScheduleFileKind::Csv    ? ".csv"
                                           : scheduleKind == ScheduleFileKind::Html ? ".html"
+                                          : scheduleKind == ScheduleFileKind::Pdf  ? ".pdf"
                                                                                    : "";
 
     const std::string folder = AbsoluteFolder(options.outputDir);

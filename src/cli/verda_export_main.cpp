@@ -3,14 +3,20 @@
 #include "app/stop_signals.h"
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
+#include "common/ascii_case.h"
+#include "export/schedule_files.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
+#include "platform/utf8_character_type.h"
+#include "printing/schedule_pages.h"
 
+#include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +34,7 @@ constexpr const char* kUsage =
     "       verda-export --clear-state --data-folder DIR --operator CODE [--server HOST]\n"
     "                    [--password-stdin]\n"
     "       verda-export --all --output-dir DIR --operator CODE [--report FILE]\n"
-    "                    [--report-utf8] [--schedule csv|html [--schedule-utf8]]\n"
+    "                    [--report-utf8] [--schedule csv|html|pdf [--schedule-utf8]]\n"
     "                    [--shared auto|off]\n"
     "                    [--server HOST] [--function N] [--password-stdin]\n"
     "       verda-export --help | --version\n"
@@ -37,6 +43,8 @@ constexpr const char* kUsage =
     "with the checks of the wizard. The password comes from VERDA_PASSWORD,\n"
     "from standard input with --password-stdin, or from a prompt on a terminal.\n"
     "Without --output the file is the one the series settings (Verda.ini) name.\n"
+    "The accounting system's AppInfo.ini is read from the folder\n"
+    "VERDA_PROGRAM_DIR names, else from the program's own folder.\n"
     "--shared auto fetches a shared data set from the shared server first and\n"
     "stores it back at the end; the default is the data selection's choice.\n"
     "Exit status: 0 written, 3 finished with a notice, 4 export failed,\n"
@@ -46,8 +54,8 @@ constexpr const char* kUsage =
     "abnormally (the operator recorded in it or an administrator) and exports\n"
     "nothing: 0 cleared, 1 refused.\n"
     "--schedule writes the depreciation schedule of the same run beside the\n"
-    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8) or HTML by the\n"
-    "name's extension.\n"
+    "file: CSV (Shift_JIS, CRLF; UTF-8 with --schedule-utf8), HTML or the\n"
+    "printed pages as PDF (no display needed) by the name's extension.\n"
     "--all writes one file per data set of the data list that the operator\n"
     "may use into DIR, named after its number and name, with a summary and a\n"
     "CSV report (Shift_JIS, CRLF; UTF-8 with --report-utf8; default\n"
@@ -74,8 +82,10 @@ ParsedArguments Parse(int argc, char** argv) {
     ParsedArguments parsed;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // A value never looks like an option: "--output --all" is a
+        // forgotten value, not a file named "--all" ("./-name" names one).
         const auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '-') {
                 parsed.error = std::string(arg) + " には値を指定してください。";
                 return;
             }
@@ -132,6 +142,8 @@ ParsedArguments Parse(int argc, char** argv) {
         } else if (arg == "--password") {
             parsed.error = "パスワードはコマンドラインでは受け付けません。VERDA_PASSWORD、"
                            "--password-stdin または入力プロンプトを使用してください。";
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            parsed.error = "不明なオプションです: " + std::string(arg);
         } else {
             parsed.error = "不明な引数です: " + std::string(arg);
         }
@@ -165,8 +177,6 @@ ParsedArguments Parse(int argc, char** argv) {
     }
     if (parsed.options.operatorCode.empty()) {
         parsed.error = "--operator を指定してください。";
-    } else if (!parsed.options.server.empty() && parsed.options.server.front() == '-') {
-        parsed.error = "--server にはホスト名を指定してください。";
     }
     return parsed;
 }
@@ -243,6 +253,9 @@ int main(int argc, char** argv) {
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     verda::ProtectProcessMemory();
+    // Paths are UTF-8; the database client reads them in the character
+    // type's encoding, which it takes at its first use.
+    verda::UseUtf8CharacterType();
     // Before any other thread exists (the database engine starts its own).
     verda::BlockStopSignals();
     verda::StartStopSignalThread(OnStopSignal);
@@ -262,7 +275,7 @@ int main(int argc, char** argv) {
     }
 
     verda::ConsoleInteraction ui(std::cerr);
-    verda::LinkageSession session(ui, verda::ProgramPath(), verda::kProgramVersion);
+    verda::LinkageSession session(ui, verda::ApplicationProgramPath(), verda::kProgramVersion);
     try {
         if (session.acquireInstance() != verda::InstanceCheck::Acquired) {
             // Another copy runs, or the runtime folder cannot be used.
@@ -279,6 +292,16 @@ int main(int argc, char** argv) {
         ui.error("パスワードが指定されていません。\rVERDA_PASSWORD を設定するか、"
                  "--password-stdin を使用してください。");
         return verda::kExitUsage;
+    }
+
+    // The PDF schedule is painted with Qt on its offscreen platform.
+    std::unique_ptr<QGuiApplication> painting;
+    if (verda::ScheduleFileKindOf(options.scheduleFile) == verda::ScheduleFileKind::Pdf ||
+        verda::AsciiLower(options.scheduleFile) == "pdf") {
+        painting = verda::StartPagePainting();
+        // Qt takes the environment's locale when it starts: the database
+        // client has not read the character type yet, so set it again.
+        verda::UseUtf8CharacterType();
     }
 
     verda::ExportBatch batch(session, ui, std::cout);

@@ -24,4 +24,13 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
     return value;
 }
 
+std::string GroupedNumber(std::int64_t value) {
+    std::string digits = std::to_string(value);
+    const std::size_t start = value < 0 ? 1 : 0;
+    for (std::size_t pos = digits.size(); pos > start + 3; pos -= 3) {
+        digits.insert(pos - 3, 1, ',');
+    }
+    return digits;
+}
+
 } // namespace verda

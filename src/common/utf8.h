@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace verda {
 
@@ -17,6 +18,40 @@ constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
         return 3;
     }
     return (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+
+/// True when the bytes are well-formed UTF-8: no stray continuation byte, no
+/// cut sequence, no overlong form, no surrogate, nothing above U+10FFFF.
+constexpr bool IsWellFormedUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(lead);
+        if (length == 1) {
+            if (lead >= 0x80) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        char32_t c = lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 } // namespace verda

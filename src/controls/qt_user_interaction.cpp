@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -116,7 +117,15 @@ QtUserInteraction::QtUserInteraction(QWidget* mainWindow, QString animationFile)
       animationFile_(animationFile.isEmpty() ? DefaultAnimationFile() : std::move(animationFile)) {}
 
 QString QtUserInteraction::DefaultAnimationFile() {
-    return QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("progress.gif"));
+    return AnimationFileFor(QApplication::applicationDirPath());
+}
+
+QString QtUserInteraction::AnimationFileFor(const QString& programFolder) {
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QStringLiteral("progress.gif"));
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral("../share/verda/progress.gif")));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 void QtUserInteraction::SetDefaultCaption(const QString& caption) {

@@ -24,8 +24,12 @@ public:
     /// the progress animation (`DefaultAnimationFile` when empty).
     explicit QtUserInteraction(QWidget* mainWindow = nullptr, QString animationFile = {});
 
-    /// "progress.gif" in the program's folder.
+    /// `AnimationFileFor` the running program's folder.
     static QString DefaultAnimationFile();
+    /// "progress.gif" in programFolder; for an installed program, which has
+    /// none beside it, the one in the installation's data folder
+    /// ("../share/verda" from programFolder) when that exists.
+    static QString AnimationFileFor(const QString& programFolder);
     /// The caption of boxes whose message names none: the program's name.
     /// It is kept here rather than as the application's display name, which
     /// the platform would append to every window title.

@@ -15,12 +15,25 @@ std::string Environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+/// The account file of the installed programs, which live apart from the
+/// program folder.
+std::string InstalledAccountFile() {
+    if (std::string own = Environment("VERDA_DB_ACCOUNT_FILE"); !own.empty()) {
+        return own;
+    }
+    return JoinPath(VERDA_CONFIG_DIR, "DbAccount.ini");
+}
+
 } // namespace
 
 DbAccount DbAccount::load(const std::string& programFolder) {
     DbAccount account;
+    std::string path = JoinPath(programFolder, "DbAccount.ini");
+    if (!FileExists(path)) {
+        path = InstalledAccountFile();
+    }
     try {
-        const IniFile file(JoinPath(programFolder, "DbAccount.ini"));
+        const IniFile file(path);
         account.user = file.readString("Database", "User");
         account.password = file.readString("Database", "Password");
     } catch (const std::exception&) {

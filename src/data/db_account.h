@@ -8,8 +8,11 @@ namespace verda {
 /// settings name none. They are installation settings, not program
 /// constants: the environment variables VERDA_DB_USER and VERDA_DB_PASSWORD
 /// win, else section "Database", keys "User" and "Password" of the file
-/// "DbAccount.ini" in the program folder (installed with the accounting
-/// system's factory values). Whatever is found in neither stays empty.
+/// "DbAccount.ini" in the program folder or, when there is none, of the
+/// installed account file (installed with the accounting system's factory
+/// values): VERDA_DB_ACCOUNT_FILE when set and not empty, else
+/// "DbAccount.ini" in the configuration folder (/etc/verda, readable by root
+/// and the group "verda" only). Whatever is found nowhere stays empty.
 struct DbAccount {
     std::string user;
     std::string password;

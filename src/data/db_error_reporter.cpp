@@ -33,6 +33,16 @@ std::string FormatTime(const std::tm& t) {
     return buffer;
 }
 
+/// "DBName=" of the error log: the host and the data-set connection's name.
+/// In the client/server kinds that name is "host:path" already, and the host
+/// is written once.
+std::string LoggedDatabaseName(const ErrorReportFacts& facts) {
+    if (!facts.host.empty() && facts.databaseName.starts_with(facts.host + ":")) {
+        return facts.databaseName;
+    }
+    return facts.host + ":" + facts.databaseName;
+}
+
 std::filesystem::path InFolder(std::string_view folder, std::string_view fileName) {
     return std::filesystem::path(std::string(folder)) / std::string(fileName);
 }
@@ -142,7 +152,7 @@ std::string DbErrorReporter::firstLogLine(const ErrorReportFacts& facts, const s
     line += std::to_string(facts.operatorCode);
     line += ",Serial=" + facts.serial;
     line += ",AppVer=" + facts.programVersion;
-    line += ",DBName=" + facts.host + ":" + facts.databaseName;
+    line += ",DBName=" + LoggedDatabaseName(facts);
     line += ",DataVer=" + facts.dataVersion;
     return line;
 }

@@ -93,7 +93,10 @@ public:
 
     bool fatal() const { return fatal_; }
 
-    /// The two lines written to the ErrFbAccess logs, without line ends.
+    /// The two lines written to the ErrFbAccess logs, without line ends. The
+    /// first names the database as "DBName=" host ":" the data-set
+    /// connection's name, and only once when that name starts with the host
+    /// already (the client/server kinds).
     static std::string firstLogLine(const ErrorReportFacts& facts, const std::tm& time);
     static std::string secondLogLine(const ReportedDbError& error, std::string_view tag);
 

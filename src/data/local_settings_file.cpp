@@ -45,7 +45,7 @@ void LocalSettingsFile::writeSettings(int mode) {
     IniFile file(path_);
     if (mode != 1) {
         WriteKindSection(file, sectionOf(settings_.kind), settings_);
-        file.flush();
+        file.flush(FilePermissions::KeepOrOwnerOnly);
         return;
     }
     if (settings_.kind == kLocalConnection) {
@@ -65,7 +65,7 @@ void LocalSettingsFile::writeSettings(int mode) {
     file.writeString("SERVER", "SYSDIR", "");
     file.writeString("SERVER", "USER", settings_.user);
     file.writeString("SERVER", "PASSWORD", settings_.password);
-    file.flush();
+    file.flush(FilePermissions::OwnerOnly);
 }
 
 void LocalSettingsFile::readSettings(std::uint8_t kind) {
@@ -96,7 +96,7 @@ void LocalSettingsFile::storeLastKind(std::uint8_t kind) {
     }
     IniFile file(path_);
     file.writeInteger("APPLICATION", "CONNECT", kind);
-    file.flush();
+    file.flush(FilePermissions::KeepOrOwnerOnly);
 }
 
 std::string LocalSettingsFile::acceptServerDialog(std::string_view host,

@@ -20,6 +20,10 @@ namespace verda {
 /// (DataServerSettingsDialog) and of start-up. Each call opens the file afresh, so
 /// changes made by the accounting system in between are seen. Write failures
 /// throw IniFileError (or SjisError for a text Shift-JIS cannot hold).
+///
+/// The file holds the database password: a file this class creates, and the
+/// whole default file (mode 1), are readable by the owner only (0600); the
+/// other writes leave an existing file's permissions as they are.
 class LocalSettingsFile {
 public:
     /// defaults supplies the user and password read when a section names none.

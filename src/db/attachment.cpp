@@ -23,6 +23,10 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
                                      const ConnectParams& params) {
     FbRef<Firebird::IXpbBuilder> dpb(
         db_detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    // The database name and the texts of this block are UTF-8, as every path
+    // of the program: without the mark the client library would take them
+    // for texts in the encoding of the character type.
+    dpb->insertTag(status, isc_dpb_utf8_filename);
     if (!params.user.empty()) {
         dpb->insertString(status, isc_dpb_user_name, params.user.c_str());
         dpb->insertString(status, isc_dpb_password, params.password.c_str());

@@ -29,9 +29,14 @@ public:
     Attachment& operator=(Attachment&&) noexcept;
 
     /// Attaches `databaseName`: a local path (embedded engine) or "host:path"
-    /// (database server). Sends, in this order, user name, password, lc_ctype
-    /// and the SQL dialect of `params`. Detaches first when attached.
-    /// Throws DbError (e.g. status 335544344 when the file is missing).
+    /// (database server), in UTF-8 like every path of the program, whatever
+    /// the connection's character set: the request marks it so, and sends
+    /// user name, password, lc_ctype and the SQL dialect of `params`. The
+    /// client library turns the name into the encoding of the process's
+    /// character type, and a server into that of its own: both must be UTF-8
+    /// for a name outside ASCII (UseUtf8CharacterType in platform). Detaches
+    /// first when attached. Throws DbError (e.g. status 335544344 when the
+    /// file is missing).
     void attach(const std::string& databaseName, const ConnectParams& params);
 
     /// Creates a new database file and leaves this object attached to it. The

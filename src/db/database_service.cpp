@@ -57,6 +57,8 @@ DatabaseService::DatabaseService(const ServiceTarget& target) {
     service_ = CallFb([&](Firebird::ThrowStatusWrapper* status) {
         Builder spb(db_detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::SPB_ATTACH,
                                                      nullptr, 0));
+        // The file names of the actions (database, backup file) are UTF-8.
+        spb->insertTag(status, isc_spb_utf8_filename);
         if (!target.user.empty()) {
             spb->insertString(status, isc_spb_user_name, target.user.c_str());
             spb->insertString(status, isc_spb_password, target.password.c_str());
@@ -189,7 +191,7 @@ void DatabaseService::run(const std::string& spb, const ServiceOutput& onLine) {
             std::string line(reinterpret_cast<const char*>(p), length);
             p += length;
             if (onLine) {
-                onLine(db_detail::DbTextToUtf8Lenient(line));
+                onLine(db_detail::EngineTextToUtf8(line));
             }
         }
         if (finished) {

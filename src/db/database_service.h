@@ -37,7 +37,8 @@ struct ServiceTarget {
 using ServiceOutput = std::function<void(const std::string& line)>;
 
 /// An attachment to the engine's services manager, for validation, backup and
-/// restore of database files. Each action runs to its end, delivering the
+/// restore of database files. The paths it is given are UTF-8 (see
+/// Attachment::attach). Each action runs to its end, delivering the
 /// service's output line by line; an engine failure throws DbError (also one
 /// that the service reports at the end of its output). Move-only; detaches on
 /// destruction.

@@ -1,3 +1,4 @@
+#include "common/utf8.h"
 #include "db/db_error.h"
 #include "db/db_text_p.h"
 #include "platform/sjis.h"
@@ -22,6 +23,10 @@ std::string Utf8ToDbText(std::string_view utf8) {
 
 std::string DbTextToUtf8Lenient(std::string_view sjis) {
     return SjisToUtf8Lenient(sjis);
+}
+
+std::string EngineTextToUtf8(std::string_view text) {
+    return IsWellFormedUtf8(text) ? std::string(text) : SjisToUtf8Lenient(text);
 }
 
 } // namespace verda::db_detail

@@ -12,8 +12,14 @@ namespace verda::db_detail {
 std::string DbTextToUtf8(std::string_view sjis);
 std::string Utf8ToDbText(std::string_view utf8);
 
-// For engine messages and service output, which may carry bytes of any
-// origin (file names): bytes that do not decode become U+FFFD.
+// For texts of the engine that may carry bytes of any origin: bytes that do
+// not decode become U+FFFD.
 std::string DbTextToUtf8Lenient(std::string_view sjis);
+
+// For engine messages and service output. They name files in the encoding of
+// the file system, UTF-8 (a folder named in Japanese), and quote values in
+// the connection's Shift-JIS: a text that is well-formed UTF-8 is taken as
+// it is, any other is read as Shift-JIS (leniently).
+std::string EngineTextToUtf8(std::string_view text);
 
 } // namespace verda::db_detail

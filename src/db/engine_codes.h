@@ -27,6 +27,12 @@ inline constexpr std::int64_t kNetworkWriteError = 335544727;
 /// The connection to the database was lost.
 inline constexpr std::int64_t kConnectionLost = 335544648;
 inline constexpr std::int64_t kDatabaseConnectionLost = 335544741;
+/// The server's configuration (DatabaseAccess) does not let a database be
+/// opened at that location.
+inline constexpr std::int64_t kDatabaseAccessDenied = 335544831;
+/// The server could not read the database name; with a folder named in
+/// Japanese, the server does not run under a UTF-8 character type.
+inline constexpr std::int64_t kBadConnectionString = 335544972;
 /// The database was shut down, or the server ended the attachment.
 inline constexpr std::int64_t kDatabaseShutdown = 335544528;
 inline constexpr std::int64_t kAttachmentShutdown = 335544856;

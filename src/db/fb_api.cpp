@@ -41,7 +41,7 @@ DbError MakeDbError(const Firebird::IStatus* status) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
-    return DbError(code, sqlCode, DbTextToUtf8Lenient(text), connectionLost);
+    return DbError(code, sqlCode, EngineTextToUtf8(text), connectionLost);
 }
 
 } // namespace verda::db_detail

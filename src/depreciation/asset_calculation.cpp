@@ -64,11 +64,6 @@ std::int32_t AssetMonths(const AssetCalculationResult& rec, std::int32_t periodM
     return std::min(periodMonths, registered);
 }
 
-// The 5% of the acquisition cost that the pre-2007 methods leave standing.
-Money FivePercentAmount(const AssetCalculationResult& rec, const PeriodFacts& period) {
-    return RoundYen(period.residualRounding, ScaleMoney(rec.AcquisitionCost, 5, 100));
-}
-
 // Accounting month of a date as a running month number (year × 12 + month).
 std::int64_t AccountingMonth(Date date, std::int32_t closingDay) {
     std::int64_t month = static_cast<std::int64_t>(date.year()) * 12 + (date.month() - 1);
@@ -119,7 +114,7 @@ Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& 
 
 Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
                                   std::int32_t b, std::int32_t m) {
-    const Money fivePercent = FivePercentAmount(rec, period);
+    const Money fivePercent = FivePercentAmount(rec.AcquisitionCost, period);
     rec.LongLifeFlag = rec.Method == DepreciationMethod::DecliningBalance && b != 12 &&
                        RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
     // The month factor m / 12 for a long life, else m / b.
@@ -139,7 +134,7 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
     }
     // The last 5% is written down over five years, but only in periods that
     // start on or after 1 April 2007.
-    if (period.periodStart < April2007() || period.periodEnd < April2007()) {
+    if (!IsWriteDownPeriod(period)) {
         return Money{};
     }
     rec.RedepreciationFlag = true;
@@ -202,6 +197,14 @@ Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, 
 }
 
 } // namespace
+
+Money FivePercentAmount(Money acquisitionCost, const PeriodFacts& period) {
+    return RoundYen(period.residualRounding, ScaleMoney(acquisitionCost, 5, 100));
+}
+
+bool IsWriteDownPeriod(const PeriodFacts& period) {
+    return !(period.periodStart < April2007() || period.periodEnd < April2007());
+}
 
 std::int32_t PeriodMonths(const PeriodFacts& period) {
     const std::int64_t e = AccountingMonth(period.periodEnd, period.closingDay) -
@@ -373,7 +376,7 @@ AssetStatus ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period
     const Date acquired = rec.AcquisitionDate;
     const bool oldPeriod = period.periodStart < April2007() &&
                            (period.periodEnd < April2007() || acquired < April2007());
-    const Money floor = oldPeriod ? FivePercentAmount(rec, period) : Yen(1);
+    const Money floor = oldPeriod ? FivePercentAmount(rec.AcquisitionCost, period) : Yen(1);
 
     if (rec.Method == DepreciationMethod::None) {
         return AssetStatus::NewlyAcquired;

@@ -27,6 +27,15 @@ namespace verda {
 /// month.
 std::int32_t PeriodMonths(const PeriodFacts& period);
 
+/// The 5% of the acquisition cost that the pre-2007 methods leave on the
+/// books (depreciation stops at 95% of cost), whole yen by SDAI_HASUU2.
+Money FivePercentAmount(Money acquisitionCost, const PeriodFacts& period);
+
+/// True for a period in which the pre-2007 methods write the last 5% down
+/// over five years (to 1 yen): one that starts, and so ends, on or after
+/// 1 April 2007.
+bool IsWriteDownPeriod(const PeriodFacts& period);
+
 /// Raises a rate to three decimals (小数点以下3位未満切上げ) and leaves a value
 /// that already has three decimals unchanged (with a tolerance of 1e-6 per
 /// mille for binary noise): 0.0835 gives 0.084, 0.084 stays 0.084.

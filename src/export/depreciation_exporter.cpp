@@ -15,7 +15,7 @@ class ReportAttachment {
 public:
     ReportAttachment(ScheduleReport* report, DepreciationItemWriter& writer) : report_(report) {
         if (report_ != nullptr) {
-            *report_ = ScheduleReport();
+            report_->Clear();
             report_->Attach(writer);
         }
     }

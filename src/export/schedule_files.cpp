@@ -62,7 +62,7 @@ std::string DateText(Date date) {
 
 std::vector<std::string> LineFields(const ScheduleLine& line, bool grouped) {
     std::vector<std::string> fields;
-    fields.push_back(line.itemCount > 0 ? std::to_string(line.itemCount) : "");
+    fields.push_back(ScheduleItemNumberText(line));
     for (int c = 0; c < kScheduleColumnCount; ++c) {
         fields.push_back(ScheduleCellText(line, static_cast<ScheduleColumn>(c), grouped));
     }
@@ -90,6 +90,20 @@ std::string HtmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+/// Escaped text with its line breaks as <br>.
+std::string HtmlLines(std::string_view text) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += HtmlEscaped(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            return out;
+        }
+        out += "<br>";
+        start = end + 1;
+    }
 }
 
 } // namespace
@@ -136,32 +150,38 @@ std::string ScheduleCsv(const ScheduleReport& report, bool utf8) {
     }
     titles.emplace_back("備考");
     AddCsvLine(out, titles);
-    for (const ScheduleLine& line : report.lines()) {
+    for (std::size_t i = 0; i < report.statementLineCount(); ++i) {
+        const ScheduleLine& line = report.statementLine(i);
         std::vector<std::string> fields = LineFields(line, false);
-        std::string note;
-        if (line.leftOut != ItemLeftOut::No) {
-            note = std::string(LeftOutReasonText(line.leftOut));
-        } else if (line.beyondForm) {
-            note = "別紙";
-        }
-        fields.push_back(note);
+        fields.push_back(ScheduleLineNote(line));
         AddCsvLine(out, fields);
     }
     std::vector<std::string> totals = LineFields(ScheduleTotalsLine(report), false);
     totals.emplace_back();
     AddCsvLine(out, totals);
+    if (const std::string overflow = ScheduleOverflowNote(report); !overflow.empty()) {
+        AddCsvLine(out, {"", overflow});
+    }
     if (!report.smallAssets().empty()) {
         AddCsvLine(out, {});
         AddCsvLine(out, {"少額減価償却資産の明細"});
-        AddCsvLine(out, {"資産名", "取得価額", "事業専用割合", "少額減価償却資産の項目への算入額"});
-        for (const SmallAssetLine& small : report.smallAssets()) {
-            ScheduleLine line;
-            line.row = small.row;
-            AddCsvLine(out, {small.row.AssetName,
-                             ScheduleCellText(line, ScheduleColumn::AcquisitionCost, false),
-                             ScheduleCellText(line, ScheduleColumn::BusinessRatio, false),
-                             MoneyZeroForm(small.share)});
+        std::vector<std::string> titles;
+        for (int c = 0; c < kSmallAssetColumnCount; ++c) {
+            titles.emplace_back(SmallAssetColumnTitle(static_cast<SmallAssetColumn>(c)));
         }
+        AddCsvLine(out, titles);
+        const auto addSmall = [&out](const SmallAssetLine& small) {
+            std::vector<std::string> fields;
+            for (int c = 0; c < kSmallAssetColumnCount; ++c) {
+                fields.push_back(
+                    SmallAssetCellText(small, static_cast<SmallAssetColumn>(c), false));
+            }
+            AddCsvLine(out, fields);
+        };
+        for (const SmallAssetLine& small : report.smallAssets()) {
+            addSmall(small);
+        }
+        addSmall(SmallAssetTotals(report));
     }
     if (!report.leftOut().empty()) {
         AddCsvLine(out, {});
@@ -181,7 +201,7 @@ std::string ScheduleHtml(const ScheduleReport& report) {
         HtmlEscaped(report.header().tradeName) +
         "</title>\n<style>\nbody{font-family:\"IPAPGothic\",sans-serif;font-size:10pt}\n"
         "table{border-collapse:collapse}\nth,td{border:1px solid #444;padding:2px 4px}\n"
-        "td.n{text-align:right}\ntr.beyond td{background:#f4f4f4}\ntr.total td{font-weight:bold}"
+        "td.n{text-align:right}\ntr.total td{font-weight:bold}"
         "\n</style>\n</head>\n<body>\n";
     out += "<h1>減価償却費の計算（" + std::string(StatementFormName(report.form())) + "）</h1>\n";
     out += "<p>" + HtmlEscaped(report.header().tradeName) + "　" +
@@ -191,36 +211,47 @@ std::string ScheduleHtml(const ScheduleReport& report) {
     }
     out += "<table>\n<tr><th>項目番号</th>";
     for (int c = 0; c < kScheduleColumnCount; ++c) {
-        out += "<th>" + HtmlEscaped(ScheduleColumnTitle(static_cast<ScheduleColumn>(c))) + "</th>";
+        out += "<th>" + HtmlLines(ScheduleColumnHeading(static_cast<ScheduleColumn>(c))) + "</th>";
     }
-    out += "</tr>\n";
+    out += "<th>備考</th></tr>\n";
     const auto addLine = [&](const ScheduleLine& line, const char* rowClass) {
         out += std::string("<tr") + rowClass + "><td class=\"n\">" +
-               (line.itemCount > 0 ? std::to_string(line.itemCount) : "") + "</td>";
+               HtmlEscaped(ScheduleItemNumberText(line)) + "</td>";
         for (int c = 0; c < kScheduleColumnCount; ++c) {
             const auto column = static_cast<ScheduleColumn>(c);
             out += IsNumericColumn(column) ? "<td class=\"n\">" : "<td>";
             out += HtmlEscaped(ScheduleCellText(line, column, true)) + "</td>";
         }
-        out += "</tr>\n";
+        out += "<td>" + HtmlEscaped(ScheduleLineNote(line)) + "</td></tr>\n";
     };
-    for (const ScheduleLine& line : report.lines()) {
-        addLine(line, line.beyondForm ? " class=\"beyond\"" : "");
+    for (std::size_t i = 0; i < report.statementLineCount(); ++i) {
+        addLine(report.statementLine(i), "");
     }
     addLine(ScheduleTotalsLine(report), " class=\"total\"");
     out += "</table>\n";
+    if (const std::string overflow = ScheduleOverflowNote(report); !overflow.empty()) {
+        out += "<p>" + HtmlEscaped(overflow) + "</p>\n";
+    }
     if (!report.smallAssets().empty()) {
-        out += "<h2>少額減価償却資産の明細</h2>\n<table>\n<tr><th>資産名</th><th>取得価額</th>"
-               "<th>事業専用割合</th><th>算入額</th></tr>\n";
-        for (const SmallAssetLine& small : report.smallAssets()) {
-            ScheduleLine line;
-            line.row = small.row;
-            out += "<tr><td>" + HtmlEscaped(small.row.AssetName) + "</td><td class=\"n\">" +
-                   ScheduleCellText(line, ScheduleColumn::AcquisitionCost, true) +
-                   "</td><td class=\"n\">" +
-                   ScheduleCellText(line, ScheduleColumn::BusinessRatio, true) +
-                   "</td><td class=\"n\">" + MoneyZeroForm(small.share) + "</td></tr>\n";
+        out += "<h2>少額減価償却資産の明細</h2>\n<table>\n<tr>";
+        for (int c = 0; c < kSmallAssetColumnCount; ++c) {
+            out += "<th>" + HtmlEscaped(SmallAssetColumnTitle(static_cast<SmallAssetColumn>(c))) +
+                   "</th>";
         }
+        out += "</tr>\n";
+        const auto addSmall = [&out](const SmallAssetLine& small, const char* rowClass) {
+            out += std::string("<tr") + rowClass + ">";
+            for (int c = 0; c < kSmallAssetColumnCount; ++c) {
+                const auto column = static_cast<SmallAssetColumn>(c);
+                out += IsNumericColumn(column) ? "<td class=\"n\">" : "<td>";
+                out += HtmlEscaped(SmallAssetCellText(small, column, true)) + "</td>";
+            }
+            out += "</tr>\n";
+        };
+        for (const SmallAssetLine& small : report.smallAssets()) {
+            addSmall(small, "");
+        }
+        addSmall(SmallAssetTotals(report), " class=\"total\"");
         out += "</table>\n";
     }
     if (!report.leftOut().empty()) {

@@ -22,9 +22,10 @@ enum class ScheduleFileKind : std::int32_t {
 ScheduleFileKind ScheduleFileKindOf(std::string_view path);
 
 /// The schedule as spreadsheet rows: a heading block (client, period, form),
-/// the column titles, the lines with the item number of the file, the totals
-/// row, then the small assets of the period and the assets without an item
-/// of their own with their reason. Fields are quoted where they hold a
+/// the column titles, the statement's lines (`ScheduleReport::statementLine`)
+/// with the file's item numbers and a note, the totals row (the lines add up
+/// to it), then the small assets of the period with their total and the
+/// assets without an item of their own with their reason. Fields are quoted where they hold a
 /// comma, a quote or a line break; lines end in CRLF. In Shift_JIS (what a
 /// spreadsheet opens by double-click), characters without a Shift_JIS form
 /// become "?"; with `utf8` the text is UTF-8 with a byte order mark.

@@ -21,8 +21,7 @@ std::string Grouped(std::string digits) {
 }
 
 std::string Amount(Money amount, bool grouped) {
-    const std::string text = MoneyZeroForm(amount);
-    return grouped ? Grouped(text) : text;
+    return ScheduleAmountText(amount, grouped);
 }
 
 std::string MethodName(const ScheduleRow& row) {
@@ -49,12 +48,7 @@ std::string MethodName(const ScheduleRow& row) {
     return "";
 }
 
-std::string AcquisitionMonthText(const ScheduleLine& line) {
-    if (line.kind == ScheduleLineKind::SmallAssetItem) {
-        return line.item.SYUTOKUNENGETU_GENGO +
-               (line.item.SYUTOKUNENGETU_NEN.empty() ? "" : line.item.SYUTOKUNENGETU_NEN + "年");
-    }
-    const Date date = line.row.AcquisitionDate;
+std::string MonthText(Date date) {
     const auto era = ToJapaneseEra(date);
     if (!era) {
         return date.isNull()
@@ -62,6 +56,14 @@ std::string AcquisitionMonthText(const ScheduleLine& line) {
                    : std::to_string(date.year()) + "年" + std::to_string(date.month()) + "月";
     }
     return era->eraName + std::to_string(era->year) + "年" + std::to_string(date.month()) + "月";
+}
+
+std::string AcquisitionMonthText(const ScheduleLine& line) {
+    if (line.kind == ScheduleLineKind::SmallAssetItem) {
+        return line.item.SYUTOKUNENGETU_GENGO +
+               (line.item.SYUTOKUNENGETU_NEN.empty() ? "" : line.item.SYUTOKUNENGETU_NEN + "年");
+    }
+    return MonthText(line.row.AcquisitionDate);
 }
 
 std::string RemarksText(const ScheduleLine& line) {
@@ -132,6 +134,44 @@ std::string_view ScheduleColumnTitle(ScheduleColumn column) {
     return "";
 }
 
+std::string_view ScheduleColumnHeading(ScheduleColumn column) {
+    switch (column) {
+    case ScheduleColumn::AssetName:
+        return "減価償却資産\nの名称等";
+    case ScheduleColumn::Quantity:
+        return "面積又は\n数量";
+    case ScheduleColumn::AcquisitionMonth:
+        return "取得\n年月";
+    case ScheduleColumn::AcquisitionCost:
+        return "取得価額";
+    case ScheduleColumn::DepreciationBase:
+        return "償却の基礎\nになる金額";
+    case ScheduleColumn::Method:
+        return "償却\n方法";
+    case ScheduleColumn::UsefulLife:
+        return "耐用\n年数";
+    case ScheduleColumn::Rate:
+        return "償却率又は\n改定償却率";
+    case ScheduleColumn::Months:
+        return "本年中の\n償却期間";
+    case ScheduleColumn::OrdinaryDepreciation:
+        return "本年分の\n普通償却費";
+    case ScheduleColumn::ExtraDepreciation:
+        return "特別\n償却費";
+    case ScheduleColumn::TotalDepreciation:
+        return "本年分の\n償却費合計";
+    case ScheduleColumn::BusinessRatio:
+        return "事業専用\n割合";
+    case ScheduleColumn::ExpenseAmount:
+        return "本年分の必要\n経費算入額";
+    case ScheduleColumn::ClosingBookValue:
+        return "未償却残高\n（期末残高）";
+    case ScheduleColumn::Remarks:
+        return "摘要";
+    }
+    return "";
+}
+
 bool IsNumericColumn(ScheduleColumn column) {
     switch (column) {
     case ScheduleColumn::AssetName:
@@ -182,19 +222,177 @@ std::string_view StatementFormName(StatementForm form) {
     return "";
 }
 
+void ScheduleReport::Clear() {
+    const bool keepsLines = keepsLines_;
+    *this = ScheduleReport();
+    keepsLines_ = keepsLines;
+}
+
+void ScheduleSums::Add(const ScheduleLine& line) {
+    if (line.kind == ScheduleLineKind::Totals) {
+        return;
+    }
+    const ScheduleRow& row = line.row;
+    expenseAmount += row.ExpenseAmount;
+    if (line.kind == ScheduleLineKind::SmallAssetItem) {
+        return;
+    }
+    ordinaryDepreciation += row.OrdinaryDepreciation;
+    extraDepreciation += row.ExtraDepreciation;
+    totalDepreciation += row.TotalDepreciation;
+    closingBookValue += row.ClosingBookValue;
+}
+
+void ScheduleSums::Add(const ScheduleSums& other) {
+    ordinaryDepreciation += other.ordinaryDepreciation;
+    extraDepreciation += other.extraDepreciation;
+    totalDepreciation += other.totalDepreciation;
+    expenseAmount += other.expenseAmount;
+    closingBookValue += other.closingBookValue;
+}
+
+std::string ScheduleAmountText(Money amount, bool grouped) {
+    const std::string text = MoneyZeroForm(amount);
+    return grouped ? Grouped(text) : text;
+}
+
+std::string ScheduleItemNumberText(const ScheduleLine& line) {
+    if (line.itemCount <= 0) {
+        return "";
+    }
+    if (line.summaryItemCount > 0) {
+        return std::to_string(line.summaryItemCount) + "・" + std::to_string(line.itemCount);
+    }
+    return std::to_string(line.itemCount);
+}
+
+std::string ScheduleLineNote(const ScheduleLine& line) {
+    if (line.leftOut != ItemLeftOut::No) {
+        return std::string(LeftOutReasonText(line.leftOut));
+    }
+    if (line.kind != ScheduleLineKind::SmallAssetItem) {
+        return "";
+    }
+    std::string note = "少額減価償却資産の合計（明細は少額減価償却資産の一覧）";
+    if (line.summaryItemCount > 0) {
+        // The statement's summary row of an overflowing form is named after
+        // the first small asset, and the file layout keeps that name.
+        note += "。中間ファイルでは、様式により最初の少額減価償却資産の名称「" +
+                line.summaryItemName + "」の項目" + std::to_string(line.summaryItemCount) +
+                "と少額減価償却資産の項目" + std::to_string(line.itemCount) +
+                "の二つの項目で記載されます（合計に数えるのは一度です）";
+    }
+    const std::string fileAmount = line.item.HITUYOUKEIHISANNYUUGAKU.empty()
+                                       ? std::string("0")
+                                       : line.item.HITUYOUKEIHISANNYUUGAKU;
+    if (line.itemCount > 0 && fileAmount != MoneyZeroForm(line.row.ExpenseAmount)) {
+        note += "。中間ファイルの項目の金額は事業専用割合を掛けて端数を処理した " +
+                Grouped(fileAmount) + " 円です";
+    }
+    return note;
+}
+
+ScheduleLine ScheduleSumsLine(const ScheduleSums& sums, std::string label) {
+    ScheduleLine line;
+    line.kind = ScheduleLineKind::Totals;
+    line.row.AssetName = std::move(label);
+    line.row.Method = DepreciationMethod::None;
+    line.row.OrdinaryDepreciation = sums.ordinaryDepreciation;
+    line.row.ExtraDepreciation = sums.extraDepreciation;
+    line.row.TotalDepreciation = sums.totalDepreciation;
+    line.row.ExpenseAmount = sums.expenseAmount;
+    line.row.ClosingBookValue = sums.closingBookValue;
+    return line;
+}
+
+std::string ScheduleOverflowNote(const ScheduleReport& report) {
+    if (!report.overflow()) {
+        return "";
+    }
+    return "資産が決算書の減価償却費の計算欄（" + std::to_string(report.detailRows()) +
+           "行）に収まらないため、決算書の欄には「別紙参照」と合計を記載し、各資産は別紙に記載"
+           "します。";
+}
+
+std::string_view SmallAssetColumnTitle(SmallAssetColumn column) {
+    switch (column) {
+    case SmallAssetColumn::AssetName:
+        return "資産名";
+    case SmallAssetColumn::AcquisitionMonth:
+        return "取得年月";
+    case SmallAssetColumn::AcquisitionCost:
+        return "取得価額";
+    case SmallAssetColumn::BusinessRatio:
+        return "事業専用割合";
+    case SmallAssetColumn::ExpenseAmount:
+        return "本年分の必要経費算入額";
+    }
+    return "";
+}
+
+bool IsNumericColumn(SmallAssetColumn column) {
+    switch (column) {
+    case SmallAssetColumn::AssetName:
+    case SmallAssetColumn::AcquisitionMonth:
+        return false;
+    case SmallAssetColumn::AcquisitionCost:
+    case SmallAssetColumn::BusinessRatio:
+    case SmallAssetColumn::ExpenseAmount:
+        return true;
+    }
+    return false;
+}
+
+std::string SmallAssetCellText(const SmallAssetLine& small, SmallAssetColumn column, bool grouped) {
+    const ScheduleRow& row = small.row;
+    switch (column) {
+    case SmallAssetColumn::AssetName:
+        return row.AssetName;
+    case SmallAssetColumn::AcquisitionMonth:
+        return MonthText(row.AcquisitionDate);
+    case SmallAssetColumn::AcquisitionCost:
+        return Amount(row.AcquisitionCost, grouped);
+    case SmallAssetColumn::BusinessRatio:
+        return row.BusinessRatio > 0 ? FormatFixed(row.BusinessRatio, 1) + "%" : "";
+    case SmallAssetColumn::ExpenseAmount:
+        return Amount(row.ExpenseAmount, grouped);
+    }
+    return "";
+}
+
+SmallAssetLine SmallAssetTotals(const ScheduleReport& report) {
+    SmallAssetLine totals;
+    totals.row.AssetName = "計";
+    for (const SmallAssetLine& small : report.smallAssets()) {
+        totals.row.AcquisitionCost += small.row.AcquisitionCost;
+        totals.row.ExpenseAmount += small.row.ExpenseAmount;
+        totals.share += small.share;
+    }
+    return totals;
+}
+
 void ScheduleReport::AddMainRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
+    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
+    if (outcome.count > 0) {
+        ++itemCount_;
+    }
+    if (outcome.leftOut != ItemLeftOut::No) {
+        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(outcome.leftOut))});
+    }
+    if (!keepsLines_) {
+        return;
+    }
     ScheduleLine line;
     line.kind = row.IsSummaryRow != 0 ? ScheduleLineKind::SummaryRow : ScheduleLineKind::Asset;
     line.row = row;
-    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
     line.itemCount = outcome.count;
     line.leftOut = outcome.leftOut;
     line.item = std::move(outcome.item);
-    if (line.leftOut != ItemLeftOut::No) {
-        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(line.leftOut))});
+    if (line.kind == ScheduleLineKind::Asset) {
+        statementLines_.push_back(lines_.size());
     }
     lines_.push_back(std::move(line));
 }
@@ -203,13 +401,20 @@ void ScheduleReport::AddSmallAssetRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
-    smallAssets_.push_back({row, writer_->AddSmallAsset(row)});
+    const Money share = writer_->AddSmallAsset(row);
+    if (keepsLines_) {
+        smallAssets_.push_back({row, share});
+    }
 }
 
 void ScheduleReport::AddEarlierSmallAsset(const ScheduleRow& row) {
     leftOut_.push_back({row.AssetName,
                         "前年以前に取得した少額減価償却資産です（本年分の必要経費算入額"
                         "はありません）"});
+}
+
+void ScheduleReport::AddFinding(const StoredFigureFinding& finding) {
+    findings_.push_back(finding);
 }
 
 void ScheduleReport::AssetsDone(std::int64_t count) {
@@ -228,41 +433,38 @@ void ScheduleReport::Finish(const StatementLoader& loader) {
     if (!printed.Rows.empty()) {
         totals_ = printed.Totals();
     }
-    // The rows were placed before the form was known here.
-    std::size_t index = 0;
-    for (ScheduleLine& line : lines_) {
-        line.beyondForm = index++ >= detailRows_;
-    }
     if (writer_ == nullptr) {
         return;
     }
-    if (const auto item = writer_->smallAssetItem()) {
+    const auto item = writer_->smallAssetItem();
+    if (item && keepsLines_) {
         ScheduleLine line;
         line.kind = ScheduleLineKind::SmallAssetItem;
         line.item = *item;
+        // The statement's small-asset line: the sums the totals count.
+        const SmallAssetLine sums = SmallAssetTotals(*this);
         line.row.AssetName = item->SISANMEI;
         line.row.Method = DepreciationMethod::SmallAmount;
-        Money sum;
-        for (const SmallAssetLine& small : smallAssets_) {
-            sum += small.share;
-        }
-        line.row.AcquisitionCost = sum;
-        line.row.ExpenseAmount = sum;
+        line.row.AcquisitionCost = sums.row.AcquisitionCost;
+        line.row.ExpenseAmount = sums.row.ExpenseAmount;
         line.row.Remarks = item->TEKIYOU_JYOUDAN;
+        for (const ScheduleLine& main : lines_) {
+            if (main.kind == ScheduleLineKind::SummaryRow && main.itemCount > 0) {
+                line.summaryItemCount = main.itemCount;
+                line.summaryItemName = main.row.AssetName;
+            }
+        }
+        statementLines_.push_back(lines_.size());
         lines_.push_back(std::move(line));
     }
     writer_->Finish();
-    if (!lines_.empty() && lines_.back().kind == ScheduleLineKind::SmallAssetItem) {
-        lines_.back().itemCount = writer_->itemCount();
+    if (item) {
+        // Written last, once no asset lacked its acquisition date.
+        ++itemCount_;
+        if (keepsLines_) {
+            lines_.back().itemCount = writer_->itemCount();
+        }
     }
-}
-
-int ScheduleReport::itemCount() const {
-    int count = 0;
-    for (const ScheduleLine& line : lines_) {
-        count += line.itemCount > 0 ? 1 : 0;
-    }
-    return count;
 }
 
 ScheduleLine ScheduleTotalsLine(const ScheduleReport& report) {

@@ -132,19 +132,27 @@ long AtomicTempFileOwner(std::string_view name, std::string_view targetName) {
     return pid;
 }
 
-AtomicFileWriter::AtomicFileWriter(const fs::path& target) : target_(ResolveTarget(target)) {
+AtomicFileWriter::AtomicFileWriter(const fs::path& target, FilePermissions permissions)
+    : target_(ResolveTarget(target)) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = FolderOf(target_);
     const std::string name = target_.filename().string();
     RemoveStaleTempFiles(folder, name);
     temp_ = folder / ("." + name + "." + std::to_string(::getpid()) + "." +
                       std::to_string(counter++) + ".tmp");
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool ownerOnly = permissions != FilePermissions::KeepOrDefault;
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd_ < 0) {
         ThrowErrno(target_);
     }
+    int modeSet = 0;
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    if (permissions == FilePermissions::OwnerOnly) {
+        modeSet = ::fchmod(fd_, 0600);
+    } else if (::stat(target_.c_str(), &old) == 0) {
+        modeSet = ::fchmod(fd_, old.st_mode & 07777);
+    }
+    if (modeSet != 0) {
         const int error = errno;
         ::close(fd_);
         fd_ = -1;
@@ -206,8 +214,9 @@ void AtomicFileWriter::commit() {
     }
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
+void WriteFileAtomically(const fs::path& path, std::string_view bytes,
+                         FilePermissions permissions) {
+    AtomicFileWriter writer(path, permissions);
     writer.write(bytes);
     writer.commit();
 }

@@ -21,6 +21,18 @@ private:
     std::string report_;
 };
 
+/// The permission bits of the file an AtomicFileWriter leaves.
+enum class FilePermissions {
+    /// An existing file keeps its bits; a new one gets 0666 less the umask.
+    KeepOrDefault,
+    /// An existing file keeps its bits; a new one gets 0600. For a file that
+    /// holds a password, when another program shares it.
+    KeepOrOwnerOnly,
+    /// 0600, also for an existing file: a file that holds a password and is
+    /// written whole.
+    OwnerOnly,
+};
+
 /// Writes a file so that a crash at any moment leaves either the old file or
 /// the complete new one: the bytes go to a temporary file in the target's
 /// folder, which commit() syncs and renames over the target before it syncs
@@ -32,8 +44,7 @@ private:
 ///   (ENOENT);
 /// - a folder is refused (EISDIR), a device node, FIFO or socket too
 ///   (ENODEV), so that no such object is ever replaced by a regular file.
-/// An existing file keeps its permission bits; a new one gets 0666 less the
-/// umask.
+/// The file gets the permission bits that `permissions` says.
 ///
 /// Temporary files are named ".<name>.<process id>.<counter>.tmp". Creating a
 /// writer removes those of the same target that a process left behind which
@@ -44,7 +55,8 @@ private:
 class AtomicFileWriter {
 public:
     /// Opens a temporary file beside the (resolved) target.
-    explicit AtomicFileWriter(const std::filesystem::path& target);
+    explicit AtomicFileWriter(const std::filesystem::path& target,
+                              FilePermissions permissions = FilePermissions::KeepOrDefault);
     /// Removes the temporary file unless committed.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -69,7 +81,8 @@ private:
 
 /// Replaces the file with the given bytes through an AtomicFileWriter.
 /// Throws FileError on failure (the target is untouched).
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         FilePermissions permissions = FilePermissions::KeepOrDefault);
 
 /// The temporary file name pattern's process id when `name` is a temporary
 /// file of `targetName` (".<targetName>.<pid>.<counter>.tmp"), else 0.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -15,8 +16,9 @@
 namespace verda {
 namespace {
 
-/// Copies one file to a temporary name in the target folder, syncs it and
-/// renames it over the target. Returns an error text, empty on success.
+/// Copies one file to a temporary name in the target folder, gives it the
+/// source's permission bits, syncs it and renames it over the target.
+/// Returns an error text, empty on success.
 std::string CopyOneFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     const std::filesystem::path temp = to.parent_path() / ("." + to.filename().string() + "." +
                                                            std::to_string(::getpid()) + ".tmp");
@@ -24,7 +26,15 @@ std::string CopyOneFile(const std::filesystem::path& from, const std::filesystem
     if (in < 0) {
         return from.string() + ": " + std::strerror(errno);
     }
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat source {};
+    if (::fstat(in, &source) != 0) {
+        const std::string error = from.string() + ": " + std::strerror(errno);
+        ::close(in);
+        return error;
+    }
+    // Readable by the owner only until it is complete and has the source's
+    // bits: a private database never lies open to others, not even half.
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
         const std::string error = temp.string() + ": " + std::strerror(errno);
         ::close(in);
@@ -58,6 +68,9 @@ std::string CopyOneFile(const std::filesystem::path& from, const std::filesystem
         }
     }
     ::close(in);
+    if (error.empty() && ::fchmod(out, source.st_mode & 0777) != 0) {
+        error = temp.string() + ": " + std::strerror(errno);
+    }
     if (error.empty() && ::fsync(out) != 0) {
         error = temp.string() + ": " + std::strerror(errno);
     }

@@ -29,7 +29,8 @@ bool IsRootOrSystemFolder(std::string_view folder);
 /// name that may hold "*" and "?" ("/data/0001/ZACC.*"); names match without
 /// regard to letter case, as the Windows shell matches them. targetFolder is
 /// created with its parents when missing. Each file is written to a temporary
-/// name, synced and renamed, so a target file is never left half-written.
+/// name, synced and renamed, so a target file is never left half-written;
+/// a copy gets the permission bits of its source.
 /// Refused when the source folder or the target is IsRootOrSystemFolder.
 /// Never throws.
 FileCopyResult CopyMatchingFiles(std::string_view pattern, std::string_view targetFolder);

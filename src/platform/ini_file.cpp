@@ -407,12 +407,12 @@ std::string IniFile::content() const {
     return bytes;
 }
 
-void IniFile::flush() {
+void IniFile::flush(FilePermissions permissions) {
     if (!modified_) {
         return;
     }
     try {
-        WriteFileAtomically(path_, content());
+        WriteFileAtomically(path_, content(), permissions);
     } catch (const std::system_error& e) {
         throw IniFileError(
             FileError(e.code().value(), "設定ファイルを書き込めませんでした。", path_).what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/atomic_file.h"
 #include "platform/ini_file_error.h"
 
 #include <cstdint>
@@ -95,9 +96,11 @@ public:
     bool modified() const { return modified_; }
 
     /// Writes the changes to disk atomically; does nothing without changes.
-    /// Throws IniFileError when the file cannot be written; this object then
-    /// keeps its changes and the file on disk is the old one.
-    void flush();
+    /// The file gets the permission bits `permissions` says (a file that
+    /// holds a password is the owner's only). Throws IniFileError when the
+    /// file cannot be written; this object then keeps its changes and the
+    /// file on disk is the old one.
+    void flush(FilePermissions permissions = FilePermissions::KeepOrDefault);
 
 private:
     enum class LineKind { Other, Section, Entry };

@@ -66,6 +66,15 @@ std::string ProgramFolder() {
     return ParentFolder(ProgramPath());
 }
 
+std::string ApplicationProgramPath() {
+    const std::string path = ProgramPath();
+    const std::string own = Env("VERDA_PROGRAM_DIR");
+    if (own.empty()) {
+        return path;
+    }
+    return JoinPath(WithoutTrailingSeparator(own), FileNamePart(path));
+}
+
 std::string CommonAppDataFolder() {
     const std::string own = Env("VERDA_COMMON_APPDATA");
     return WithoutTrailingSeparator(own.empty() ? "/var/lib/verda" : own);

@@ -14,6 +14,14 @@ std::string ProgramPath();
 /// Folder of the running executable, links resolved.
 std::string ProgramFolder();
 
+/// The program path the accounting system's files are found by: the running
+/// program's file name in the accounting system's program folder, which holds
+/// "AppInfo.ini". That folder is VERDA_PROGRAM_DIR when set and not empty (an
+/// installed program lives in /usr/bin, apart from it), else the folder of the
+/// running executable, so that a program copied into that folder finds it as
+/// on Windows.
+std::string ApplicationProgramPath();
+
 /// The all-users application data folder (Windows: CSIDL_COMMON_APPDATA):
 /// VERDA_COMMON_APPDATA when set and not empty, else /var/lib/verda. The
 /// folder need not exist.

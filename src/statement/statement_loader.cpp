@@ -122,6 +122,7 @@ void StatementLoader::BuildDepreciationSchedule() {
     PrintedSchedule& area = statement_.schedule;
     mainRows_.clear();
     smallAssetRows_.clear();
+    findings_.clear();
     totals_ = ScheduleRow{};
     const std::size_t detailRows = area.DetailRowCount();
 
@@ -183,6 +184,15 @@ void StatementLoader::BuildDepreciationSchedule() {
         } else if (sink_ != nullptr) {
             const ScheduleRow earlierRow = MakeSmallAssetRow(calc, row, form);
             toSink([&] { sink_->AddEarlierSmallAsset(earlierRow); });
+        }
+        // The check sees what the row was made of; it leaves the row alone.
+        for (StoredFigureFinding& finding :
+             CheckStoredFigures(entry.row, calc, calculator.periodFacts(), row.MEISYOU)) {
+            if (sink_ == nullptr) {
+                findings_.push_back(std::move(finding));
+            } else {
+                toSink([&] { sink_->AddFinding(finding); });
+            }
         }
         if (sink_ != nullptr) {
             toSink([&] { sink_->AssetsDone(++done); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depreciation/period_facts.h"
+#include "depreciation/stored_figure_check.h"
 #include "statement/blue_return_statement.h"
 #include "statement/schedule_row.h"
 #include "statement/statement_form.h"
@@ -9,6 +10,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verda {
 
@@ -45,6 +47,9 @@ public:
     /// A small asset acquired before the period: it is in neither list and
     /// adds nothing to the totals; told so that it can be shown as left out.
     virtual void AddEarlierSmallAsset(const ScheduleRow& /*row*/) {}
+    /// A disagreement in the stored figures of the asset just handed over
+    /// (`CheckStoredFigures`), in the order of the rows.
+    virtual void AddFinding(const StoredFigureFinding& /*finding*/) {}
     /// Called after each register row with the number of rows read so far.
     virtual void AssetsDone(std::int64_t /*count*/) {}
 };
@@ -59,7 +64,9 @@ public:
 /// register asset that is not a small asset (method 5), in the order of
 /// management number and record number, and on overflow the small-asset
 /// summary row at the end; `SmallAssetRows` the small assets acquired in the
-/// period.
+/// period. Each asset of the two lists is checked against its stored figures
+/// as it is computed (`CheckStoredFigures`); `Findings` holds what the check
+/// found.
 class StatementLoader {
 public:
     /// Builds the statement described by facts, runs its statements in
@@ -101,6 +108,9 @@ public:
 
     const ScheduleRows& MainRows() const { return mainRows_; }
     const ScheduleRows& SmallAssetRows() const { return smallAssetRows_; }
+    /// The findings of the check of the stored figures, in the order of the
+    /// rows (empty with a row sink, which is told them instead).
+    const std::vector<StoredFigureFinding>& Findings() const { return findings_; }
 
     const BlueReturnStatement& statement() const { return statement_; }
     const StatementHeader& header() const { return statement_.header; }
@@ -118,6 +128,7 @@ private:
     Transaction* transaction_;
     ScheduleRows mainRows_;
     ScheduleRows smallAssetRows_;
+    std::vector<StoredFigureFinding> findings_;
     /// The schedule totals over the rows computed so far.
     ScheduleRow totals_;
     ScheduleRowSink* sink_ = nullptr;

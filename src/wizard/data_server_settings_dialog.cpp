@@ -6,6 +6,7 @@
 #include "data/local_settings_file.h"
 #include "platform/known_folders.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <exception>
 
 namespace verda {
@@ -21,8 +23,26 @@ namespace verda {
 namespace {
 
 constexpr int kFontPixels = 12;
-/// The drive entry of a data server whose paths have no drive letter.
-constexpr const char* kNoDrive = "/";
+
+/// A path that begins with a drive letter: one on a Windows data server.
+bool HasDriveLetter(const QString& path) {
+    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
+           path[0].unicode() < 0x80;
+}
+
+/// The text without the ASCII blanks and tabs typed around it.
+QString WithoutOuterBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (first < last && blank(text[first])) {
+        ++first;
+    }
+    while (last > first && blank(text[last - 1])) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
 
 /// The computers this one knows by name: its own and those of /etc/hosts.
 QStringList KnownComputers() {
@@ -52,7 +72,7 @@ DataServerSettingsDialog::DataServerSettingsDialog(LocalSettingsFile& file,
                                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      file_(file), settings_(settings), ui_(ui) {
+      file_(file), settings_(settings), serverDir_(std::move(serverDir)), ui_(ui) {
     setObjectName(QStringLiteral("AppIniCreateBox"));
     setWindowTitle(QStringLiteral("データサーバーの設定"));
     setFont(PGothicFont(kFontPixels));
@@ -83,18 +103,15 @@ DataServerSettingsDialog::DataServerSettingsDialog(LocalSettingsFile& file,
 
     auto* pathLabel = new QLabel(QStringLiteral("データの場所:"), group);
     pathLabel->setGeometry(16, 64, 100, 21);
-    driveBox_ = new QComboBox(group);
-    driveBox_->setObjectName(QStringLiteral("cmbDrive"));
-    driveBox_->setGeometry(116, 64, 56, 21);
-    driveBox_->addItem(QString::fromLatin1(kNoDrive));
-    for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        driveBox_->addItem(QString(QLatin1Char(letter)) + QLatin1Char(':'));
-    }
-    dataPathEdit_ = new QLineEdit(QString::fromStdString(serverDir), group);
-    dataPathEdit_->setObjectName(QStringLiteral("txtDataPath"));
-    dataPathEdit_->setGeometry(180, 64, 279, 21);
-    dataPathEdit_->setReadOnly(true);
-    dataPathEdit_->setToolTip(QStringLiteral("データパス名を入力して下さい。"));
+    // One box for the whole path on the server, where a Windows data server
+    // had a drive list and a path field: the drive, if any, is typed with it.
+    dataPathBox_ = new QComboBox(group);
+    dataPathBox_->setObjectName(QStringLiteral("txtDataPath"));
+    dataPathBox_->setGeometry(116, 64, 343, 21);
+    dataPathBox_->setEditable(true);
+    dataPathBox_->setInsertPolicy(QComboBox::NoInsert);
+    dataPathBox_->setToolTip(QStringLiteral("データパス名を入力して下さい。"));
+    pathLabel->setBuddy(dataPathBox_);
 
     // The database account is kept in the file but not offered for editing.
     txtUserName_ = new QLineEdit(group);
@@ -123,25 +140,57 @@ void DataServerSettingsDialog::showEvent(QShowEvent* event) {
     }
     hostNameEdit_->setText(QString::fromStdString(settings_.host));
     const QString folder = QString::fromStdString(settings_.systemFolder);
-    int index = driveBox_->findText(folder.left(2).toUpper());
-    if (folder.startsWith(QLatin1Char('/'))) {
-        index = 0;
-    } else if (index <= 0) {
-        index = driveBox_->findText(QStringLiteral("C:"));
+    // The list: the configured folder, then the default folder below the
+    // root and on drive C:.
+    QStringList choices;
+    if (!folder.isEmpty()) {
+        choices.append(folder);
     }
-    driveBox_->setCurrentIndex(index);
+    QString defaultDir = QString::fromStdString(serverDir_);
+    defaultDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (defaultDir.startsWith(QLatin1Char('/'))) {
+        defaultDir.remove(0, 1);
+    }
+    if (!defaultDir.isEmpty()) {
+        const QString belowRoot = QStringLiteral("/") + defaultDir;
+        const QString onDriveC =
+            QStringLiteral("C:\\") + defaultDir.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        for (const QString& choice : {belowRoot, onDriveC}) {
+            if (!choices.contains(choice)) {
+                choices.append(choice);
+            }
+        }
+    }
+    dataPathBox_->clear();
+    dataPathBox_->addItems(choices);
+    dataPathBox_->setCurrentText(folder);
+    // The list shows each folder whole, however long: a path cut in the
+    // middle hides the part that tells two folders apart.
+    int widest = dataPathBox_->width();
+    for (const QString& choice : choices) {
+        widest = std::max(widest, dataPathBox_->view()->fontMetrics().horizontalAdvance(choice) +
+                                      4 * dataPathBox_->view()->frameWidth() + 24);
+    }
+    dataPathBox_->view()->setTextElideMode(Qt::ElideNone);
+    dataPathBox_->view()->setMinimumWidth(widest);
+    shownHost_ = hostNameEdit_->text();
+    shownPath_ = dataPathBox_->currentText();
     txtUserName_->setText(QString::fromStdString(settings_.user));
     txtPassWord_->setText(QString::fromStdString(settings_.password));
 }
 
 std::string DataServerSettingsDialog::systemFolder() const {
-    const QString drive = driveBox_->currentText();
-    const QString path = dataPathEdit_->text();
-    if (drive == QLatin1String(kNoDrive)) {
-        return path.startsWith(QLatin1Char('/')) ? path.toStdString()
-                                                 : (QLatin1Char('/') + path).toStdString();
+    const QString path = WithoutOuterBlanks(dataPathBox_->currentText());
+    if (path.isEmpty()) {
+        return {};
     }
-    return (drive + path).toLower().toStdString();
+    if (HasDriveLetter(path)) {
+        return path.toLower().toStdString();
+    }
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))) {
+        return path.toStdString();
+    }
+    return (QLatin1Char('/') + path).toStdString();
 }
 
 void DataServerSettingsDialog::browseComputersClicked() {
@@ -157,6 +206,12 @@ void DataServerSettingsDialog::browseComputersClicked() {
 }
 
 void DataServerSettingsDialog::okBtnClick() {
+    // Nothing changed: the file stays as the accounting system (or the
+    // person) wrote it, with the letter case and separators it has.
+    if (hostNameEdit_->text() == shownHost_ && dataPathBox_->currentText() == shownPath_) {
+        accept();
+        return;
+    }
     std::string message;
     try {
         message = file_.acceptServerDialog(hostNameEdit_->text().toStdString(), systemFolder(),

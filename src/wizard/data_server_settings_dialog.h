@@ -19,26 +19,31 @@ struct ConnectionSettings;
 /// system's local settings file when OK passes the checks of
 /// `LocalSettingsFile::acceptServerDialog`.
 ///
-/// The drive list holds "C:" to "Z:" for a Windows data server and, first,
-/// "/" for a data server whose paths have no drive.
+/// The data path is a folder on the data server, typed whole: from the root
+/// for a server whose paths have no drive ("/srv/KorvanZaimu/data"), with
+/// its drive for a Windows server ("c:\KorvanZaimu\data"). It shows the
+/// configured folder; its list offers that folder and the default folder
+/// ("ServerDir" of the application information) below the root and on drive
+/// C:. OK without a change of the fields leaves the settings file as it is.
 class DataServerSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    /// serverDir: the data path on the server ("ServerDir" of the
-    /// application information), shown read-only.
+    /// serverDir: the default data path on a server ("ServerDir" of the
+    /// application information, e.g. "\KorvanZaimu\data").
     DataServerSettingsDialog(LocalSettingsFile& file, ConnectionSettings& settings,
                              std::string serverDir, UserInteraction& ui, QWidget* parent = nullptr);
 
     QLineEdit* hostNameEdit() const { return hostNameEdit_; }
     QPushButton* browseComputersButton() const { return browseComputersButton_; }
-    QComboBox* driveBox() const { return driveBox_; }
-    QLineEdit* dataPathEdit() const { return dataPathEdit_; }
+    /// The data path on the server: typed, or chosen from the list.
+    QComboBox* dataPathBox() const { return dataPathBox_; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
-    /// The system folder OK would take: the drive (none for "/") followed
-    /// by the data path.
+    /// The system folder OK would take from the data path: a path with a
+    /// drive letter lower-cased, as a Windows server's; any other path as
+    /// typed, from the root ("/" put in front when it has none).
     std::string systemFolder() const;
 
 protected:
@@ -50,11 +55,14 @@ private:
 
     LocalSettingsFile& file_;
     ConnectionSettings& settings_;
+    const std::string serverDir_;
     UserInteraction& ui_;
+    /// The host and data path as shown, to tell an OK without a change.
+    QString shownHost_;
+    QString shownPath_;
     QLineEdit* hostNameEdit_ = nullptr;
     QPushButton* browseComputersButton_ = nullptr;
-    QComboBox* driveBox_ = nullptr;
-    QLineEdit* dataPathEdit_ = nullptr;
+    QComboBox* dataPathBox_ = nullptr;
     QLineEdit* txtUserName_ = nullptr;
     QLineEdit* txtPassWord_ = nullptr;
     QPushButton* okButton_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/export_summary.h"
 #include "controls/display_text.h"
+#include "controls/japanese_file_dialog.h"
 #include "controls/japanese_font.h"
 #include "controls/qt_user_interaction.h"
 #include "selection/data_info_lines.h"
@@ -283,6 +284,7 @@ void LinkageWizardWindow::buildSaveDialog() {
     // The program's own dialog, so that it looks the same everywhere and
     // can be driven on the offscreen platform; no overwrite prompt.
     saveDialog_->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    MakeFileDialogJapanese(*saveDialog_);
 }
 
 QWidget* LinkageWizardWindow::buildPage5() {
@@ -520,6 +522,7 @@ void LinkageWizardWindow::scheduleClicked() {
         return;
     }
     ScheduleViewDialog view(*report, Q(setup_.documentsFolder), this);
+    view.setFolderOpener(folderOpener_);
     view.exec();
 }
 

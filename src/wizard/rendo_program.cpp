@@ -8,6 +8,7 @@
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
+#include "platform/utf8_character_type.h"
 #include "wizard/host_launch.h"
 #include "wizard/host_window_link.h"
 #include "wizard/linkage_wizard_window.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -59,7 +61,7 @@ void OnStopSignal(int /*signal*/) {
 
 int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         const RendoProgramObserver& observer) {
-    LinkageSession session(ui, ProgramPath(), kProgramVersion);
+    LinkageSession session(ui, ApplicationProgramPath(), kProgramVersion);
     switch (session.acquireInstance()) {
     case InstanceCheck::Acquired:
         break;
@@ -135,6 +137,9 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     // threads inherit the mask, so only the waiting thread receives them.
     BlockStopSignals();
     QApplication app(argc, argv);
+    // After the application object, which takes the environment's locale:
+    // the database client reads paths in the character type's encoding.
+    UseUtf8CharacterType();
     InstallJapaneseTranslations();
     QtUserInteraction::SetDefaultCaption(QString::fromUtf8(kProgramCaption));
     StartStopSignalThread(OnStopSignal);
@@ -142,6 +147,15 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
+        // Qt has taken its own options (-platform, -style, ...) out; the
+        // host's argument starts with its window number.
+        if (arguments.back().size() > 1 && arguments.back().front() == '-') {
+            std::fprintf(stderr,
+                         "verda-rendo: 不明なオプションです: %s\n"
+                         "使い方は verda-rendo --help で表示します。\n",
+                         argv[i]);
+            return 2;
+        }
     }
     try {
         return Run(ui, arguments, observer);

@@ -7,33 +7,40 @@
 
 namespace verda {
 
-QString ScheduleLineNote(const ScheduleLine& line) {
-    if (line.kind == ScheduleLineKind::Totals) {
-        return QStringLiteral("合計");
-    }
-    if (line.leftOut != ItemLeftOut::No) {
-        return QString::fromStdString(std::string(LeftOutReasonText(line.leftOut)));
-    }
-    if (line.kind == ScheduleLineKind::SmallAssetItem) {
-        return QStringLiteral("少額減価償却資産");
-    }
-    if (line.beyondForm) {
-        return QStringLiteral("別紙");
-    }
-    return {};
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
 }
+
+QVariant Alignment(bool numeric) {
+    return QVariant::fromValue(numeric ? Qt::AlignRight | Qt::AlignVCenter
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QVariant TotalsFont() {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+}
+
+QBrush TotalsBackground() {
+    return QBrush(QColor(0xe8, 0xee, 0xf8));
+}
+
+} // namespace
 
 ScheduleTableModel::ScheduleTableModel(const ScheduleReport& report, QObject* parent)
     : QAbstractTableModel(parent), report_(report), totals_(ScheduleTotalsLine(report)),
-      shownRows_(std::min(kBatchRows, static_cast<int>(report.lines().size()) + 1)) {}
+      shownRows_(std::min(kBatchRows, static_cast<int>(report.statementLineCount()) + 1)) {}
 
 int ScheduleTableModel::totalRows() const {
-    return static_cast<int>(report_.lines().size()) + 1;
+    return static_cast<int>(report_.statementLineCount()) + 1;
 }
 
 const ScheduleLine& ScheduleTableModel::lineAt(int row) const {
     const auto index = static_cast<std::size_t>(row);
-    return index < report_.lines().size() ? report_.lines()[index] : totals_;
+    return index < report_.statementLineCount() ? report_.statementLine(index) : totals_;
 }
 
 int ScheduleTableModel::rowCount(const QModelIndex& parent) const {
@@ -67,20 +74,15 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (column == kNoteColumn) {
-            return ScheduleLineNote(line);
+            return Q(ScheduleLineNote(line));
         }
-        return QString::fromStdString(
-            ScheduleCellText(line, static_cast<ScheduleColumn>(column), true));
+        return Q(ScheduleCellText(line, static_cast<ScheduleColumn>(column), true));
     case Qt::TextAlignmentRole:
-        if (column < kNoteColumn && IsNumericColumn(static_cast<ScheduleColumn>(column))) {
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return Alignment(column < kNoteColumn &&
+                         IsNumericColumn(static_cast<ScheduleColumn>(column)));
     case Qt::FontRole:
         if (line.kind == ScheduleLineKind::Totals) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
+            return TotalsFont();
         }
         return {};
     case Qt::BackgroundRole:
@@ -88,10 +90,10 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const {
             return QBrush(QColor(0xfb, 0xe9, 0xe7));
         }
         if (line.kind == ScheduleLineKind::Totals) {
-            return QBrush(QColor(0xe8, 0xee, 0xf8));
+            return TotalsBackground();
         }
-        if (line.beyondForm) {
-            return QBrush(QColor(0xf1, 0xf1, 0xf1));
+        if (line.kind == ScheduleLineKind::SmallAssetItem) {
+            return QBrush(QColor(0xf4, 0xf4, 0xf4));
         }
         return {};
     default:
@@ -100,18 +102,60 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) {
+        return Q(ScheduleItemNumberText(lineAt(section)));
+    }
+    if (orientation == Qt::Vertical && role == Qt::ToolTipRole) {
+        return QStringLiteral("中間ファイルの項目番号");
+    }
     if (role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    if (orientation == Qt::Vertical) {
-        const ScheduleLine& line = lineAt(section);
-        return line.itemCount > 0 ? QString::number(line.itemCount) : QString();
-    }
     if (section == kNoteColumn) {
-        return QStringLiteral("区分");
+        return QStringLiteral("備考");
     }
-    return QString::fromStdString(
-        std::string(ScheduleColumnTitle(static_cast<ScheduleColumn>(section))));
+    return Q(std::string(ScheduleColumnHeading(static_cast<ScheduleColumn>(section))));
+}
+
+SmallAssetTableModel::SmallAssetTableModel(const ScheduleReport& report, QObject* parent)
+    : QAbstractTableModel(parent), report_(report), totals_(SmallAssetTotals(report)) {}
+
+int SmallAssetTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || report_.smallAssets().empty() ? 0 : assetCount() + 1;
+}
+
+int SmallAssetTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kSmallAssetColumnCount;
+}
+
+QVariant SmallAssetTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const bool total = index.row() == assetCount();
+    const SmallAssetLine& line =
+        total ? totals_ : report_.smallAssets()[static_cast<std::size_t>(index.row())];
+    const auto column = static_cast<SmallAssetColumn>(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return Q(SmallAssetCellText(line, column, true));
+    case Qt::TextAlignmentRole:
+        return Alignment(IsNumericColumn(column));
+    case Qt::FontRole:
+        return total ? TotalsFont() : QVariant();
+    case Qt::BackgroundRole:
+        return total ? QVariant(TotalsBackground()) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant SmallAssetTableModel::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        return Q(std::string(SmallAssetColumnTitle(static_cast<SmallAssetColumn>(section))));
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 } // namespace verda

@@ -6,13 +6,14 @@
 
 namespace verda {
 
-/// The lines of a schedule report as a table: the main rows and the
-/// small-asset item in the file's order, then the totals row. Rows are
-/// handed to the view in batches as it scrolls (`canFetchMore`/`fetchMore`),
-/// so that a register of many thousand assets opens at once. The last
-/// column says what the line is (a row of the continuation sheet, a row
-/// without an item and why). Every text is the report's own
-/// (`ScheduleCellText`): nothing is computed here.
+/// The statement's lines of a schedule report as a table (the assets, the
+/// small-asset line, then the totals row "計"), with the file's item numbers
+/// as row headings. Rows are handed to the view in batches as it scrolls
+/// (`canFetchMore`/`fetchMore`), so that a register of many thousand assets
+/// opens at once. The last column tells what a person needs to know about
+/// a line (a row without an item and why, how the file carries the small
+/// assets). Every text is the report's own (`ScheduleCellText`): nothing is
+/// computed here.
 class ScheduleTableModel : public QAbstractTableModel {
 public:
     /// Rows handed over per fetch.
@@ -31,7 +32,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    /// Lines of the table in all (report lines and the totals row).
+    /// Lines of the table in all (the statement's lines and the totals row).
     int totalRows() const;
     /// The line a row shows.
     const ScheduleLine& lineAt(int row) const;
@@ -42,8 +43,25 @@ private:
     int shownRows_ = 0;
 };
 
-/// The note of a line: the reason it has no item, "別紙" for a row of the
-/// continuation sheet, "合計" for the totals.
-QString ScheduleLineNote(const ScheduleLine& line);
+/// The list of small assets of the period with its total row "計": the
+/// statement's small-asset line item by item.
+class SmallAssetTableModel : public QAbstractTableModel {
+public:
+    /// `report` outlives the model.
+    explicit SmallAssetTableModel(const ScheduleReport& report, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    /// Small assets (the rows without the total).
+    int assetCount() const { return static_cast<int>(report_.smallAssets().size()); }
+
+private:
+    const ScheduleReport& report_;
+    SmallAssetLine totals_;
+};
 
 } // namespace verda

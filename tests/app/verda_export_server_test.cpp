@@ -48,6 +48,16 @@ struct Installation {
     /// environment (the server's address after --server when given).
     RunResult run(const fs::path& scratch, const std::string& dataFolder, const std::string& output,
                   const std::string& server = {}) const {
+        std::vector<std::string> args = {"--data-folder", dataFolder, "--output", output};
+        if (!server.empty()) {
+            args.insert(args.end(), {"--server", server});
+        }
+        return runWith(scratch, args);
+    }
+
+    /// Runs verda-export as the administrator with these arguments besides
+    /// the operator.
+    RunResult runWith(const fs::path& scratch, const std::vector<std::string>& arguments) const {
         const pid_t child = ::fork();
         if (child == 0) {
             for (const auto& [name, value] : inst.environment()) {
@@ -61,12 +71,9 @@ struct Installation {
             ::dup2(out, 1);
             ::dup2(err, 2);
             const std::string number = std::to_string(inst.administrator().number);
-            std::vector<const char*> args = {program.c_str(), "--data-folder", dataFolder.c_str(),
-                                             "--operator",    number.c_str(),  "--output",
-                                             output.c_str()};
-            if (!server.empty()) {
-                args.push_back("--server");
-                args.push_back(server.c_str());
+            std::vector<const char*> args = {program.c_str(), "--operator", number.c_str()};
+            for (const std::string& argument : arguments) {
+                args.push_back(argument.c_str());
             }
             args.push_back(nullptr);
             ::execv(program.c_str(), const_cast<char* const*>(args.data()));
@@ -83,23 +90,41 @@ struct Installation {
     int count(const std::string& sql) const { return test::SystemDatabaseInt(inst, sql); }
 };
 
+/// The installations lie in folders named as `naming` says: the standalone
+/// one and the output folders below a temporary folder, the client/server one
+/// below the server's data root.
 class ServerExportTest : public ::testing::Test {
 protected:
+    explicit ServerExportTest(test::FolderNaming naming = test::FolderNaming::Plain)
+        : naming_(naming), temp(naming) {}
+
     void SetUp() override {
         std::string why;
         auto found = test::TestServer::find(why);
         ASSERT_TRUE(found.has_value()) << why;
         server = std::move(*found);
-        onServer = std::make_unique<test::TempFolder>(server.dataRoot);
+        onServer = std::make_unique<test::TempFolder>(server.dataRoot, naming_);
         fs::create_directories(temp / "out");
     }
 
+    const test::FolderNaming naming_;
     test::TestServer server;
     test::TempFolder temp;
     std::unique_ptr<test::TempFolder> onServer;
 };
 
-TEST_F(ServerExportTest, TheServerKindWritesTheSameBytesAsTheStandaloneRun) {
+/// Both kinds in a plain folder and in one named in Japanese.
+class ServerExportFolderTest : public ServerExportTest,
+                               public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    ServerExportFolderTest() : ServerExportTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, ServerExportFolderTest,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
+TEST_P(ServerExportFolderTest, TheServerKindWritesTheSameBytesAsTheStandaloneRun) {
     // verda-demo takes the server as HOST:PORT.
     const std::string hostPort = server.host + ":" + std::to_string(server.port);
     EXPECT_EQ(demo::ServerAddress(hostPort), server.address);
@@ -129,6 +154,29 @@ TEST_F(ServerExportTest, TheServerKindWritesTheSameBytesAsTheStandaloneRun) {
         EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
         EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
     }
+
+    // --all over the data list: the same files in both kinds.
+    const RunResult a = standalone.runWith(
+        temp.path(), {"--all", "--output-dir", (temp / "out/全件 ローカル").string()});
+    const RunResult b = client.runWith(temp.path(), {"--all", "--output-dir",
+                                                     (temp / "out/全件　サーバー").string(),
+                                                     "--server", server.address});
+    // 伊藤工務店's assets without acquisition date make its export fail.
+    EXPECT_EQ(a.status, 4) << a.err;
+    EXPECT_EQ(b.status, 4) << b.err;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(temp / "out/全件 ローカル")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".xml") {
+            written.push_back(name);
+            EXPECT_EQ(test::ReadBytes(temp / "out/全件　サーバー" / name),
+                      test::ReadBytes(entry.path()))
+                << name;
+        }
+    }
+    EXPECT_GE(written.size(), 5u) << b.err;
+    EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+    EXPECT_EQ(client.count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
 }
 
 TEST_F(ServerExportTest, ADataSetMarkedDamagedIsRefusedInTheServerKindToo) {

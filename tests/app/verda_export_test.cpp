@@ -1,3 +1,4 @@
+#include "app/build_info.h"
 #include "app/linkage_session.h"
 #include "app/startup_fixture.h"
 #include "cli/console_interaction.h"
@@ -6,6 +7,7 @@
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
 #include "support/demo_system_query.h"
+#include "support/printed_schedule_check.h"
 
 #include <chrono>
 #include <csignal>
@@ -543,8 +545,12 @@ TEST_F(VerdaExportTest, FailuresOfTheWriteAreReportedInJapanese) {
 
 /// verda-export on the demo installation: the data sets of every statement
 /// form against golden files, and the demo's data sets that must be refused.
+/// The installation, the folder standing for the share and the output folders
+/// lie below one temporary folder, named as `naming` says.
 class DemoExportTest : public ::testing::Test {
 protected:
+    explicit DemoExportTest(test::FolderNaming naming = test::FolderNaming::Plain) : temp(naming) {}
+
     void SetUp() override {
         inst = demo::BuildDemoInstallation((temp / "demo").string());
         program = inst.programFolder + "/verda-export";
@@ -553,6 +559,7 @@ protected:
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }
         std::filesystem::create_directories(temp / "out");
+        std::filesystem::create_directories(temp / "cwd");
     }
 
     RunResult run(const std::string& folder, const demo::DemoOperator& op,
@@ -569,6 +576,9 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("VERDA_PASSWORD", password.c_str(), 1);
+            if (::chdir((temp / "cwd").c_str()) != 0) {
+                ::_exit(126);
+            }
             const int out = ::open((temp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
@@ -604,9 +614,21 @@ protected:
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
 };
 
+/// The road of the batch program in a plain folder and in one named in
+/// Japanese: the same files, byte for byte.
+class DemoExportFolderTest : public DemoExportTest,
+                             public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    DemoExportFolderTest() : DemoExportTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, DemoExportFolderTest,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
 // The golden files hold the expected Shift-JIS bytes. With VERDA_UPDATE_GOLDEN
 // set the test writes them instead (for review before they are committed).
-TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
+TEST_P(DemoExportFolderTest, EveryStatementFormAgainstItsGoldenFile) {
     struct Case {
         demo::DemoDataSetKind kind;
         const char* golden;
@@ -634,8 +656,89 @@ TEST_F(DemoExportTest, EveryStatementFormAgainstItsGoldenFile) {
         }
         EXPECT_EQ(bytes, test::ReadBytes(golden)) << SjisToUtf8Lenient(bytes);
         EXPECT_EQ(stateOf(set), 1);
+        // The demo's stored figures follow each asset's history.
+        EXPECT_EQ(r.err.find("【確認事項】"), std::string::npos) << r.err;
     }
     EXPECT_EQ(signOnRecords(), 0);
+}
+
+// The stored total of one asset raised by 1,000 yen and its closing value
+// lowered by the same: the file is written as before (the golden file with
+// just those two figures of the asset's item changed), the exit status is
+// that of a written file, and the summary names the asset with both amounts.
+TEST_F(DemoExportTest, AStoredTotalOffByAThousandYenIsNamedUnderTheFindings) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    {
+        Attachment db;
+        db.attach(inst.databaseName(set.database), inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement update(tr, "UPDATE KS_SISAN SET SYOUKINKEI = SYOUKINKEI + 1000, "
+                             "MATUMISYOUKIN = MATUMISYOUKIN - 1000 WHERE MEISYOU = :MEISYOU");
+        update.setText("MEISYOU", "店舗内装工事");
+        update.execute();
+        tr.commit();
+    }
+    const std::string output = (temp / "out/general.xml").string();
+    const RunResult r =
+        run(set.folder, inst.administrator(), inst.administrator().password, output);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, output + "\n");
+
+    std::string expected =
+        test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / "general.xml");
+    const std::size_t item = expected.find(Utf8ToSjis("<SISANMEI>店舗内装工事</SISANMEI>"));
+    ASSERT_NE(item, std::string::npos);
+    const auto replaceInItem = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from, item);
+        ASSERT_LT(at, expected.find("</SISAN>", item)) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replaceInItem("<HITUYOUKEIHISANNYUUGAKU>160800<", "<HITUYOUKEIHISANNYUUGAKU>161800<");
+    replaceInItem("<MISYOUKYAKUZANDAKA>14800<", "<MISYOUKYAKUZANDAKA>13800<");
+    EXPECT_EQ(test::ReadBytes(output), expected);
+
+    const std::string heading = "\n【確認事項】\n";
+    const std::size_t section = r.err.find(heading);
+    ASSERT_NE(section, std::string::npos) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream rest(r.err.substr(section + heading.size()));
+    for (std::string line; std::getline(rest, line) && line.rfind(" ", 0) == 0;) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         " 「店舗内装工事」 償却費合計: 会計データの償却費合計 161,800円が、"
+                         "普通償却費と特別償却費の合計 160,800円と一致しません。"}))
+        << r.err;
+    EXPECT_EQ(stateOf(set), 1);
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+// The programs as an office starts them in a folder named in Japanese:
+// verda-demo builds the installation there, the shell takes its env.sh, and
+// verda-export writes the same bytes as in any other folder.
+TEST(DemoProgramTest, BuildsInAFolderNamedInJapaneseWhereTheExportRuns) {
+    const test::TempFolder temp(test::FolderNaming::Japanese);
+    const std::filesystem::path folder = temp / "事務所　共有 デモ";
+    const std::filesystem::path output = temp / "出力　先 フォルダ/山田 商店.xml";
+    std::filesystem::create_directories(output.parent_path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int err = ::open((temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 1);
+        ::dup2(err, 2);
+        ::execl("/bin/sh", "sh", "-c",
+                "\"$0\" \"$1\" \"$2\" >/dev/null && . \"$1/env.sh\" && "
+                "VERDA_PASSWORD=kanri exec \"$1/bin/verda-export\" --operator 10 "
+                "--data-folder \"$VERDA_COMMON_APPDATA/KorvanZaimu/data/1\" --output \"$3\"",
+                VERDA_DEMO_PROGRAM, folder.c_str(), VERDA_EXPORT_PROGRAM, output.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadBytes(temp / "stderr");
+    EXPECT_EQ(test::ReadBytes(output),
+              test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / "general.xml"));
 }
 
 /// The fields of a CSV line without quotes (the figures hold none).
@@ -708,32 +811,45 @@ TEST_F(DemoExportTest, ScheduleBesideTheFileCarriesItsFigures) {
         EXPECT_NE(csv.find("名称," + tradeName + "\r\n"), std::string::npos) << csv;
 
         std::size_t items = 0;
-        std::int64_t fileTotal = 0;
+        std::int64_t linesTotal = 0;
         bool leftOutBlock = false;
         std::vector<std::string> leftOut;
         std::istringstream lines(csv);
         for (std::string line; std::getline(lines, line);) {
             line.pop_back(); // CR
-            const std::vector<std::string> fields = CsvFields(line);
+            std::vector<std::string> fields = CsvFields(line);
             if (line == "中間ファイルに項目のない資産") {
                 leftOutBlock = true;
             } else if (leftOutBlock && fields.size() == 2 && fields[0] != "資産名") {
                 leftOut.push_back(fields[0]);
             } else if (fields.size() == 18 && !fields[0].empty() && fields[0] != "項目番号") {
-                // item number, 16 columns, note; the expense amount is column 14.
+                // item numbers, 16 columns, note; the expense amount is column 14.
+                // The small-asset line names the loader's summary item of an
+                // overflowing form too ("23・24"): the file carries the same
+                // small assets twice, the schedule once.
+                const std::size_t dot = fields[0].find("・");
+                if (dot != std::string::npos) {
+                    ASSERT_EQ(fields[0].substr(0, dot), std::to_string(items + 1));
+                    ASSERT_LT(items, amounts.size());
+                    EXPECT_EQ(fields[14], amounts[items]) << line;
+                    ++items;
+                    fields[0] = fields[0].substr(dot + std::string("・").size());
+                }
                 ASSERT_EQ(fields[0], std::to_string(items + 1));
                 ASSERT_LT(items, amounts.size());
                 EXPECT_EQ(fields[14], amounts[items].empty() ? "0" : amounts[items]) << line;
-                fileTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
+                linesTotal += amounts[items].empty() ? 0 : std::stoll(amounts[items]);
                 ++items;
             }
         }
         EXPECT_EQ(items, amounts.size());
+        // The lines add up to the statement's total.
+        EXPECT_EQ(std::to_string(linesTotal), ScheduleTotalsExpense(csv));
         EXPECT_NE(r.err.find(" 項目数        : " + std::to_string(items)), std::string::npos);
         if (kind == demo::DemoDataSetKind::General) {
             // The register's rows that have no item are named with a reason.
             EXPECT_FALSE(leftOut.empty()) << csv;
-            EXPECT_GT(fileTotal, 0);
+            EXPECT_GT(linesTotal, 0);
         }
     }
 }
@@ -744,13 +860,88 @@ TEST_F(DemoExportTest, AScheduleOfAnUnknownKindIsAUsageError) {
     const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password, output,
                             {"--schedule", (temp / "out/schedule.txt").string()});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_NE(r.err.find("拡張子は .csv または .html"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("拡張子は .csv、.html または .pdf"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+/// The names of a demo data set's register, read from its database.
+std::vector<std::string> RegisterNames(const demo::DemoInstallation& inst,
+                                       const demo::DemoDataSet& set) {
+    Attachment db;
+    db.attach(inst.databaseName(set.database), inst.connectParams);
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement st(tr, "SELECT MEISYOU FROM KS_SISAN");
+    st.open();
+    std::vector<std::string> names;
+    while (st.fetch()) {
+        names.push_back(st.getText("MEISYOU"));
+    }
+    st.close();
+    tr.commit();
+    return names;
+}
+
+// The printed schedule as PDF, without a display: for each statement form of
+// the demo every register asset is named, nothing is cut, and page 1, the
+// continuation sheet's subtotals and carried amounts add up to the
+// statement's total, the figure the run reports. In a folder named in
+// Japanese under the C locale too: starting Qt for the pages must not take
+// the database client's UTF-8 paths away.
+TEST_P(DemoExportFolderTest, SchedulePdfWithoutADisplay) {
+    const test::ScopedEnv cLocale("LC_ALL", "C");
+    struct Case {
+        demo::DemoDataSetKind kind;
+        std::int64_t expenseTotal;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {demo::DemoDataSetKind::General, 3495748, true},
+        {demo::DemoDataSetKind::RealEstate, 2336147, false},
+        {demo::DemoDataSetKind::Clinic, 2471559, false},
+        {demo::DemoDataSetKind::Agriculture, 2106669, false},
+    };
+    for (const Case& c : cases) {
+        const demo::DemoDataSet& set = inst.dataSet(c.kind);
+        SCOPED_TRACE(set.name);
+        const std::string output = (temp / "out/file.xml").string();
+        const std::filesystem::path pdf = temp / "out" / "償却明細 一般.pdf";
+        std::vector<std::string> extra{"--schedule", pdf.string()};
+        // No display and no platform named: the program paints on its own
+        // offscreen platform.
+        std::map<std::string, std::string> saved;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            if (const char* value = std::getenv(name)) {
+                saved[name] = value;
+                ::unsetenv(name);
+            }
+        }
+        const RunResult r =
+            run(set.folder, inst.administrator(), inst.administrator().password, output, extra);
+        for (const auto& [name, value] : saved) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("【償却明細】\n " + pdf.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" 必要経費算入額: " + std::to_string(c.expenseTotal) + " 円"),
+                  std::string::npos)
+            << r.err;
+        test::PrintedScheduleFacts facts;
+        facts.assetNames = RegisterNames(inst, set);
+        ASSERT_EQ(facts.assetNames.size(), static_cast<std::size_t>(set.assetCount));
+        facts.expenseTotal = c.expenseTotal;
+        facts.overflow = c.overflow;
+        test::ExpectPrintedSchedule(pdf, facts);
+        // Replaced only once complete: nothing but the two files in the folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "out"),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
 }
 
 // The general data set kept on a folder standing for the mounted share:
 // fetched, exported and stored back by the batch run.
-TEST_F(DemoExportTest, SharedDataSetIsFetchedExportedAndStoredBack) {
+TEST_P(DemoExportFolderTest, SharedDataSetIsFetchedExportedAndStoredBack) {
     const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
     const std::string local = (temp / "out/local.xml").string();
     ASSERT_EQ(run(set.folder, inst.administrator(), inst.administrator().password, local).status,
@@ -930,7 +1121,7 @@ std::pair<std::string, std::string> ExpectedOutcome(const demo::DemoDataSet& set
 // verda-export --all over the demo's data list: a file for each data set
 // that can be exported, named after its number and name, the refused ones
 // with their reasons, and a summary and report whose figures are the files'.
-TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
+TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
     for (const demo::DemoOperator* op : {&inst.administrator(), &inst.ordinaryOperator()}) {
         SCOPED_TRACE(op->name);
         const bool ordinary = op == &inst.ordinaryOperator();
@@ -983,6 +1174,12 @@ TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
                 ASSERT_TRUE(std::filesystem::exists(file));
                 EXPECT_TRUE(std::filesystem::exists(schedule));
                 EXPECT_EQ(fields[7], file.string());
+                if (set.kind == demo::DemoDataSetKind::General) {
+                    // The same bytes as the single run's file.
+                    EXPECT_EQ(test::ReadBytes(file),
+                              test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) /
+                                              "general.xml"));
+                }
                 writtenPaths += file.string() + "\n";
                 const std::vector<std::string> amounts = FileExpenseAmounts(test::ReadBytes(file));
                 // The expense total is the statement's, the totals row of the
@@ -1015,6 +1212,33 @@ TEST_F(DemoExportTest, AllWritesEveryExportableDataSetWithItsFigures) {
                                 std::filesystem::directory_iterator()),
                   2 * written + 1);
     }
+}
+
+// --all --schedule pdf: the printed schedule beside each written file.
+TEST_F(DemoExportTest, AllWritesThePrintedScheduleBesideEachFile) {
+    const std::filesystem::path folder = temp / "all-pdf";
+    const RunResult r =
+        finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                      std::to_string(inst.administrator().number), "--schedule", "pdf"},
+                     inst.administrator().password));
+    // 伊藤工務店's assets without acquisition date make its export fail.
+    EXPECT_EQ(r.status, 4) << r.err;
+    int written = 0;
+    std::istringstream paths(r.out);
+    for (std::string path; std::getline(paths, path);) {
+        SCOPED_TRACE(path);
+        ++written;
+        const std::filesystem::path pdf = std::filesystem::path(path).replace_extension(".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_EQ(test::ReadBytes(pdf).rfind("%PDF-", 0), 0u);
+    }
+    EXPECT_GT(written, 4);
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    test::PrintedScheduleFacts facts;
+    facts.assetNames = RegisterNames(inst, general);
+    facts.expenseTotal = 3495748;
+    facts.overflow = true;
+    test::ExpectPrintedSchedule(folder / ("0001_" + general.name + ".pdf"), facts);
 }
 
 // SIGINT during the run over the data list: the data set under way is
@@ -1089,11 +1313,18 @@ TEST_F(DemoExportTest, AllUsageErrors) {
          {"--output-dir", dir, "--data-folder", general, "--operator", "10"},
          "--all と共に指定してください"},
         {"schedule of an unknown kind",
-         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "pdf"},
-         "csv または html"},
+         {"--all", "--output-dir", dir, "--operator", "10", "--schedule", "txt"},
+         "csv、html または pdf"},
         {"output folder that is a file",
          {"--all", "--output-dir", inst.appInfoFile, "--operator", "10"},
          "出力フォルダを作成できませんでした。"},
+        // A forgotten value: the next option is not taken as the folder.
+        {"an option as the output folder",
+         {"--all", "--output-dir", "--report-utf8", "--operator", "10"},
+         "--output-dir には値を指定してください。"},
+        {"an unknown option",
+         {"--all", "--output-dir", dir, "--operator", "10", "--bogus"},
+         "不明なオプションです: --bogus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1102,8 +1333,42 @@ TEST_F(DemoExportTest, AllUsageErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(std::filesystem::exists(dir));
+        EXPECT_TRUE(std::filesystem::is_empty(temp / "cwd"));
         EXPECT_EQ(signOnRecords(), 0);
     }
+}
+
+// An installed program lives in /usr/bin, apart from the accounting system's
+// program folder: VERDA_PROGRAM_DIR names that folder (the demo's env.sh
+// sets it), without it the program looks beside itself.
+TEST_F(DemoExportTest, TheProgramFolderNamedInTheEnvironmentHoldsTheApplicationInformation) {
+    program = VERDA_EXPORT_PROGRAM;
+    const std::string output = (temp / "out/installed.xml").string();
+    const RunResult found = run(inst.dataSet(demo::DemoDataSetKind::General).folder,
+                                inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, output + "\n");
+
+    const test::ScopedEnv noFolder("VERDA_PROGRAM_DIR", "");
+    const RunResult missing = run(inst.dataSet(demo::DemoDataSetKind::General).folder,
+                                  inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    EXPECT_NE(
+        missing.err.find("アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。"),
+        std::string::npos)
+        << missing.err;
+}
+
+TEST_F(DemoExportTest, HelpAndVersionAnswerWithoutStarting) {
+    const RunResult version = finish(spawn({"--version"}, ""));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("verda-export ") + kProgramVersion + "\n");
+    const RunResult help = finish(spawn({"--help"}, ""));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: verda-export ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("VERDA_PROGRAM_DIR"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(signOnRecords(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
+#include "support/temp_folder.h"
 #include "support/when_modal.h"
 
 #include <QMessageBox>
@@ -226,6 +227,25 @@ TEST_F(QtInteraction, CountOfAssetsDoneFollowsTheTextOfTheCountWindow) {
     SaveScreenshot(*form, QStringLiteral("qt_user_interaction_asset_count"));
     ui->setAssetCountWindow(nullptr);
     wizardWindow.close();
+}
+
+// A program copied beside its animation plays that one; an installed program
+// (bin/ without it) plays the one of the installation's data folder.
+TEST(ProgressAnimation, BesideTheProgramElseInTheInstallationsDataFolder) {
+    test::TempFolder temp;
+    const QString bin = QString::fromStdString((temp / "usr 経理/bin").string());
+    const QString beside = bin + QStringLiteral("/progress.gif");
+    const QString installed = QString::fromStdString((temp / "usr 経理/share/verda").string()) +
+                              QStringLiteral("/progress.gif");
+    std::filesystem::create_directories(temp / "usr 経理/bin");
+    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
+
+    std::filesystem::create_directories(temp / "usr 経理/share/verda");
+    test::WriteBytes(installed.toStdString(), "GIF89a");
+    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), installed);
+
+    test::WriteBytes(beside.toStdString(), "GIF89a");
+    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
 }
 
 } // namespace

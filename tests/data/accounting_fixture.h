@@ -32,15 +32,17 @@ namespace verda::test {
 /// root, the connection settings name the server (over TCP, its loopback
 /// address and port) and its database user, every database is created and
 /// filled through the server, and the system database carries the server's
-/// file operations. The test fails when the server is not there.
+/// file operations. The test fails when the server is not there. <temp> is
+/// named as `naming` says.
 class AccountingFixture : public ::testing::Test {
 protected:
     enum class Kind { Standalone, OnServer };
 
-    explicit AccountingFixture(Kind kind = Kind::Standalone)
+    explicit AccountingFixture(Kind kind = Kind::Standalone,
+                               FolderNaming naming = FolderNaming::Plain)
         : server_(kind == Kind::OnServer ? TestServer::find(serverWhy_) : std::nullopt),
           onServer_(kind == Kind::OnServer),
-          temp(server_ ? server_->dataRoot : std::filesystem::temp_directory_path()) {}
+          temp(server_ ? server_->dataRoot : std::filesystem::temp_directory_path(), naming) {}
 
     void SetUp() override {
         if (onServer_) {

@@ -89,6 +89,19 @@ TEST_F(DataModuleServerTest, FileOperationFailureIsReported) {
     EXPECT_FALSE(dm->connections().systemTransaction().active());
 }
 
+// The data-set connection's name is "host:path" on a server: the error log
+// names the server once.
+TEST_F(DataModuleServerTest, TheErrorLogNamesTheServerOnce) {
+    makeSystemDatabase();
+    const std::string folder = (temp / "DATA/99").string();
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(dataSets->connect("", folder, true));
+    const std::string name = databaseOf(folder + "/ztacc.fdb");
+    ASSERT_EQ(name.rfind(context.connectionSettings.host + ":/", 0), 0u) << name;
+    const std::string log = logText("ErrFbAccess.txt");
+    EXPECT_NE(log.find(",DBName=" + name + ",DataVer="), std::string::npos) << log;
+}
+
 TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
     const std::string folder = makeDataSet("5");
     makeSystemDatabase([&](Transaction& tr) {

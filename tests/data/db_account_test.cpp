@@ -2,6 +2,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace verda {
@@ -11,6 +12,7 @@ TEST(DbAccount, FileBesideTheProgramWithEnvironmentOverrides) {
     test::TempFolder program;
     test::ScopedEnv noUser("VERDA_DB_USER", "");
     test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
+    test::ScopedEnv noInstalled("VERDA_DB_ACCOUNT_FILE", (program / "none.ini").string());
 
     DbAccount none = DbAccount::load(program.path().string());
     EXPECT_EQ(none.user, "");
@@ -26,6 +28,31 @@ TEST(DbAccount, FileBesideTheProgramWithEnvironmentOverrides) {
     DbAccount mixed = DbAccount::load(program.path().string());
     EXPECT_EQ(mixed.user, "ENVUSER");
     EXPECT_EQ(mixed.password, "filepw");
+}
+
+// Installed programs live apart from the program folder: without a file
+// there, the installed account file is read; a file in the program folder
+// (a copy beside the programs) comes first.
+TEST(DbAccount, InstalledFileWhenTheProgramFolderHasNone) {
+    test::TempFolder temp;
+    std::filesystem::create_directory(temp / "program");
+    const std::string program = (temp / "program").string();
+    test::ScopedEnv noUser("VERDA_DB_USER", "");
+    test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
+    test::ScopedEnv installed("VERDA_DB_ACCOUNT_FILE", (temp / "etc 設定/DbAccount.ini").string());
+
+    EXPECT_EQ(DbAccount::load(program).user, "");
+    std::filesystem::create_directory(temp / "etc 設定");
+    test::WriteBytes(temp / "etc 設定/DbAccount.ini",
+                     "[Database]\r\nUser=ETCUSER\r\nPassword=etcpw\r\n");
+    const DbAccount installedOnly = DbAccount::load(program);
+    EXPECT_EQ(installedOnly.user, "ETCUSER");
+    EXPECT_EQ(installedOnly.password, "etcpw");
+
+    test::WriteBytes(temp / "program/DbAccount.ini", "[Database]\r\nUser=BESIDE\r\n");
+    const DbAccount beside = DbAccount::load(program);
+    EXPECT_EQ(beside.user, "BESIDE");
+    EXPECT_EQ(beside.password, "");
 }
 
 TEST(DbAccount, InstalledFileHoldsTheFactoryAccount) {

@@ -95,6 +95,33 @@ TEST_F(DbErrorReporterTest, WritesBothLogsAndShowsTheDetail) {
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// The data-set connection's name carries the host in the client/server
+// kinds: the log names the host once.
+TEST_F(DbErrorReporterTest, TheLogNamesTheDatabaseWithItsHostOnce) {
+    const struct {
+        const char* host;
+        const char* databaseName;
+        const char* logged;
+    } cases[] = {
+        {"127.0.0.1/40143", "127.0.0.1/40143:/srv/経理 データ/1/ztacc.fdb",
+         "DBName=127.0.0.1/40143:/srv/経理 データ/1/ztacc.fdb,"},
+        {"dataserver", "dataserver:c:/korvan/data/1/ztacc.fdb",
+         "DBName=dataserver:c:/korvan/data/1/ztacc.fdb,"},
+        // A name that only begins like the host names another one.
+        {"srv", "srv2:/data/1/ztacc.fdb", "DBName=srv:srv2:/data/1/ztacc.fdb,"},
+        {"srv", "", "DBName=srv:,"},
+        // The local kind: no host.
+        {"", "/data/1/ztacc.fdb", "DBName=:/data/1/ztacc.fdb,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.databaseName);
+        facts.host = c.host;
+        facts.databaseName = c.databaseName;
+        const std::string line = DbErrorReporter::firstLogLine(facts, FixedTime());
+        EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    }
+}
+
 TEST_F(DbErrorReporterTest, ReportFailuresReportsWithTheInstalledFactsOrPassesFailuresOn) {
     reporter.setFactsSource([this] { return facts; });
     struct Case {

@@ -1,7 +1,9 @@
 #include "data/local_settings_file.h"
 #include "support/temp_folder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace verda {
 namespace {
@@ -108,6 +110,41 @@ TEST_F(LocalSettingsFileTest, ServerDialogChecksItsFields) {
     EXPECT_EQ(file.acceptServerDialog("srv", "/d", "u", "p"), "");
     EXPECT_EQ(settings.host, "");
     EXPECT_FALSE(settings.goGlobal);
+}
+
+// The file holds the database password: written afresh (mode 1) or made by
+// any write, it is readable by its owner only; a file that is there keeps
+// its permissions on the other writes (the accounting system shares it).
+TEST_F(LocalSettingsFileTest, TheFileWithThePasswordIsTheOwnersOnly) {
+    struct Case {
+        const char* what;
+        mode_t existing; ///< 0: no file before
+        std::function<void()> write;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"default file, new", 0, [&] { file.writeSettings(1); }, 0600},
+        {"default file over a readable one", 0644, [&] { file.writeSettings(1); }, 0600},
+        {"kind's section, new", 0, [&] { file.writeSettings(0); }, 0600},
+        {"kind's section, existing", 0640, [&] { file.writeSettings(0); }, 0640},
+        {"last kind, new", 0, [&] { file.storeLastKind(1); }, 0600},
+        {"last kind, existing", 0644, [&] { file.storeLastKind(1); }, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.existing != 0) {
+            WriteFile(path, "[APPLICATION]\r\nCONNECT=0\r\n");
+            ASSERT_EQ(::chmod(path.c_str(), c.existing), 0);
+        }
+        settings = ConnectionSettings{};
+        settings.user = "ZALTO";
+        settings.password = "qelbat";
+        c.write();
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "db/transaction_guard.h"
 #include "support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -79,6 +80,38 @@ TEST_F(AttachmentTest, MissingFileGivesIoErrorStatus) {
         EXPECT_NE(std::string(e.what()).find("missing.fdb"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(db.connected());
+}
+
+// Folders named as a Japanese office names them: the database is created and
+// opened under the very path given, and a message of the engine names the
+// path readably.
+TEST(AttachmentPathTest, FoldersNamedInJapanese) {
+    test::TempFolder temp;
+    const ConnectParams params{"SYSDBA", "masterkey"};
+    for (const char* name : {"経理 データ", "事務所　共有", "ｹｲﾘ ﾃﾞｰﾀ", "髙橋①～２０２５"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path folder = temp / name;
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "ztacc.fdb").string();
+        {
+            Attachment db;
+            db.create(path, params);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        Attachment db;
+        db.attach(path, params);
+        EXPECT_TRUE(db.tableExists("RDB$DATABASE"));
+        db.detach();
+
+        const std::string missing = (folder / "なし.fdb").string();
+        try {
+            db.attach(missing, params);
+            ADD_FAILURE() << "attach succeeded";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.statusCode(), 335544344);
+            EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(AttachmentTest, CreateRefusesAnExistingFile) {

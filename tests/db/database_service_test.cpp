@@ -35,9 +35,13 @@ void DamageDataPage(const std::string& path) {
     FAIL() << "no data page found";
 }
 
-class DatabaseServiceTest : public ::testing::Test {
+/// Runs in a folder of the name given (below a temporary folder): an empty
+/// name for the temporary folder itself, and one as a Japanese office names
+/// its folders.
+class DatabaseServiceTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        std::filesystem::create_directories(folder_);
         Attachment db;
         db.create(path_, params_, 4096);
         Transaction tr(db, TransactionKind::ReadCommitted);
@@ -73,19 +77,24 @@ protected:
         return n;
     }
 
-    test::TempFolder folder_;
+    test::TempFolder temp_;
+    std::filesystem::path folder_ = temp_.path() / GetParam();
     std::string path_ = (folder_ / "data.fdb").string();
     ConnectParams params_{"SYSDBA", "masterkey"};
     ServiceTarget target_{ServiceProtocol::Local, "", "SYSDBA", "masterkey"};
 };
 
-TEST_F(DatabaseServiceTest, SoundFileValidatesWithoutFindings) {
+INSTANTIATE_TEST_SUITE_P(Folders, DatabaseServiceTest,
+                         ::testing::Values("", "経理 データ/事務所　共有"),
+                         [](const auto& info) { return info.index == 0 ? "Plain" : "Japanese"; });
+
+TEST_P(DatabaseServiceTest, SoundFileValidatesWithoutFindings) {
     for (const std::string& line : validate(path_)) {
         EXPECT_EQ(line.find_first_not_of(" \t\r\n"), std::string::npos) << line;
     }
 }
 
-TEST_F(DatabaseServiceTest, DamagedCopyValidatesWithFindings) {
+TEST_P(DatabaseServiceTest, DamagedCopyValidatesWithFindings) {
     std::string copy = (folder_ / "damaged.fdb").string();
     std::filesystem::copy_file(path_, copy);
     DamageDataPage(copy);
@@ -99,7 +108,7 @@ TEST_F(DatabaseServiceTest, DamagedCopyValidatesWithFindings) {
     EXPECT_NE(lines[0].find("validation errors"), std::string::npos) << lines[0];
 }
 
-TEST_F(DatabaseServiceTest, BackupAndRestoreKeepTheRows) {
+TEST_P(DatabaseServiceTest, BackupAndRestoreKeepTheRows) {
     std::string backup = (folder_ / "data.fb_").string();
     std::string restored = (folder_ / "restored.fdb").string();
     DatabaseService service(target_);
@@ -128,7 +137,7 @@ TEST_F(DatabaseServiceTest, BackupAndRestoreKeepTheRows) {
     EXPECT_EQ(st.getInt("PB"), 4096);
 }
 
-TEST_F(DatabaseServiceTest, FailuresOfAServiceRunThrow) {
+TEST_P(DatabaseServiceTest, FailuresOfAServiceRunThrow) {
     DatabaseService service(target_);
     EXPECT_THROW(
         service.restore((folder_ / "missing.fb_").string(), (folder_ / "x.fdb").string(), nullptr),

@@ -9,6 +9,7 @@
 #include "demo/demo_installation.h"
 #include "depreciation/asset_calculation.h"
 #include "depreciation/register_query.h"
+#include "depreciation/stored_figure_check.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
@@ -38,6 +39,9 @@ inline void PrintTo(Money value, std::ostream* os) {
 }
 inline void PrintTo(Date value, std::ostream* os) {
     *os << value.toSlashText();
+}
+inline void PrintTo(const StoredFigureFinding& finding, std::ostream* os) {
+    *os << StoredFigureFindingText(finding);
 }
 
 namespace demo {
@@ -259,6 +263,9 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
     EXPECT_TRUE(fs::exists(sysdir + "/ztfileman.fdb"));
     EXPECT_EQ(local.readString("LOCAL", "USER"), inst().connectParams.user);
     EXPECT_EQ(local.readString("LOCAL", "PASSWORD"), inst().connectParams.password);
+    // It holds the password: readable by its owner only.
+    EXPECT_EQ(fs::status(local.path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // The installed accounting system: the maker's key, walked from the last
     // subkey to the first for the product prefix followed by major version 09.
@@ -492,6 +499,8 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
             EXPECT_EQ(row.SYOUKINKEI, row.FUTUSYOUKIN + row.WARISYOUKIN);
             Money closing = row.JYOBAI != 0 ? Money() : calc.OpeningBookValue - row.SYOUKINKEI;
             EXPECT_EQ(row.MATUMISYOUKIN, closing);
+            // So the check before sending finds nothing in them.
+            EXPECT_THAT(CheckStoredFigures(row, calc, period, recs.getText("MEISYOU")), IsEmpty());
 
             methods.insert(static_cast<int>(calc.Method));
             statuses.insert(static_cast<int>(calc.AssetStatus));

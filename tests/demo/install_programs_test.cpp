@@ -20,11 +20,18 @@ TEST(InstallPrograms, CopiesEachProgramWithTheAnimationBesideIt) {
     test::WriteBytes(temp / "app" / "verda-export", "export");
     test::WriteBytes(temp / "app" / "DbAccount.ini", "[Database]\r\nUser=U\r\n");
     test::WriteBytes(temp / "bin" / "verda-export", "older");
+    test::WriteBytes(temp / "bin" / "DbAccount.ini", "older");
+    std::filesystem::permissions(temp / "bin" / "DbAccount.ini", std::filesystem::perms(0644));
 
     InstallPrograms((temp / "bin").string(), {(temp / "app" / "verda-export").string()});
     EXPECT_EQ(test::ReadBytes(temp / "bin" / "verda-export"), "export");
     EXPECT_FALSE(std::filesystem::exists(temp / "bin" / "progress.gif"));
     EXPECT_EQ(test::ReadBytes(temp / "bin" / "DbAccount.ini"), "[Database]\r\nUser=U\r\n");
+    // The account holds a password: its copy is the owner's only, also over
+    // an older copy others could read.
+    constexpr auto ownerOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    EXPECT_EQ(std::filesystem::status(temp / "bin" / "DbAccount.ini").permissions(), ownerOnly);
 
     InstallPrograms((temp / "bin").string(), {(temp / "wizard" / "verda-rendo").string()});
     EXPECT_EQ(test::ReadBytes(temp / "bin" / "verda-rendo"), "rendo");

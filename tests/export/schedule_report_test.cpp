@@ -13,10 +13,16 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace verda {
+
+inline void PrintTo(const StoredFigureFinding& finding, std::ostream* os) {
+    *os << StoredFigureFindingText(finding);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,7 +104,8 @@ protected:
     }
     void TearDown() override { dm_.reset(); }
 
-    ExportResult Export(ScheduleReport& report) {
+    /// Runs the export into out.xml, filling `report` (none: null).
+    ExportResult Export(ScheduleReport* report) {
         ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string();
@@ -112,15 +119,15 @@ protected:
         request.conditions.statementForm = facts_.statementForm;
         request.conditions.period = PeriodFactsOf(facts_);
         request.outputPath = output();
-        request.schedule = &report;
+        request.schedule = report;
         const ExportOutcome outcome = exporter.RunExport(request, ui_);
         // A written file's figures are the schedule's.
-        if (outcome.result == ExportResult::Success) {
+        if (outcome.result == ExportResult::Success && report != nullptr) {
             EXPECT_TRUE(outcome.figures);
             if (outcome.figures) {
-                EXPECT_EQ(outcome.figures->assetCount, report.assetsDone());
-                EXPECT_EQ(outcome.figures->itemCount, report.itemCount());
-                EXPECT_EQ(outcome.figures->expenseTotal, report.totals().ExpenseAmount);
+                EXPECT_EQ(outcome.figures->assetCount, report->assetsDone());
+                EXPECT_EQ(outcome.figures->itemCount, report->itemCount());
+                EXPECT_EQ(outcome.figures->expenseTotal, report->totals().ExpenseAmount);
             }
         }
         return outcome.result;
@@ -137,7 +144,7 @@ protected:
 
 TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     ScheduleReport run;
-    ASSERT_EQ(Export(run), ExportResult::Success);
+    ASSERT_EQ(Export(&run), ExportResult::Success);
     const std::vector<Texts> file = ItemsOfFile(test::ReadBytes(output()));
 
     std::vector<Texts> shown;
@@ -172,7 +179,7 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     // the small assets none of the forms holds them.
     EXPECT_TRUE(run.overflow());
     EXPECT_EQ(run.detailRows(), GetParam() == 2 ? 12u : 11u);
-    EXPECT_EQ(run.lines()[11].beyondForm, GetParam() != 2);
+    EXPECT_NE(ScheduleOverflowNote(run).find("別紙参照"), std::string::npos);
     ASSERT_EQ(run.smallAssets().size(), 2u);
     ASSERT_EQ(run.leftOut().size(), 1u);
     EXPECT_EQ(run.leftOut()[0].name, "古い棚");
@@ -190,6 +197,28 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     }
     EXPECT_EQ(run.totals().ExpenseAmount, expenses);
 
+    // As a person reads it, the loader's summary row (named after the first
+    // small asset) is no line of its own: one small-asset line with the
+    // statement's figures names both of its items, and the lines add up to
+    // the totals.
+    ASSERT_EQ(run.statementLineCount(), 13u);
+    const ScheduleLine& small = run.statementLine(12);
+    EXPECT_EQ(small.kind, ScheduleLineKind::SmallAssetItem);
+    EXPECT_EQ(small.summaryItemCount, 13);
+    EXPECT_EQ(small.summaryItemName, "パソコン");
+    EXPECT_EQ(ScheduleItemNumberText(small), "13・14");
+    EXPECT_EQ(small.row.AcquisitionCost, Money::fromYen(198000 + 3000));
+    EXPECT_NE(ScheduleLineNote(small).find("「パソコン」の項目13"), std::string::npos)
+        << ScheduleLineNote(small);
+    ScheduleSums sums;
+    for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
+        EXPECT_NE(run.statementLine(i).kind, ScheduleLineKind::SummaryRow);
+        sums.Add(run.statementLine(i));
+    }
+    EXPECT_EQ(sums.expenseAmount, run.totals().ExpenseAmount);
+    EXPECT_EQ(sums.ordinaryDepreciation, run.totals().OrdinaryDepreciation);
+    EXPECT_EQ(sums.closingBookValue, run.totals().ClosingBookValue);
+
     const ScheduleReport preview = BuildScheduleReport(dm_->connections().dataSetTransaction(),
                                                        dm_->errors(), StatementFactsOf(facts_));
     EXPECT_TRUE(preview.problem().empty());
@@ -206,19 +235,60 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     const std::string csvText = SjisToUtf8(csv);
     EXPECT_EQ(csvText, std::string(ScheduleCsv(run, true)).substr(3));
     EXPECT_EQ(csvText.find('\n'), csvText.find("\r\n") + 1);
-    for (const ScheduleLine& line : run.lines()) {
-        if (line.itemCount > 0) {
-            EXPECT_NE(csvText.find("\r\n" + std::to_string(line.itemCount) + "," +
-                                   (line.row.AssetName.find('&') == std::string::npos
-                                        ? line.row.AssetName
-                                        : line.row.AssetName)),
-                      std::string::npos)
-                << line.row.AssetName;
-        }
+    for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
+        const ScheduleLine& line = run.statementLine(i);
+        EXPECT_NE(
+            csvText.find("\r\n" + ScheduleItemNumberText(line) + "," + line.row.AssetName + ","),
+            std::string::npos)
+            << line.row.AssetName;
     }
+    EXPECT_EQ(csvText.find("\r\n13,パソコン,"), std::string::npos) << csvText;
     EXPECT_NE(csvText.find("\r\n古い棚,前年以前に取得した"), std::string::npos) << csvText;
+    // The small assets' list ends with its total.
+    EXPECT_NE(csvText.find("\r\n計,,201000,,"), std::string::npos) << csvText;
     const std::string html = ScheduleHtml(run);
     EXPECT_NE(html.find("資産&amp;1"), std::string::npos);
+}
+
+// The findings of the stored figures come with the run that writes the file,
+// which is written as without them; a report that keeps no lines has the
+// same figures and findings.
+TEST_P(ScheduleReportTest, FindingsComeWithTheRunAndLeaveTheFileAsItIs) {
+    AssetSpec raised = StraightLineAsset(30, "看板", 300000, 240000, 10);
+    raised.SYOUKINKEI += Money::fromYen(1000);
+    raised.MATUMISYOUKIN -= Money::fromYen(1000);
+    register_->Insert({raised});
+
+    ASSERT_EQ(Export(nullptr), ExportResult::Success);
+    const std::string plain = test::ReadBytes(output());
+
+    ScheduleReport full;
+    ASSERT_EQ(Export(&full), ExportResult::Success);
+    EXPECT_EQ(test::ReadBytes(output()), plain);
+    const std::vector<StoredFigureFinding> expected = {
+        {30, "看板", StoredFigureRule::TotalDepreciation, Money::fromYen(31000),
+         Money::fromYen(30000)}};
+    EXPECT_EQ(full.findings(), expected);
+
+    ScheduleReport slim;
+    slim.setKeepsLines(false);
+    ASSERT_EQ(Export(&slim), ExportResult::Success);
+    EXPECT_EQ(test::ReadBytes(output()), plain);
+    EXPECT_FALSE(slim.keepsLines());
+    EXPECT_TRUE(slim.lines().empty());
+    EXPECT_TRUE(slim.smallAssets().empty());
+    EXPECT_EQ(slim.findings(), expected);
+    EXPECT_EQ(slim.itemCount(), full.itemCount());
+    EXPECT_EQ(slim.itemCount(), static_cast<int>(ItemsOfFile(plain).size()));
+    EXPECT_EQ(slim.assetsDone(), full.assetsDone());
+    EXPECT_EQ(slim.totals().ExpenseAmount, full.totals().ExpenseAmount);
+    EXPECT_EQ(slim.totals().TotalDepreciation, full.totals().TotalDepreciation);
+    EXPECT_EQ(slim.leftOut().size(), full.leftOut().size());
+
+    EXPECT_EQ(BuildScheduleReport(dm_->connections().dataSetTransaction(), dm_->errors(),
+                                  StatementFactsOf(facts_))
+                  .findings(),
+              expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatementForms, ScheduleReportTest, testing::Values(1, 2, 4),

@@ -160,6 +160,51 @@ TEST(AtomicFileWriterTest, TemporaryFilesOfKilledWritersAreRemovedByTheNextWrite
     EXPECT_EQ(ReadBytes(target), "done");
 }
 
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file that holds a password is the owner's only: new files of
+// KeepOrOwnerOnly and every file of OwnerOnly. Otherwise an existing file
+// keeps its bits, also through an ini file's flush.
+TEST(AtomicFileWriterTest, PermissionsOfNewAndReplacedFiles) {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct Case {
+        const char* what;
+        FilePermissions permissions;
+        mode_t existing; ///< 0: no file before
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"default, new", FilePermissions::KeepOrDefault, 0, 0666 & ~umask},
+        {"default over 0640", FilePermissions::KeepOrDefault, 0640, 0640},
+        {"owner's when new, new", FilePermissions::KeepOrOwnerOnly, 0, 0600},
+        {"owner's when new, over 0644", FilePermissions::KeepOrOwnerOnly, 0644, 0644},
+        {"owner's when new, over 0640", FilePermissions::KeepOrOwnerOnly, 0640, 0640},
+        {"owner's, new", FilePermissions::OwnerOnly, 0, 0600},
+        {"owner's, over 0644", FilePermissions::OwnerOnly, 0644, 0600},
+        {"owner's, over 0604", FilePermissions::OwnerOnly, 0604, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        for (const char* name : {"file.bin", "settings.ini"}) {
+            if (c.existing != 0) {
+                WriteBytes(folder / name, "[OLD]\r\n");
+                ASSERT_EQ(::chmod((folder / name).c_str(), c.existing), 0);
+            }
+        }
+        WriteFileAtomically(folder / "file.bin", "bytes", c.permissions);
+        IniFile ini(folder / "settings.ini");
+        ini.writeString("Database", "Password", "secret");
+        ini.flush(c.permissions);
+        EXPECT_EQ(ModeOf(folder / "file.bin"), c.expected);
+        EXPECT_EQ(ModeOf(folder / "settings.ini"), c.expected);
+    }
+}
+
 TEST(AtomicFileWriterTest, TemporaryFileNamesAreRecognised) {
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace verda {
 namespace {
@@ -32,6 +33,35 @@ TEST(FileCopyTest, CopiesEveryMatchingFileAndReplacesOldOnes) {
         CopyMatchingFiles((server / "ZACC.*").string(), (folder / "new" / "deep").string());
     EXPECT_TRUE(created.ok()) << created.error;
     EXPECT_TRUE(std::filesystem::exists(folder / "new" / "deep" / "ZACC.FDB"));
+}
+
+// A copy has the permission bits of its source, whatever the target had: a
+// database readable by its owner only stays so on both sides.
+TEST(FileCopyTest, CopiesKeepThePermissionsOfTheirSource) {
+    const mode_t modes[] = {0600, 0640, 0644, 0444};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        test::TempFolder folder;
+        std::filesystem::create_directories(folder / "from");
+        std::filesystem::create_directories(folder / "to");
+        test::WriteBytes(folder / "from" / "ztacc.fdb", "database");
+        test::WriteBytes(folder / "to" / "ztacc.fdb", "older");
+        test::WriteBytes(folder / "from" / "ztacc.ini", "state");
+        for (const char* name : {"ztacc.fdb", "ztacc.ini"}) {
+            ASSERT_EQ(::chmod((folder / "from" / name).c_str(), mode), 0);
+        }
+        ASSERT_EQ(::chmod((folder / "to" / "ztacc.fdb").c_str(), 0666), 0);
+
+        const FileCopyResult result =
+            CopyMatchingFiles((folder / "from" / "ztacc.*").string(), (folder / "to").string());
+        ASSERT_TRUE(result.ok()) << result.error;
+        for (const char* name : {"ztacc.fdb", "ztacc.ini"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((folder / "to" / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << name;
+        }
+        EXPECT_EQ(test::ReadBytes(folder / "to" / "ztacc.fdb"), "database");
+    }
 }
 
 TEST(FileCopyTest, RefusesRootAndSystemFoldersAndFailsWithoutMatches) {

@@ -15,6 +15,15 @@ TEST(SpecialFoldersTest, ProgramFolderIsTheFolderOfThisTestBinary) {
     EXPECT_EQ(ProgramFolder(), path.substr(0, path.rfind('/')));
 }
 
+TEST(SpecialFoldersTest, TheApplicationFolderNamedInTheEnvironmentHoldsTheProgramPath) {
+    {
+        test::ScopedEnv unset("VERDA_PROGRAM_DIR", "");
+        EXPECT_EQ(ApplicationProgramPath(), ProgramPath());
+    }
+    test::ScopedEnv folder("VERDA_PROGRAM_DIR", "/srv/経理 システム/bin/");
+    EXPECT_EQ(ApplicationProgramPath(), "/srv/経理 システム/bin/platform_test");
+}
+
 TEST(SpecialFoldersTest, EnvironmentOverridesTheFolders) {
     test::TempFolder folder;
     {

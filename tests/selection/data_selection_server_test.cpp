@@ -4,6 +4,7 @@
 #include "selection/data_selection_model.h"
 #include "selection_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ const ParameterLines kWizardLines = {"SyoriType=3", "JyokenSet=1",    "DataType=
 
 class ServerSelectionTest : public SelectionFixture {
 protected:
-    ServerSelectionTest() : SelectionFixture(Kind::OnServer) {}
+    explicit ServerSelectionTest(FolderNaming naming = FolderNaming::Plain)
+        : SelectionFixture(Kind::OnServer, naming) {}
 
     std::vector<std::string> shownNames(const DataSelectionModel& model) {
         std::vector<std::string> out;
@@ -41,7 +43,19 @@ protected:
     }
 };
 
-TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
+/// The installation in a plain folder on the server and in one named in
+/// Japanese.
+class ServerSelectionFolderTest : public ServerSelectionTest,
+                                  public ::testing::WithParamInterface<FolderNaming> {
+protected:
+    ServerSelectionFolderTest() : ServerSelectionTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, ServerSelectionFolderTest,
+                         ::testing::Values(FolderNaming::Plain, FolderNaming::Japanese),
+                         FolderNamingName);
+
+TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     addRows({{.rec = 1, .name = "本店データ"}});
     DataSelectionModel first(services(), ui);
     first.SetParams(kWizardLines);
@@ -50,7 +64,11 @@ TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATAPLACEMAN"), 100);
     EXPECT_EQ(queryInt("SELECT MIN(ORDERKBN) FROM DATAPLACEMAN WHERE REC=0"), 1);
     EXPECT_EQ(queryInt("SELECT ORDERKBN FROM DATAPLACEMAN WHERE REC=99"), 100);
-    const std::string defaultName = systemFolder.size() > 40 ? "標準の場所" : systemFolder;
+    // The place is named after the system folder when that has at most 40
+    // characters.
+    const auto characters = std::count_if(systemFolder.begin(), systemFolder.end(),
+                                          [](char c) { return (c & 0xC0) != 0x80; });
+    const std::string defaultName = characters > 40 ? "標準の場所" : systemFolder;
     EXPECT_EQ(placeText("SELECT NAME FROM DATAPLACEMAN WHERE REC=0"), defaultName);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=0"), systemFolder);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=5"), systemFolder + "05");
@@ -103,7 +121,7 @@ TEST_F(ServerSelectionTest, DataSelectionFromTwoDataPlaces) {
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 }
 
-TEST_F(ServerSelectionTest, CheckDataFolderAsksTheServer) {
+TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     addRows({{.rec = 2, .name = "共用"}, {.rec = 3, .name = "壊れ"}, {.rec = 4, .name = "子"}});
     const std::string shared = makeDataSet("2");
     const std::string damaged = makeDataSet("3");

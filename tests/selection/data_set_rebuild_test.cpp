@@ -10,6 +10,7 @@
 #include "support/recording_interaction.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/test_server.h"
 
 #include <cstdint>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,11 +36,27 @@ constexpr const char* kRebuilt = "データの再構築は適正に行われま�
 /// Rebuilds on the demo installation with an in-process data module signed on
 /// as the administrator; exports go through a real verda-export child (the
 /// module is closed meanwhile: the embedded engine keeps a database to one
-/// process at a time).
+/// process at a time). The installation lies in a folder named as `naming`
+/// says; built `onServer`, it is one of the client/server kind on the run's
+/// Firebird server, below its data root.
 class DataSetRebuildTest : public ::testing::Test {
 protected:
+    explicit DataSetRebuildTest(test::FolderNaming naming = test::FolderNaming::Plain,
+                                bool onServer = false)
+        : naming_(naming), onServer_(onServer), temp(naming) {}
+
     void SetUp() override {
-        inst = demo::BuildDemoInstallation((temp / "demo").string());
+        std::string server;
+        std::filesystem::path folder = temp / "demo";
+        if (onServer_) {
+            std::string why;
+            const std::optional<test::TestServer> found = test::TestServer::find(why);
+            ASSERT_TRUE(found.has_value()) << why;
+            server = found->address;
+            serverFolder = std::make_unique<test::TempFolder>(found->dataRoot, naming_);
+            folder = serverFolder->path() / "demo";
+        }
+        inst = demo::BuildDemoInstallation(folder.string(), server);
         program = inst.programFolder + "/verda-export";
         fs::copy_file(VERDA_EXPORT_PROGRAM, program);
         for (const auto& [name, value] : inst.environment()) {
@@ -58,7 +76,8 @@ protected:
         context.appFolders.iniFolder = inst.iniFolder;
         context.appFolders.machineName = "PC01";
         ConnectionSettings& s = context.connectionSettings;
-        s.kind = kLocalConnection;
+        s.kind = inst.server.empty() ? kLocalConnection : kServerConnection;
+        s.host = inst.server;
         s.systemFolder = inst.systemFolder;
         s.user = inst.connectParams.user;
         s.password = inst.connectParams.password;
@@ -77,7 +96,7 @@ protected:
         ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
         list = std::make_unique<DataList>(context, dm->connections(), dm->errors(),
                                           dm->operatorSession());
-        list->setConnectionKind(kLocalConnection);
+        list->setConnectionKind(s.kind);
         list->Execute(false, DataListSortKey::RecordNumber, "", false);
     }
     void closeModule() {
@@ -118,6 +137,11 @@ protected:
             ::dup2(out, 1);
             ::dup2(err, 2);
             const std::string number = std::to_string(inst.administrator().number);
+            if (!inst.server.empty()) {
+                ::execl(program.c_str(), program.c_str(), "--data-folder", set.folder.c_str(),
+                        "--operator", number.c_str(), "--output", output.c_str(), "--server",
+                        inst.server.c_str(), nullptr);
+            }
             ::execl(program.c_str(), program.c_str(), "--data-folder", set.folder.c_str(),
                     "--operator", number.c_str(), "--output", output.c_str(), nullptr);
             ::_exit(127);
@@ -132,7 +156,7 @@ protected:
     /// Row counts of every table of a database.
     std::map<std::string, std::int64_t> tableCounts(const std::string& database) {
         Attachment db;
-        db.attach(database, inst.connectParams);
+        db.attach(inst.databaseName(database), inst.connectParams);
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         std::vector<std::string> tables;
@@ -158,7 +182,7 @@ protected:
 
     void execute(const std::string& database, const std::string& sql) {
         Attachment db;
-        db.attach(database, inst.connectParams);
+        db.attach(inst.databaseName(database), inst.connectParams);
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         tr.executeImmediate(sql);
@@ -167,7 +191,7 @@ protected:
 
     std::int64_t systemInt(const std::string& sql) {
         Attachment db;
-        db.attach(inst.systemDatabase, inst.connectParams);
+        db.attach(inst.databaseName(inst.systemDatabase), inst.connectParams);
         Transaction tr(db, TransactionKind::ReadCommitted);
         tr.start();
         Statement st(tr, sql);
@@ -233,7 +257,11 @@ protected:
         FAIL() << "no index page of a user table in " << database;
     }
 
+    const test::FolderNaming naming_;
+    const bool onServer_;
     test::TempFolder temp;
+    /// The folder of the installation below the server's data root.
+    std::unique_ptr<test::TempFolder> serverFolder;
     demo::DemoInstallation inst;
     std::string program;
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
@@ -284,7 +312,31 @@ TEST_F(DataSetRebuildTest, AHealthyDataSetKeepsEveryRowAndNoTemporaryFile) {
     EXPECT_EQ(after, before);
 }
 
-TEST_F(DataSetRebuildTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesAsBeforeTheDamage) {
+/// The rebuild in a plain folder and in one named in Japanese.
+class DataSetRebuildFolderTest : public DataSetRebuildTest,
+                                 public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    DataSetRebuildFolderTest() : DataSetRebuildTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataSetRebuildFolderTest,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
+/// The rebuild in the client/server kind, on the run's Firebird server: the
+/// server validates, backs up and restores, and copies with its file
+/// operations.
+class DataSetRebuildServerTest : public DataSetRebuildTest,
+                                 public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    DataSetRebuildServerTest() : DataSetRebuildTest(GetParam(), true) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataSetRebuildServerTest,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
+TEST_P(DataSetRebuildFolderTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesAsBeforeTheDamage) {
     const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
     const std::string before = exportBytes(set, "before.xml");
     ASSERT_FALSE(before.empty());
@@ -384,6 +436,39 @@ TEST_F(DataSetRebuildTest, RefusedWhileTheProgramHoldsTheDataSet) {
     EXPECT_TRUE(ui.progressLog.empty());
     EXPECT_TRUE(dm->connections().dataSetDatabase().connected());
     EXPECT_TRUE(leftovers(set).empty());
+}
+
+TEST_P(DataSetRebuildServerTest, ARebuildOverTheServerKeepsEveryRowAndTheExportedBytes) {
+    const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
+    const std::string before = exportBytes(set, "before.xml");
+    ASSERT_FALSE(before.empty());
+    std::map<std::string, std::int64_t> counts = tableCounts(set.database);
+    ASSERT_GT(counts["KS_SISAN"], 0);
+    openModule();
+    DatabaseMaintenance& maintenance = dm->maintenance();
+    EXPECT_TRUE(maintenance.validateDatabase(0, inst.server, set.database));
+    // The server's file operations find the database by its path, and no
+    // file that is not there.
+    EXPECT_TRUE(maintenance.queryServerFileOperation("FEXIST", set.database).value());
+    EXPECT_FALSE(maintenance.queryServerFileOperation("FEXIST", set.folder + "/なし.fdb").value());
+
+    ui.script({Answer::Yes});
+    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui))
+        << ::testing::PrintToString(ui.texts());
+    ASSERT_EQ(ui.texts().size(), 2u);
+    EXPECT_EQ(ui.texts()[1], kRebuilt);
+    EXPECT_TRUE(leftovers(set).empty()) << ::testing::PrintToString(leftovers(set));
+    EXPECT_TRUE(maintenance.validateDatabase(0, inst.server, set.database));
+    closeModule();
+    // The row the rebuild locked is free again.
+    EXPECT_EQ(systemInt("SELECT DATALOCK FROM DATALIST WHERE REC=" + std::to_string(set.rec)), 0);
+    std::map<std::string, std::int64_t> after = tableCounts(set.database);
+    counts.erase("OPINF");
+    after.erase("OPINF");
+    EXPECT_EQ(after, counts);
+
+    const std::string bytes = exportBytes(set, "after.xml");
+    EXPECT_EQ(bytes, before) << SjisToUtf8Lenient(bytes);
 }
 
 } // namespace

@@ -42,7 +42,9 @@ struct ListRow {
 /// An installation with a system database whose data list the tests fill.
 class SelectionFixture : public AccountingFixture {
 protected:
-    explicit SelectionFixture(Kind kind = Kind::Standalone) : AccountingFixture(kind) {}
+    explicit SelectionFixture(Kind kind = Kind::Standalone,
+                              FolderNaming naming = FolderNaming::Plain)
+        : AccountingFixture(kind, naming) {}
 
     void SetUp() override {
         AccountingFixture::SetUp();

@@ -180,6 +180,31 @@ TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSe
     EXPECT_EQ(state(server).shareStatus, kDataStatusClosed);
 }
 
+// A master copy readable by its owner only stays so through a round trip,
+// and so does the working copy made from it.
+TEST_F(SharedTransferTest, RoundTripKeepsAPrivateMasterCopyPrivate) {
+    const std::string server = serverDataSet("sv0001");
+    for (const char* name : {"ztacc.fdb", "ztacc.ini"}) {
+        fs::permissions(fs::path(server) / name, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    context.currentDataSet.dataFolder = workFolder(5);
+    const auto permissions = [](const std::string& folder) {
+        std::vector<int> found;
+        for (const char* name : {"ztacc.fdb", "ztacc.ini"}) {
+            found.push_back(static_cast<int>(fs::status(fs::path(folder) / name).permissions()));
+        }
+        return found;
+    };
+    const std::vector<int> ownerOnly(2, 0600);
+
+    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(permissions(workFolder(5)), ownerOnly);
+    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(permissions(server), ownerOnly);
+    EXPECT_EQ(permissions(workFolder(5)), ownerOnly);
+}
+
 TEST_F(SharedTransferTest, UnreachableServerGivesTheInformationWithTheSharedPath) {
     const std::string server = (share / "sv0009").string();
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});

@@ -37,6 +37,8 @@ struct AssetSpec {
     Date GENSYODATE;
     std::int32_t SYOUKIKANSTR = 1;
     std::int32_t SYOUKIKANEND = 12;
+    Money FUTUSYOUKIN;
+    std::int32_t ISINPFUTUSYOUKIN = 0;
     Money WARISYOUKIN;
     Money SYOUKINKEI;
     Money MATUMISYOUKIN;
@@ -102,13 +104,14 @@ public:
         Statement insert(
             tr, "INSERT INTO KS_SISAN (REC,KANRI,MEISYOU,SURYO,GSHOUHOU,SYUTODATE,SYUTOKIN,"
                 "KISYUMISYOUKIN,TAIYOUYY,SYOURITU,ISINPSYOURITU,JYOBAI,GENSYODATE,SYOUKIKANSTR,"
-                "SYOUKIKANEND,WARISYOUKIN,SYOUKINKEI,MATUMISYOUKIN,TEKIYO,KAITEISYUTOKUKAGAKU,"
-                "ZANKAHOSYOUGAKU,JIGYOUWARIAI_NEW,TEIRITU250,TEIRITU200,SYUTOKUKAGAKUCHOSEI) "
+                "SYOUKIKANEND,FUTUSYOUKIN,ISINPFUTUSYOUKIN,WARISYOUKIN,SYOUKINKEI,MATUMISYOUKIN,"
+                "TEKIYO,KAITEISYUTOKUKAGAKU,ZANKAHOSYOUGAKU,JIGYOUWARIAI_NEW,TEIRITU250,"
+                "TEIRITU200,SYUTOKUKAGAKUCHOSEI) "
                 "VALUES (:REC,:KANRI,:MEISYOU,:SURYO,:GSHOUHOU,:SYUTODATE,:SYUTOKIN,"
                 ":KISYUMISYOUKIN,:TAIYOUYY,:SYOURITU,:ISINPSYOURITU,:JYOBAI,:GENSYODATE,"
-                ":SYOUKIKANSTR,:SYOUKIKANEND,:WARISYOUKIN,:SYOUKINKEI,:MATUMISYOUKIN,:TEKIYO,"
-                ":KAITEISYUTOKUKAGAKU,:ZANKAHOSYOUGAKU,:JIGYOUWARIAI_NEW,:TEIRITU250,:TEIRITU200,"
-                ":SYUTOKUKAGAKUCHOSEI)");
+                ":SYOUKIKANSTR,:SYOUKIKANEND,:FUTUSYOUKIN,:ISINPFUTUSYOUKIN,:WARISYOUKIN,"
+                ":SYOUKINKEI,:MATUMISYOUKIN,:TEKIYO,:KAITEISYUTOKUKAGAKU,:ZANKAHOSYOUGAKU,"
+                ":JIGYOUWARIAI_NEW,:TEIRITU250,:TEIRITU200,:SYUTOKUKAGAKUCHOSEI)");
         for (const AssetSpec& a : assets) {
             insert.setInt("REC", a.REC);
             insert.setText("KANRI", a.KANRI);
@@ -129,6 +132,8 @@ public:
             SetDate(insert, "GENSYODATE", a.GENSYODATE);
             insert.setInt("SYOUKIKANSTR", a.SYOUKIKANSTR);
             insert.setInt("SYOUKIKANEND", a.SYOUKIKANEND);
+            insert.setMoney("FUTUSYOUKIN", a.FUTUSYOUKIN);
+            insert.setInt("ISINPFUTUSYOUKIN", a.ISINPFUTUSYOUKIN);
             insert.setMoney("WARISYOUKIN", a.WARISYOUKIN);
             insert.setMoney("SYOUKINKEI", a.SYOUKINKEI);
             insert.setMoney("MATUMISYOUKIN", a.MATUMISYOUKIN);
@@ -165,8 +170,9 @@ private:
     ConnectParams params_ = FixtureConnectParams();
 };
 
-/// A straight-line asset of the 2024 register: depreciation of the year
-/// `ordinary`, total = ordinary, closing value = opening - ordinary.
+/// A straight-line asset of the 2024 register as the accounting system posts
+/// it: depreciation of the year cost / life, stored as the ordinary
+/// depreciation and the total, closing value = opening - that.
 inline AssetSpec StraightLineAsset(std::int32_t rec, std::string name, std::int64_t cost,
                                    std::int64_t opening, std::int32_t life) {
     AssetSpec a;
@@ -179,6 +185,7 @@ inline AssetSpec StraightLineAsset(std::int32_t rec, std::string name, std::int6
     a.KISYUMISYOUKIN = Money::fromYen(opening);
     a.TAIYOUYY = life;
     const std::int64_t ordinary = cost / life;
+    a.FUTUSYOUKIN = Money::fromYen(ordinary);
     a.SYOUKINKEI = Money::fromYen(ordinary);
     a.MATUMISYOUKIN = Money::fromYen(opening - ordinary);
     return a;
@@ -195,6 +202,7 @@ inline AssetSpec SmallAsset(std::int32_t rec, std::string name, std::int64_t cos
     a.SYUTODATE = acquired;
     a.SYUTOKIN = Money::fromYen(cost);
     a.KISYUMISYOUKIN = Money::fromYen(cost);
+    a.FUTUSYOUKIN = Money::fromYen(cost);
     a.SYOUKINKEI = Money::fromYen(cost);
     a.JIGYOUWARIAI_NEW = ToMoney(static_cast<long double>(businessPercent));
     return a;

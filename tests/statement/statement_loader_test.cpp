@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace verda {
@@ -368,6 +369,60 @@ TEST_F(StatementLoaderTest, WhatTheRowSinkThrowsReachesTheCallerUnreported) {
     loader.LoadStatement();
     EXPECT_FALSE(loader.loadFailed());
     EXPECT_EQ(loader.MainRows().size(), 5u);
+}
+
+// The check of the stored figures runs with the load: each finding comes
+// right after the row it is about, and the lists' load keeps the same ones.
+TEST_F(StatementLoaderTest, FindingsOfTheStoredFiguresFollowTheirRows) {
+    std::vector<AssetSpec> assets = Assets(4);
+    assets[1].SYOUKINKEI += Money::fromYen(1000); // 資産2: total 21,000 for 20,000
+    assets[1].MATUMISYOUKIN -= Money::fromYen(1000);
+    assets[3].FUTUSYOUKIN = Money::fromYen(39000); // 資産4: a stale ordinary depreciation
+    AssetSpec stale = SmallAsset(20, "古い棚", 50000, Date::ymd(2023, 12, 31));
+    stale.KANRI = "B1";                   // after the assets
+    stale.SYOUKINKEI = Money::fromYen(1); // out of every list: not looked at
+    AssetSpec small = SmallAsset(21, "机", 80000, Date::ymd(2024, 5, 1));
+    small.KANRI = "B2";
+    small.SYOUKINKEI = Money::fromYen(79000);
+    small.MATUMISYOUKIN = Money::fromYen(1000);
+    assets.push_back(stale);
+    assets.push_back(small);
+    Open(assets);
+
+    struct EventSink : ScheduleRowSink {
+        void AddMainRow(const ScheduleRow& row) override { events.push_back(row.AssetName); }
+        void AddSmallAssetRow(const ScheduleRow& row) override { events.push_back(row.AssetName); }
+        void AddEarlierSmallAsset(const ScheduleRow& row) override {
+            events.push_back(row.AssetName);
+        }
+        void AddFinding(const StoredFigureFinding& finding) override {
+            events.push_back(std::string(StoredFigureRuleName(finding.rule)) + " of " +
+                             finding.assetName);
+            findings.push_back(finding);
+        }
+        std::vector<std::string> events;
+        std::vector<StoredFigureFinding> findings;
+    } sink;
+    const auto streamed = LoaderFor(*dm_, 1);
+    streamed->SetRowSink(&sink);
+    streamed->LoadStatement();
+    ASSERT_FALSE(streamed->loadFailed());
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"資産1", "資産2", "償却費合計 of 資産2",
+                                                     "資産3", "資産4", "普通償却費 of 資産4",
+                                                     "古い棚", "机", "償却費合計 of 机"}));
+    ASSERT_EQ(sink.findings.size(), 3u);
+    EXPECT_EQ(sink.findings[0].REC, 2);
+    EXPECT_EQ(sink.findings[0].stored, Money::fromYen(21000));
+    EXPECT_EQ(sink.findings[0].expected, Money::fromYen(20000));
+    EXPECT_TRUE(streamed->Findings().empty());
+
+    const auto lists = LoaderFor(*dm_, 1);
+    lists->LoadStatement();
+    ASSERT_FALSE(lists->loadFailed());
+    EXPECT_EQ(lists->Findings(), sink.findings);
+    // The rows carry the stored figures as before.
+    EXPECT_EQ(lists->MainRows()[1].TotalDepreciation, Money::fromYen(21000));
+    EXPECT_EQ(lists->MainRows()[3].OrdinaryDepreciation, Money::fromYen(40000));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "controls/japanese_translations.h"
 #include "controls/qt_user_interaction.h"
+#include "platform/utf8_character_type.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        // As the program does after its application object, which takes the
+        // environment's locale.
+        verda::UseUtf8CharacterType();
         // As the program sets up its application: Qt's own texts in Japanese,
         // the program's name as the caption of boxes.
         verda::InstallJapaneseTranslations();

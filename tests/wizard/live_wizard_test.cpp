@@ -8,6 +8,7 @@
 #include "platform/sjis.h"
 #include "selection_ui/data_selection_dialog.h"
 #include "support/demo_system_query.h"
+#include "support/printed_schedule_check.h"
 #include "wizard/host_launch.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard/schedule_table_model.h"
@@ -62,9 +63,13 @@ private:
 };
 
 /// The wizard as verda-rendo assembles it, over the real start-up, exporter,
-/// databases and windows of a demo installation built for the test.
+/// databases and windows of a demo installation built for the test. The
+/// installation, the folder standing for the share and the output folder
+/// lie below one temporary folder, named as `naming` says.
 class LiveWizard : public ::testing::Test {
 protected:
+    explicit LiveWizard(test::FolderNaming naming = test::FolderNaming::Plain) : folder(naming) {}
+
     void SetUp() override {
         demo = demo::BuildDemoInstallation((folder / "inst").string());
         for (const auto& [name, value] : demo.environment()) {
@@ -232,10 +237,22 @@ TEST_F(LiveWizard, SignOnRefusesCodeNineAndAWrongPasswordThenSignsTheOperatorOn)
     EXPECT_EQ(form->closeCode(), CloseCode::Cancelled);
 }
 
+/// The wizard's road in a plain folder and in one named in Japanese: the
+/// same files, byte for byte.
+class LiveWizardFolders : public LiveWizard,
+                          public ::testing::WithParamInterface<test::FolderNaming> {
+protected:
+    LiveWizardFolders() : LiveWizard(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, LiveWizardFolders,
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         test::FolderNamingName);
+
 // The whole road by hand: sign-on, the data selection by keyboard, the output
 // file, the summary and the export. The file is the one verda-export writes
 // for the same data set, byte for byte.
-TEST_F(LiveWizard, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
+TEST_P(LiveWizardFolders, WritesTheGoldenFileOfTheGeneralFormAndReleasesEverything) {
     const demo::DemoOperator& admin = demo.administrator();
     const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
     open();
@@ -367,14 +384,15 @@ TEST_F(LiveWizard, StartedByTheHostWritesTheFileAndTellsTheHost) {
     EXPECT_TRUE(hostEnd->enabled());
 }
 
-// Without the database account (no DbAccount.ini beside the program, none in
-// the environment) a missing local settings file is not written again with
+// Without the database account (no DbAccount.ini beside the program or
+// installed, none in the environment) a missing local settings file is not written again with
 // an empty account: the program refuses to start, with a box that says why.
 TEST_F(LiveWizard, WithoutADatabaseAccountTheProgramRefusesAndWritesNothing) {
     std::filesystem::remove(demo.localSettingsFile);
     std::filesystem::remove(demo.programFolder + "/DbAccount.ini");
     const test::ScopedEnv noUser("VERDA_DB_USER", "");
     const test::ScopedEnv noPassword("VERDA_DB_PASSWORD", "");
+    const test::ScopedEnv noInstalled("VERDA_DB_ACCOUNT_FILE", demo.root + "/no-account.ini");
     host = std::make_unique<HostWindowLink>(HostLaunch{});
     ui = std::make_unique<QtUserInteraction>(nullptr, QStringLiteral(VERDA_PROGRESS_GIF));
     session = std::make_unique<LinkageSession>(*ui, programPath, "");
@@ -418,7 +436,7 @@ private:
 // "共有データの取得と保管を自動化する" ticked the wizard fetches it under the
 // progress window, writes the same file as for the data set kept locally and
 // stores it back when it closes.
-TEST_F(LiveWizard, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
+TEST_P(LiveWizardFolders, ASharedDataSetIsFetchedExportedAndStoredBackAutomatically) {
     const demo::DemoOperator& admin = demo.administrator();
     const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
     const std::filesystem::path server = folder / "share/zaltozaimu/sv0001";
@@ -568,23 +586,13 @@ std::string CommandOutput(const std::string& command) {
 }
 
 /// The PDF of the schedule, read back with pdftotext: the heading with the
-/// client and the period on each page, every line's name, the totals, the
-/// continuation pages of the rows beyond the form, and the fonts embedded.
+/// client and the period on each page, every line's name, the totals adding
+/// up page by page to the statement's, and the fonts embedded.
 void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
                             const std::vector<ScheduleLine>& lines, const QString& totalExpense,
                             const std::string& client) {
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
-    std::vector<std::string> pages;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\f', start);
-        pages.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos || end + 1 >= text.size()) {
-            break;
-        }
-        start = end + 1;
-    }
-    ASSERT_GE(pages.size(), 2u) << text;
+    const std::vector<std::string> pages = test::PdfPages(pdf, true);
+    ASSERT_GE(pages.size(), 2u);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE("page " + std::to_string(i + 1));
         EXPECT_NE(pages[i].find(client), std::string::npos);
@@ -592,27 +600,13 @@ void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
         EXPECT_NE(pages[i].find("2025年1月1日"), std::string::npos) << pages[i];
         EXPECT_NE(pages[i].find("2025年12月31日"), std::string::npos) << pages[i];
     }
-    EXPECT_NE(pages[1].find("（続き）"), std::string::npos) << pages[1];
-    int beyond = 0;
+    test::PrintedScheduleFacts facts;
+    facts.overflow = true;
+    facts.expenseTotal = totalExpense.toLongLong();
     for (const ScheduleLine& line : lines) {
-        if (line.kind != ScheduleLineKind::Asset) {
-            continue;
-        }
-        SCOPED_TRACE(line.row.AssetName);
-        beyond += line.beyondForm;
-        // Rows of the form on the first page, the others on continuation pages.
-        const std::string& page = line.beyondForm ? text : pages[0];
-        EXPECT_NE(page.find(line.row.AssetName), std::string::npos);
-        EXPECT_NE(page.find(ScheduleCellText(line, ScheduleColumn::ExpenseAmount, true)),
-                  std::string::npos);
-        if (line.beyondForm) {
-            EXPECT_EQ(pages[0].find(line.row.AssetName + " "), std::string::npos);
-        }
+        facts.assetNames.push_back(line.row.AssetName);
     }
-    EXPECT_GT(beyond, 0);
-    const QString grouped =
-        QLocale(QLocale::Japanese, QLocale::Japan).toString(totalExpense.toLongLong());
-    EXPECT_NE(pages[0].find(grouped.toStdString()), std::string::npos) << pages[0];
+    test::ExpectPrintedSchedule(pdf, facts);
     const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
     EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
     // Every font is embedded (the "emb" column, fifth from the end).
@@ -666,18 +660,22 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         QString heading;
         QString totals;
         int smallAssets = 0;
+        bool overflowShown = false;
         std::vector<std::pair<QString, QString>> leftOut;
         std::vector<ScheduleLine> lines;
         std::vector<std::map<ScheduleColumn, QString>> cells;
         QString totalExpense;
-        int beyondForm = 0;
         bool closedByEsc = false;
+        QString proposedFile;
+        BoxSeen savedBox;
+        QString openedFolder;
     } seen;
     test::WhenModal<ScheduleViewDialog>([&](ScheduleViewDialog* view) {
         seen.shown = true;
         seen.heading = view->heading()->text();
         seen.totals = view->totalsLabel()->text();
-        seen.smallAssets = view->smallAssetList()->rowCount();
+        seen.smallAssets = view->smallAssetModel()->assetCount();
+        seen.overflowShown = !view->findChild<QLabel*>(QStringLiteral("labelOverflow"))->isHidden();
         for (int row = 0; row < view->leftOutList()->rowCount(); ++row) {
             seen.leftOut.emplace_back(view->leftOutList()->item(row, 0)->text(),
                                       view->leftOutList()->item(row, 1)->text());
@@ -697,19 +695,24 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
                     WithoutGrouping(model->index(row, static_cast<int>(column)).data().toString());
             }
             seen.cells.push_back(cells);
-            seen.beyondForm +=
-                model->index(row, ScheduleTableModel::kNoteColumn).data().toString() ==
-                QStringLiteral("別紙");
         }
         seen.totalExpense = WithoutGrouping(
             model->index(model->rowCount() - 1, static_cast<int>(ScheduleColumn::ExpenseAmount))
                 .data()
                 .toString());
         if (param.kind == demo::DemoDataSetKind::General) {
-            // PDF保存 through its save dialog.
+            // PDF保存 through its save dialog, which proposes the documents
+            // folder and the client's name; the box after it names the file
+            // and opens its folder.
             test::WhenModal<QFileDialog>([&](QFileDialog* box) {
+                seen.proposedFile = box->selectedFiles().value(0);
                 box->selectFile(QString::fromStdString(pdf.string()));
                 static_cast<QDialog*>(box)->accept();
+            });
+            PressInNextBox(QStringLiteral("フォルダを開く"), seen.savedBox);
+            view->setFolderOpener([&](const QString& folder) {
+                seen.openedFolder = folder;
+                return true;
             });
             view->pdfButton()->click();
         }
@@ -744,6 +747,14 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         }
         SCOPED_TRACE("item " + std::to_string(line.itemCount));
         ++items;
+        if (line.summaryItemCount > 0) {
+            // The small-asset line also stands for the loader's summary row,
+            // which the file carries under the first small asset's name.
+            ++items;
+            const auto s = static_cast<std::size_t>(line.summaryItemCount - 1);
+            ASSERT_LT(s, names.size());
+            EXPECT_EQ(names[s], line.summaryItemName);
+        }
         const auto k = static_cast<std::size_t>(line.itemCount - 1);
         ASSERT_LT(k, names.size());
         std::map<ScheduleColumn, QString>& cells = seen.cells[i];
@@ -765,13 +776,19 @@ TEST_P(LiveScheduleView, ShowsTheFiguresOfTheFileWrittenAfterwards) {
         EXPECT_FALSE(reason.isEmpty());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
+        EXPECT_EQ(seen.proposedFile.toStdString(), demo.documentsFolder + "/" +
+                                                       session->rememberedClientName() +
+                                                       "_減価償却費の計算.pdf");
+        EXPECT_TRUE(seen.savedBox.text.contains(QString::fromStdString(pdf.string())))
+            << seen.savedBox.text.toStdString();
+        EXPECT_EQ(seen.openedFolder.toStdString(), pdf.parent_path().string());
         ExpectPdfOfTheSchedule(pdf, seen.lines, seen.totalExpense, session->rememberedClientName());
     }
     if (param.kind == demo::DemoDataSetKind::General) {
         // 25 register assets, 24 items: the one left out is listed with
-        // its reason, and the rows past the form are marked.
+        // its reason, and the view says the form reads "別紙参照".
         EXPECT_FALSE(seen.leftOut.empty());
-        EXPECT_GT(seen.beyondForm, 0);
+        EXPECT_TRUE(seen.overflowShown);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/build_info.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -112,13 +113,27 @@ int SignOnRecords(const demo::DemoInstallation& demo, const demo::DemoOperator& 
 // A stop signal after the sign-on (the database client runs its own threads
 // and handlers then) closes the wizard as a cancellation: the host hears
 // close code 1, no box waits for an answer, and the data set and the
-// sign-on are released.
+// sign-on are released. The second run is an installation in a folder named
+// in Japanese, started under the "C" locale: the program signs on and opens
+// the data set there all the same.
 TEST(RendoSignals, StopSignalAfterSignOnEndsTheWizardAsACancellation) {
-    for (const int number : {SIGTERM, SIGINT}) {
+    const struct {
+        int number;
+        test::FolderNaming naming;
+        const char* locale;
+    } cases[] = {
+        {SIGTERM, test::FolderNaming::Plain, nullptr},
+        {SIGINT, test::FolderNaming::Japanese, "C"},
+    };
+    for (const auto& c : cases) {
+        const int number = c.number;
         SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGINT");
-        test::TempFolder folder;
+        test::TempFolder folder(c.naming);
         const demo::DemoInstallation demo = demo::BuildDemoInstallation((folder / "inst").string());
         std::vector<std::unique_ptr<test::ScopedEnv>> env;
+        if (c.locale != nullptr) {
+            env.push_back(std::make_unique<test::ScopedEnv>("LC_ALL", c.locale));
+        }
         for (const auto& [name, value] : demo.environment()) {
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }
@@ -153,6 +168,37 @@ TEST(RendoSignals, StopSignalAfterSignOnEndsTheWizardAsACancellation) {
         EXPECT_EQ(SignOnRecords(demo, admin), 0);
         EXPECT_EQ(IniFile(yamada.stateFile).readInteger("DATASTS", "STATUS", -1), stateBefore);
         EXPECT_FALSE(std::filesystem::exists(folder / "st.xml"));
+    }
+}
+
+// --help and --version are answered without a display (the window system is
+// not asked for one); an unknown option is a usage error, never the host's
+// argument.
+TEST(RendoCommandLine, HelpAndVersionWithoutADisplayAndUnknownOptionsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* platform;
+        int status;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"--version"}, "xcb", 0, std::string("verda-rendo ") + kProgramVersion},
+        {{"--help"}, "xcb", 0, "usage: verda-rendo [WINDOW,MESSAGE,FUNCTION,PATH]"},
+        {{"-platform", "offscreen", "--bogus"}, "offscreen", 2, ""},
+        {{"--bogus", "4242,32769,4,/tmp/st.xml"}, "offscreen", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const test::ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        const test::ScopedEnv noDisplay("DISPLAY", "");
+        std::vector<std::string> command{VERDA_RENDO_PROGRAM};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        Child rendo(command);
+        EXPECT_EQ(rendo.readLine(30s), c.firstLine);
+        const std::optional<int> status = rendo.wait(30s);
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), c.status);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/ini_file.h"
 #include "wizard/data_server_settings_dialog.h"
 #include "wizard_window.h"
 
@@ -180,18 +181,98 @@ TEST_F(SignOnDialogTest, ServerSettingsOpenOnlyForClientServer) {
     EXPECT_EQ(title, QStringLiteral("データサーバーの設定"));
 }
 
-TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHostAndWriteTheServerSection) {
+// The data path is a folder on the server, typed whole or chosen from the
+// list; OK without a change leaves the settings file as it is.
+TEST_F(SignOnDialogTest, ServerSettingsShowTheConfiguredFolderAndStoreATypedOne) {
+    {
+        IniFile ini(settingsPath());
+        ini.writeString("SERVER", "HOSTNAME", "DataServer01");
+        ini.writeString("SERVER", "SYSDIR", "/srv/経理 データ/KorvanZaimu　本店/data");
+        ini.writeString("SERVER", "GROUP", "YES");
+        ini.flush();
+    }
+    const std::string before = test::ReadBytes(settingsPath());
+    road.connection.kind = kServerConnection;
+    ui = std::make_unique<QtUserInteraction>();
+    {
+        DataServerSettingsDialog settings(road.settingsFile, road.connection, "\\KorvanZaimu\\data",
+                                          *ui);
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        SaveScreenshot(settings, QStringLiteral("server-settings"));
+        EXPECT_EQ(settings.hostNameEdit()->text(), QStringLiteral("DataServer01"));
+        EXPECT_EQ(settings.dataPathBox()->currentText(),
+                  QStringLiteral("/srv/経理 データ/KorvanZaimu　本店/data"));
+        EXPECT_TRUE(settings.dataPathBox()->isEditable());
+        QStringList choices;
+        for (int i = 0; i < settings.dataPathBox()->count(); ++i) {
+            choices.append(settings.dataPathBox()->itemText(i));
+        }
+        EXPECT_EQ(choices, (QStringList{QStringLiteral("/srv/経理 データ/KorvanZaimu　本店/data"),
+                                        QStringLiteral("/KorvanZaimu/data"),
+                                        QStringLiteral("C:\\KorvanZaimu\\data")}));
+        settings.okButton()->click();
+        EXPECT_EQ(settings.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(test::ReadBytes(settingsPath()), before) << "OK without a change rewrote the file";
+
+    const struct {
+        const char* what;
+        QString typed;
+        std::string stored;
+    } cases[] = {
+        {"a folder from the root", QStringLiteral(" /srv/事務所　共有/KorvanZaimu/data "),
+         "/srv/事務所　共有/KorvanZaimu/data"},
+        {"a folder on a Windows server", QStringLiteral("D:\\Korvan\\Data"), "d:/korvan/data"},
+        {"a folder without its root", QStringLiteral("srv/data"), "/srv/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataServerSettingsDialog settings(road.settingsFile, road.connection, "\\KorvanZaimu\\data",
+                                          *ui);
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        QLineEdit* path = settings.dataPathBox()->lineEdit();
+        path->setFocus();
+        path->selectAll();
+        // What the keyboard's input method hands over.
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(path, &commit);
+        settings.okButton()->click();
+        EXPECT_EQ(settings.result(), QDialog::Accepted);
+        ConnectionSettings read;
+        LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+        EXPECT_EQ(read.systemFolder, c.stored);
+        EXPECT_EQ(read.host, "dataserver01");
+        EXPECT_EQ(road.connection.systemFolder, c.stored);
+    }
+
+    // A folder chosen from the list.
+    DataServerSettingsDialog settings(road.settingsFile, road.connection, "\\KorvanZaimu\\data",
+                                      *ui);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    settings.dataPathBox()->setCurrentIndex(
+        settings.dataPathBox()->findText(QStringLiteral("/KorvanZaimu/data")));
+    settings.okButton()->click();
+    ConnectionSettings read;
+    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+    EXPECT_EQ(read.systemFolder, "/KorvanZaimu/data");
+}
+
+TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHost) {
     road.connection.kind = kServerConnection;
     ui = std::make_unique<QtUserInteraction>();
     DataServerSettingsDialog settings(road.settingsFile, road.connection, "zaltozaimu/data", *ui);
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
-    SaveScreenshot(settings, QStringLiteral("server-settings"));
-    EXPECT_EQ(settings.dataPathEdit()->text(), QStringLiteral("zaltozaimu/data"));
-    EXPECT_TRUE(settings.dataPathEdit()->isReadOnly());
-    EXPECT_EQ(settings.driveBox()->currentText(), QStringLiteral("C:"));
+    // Nothing configured: the box is empty and offers the default folder.
+    EXPECT_EQ(settings.dataPathBox()->currentText(), QString());
+    EXPECT_EQ(settings.dataPathBox()->itemText(0), QStringLiteral("/zaltozaimu/data"));
 
     settings.hostNameEdit()->clear();
+    settings.dataPathBox()->setCurrentText(QStringLiteral("/srv/data"));
     BoxSeen blank;
     PressInNextBox(QStringLiteral("はい"), blank);
     settings.okButton()->click();
@@ -201,14 +282,13 @@ TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHostAndWriteTheServerSection)
     EXPECT_TRUE(settings.isVisible());
 
     settings.hostNameEdit()->setText(QStringLiteral("DataServer"));
-    settings.driveBox()->setCurrentText(QStringLiteral("D:"));
     settings.okButton()->click();
     EXPECT_EQ(settings.result(), QDialog::Accepted);
 
     ConnectionSettings read;
     LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
     EXPECT_EQ(read.host, "dataserver");
-    EXPECT_EQ(read.systemFolder, "d:zaltozaimu/data");
+    EXPECT_EQ(read.systemFolder, "/srv/data");
     EXPECT_EQ(read.user, "SYSDBA");
 }
 

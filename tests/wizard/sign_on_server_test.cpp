@@ -10,12 +10,17 @@
 #include "demo/demo_installation.h"
 #include "platform/ini_file.h"
 #include "support/demo_system_query.h"
+#include "support/private_server.h"
 #include "support/recording_interaction.h"
 #include "support/test_server.h"
+#include "wizard/data_server_settings_dialog.h"
 #include "wizard/live_wizard_road.h"
 #include "wizard/sign_on_model.h"
 #include "wizard_window.h"
 
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <arpa/inet.h>
@@ -67,15 +72,19 @@ private:
 };
 
 /// The program's start-up and sign-on (as verda-rendo assembles them) on a
-/// demo installation of the client/server kind built on the run's server.
+/// demo installation of the client/server kind built on the run's server,
+/// in a folder named as `naming` says.
 class ServerSignOnTest : public ::testing::Test {
 protected:
+    explicit ServerSignOnTest(test::FolderNaming naming = test::FolderNaming::Plain)
+        : naming_(naming) {}
+
     void SetUp() override {
         std::string why;
         auto found = test::TestServer::find(why);
         ASSERT_TRUE(found.has_value()) << why;
         server = std::move(*found);
-        onServer = std::make_unique<test::TempFolder>(server.dataRoot);
+        onServer = std::make_unique<test::TempFolder>(server.dataRoot, naming_);
         demo = demo::BuildDemoInstallation((onServer->path() / "cs").string(), server.address);
         for (const auto& [name, value] : demo.environment()) {
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
@@ -110,6 +119,7 @@ protected:
 
     int signOnRecords() const { return test::SignOnRecords(demo); }
 
+    const test::FolderNaming naming_;
     test::TestServer server;
     std::unique_ptr<test::TempFolder> onServer;
     demo::DemoInstallation demo;
@@ -218,6 +228,117 @@ TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheSe
     TearDown();
     session.reset();
     EXPECT_EQ(signOnRecords(), 0);
+}
+
+/// The installation in a folder named in Japanese on the server.
+class ServerSettingsWindowTest : public ServerSignOnTest {
+protected:
+    ServerSettingsWindowTest() : ServerSignOnTest(test::FolderNaming::Japanese) {}
+
+    /// Opens "サーバー設定", types `folder` as the data path and presses OK.
+    void enterServerFolder(SignOnDialog& box, const std::string& folder) {
+        test::WhenModal<DataServerSettingsDialog>([folder](DataServerSettingsDialog* settings) {
+            QLineEdit* path = settings->dataPathBox()->lineEdit();
+            path->setFocus();
+            path->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromStdString(folder));
+            QApplication::sendEvent(path, &commit);
+            settings->okButton()->click();
+        });
+        box.serverSettingsButton()->click();
+    }
+};
+
+// データサーバーの設定 on the server kind: OK without a change leaves the
+// local settings file as it is; a folder the server refuses gives the reason
+// in Japanese under the error icon; a typed folder is stored and the sign-on
+// uses it.
+TEST_F(ServerSettingsWindowTest, TheSettingsKeepTheFileStoreATypedFolderAndTheSignOnUsesIt) {
+    // A value of the accounting system that an OK with a change would reset.
+    setServerKey("GROUP", "YES");
+    QtUserInteraction ui;
+    open(ui);
+    SignOnDialog box(*model, ui);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(box.clientServerButton()->isChecked());
+
+    const std::string before = test::ReadBytes(demo.localSettingsFile);
+    QString shownHost;
+    QString shownPath;
+    test::WhenModal<DataServerSettingsDialog>([&](DataServerSettingsDialog* settings) {
+        shownHost = settings->hostNameEdit()->text();
+        shownPath = settings->dataPathBox()->currentText();
+        SaveScreenshot(*settings, QStringLiteral("server-settings-configured"));
+        settings->okButton()->click();
+    });
+    box.serverSettingsButton()->click();
+    EXPECT_EQ(shownHost.toStdString(), server.address);
+    EXPECT_EQ(shownPath.toStdString(), demo.systemFolder);
+    EXPECT_EQ(test::ReadBytes(demo.localSettingsFile), before)
+        << "OK without a change rewrote the file";
+
+    // A folder outside the server's data root: stored, and refused by the
+    // server with the reason in Japanese.
+    const std::string elsewhere = "/tmp/経理 データ　よそ/KorvanZaimu/data";
+    enterServerFolder(box, elsewhere);
+    EXPECT_EQ(IniFile(demo.localSettingsFile).readString("SERVER", "SYSDIR", ""), elsewhere);
+    const demo::DemoOperator& op = demo.administrator();
+    box.codeEdit()->setText(QString::number(op.number));
+    box.passwordEdit()->setText(QString::fromStdString(op.password));
+    BoxSeen refused;
+    PressInNextBox(QStringLiteral("OK"), refused, QStringLiteral("message-refused-server-path"));
+    box.okButton()->click();
+    EXPECT_EQ(refused.icon, QMessageBox::Critical);
+    EXPECT_EQ(refused.text,
+              QStringLiteral("財務システムデータベースの接続処理に失敗しました。\n[例外内容]\n"
+                             "(IBXエラーコード:335544831) データサーバーの設定で、このデータの場所"
+                             "のデータベースを開くことが許可されていません。\nデータの場所: ") +
+                  QString::fromStdString(elsewhere) +
+                  QStringLiteral("\n[サーバー設定]ボタンを押して正しい情報を入力して下さい。"));
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(signOnRecords(), 0);
+
+    // The installation's folder typed in: stored and used.
+    enterServerFolder(box, demo.systemFolder);
+    EXPECT_EQ(IniFile(demo.localSettingsFile).readString("SERVER", "SYSDIR", ""),
+              demo.systemFolder);
+    box.okButton()->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(session->connections().systemDatabase().databaseName(),
+              demo.databaseName(demo.systemDatabase));
+    EXPECT_EQ(signOnRecords(), 1);
+    road->afterSignOn();
+    TearDown();
+    session.reset();
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+// A data server that does not run under a UTF-8 character type cannot read
+// a folder name in Japanese: the sign-on says so in Japanese, under the error
+// icon, instead of the engine's "Invalid connection string".
+TEST_F(ServerSettingsWindowTest, AServerThatCannotReadTheFolderNameSaysSoInJapanese) {
+    const test::TempFolder home;
+    test::PrivateServer plainLocale(home.path());
+    {
+        const test::ScopedEnv locale("VERDA_FBSERVER_LOCALE", "C");
+        plainLocale.start();
+    }
+    setServerKey("HOSTNAME", plainLocale.server().address);
+    test::RecordingInteraction ui;
+    open(ui);
+    const demo::DemoOperator& op = demo.administrator();
+    EXPECT_EQ(model->ok(std::to_string(op.number), op.password), SignOnReaction::Stay);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui.messages[0].text,
+              "財務システムデータベースの接続処理に失敗しました。\r[例外内容]\r"
+              "(IBXエラーコード:335544972) データサーバーが、データの場所のフォルダ名を読めません"
+              "でした。データサーバーのFirebirdが文字コードUTF-8で動いているか確認して下さい。\r"
+              "データの場所: " +
+                  demo.systemFolder + "\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。");
+    EXPECT_EQ(session->context().signedOnOperator.code, 0);
 }
 
 } // namespace

@@ -138,7 +138,8 @@ void WriteRegistry(const std::string& path, const ApplicationInfo& info) {
 }
 
 // The local settings file as the accounting system's default writer lays it
-// out, pointing the local connection at the demo's system folder.
+// out, pointing the local connection at the demo's system folder. It holds
+// the database password: readable by its owner only.
 void WriteLocalSettings(const DemoInstallation& inst) {
     IniFile ini(inst.localSettingsFile);
     const DemoNames& names = Names();
@@ -160,7 +161,7 @@ void WriteLocalSettings(const DemoInstallation& inst) {
     ini.writeString("SERVER", "SYSDIR", server ? inst.systemFolder : std::string());
     ini.writeString("SERVER", "USER", names.dbUser);
     ini.writeString("SERVER", "PASSWORD", names.dbPassword);
-    ini.flush();
+    ini.flush(FilePermissions::OwnerOnly);
 }
 
 void WriteSeriesSettings(const DemoInstallation& inst) {
@@ -650,7 +651,8 @@ std::string ServerAddress(const std::string& server) {
 }
 
 std::vector<std::pair<std::string, std::string>> DemoInstallation::environment() const {
-    return {{"VERDA_COMMON_APPDATA", commonAppDataFolder},
+    return {{"VERDA_PROGRAM_DIR", programFolder},
+            {"VERDA_COMMON_APPDATA", commonAppDataFolder},
             {"VERDA_DOCUMENTS", documentsFolder},
             {"VERDA_REGISTRY", registryFile},
             {"VERDA_RUNTIME_DIR", runtimeFolder}};

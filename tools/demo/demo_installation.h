@@ -114,7 +114,8 @@ struct DemoInstallation {
     const DemoOperator& officeOperator() const;
 
     /// The environment a program needs to run on this installation:
-    /// VERDA_COMMON_APPDATA, VERDA_DOCUMENTS, VERDA_REGISTRY and
+    /// VERDA_PROGRAM_DIR (the program folder, for programs installed
+    /// elsewhere), VERDA_COMMON_APPDATA, VERDA_DOCUMENTS, VERDA_REGISTRY and
     /// VERDA_RUNTIME_DIR with their values (what env.sh exports).
     std::vector<std::pair<std::string, std::string>> environment() const;
 };

@@ -5,9 +5,11 @@
 // with it. With --server the installation is one of the client/server kind
 // on that Firebird server (FOLDER must lie below its data root).
 
+#include "app/build_info.h"
 #include "db/db_error.h"
 #include "demo/demo_installation.h"
 #include "demo/install_programs.h"
+#include "platform/utf8_character_type.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,6 +17,69 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: verda-demo FOLDER [--server HOST[:PORT]] [PROGRAM...]\n"
+    "       verda-demo --help | --version\n"
+    "\n"
+    "Builds the demo installation of the accounting system in FOLDER (empty\n"
+    "or missing) and prints its operators and data sets. Each PROGRAM is\n"
+    "copied into the installation's program folder FOLDER/bin, with the\n"
+    "progress animation and the database account file found beside it.\n"
+    "FOLDER/env.sh exports what a program needs to run on the installation\n"
+    "(VERDA_PROGRAM_DIR, VERDA_COMMON_APPDATA, VERDA_DOCUMENTS,\n"
+    "VERDA_REGISTRY, VERDA_RUNTIME_DIR). With --server every database is\n"
+    "created on that Firebird server, and FOLDER must lie below its data root.\n"
+    "\"--\" ends the options, for a folder whose name starts with \"-\".\n"
+    "Exit status: 0 built, 1 failed, 2 usage error.\n";
+
+struct Arguments {
+    std::string folder;
+    std::string server;
+    std::vector<std::string> programs;
+    bool help = false;
+    bool version = false;
+    std::string error;
+};
+
+/// An argument that looks like an option is never taken as the folder or a
+/// program, unless it follows "--".
+Arguments Parse(int argc, char** argv) {
+    Arguments parsed;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc && parsed.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
+        } else if (arg == "--server") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+                parsed.error = "--server にはサーバーを指定してください。";
+            } else if (!parsed.server.empty()) {
+                parsed.error = "--server は一度だけ指定してください。";
+            } else {
+                parsed.server = argv[++i];
+            }
+        } else {
+            parsed.error = "不明なオプションです: " + arg;
+        }
+    }
+    if (parsed.error.empty() && !parsed.help && !parsed.version) {
+        if (positional.empty() || positional.front().empty()) {
+            parsed.error = "フォルダを指定してください。";
+        } else {
+            parsed.folder = positional.front();
+            parsed.programs.assign(positional.begin() + 1, positional.end());
+        }
+    }
+    return parsed;
+}
 
 const char* KindLabel(const verda::demo::DemoDataSet& set) {
     using verda::demo::DemoDataSetKind;
@@ -68,28 +133,25 @@ void PrintSummary(const verda::demo::DemoInstallation& inst) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    std::string server;
-    std::vector<std::string> programs;
-    bool usage = argc < 2;
-    for (int i = 1; i < argc && !usage; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--server") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0' || !server.empty()) {
-                usage = true;
-            } else {
-                server = argv[++i];
-            }
-        } else if (folder.empty()) {
-            folder = arg;
-        } else {
-            programs.push_back(arg);
-        }
-    }
-    if (usage || folder.empty()) {
-        std::fprintf(stderr, "usage: %s FOLDER [--server HOST[:PORT]] [PROGRAM...]\n", argv[0]);
+    // A folder named in Japanese: the database client reads paths in the
+    // character type's encoding.
+    verda::UseUtf8CharacterType();
+    const Arguments arguments = Parse(argc, argv);
+    if (!arguments.error.empty()) {
+        std::fprintf(stderr, "verda-demo: %s\n%s", arguments.error.c_str(), kUsage);
         return 2;
     }
+    if (arguments.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("verda-demo %s\n", verda::kProgramVersion);
+        return 0;
+    }
+    const std::string& folder = arguments.folder;
+    const std::string& server = arguments.server;
+    const std::vector<std::string>& programs = arguments.programs;
     try {
         verda::demo::DemoInstallation inst = verda::demo::BuildDemoInstallation(folder, server);
         verda::demo::InstallPrograms(inst.programFolder, programs);

@@ -1,4 +1,5 @@
 // verda-test-host <window> <record-file> [--exit-after-post]
+// verda-test-host --help | --version
 //
 // Plays the host window <window> (a 32-bit number): binds its endpoint and
 // appends every datagram it receives as one line to <record-file> ("disable",
@@ -7,6 +8,7 @@
 // exists, and "ready" is printed once the endpoint is bound. Runs until
 // SIGTERM or SIGINT, or after the first post with --exit-after-post.
 
+#include "app/build_info.h"
 #include "common/text_number.h"
 #include "platform/host_endpoint.h"
 
@@ -16,8 +18,20 @@
 #include <exception>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: verda-test-host WINDOW RECORD-FILE [--exit-after-post]\n"
+    "       verda-test-host --help | --version\n"
+    "\n"
+    "Plays the tax-return application's window WINDOW (a positive number) for\n"
+    "the wizard: binds its endpoint in the runtime folder (VERDA_RUNTIME_DIR)\n"
+    "and appends each operation it receives to RECORD-FILE as one line.\n"
+    "Prints \"ready\" once the endpoint is bound; runs until SIGTERM or\n"
+    "SIGINT, or until the first post with --exit-after-post.\n"
+    "Exit status: 0 ended, 1 failed, 2 usage error.\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -37,19 +51,41 @@ std::string OneLine(std::string text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool exitAfterPost = argc == 4 && std::strcmp(argv[3], "--exit-after-post") == 0;
-    if (argc != 3 && !exitAfterPost) {
-        std::fprintf(stderr, "usage: verda-test-host <window> <record-file> [--exit-after-post]\n");
+    std::vector<std::string> positional;
+    bool exitAfterPost = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("verda-test-host %s\n", verda::kProgramVersion);
+            return 0;
+        }
+        if (arg == "--exit-after-post") {
+            exitAfterPost = true;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            std::fprintf(stderr, "verda-test-host: 不明なオプションです: %s\n%s", arg.c_str(),
+                         kUsage);
+            return 2;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "verda-test-host: ウィンドウと記録ファイルを指定してください。\n%s",
+                     kUsage);
         return 2;
     }
-    const std::int32_t window = verda::StrToIntDef(argv[1], 0);
+    const std::int32_t window = verda::StrToIntDef(positional[0], 0);
     if (window <= 0) {
         std::fprintf(stderr, "verda-test-host: the window must be a positive number\n");
         return 2;
     }
-    std::ofstream record(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream record(positional[1], std::ios::binary | std::ios::trunc);
     if (!record) {
-        std::fprintf(stderr, "verda-test-host: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "verda-test-host: cannot write %s\n", positional[1].c_str());
         return 1;
     }
     struct sigaction action {};

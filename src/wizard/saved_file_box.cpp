@@ -1,0 +1,36 @@
+#include "wizard/saved_file_box.h"
+
+#include "controls/display_text.h"
+#include "controls/japanese_font.h"
+#include "wizard/wizard_completion.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace verda {
+
+void ShowSavedFileBox(QWidget* parent, const QString& caption, const QString& text,
+                      const std::string& path, const FolderOpener& opener) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("SavedFileBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setFont(PGothicFont(12));
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    QPushButton* openFolder =
+        box.addButton(QStringLiteral("フォルダを開く(&O)"), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    if (box.clickedButton() != openFolder) {
+        return;
+    }
+    const std::string folder = FolderOfFile(path);
+    if (!opener || !opener(QString::fromStdString(folder))) {
+        QMessageBox::warning(parent, caption, ToDisplayText(FolderNotOpenedText(folder)));
+    }
+}
+
+} // namespace verda

@@ -1,0 +1,160 @@
+// The printed schedule of registers that fit the statement's form and of
+// registers that run over several continuation pages, for each form: read
+// back from the PDF, nothing cut, every asset named, and the subtotals and
+// carried amounts adding up to the statement's total.
+#include "export/schedule_report.h"
+#include "printing/schedule_pages.h"
+#include "statement/register_fixture.h"
+#include "support/printed_schedule_check.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace verda {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AssetSpec;
+
+/// The application object the painting needs, as verda-export makes it:
+/// Qt's offscreen platform, no display.
+class PagePaintingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = StartPagePainting(); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kPainting =
+    ::testing::AddGlobalTestEnvironment(new PagePaintingEnvironment);
+
+/// `count` straight-line assets with names no other name contains; every
+/// seventh has a long name and remarks far longer than their cell (the
+/// register's columns hold 20 and 50 bytes).
+std::vector<AssetSpec> Register(int count) {
+    std::vector<AssetSpec> assets;
+    for (int i = 1; i <= count; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        std::string name = std::string("機械") + number;
+        if (i % 7 == 0) {
+            name += "号包装ライン";
+        }
+        AssetSpec asset = test::StraightLineAsset(i, name, 100000 * i + 1234, 90000 * i, 10);
+        if (i % 7 == 0) {
+            asset.TEKIYO = "中小企業経営強化税制の適用を受けた設備（計画認定）";
+        }
+        assets.push_back(asset);
+    }
+    assets.push_back(test::SmallAsset(900, "ノートパソコン", 198000, Date::ymd(2024, 2, 1), 60));
+    assets.push_back(test::SmallAsset(901, "事務用椅子", 45000, Date::ymd(2024, 8, 1)));
+    return assets;
+}
+
+struct PrintCase {
+    std::int32_t codeType;
+    int assets;
+    bool overflow;
+};
+
+class PrintedScheduleTest : public testing::TestWithParam<PrintCase> {
+protected:
+    void SetUp() override {
+        context_.appFolders.logFolder = (folder_.path() / "log").string();
+        fs::create_directories(context_.appFolders.logFolder);
+        fs::create_directories(folder_.path() / "DATA");
+        dm_ = std::make_unique<DataModule>(context_, ui_);
+        register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
+        register_->Insert(Register(GetParam().assets));
+        register_->OpenIn(*dm_, test::DataSetFacts2024(GetParam().codeType));
+    }
+    void TearDown() override { dm_.reset(); }
+
+    test::TempFolder folder_;
+    AppContext context_;
+    test::RecordingInteraction ui_;
+    std::unique_ptr<DataModule> dm_;
+    std::unique_ptr<test::RegisterFixture> register_;
+};
+
+TEST_P(PrintedScheduleTest, AddsUpPageByPageAndCutsNothing) {
+    const ScheduleReport report =
+        BuildScheduleReport(dm_->connections().dataSetTransaction(), dm_->errors(),
+                            StatementFactsOf(test::DataSetFacts2024(GetParam().codeType)));
+    ASSERT_TRUE(report.problem().empty()) << report.problem();
+    ASSERT_EQ(report.overflow(), GetParam().overflow);
+    const fs::path pdf = folder_.path() / "減価償却費の計算 テスト.pdf";
+    WriteSchedulePdf(report, pdf.string());
+
+    test::PrintedScheduleFacts facts;
+    facts.overflow = report.overflow();
+    facts.expenseTotal = report.totals().ExpenseAmount.truncatedYen();
+    for (std::size_t i = 0; i < report.statementLineCount(); ++i) {
+        const ScheduleLine& line = report.statementLine(i);
+        facts.assetNames.push_back(line.row.AssetName);
+        facts.expenseByName[line.row.AssetName] = line.row.ExpenseAmount.truncatedYen();
+    }
+    for (const SmallAssetLine& small : report.smallAssets()) {
+        facts.assetNames.push_back(small.row.AssetName);
+    }
+    ExpectPrintedSchedule(pdf, facts);
+    if (const char* pictures = std::getenv("VERDA_SCREENSHOT_DIR")) {
+        // For a look at the pages (pdftoppm), as the window tests save theirs.
+        fs::create_directories(pictures);
+        fs::copy_file(pdf,
+                      fs::path(pictures) / ("schedule-" + std::to_string(GetParam().codeType) +
+                                            "-" + std::to_string(GetParam().assets) + ".pdf"),
+                      fs::copy_options::overwrite_existing);
+    }
+
+    const std::vector<std::string> pages = test::PdfPages(pdf, true);
+    if (GetParam().assets > 40) {
+        // Enough assets for carried amounts between continuation pages.
+        int carriedOver = 0;
+        for (const std::string& page : pages) {
+            carriedOver += page.find("前頁より繰越") != std::string::npos;
+        }
+        EXPECT_GE(carriedOver, 1);
+    }
+    // The small assets' own page with its total.
+    bool smallAssetPage = false;
+    for (const std::string& page : pages) {
+        if (page.find("少額減価償却資産の明細") != std::string::npos) {
+            smallAssetPage = true;
+            EXPECT_NE(page.find("198,000"), std::string::npos) << page;
+            const std::vector<test::PrintedSums> sums = test::SumsLinesOf(page);
+            ASSERT_EQ(sums.size(), 1u) << page;
+            EXPECT_EQ(sums[0].amounts, (std::vector<std::int64_t>{198000 + 45000, 118800 + 45000}));
+        }
+    }
+    EXPECT_TRUE(smallAssetPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormsAndSizes, PrintedScheduleTest,
+                         testing::Values(PrintCase{1, 9, false}, PrintCase{2, 10, false},
+                                         PrintCase{4, 9, false}, PrintCase{1, 75, true},
+                                         PrintCase{2, 75, true}, PrintCase{4, 75, true}),
+                         [](const testing::TestParamInfo<PrintCase>& info) {
+                             return "CodeType" + std::to_string(info.param.codeType) + "With" +
+                                    std::to_string(info.param.assets) + "Assets";
+                         });
+
+TEST(SchedulePdfTest, AFolderThatIsMissingIsAFailureAndLeavesNothing) {
+    const ScheduleReport report;
+    test::TempFolder folder;
+    const fs::path pdf = folder.path() / "missing" / "a.pdf";
+    EXPECT_ANY_THROW(WriteSchedulePdf(report, pdf.string()));
+    EXPECT_FALSE(fs::exists(pdf.parent_path()));
+}
+
+} // namespace
+} // namespace verda
