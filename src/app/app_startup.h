@@ -18,28 +18,28 @@ class UserInteraction;
 struct SignOnRequest;
 enum class SignOnResult;
 
-/// The start-up and shut-down of the linkage program without its windows,
-/// shared by the wizard (verda-rendo) and the batch program (verda-export).
-/// The main form, or the batch program's main, owns one object for the
+/// The start-up and shut-down steps of the linkage program without its
+/// windows, shared by the wizard (verda-rendo) and the batch program
+/// (verda-export). The program's LinkageSession owns one object for the
 /// process's life and calls it in this order:
 ///
 ///     InstanceGuard guard = InstanceGuard::Acquire();  // before anything else
 ///     AppStartup startup(context, ui, ProgramPath());
-///     startup.InstallHooks();                          // FormCreate 1
-///     startup.LoadApplicationInfo();                   // FormCreate 4, 5
-///     ... create the exporter ...
-///     startup.CheckExporterCreated(targetName);        // FormCreate 6
-///     startup.CheckInstalledVersion(installed, "9.0.0");  // FormCreate 7
-///     startup.StartupInitialize();                     // after the form exists
-///     startup.BeginSignOn();  ...sign on...  startup.FinishSignOn(ok);  // first display
-///     ... the wizard's road ...
-///     startup.CloseQuery();                            // the form closes
-///     startup.RemoveHooks();                           // FormDestroy
+///     startup.InstallHooks();                          // the data check
+///     startup.LoadApplicationInfo();                   // AppInfo.ini, folders
+///     ... work out the program's identity ...
+///     startup.CheckExporterCreated(targetName);        // a target program
+///     startup.CheckInstalledVersion(installed, "9.0.0");  // the accounting system
+///     startup.StartupInitialize();                     // local settings, services
+///     startup.BeginSignOn();  ...sign on...  startup.FinishSignOn(ok);
+///     ... choose and export data sets ...
+///     startup.CloseQuery();                            // the program closes
+///     startup.RemoveHooks();                           // before the services go
 ///
 /// A step that returns false has already shown its message (through the
-/// UserInteraction); the caller ends the process then (FormCreate's fatal
-/// messages end it at once, StartupInitialize's failure without showing the
-/// wizard, a failed sign-on quietly after CloseQuery).
+/// UserInteraction); the caller ends the process then (a failed check before
+/// the window is shown ends it at once, StartupInitialize's failure without
+/// showing the wizard, a failed sign-on quietly after CloseQuery).
 class AppStartup {
 public:
     /// context and ui outlive the object; programPath is the program file's
@@ -88,7 +88,7 @@ public:
     /// Keeps signedOn for CloseQuery.
     bool FinishSignOn(bool signedOn);
 
-    /// The close of the main form: an open data set gets its usage status
+    /// The close of the program: an open data set gets its usage status
     /// written and is disconnected (reconnected first when the connection
     /// dropped); a signed-on operator's sign-on record is deleted (the system
     /// database reconnected first when needed), the shared data are stored

@@ -13,7 +13,7 @@
 
 namespace verda {
 
-/// The data check that the main form installs for the data access layer:
+/// The data check that the start-up installs for the data access layer:
 /// (host, data folder, silent) -> nonzero when the data set is sound.
 using DataCheckHook =
     std::function<std::int32_t(const std::string& host, const std::string& folder, bool silent)>;

@@ -90,8 +90,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    /// FormCloseQuery: a close the form did not start itself is a
-    /// cancellation (close code 1).
+    /// A close the window did not start itself (the title bar, the desktop)
+    /// is a cancellation (close code 1).
     void closeEvent(QCloseEvent* event) override;
     /// Enter presses the focused button, else the next (finish) button; Esc
     /// is the cancel button.
