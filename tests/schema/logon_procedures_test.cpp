@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace verda {
@@ -167,40 +168,58 @@ TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) 
 
 // FILEOPERATION reads its paths with the engine's CP943C: that must read
 // every double-byte code as the program's code page 932 table does, or a
-// path would name another file.
-TEST_F(LogonProceduresTest, TheEngineReadsCodePage932AsTheProgramDoes) {
+// path would name another file. And the characters the program takes for
+// JIS X 0208 (IsSjis0208Character) must be exactly those whose codes the
+// databases' SJIS_0208 reads.
+TEST_F(LogonProceduresTest, TheEngineReadsCodePage932AndSjis0208AsTheProgramSays) {
     TransactionGuard guard(tr_);
-    Statement st(tr_, "EXECUTE BLOCK RETURNS (CODE INTEGER, TEXT VARCHAR(8) CHARACTER SET OCTETS) "
-                      "AS DECLARE L INTEGER = 129; DECLARE T INTEGER; BEGIN "
-                      "WHILE (L <= 252) DO BEGIN T = 64; WHILE (T <= 252) DO BEGIN "
-                      "CODE = L * 256 + T; "
-                      "BEGIN TEXT = CAST(CAST(CAST(ASCII_CHAR(L) || ASCII_CHAR(T) "
-                      "AS VARCHAR(2) CHARACTER SET OCTETS) AS VARCHAR(2) CHARACTER SET CP943C) "
-                      "AS VARCHAR(2) CHARACTER SET UTF8); "
-                      "WHEN ANY DO TEXT = NULL; END "
-                      "SUSPEND; T = T + 1; END L = L + 1; END END");
+    Statement st(tr_,
+                 "EXECUTE BLOCK RETURNS (CODE INTEGER, CP932 VARCHAR(8) CHARACTER SET OCTETS, "
+                 "JIS VARCHAR(8) CHARACTER SET OCTETS) "
+                 "AS DECLARE L INTEGER = 129; DECLARE T INTEGER; "
+                 "DECLARE B VARCHAR(2) CHARACTER SET OCTETS; BEGIN "
+                 "WHILE (L <= 252) DO BEGIN T = 64; WHILE (T <= 252) DO BEGIN "
+                 "CODE = L * 256 + T; "
+                 "B = CAST(ASCII_CHAR(L) || ASCII_CHAR(T) AS VARCHAR(2) CHARACTER SET OCTETS); "
+                 "BEGIN CP932 = CAST(CAST(B AS VARCHAR(2) CHARACTER SET CP943C) "
+                 "AS VARCHAR(2) CHARACTER SET UTF8); "
+                 "WHEN ANY DO CP932 = NULL; END "
+                 "BEGIN JIS = CAST(CAST(B AS VARCHAR(2) CHARACTER SET SJIS_0208) "
+                 "AS VARCHAR(2) CHARACTER SET UTF8); "
+                 "WHEN ANY DO JIS = NULL; END "
+                 "SUSPEND; T = T + 1; END L = L + 1; END END");
     st.open();
-    std::map<int, std::string> engine;
+    std::map<int, std::string> cp932;
+    std::map<int, std::string> jis;
     while (st.fetch()) {
-        if (!st.isNull("TEXT")) {
-            engine[st.getInt("CODE")] = st.getText("TEXT");
+        const int code = st.getInt("CODE");
+        if (!st.isNull("CP932")) {
+            cp932[code] = st.getText("CP932");
+        }
+        if (!st.isNull("JIS") && st.getText("JIS") != "\uFFFD") {
+            jis[code] = st.getText("JIS");
         }
     }
     guard.commit();
     int compared = 0;
     for (int lead = 0x81; lead <= 0xFC; lead = lead == 0x9F ? 0xE0 : lead + 1) {
         for (int trail = 0x40; trail <= 0xFC; trail = trail == 0x7E ? 0x80 : trail + 1) {
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
             std::string program;
             try {
-                program =
-                    SjisToUtf8(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+                program = SjisToUtf8(bytes);
             } catch (const SjisError&) {
                 continue; // the program never sends this code
             }
             const int code = lead * 256 + trail;
             SCOPED_TRACE(code);
-            ASSERT_TRUE(engine.count(code) == 1);
-            EXPECT_EQ(engine[code], program);
+            ASSERT_TRUE(cp932.count(code) == 1);
+            EXPECT_EQ(cp932[code], program);
+            if (Utf8ToSjis(program) == bytes) {
+                // The code the program writes for the character.
+                EXPECT_EQ(FirstCharacterOutsideSjis0208(program) == std::nullopt,
+                          jis.count(code) == 1);
+            }
             ++compared;
         }
     }
