@@ -4,6 +4,7 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/db_error_explanation.h"
+#include "data/folder_name_check.h"
 #include "data/local_settings_file.h"
 #include "db/engine_codes.h"
 #include "db/statement.h"
@@ -160,6 +161,14 @@ SignOnResult SignOnCheck(DataModule& dm, LocalSettingsFile& settingsFile,
                      kServerSettingsHint);
             return SignOnResult::Refused;
         }
+    }
+
+    // Every data folder lies below the system folder, and the data list
+    // keeps them in the databases' character set.
+    if (const std::string problem = DatabaseFolderProblem("データの場所", settings.systemFolder);
+        !problem.empty()) {
+        ui.error(request.kind == 1 ? problem + "\r" + kServerSettingsHint : problem);
+        return SignOnResult::Refused;
     }
 
     dm.connections().systemDatabase().detach();

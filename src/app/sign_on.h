@@ -47,7 +47,9 @@ std::string ServerSharePath(const std::string& systemFolder, const std::string& 
 /// The sign-on check behind the sign-on dialog's OK button, without the
 /// dialog: reads the connection settings of the chosen kind (the kind
 /// becomes the context's connection kind), checks the code (a number above
-/// 9) and, for client/server, the server's host and folder, connects the
+/// 9) and, for client/server, the server's host and folder, refuses a
+/// system folder whose path holds a character the databases cannot hold
+/// (DatabaseFolderProblem, "データの場所"), connects the
 /// system database afresh and runs LOGONUSERTEST with the computer name, the
 /// group number, the code, application version 2 and the password.
 /// Every message goes through the data module's UserInteraction; the texts

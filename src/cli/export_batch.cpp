@@ -11,6 +11,7 @@
 #include "data/app_context.h"
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "data/folder_name_check.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_state_clearing.h"
 #include "datasets/open_data_set.h"
@@ -129,6 +130,11 @@ int ExportBatch::RunClearState(const ExportBatchOptions& options, AppStartup& st
 
 int ExportBatch::ClearState(const ExportBatchOptions& options, DataModule& dm) {
     const std::string folder = AbsoluteFolder(options.dataFolder);
+    if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
+        !problem.empty()) {
+        ui_.error(problem);
+        return kExitRefused;
+    }
     const bool standalone = context_.connectionSettings.kind == kLocalConnection;
     const std::string dataFile = JoinPath(folder, dm.connections().dataSetFile());
     if (!(standalone ? FileExists(dataFile)

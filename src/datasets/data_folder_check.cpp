@@ -4,6 +4,7 @@
 #include "common/user_interaction.h"
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "data/folder_name_check.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -144,6 +145,12 @@ DataFolderCheck CheckDataFolder(DataModule& dm, const std::string& folder) {
     DataFolderCheck check;
     if (TrimBlanks(folder).empty()) {
         check.result = -2;
+        return check;
+    }
+    if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
+        !problem.empty()) {
+        dm.ui().error(problem);
+        check.reported = true;
         return check;
     }
     AppContext& context = dm.context();

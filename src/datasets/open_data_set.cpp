@@ -76,9 +76,10 @@ OpenPassResult Connect(DataModule& dm, std::string_view minimumVersion) {
 OpenPassResult OpenChosenDataSet(DataModule& dm, std::string_view minimumVersion) {
     AppContext& context = dm.context();
     if (!ConvLocalPathToSharePath(dm, context.currentDataSet.dataFolder).ok) {
-        return {
-            OpenStep::PathNotConverted,
-            "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r"};
+        const std::string listed = ListedFolderProblem(dm);
+        return {OpenStep::PathNotConverted,
+                (listed.empty() ? "共有データパスの変換に失敗しました。" : listed + "\r") +
+                    "\rデータ選択画面を開き、選択しなおしますか？\r"};
     }
     if (ReceiveSharedData(dm, context.sharedAutoTransfer) != 1) {
         return {OpenStep::SharedNotReady, {}};

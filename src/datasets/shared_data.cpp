@@ -4,6 +4,7 @@
 #include "common/text_number.h"
 #include "data/data_folder_parts.h"
 #include "data/data_module.h"
+#include "data/folder_name_check.h"
 #include "data/report_failures.h"
 #include "datasets/shared_copy.h"
 #include "db/statement.h"
@@ -73,7 +74,40 @@ SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder
     return info;
 }
 
+std::string ListedFolderProblem(DataModule& dm) {
+    try {
+        Transaction& tr = dm.connections().systemTransaction();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        Statement st(tr, "SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID1) "
+                         "UNION ALL "
+                         "SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID2)");
+        const std::int32_t group = dm.context().connectionSettings.groupNumber;
+        st.setInt("GROUPID1", group);
+        st.setInt("GROUPID2", group);
+        st.open();
+        std::string problem;
+        while (problem.empty() && st.fetch()) {
+            problem = verda::RegisteredFolderProblem(st.getText("PASNAME"));
+        }
+        st.close();
+        guard.commit();
+        return problem;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 namespace {
+
+/// The message of a shared path that could not be converted: the folder of
+/// the data list that stops the comparison, when there is one.
+void ReportConversionFailure(DataModule& dm, std::string_view message) {
+    if (const std::string problem = ListedFolderProblem(dm); !problem.empty()) {
+        dm.ui().error(problem);
+        return;
+    }
+    dm.ui().warn(message);
+}
 
 /// Closes the progress window however the transfer ends.
 class TransferProgress {
@@ -100,7 +134,8 @@ std::int32_t ReceiveSharedData(DataModule& dm, bool autoFlag) {
     const std::string folder = context.currentDataSet.dataFolder;
     const SharePathInfo info = ConvLocalPathToSharePath(dm, folder);
     if (!info.ok) {
-        dm.ui().warn("共有データパスの変換に失敗しました。データ選択画面を開きます。");
+        ReportConversionFailure(dm,
+                                "共有データパスの変換に失敗しました。データ選択画面を開きます。");
         return 0;
     }
     if (info.netDrive != 1 || info.shareLock != 0) {

@@ -31,10 +31,19 @@ struct SharePathInfo {
 /// "DataList.ConvLocalPathToSharePath"; ok is false then.
 SharePathInfo ConvLocalPathToSharePath(DataModule& dm, const std::string& folder);
 
+/// Why the folders of the data list cannot be compared, when the list itself
+/// is the cause: a folder registered in the group's data list (DATALIST,
+/// CHILD_DATALIST) whose path the databases cannot read makes every
+/// UPPER(PASNAME) of the list fail, whichever data set is opened. The text
+/// naming it (RegisteredFolderProblem); empty when there is none or the list
+/// cannot be read.
+std::string ListedFolderProblem(DataModule& dm);
+
 /// Before a chosen data set (the current data folder) is connected: 1 when it
 /// is ready (server kinds, a data set that is not shared, or a shared one
 /// already fetched to this computer), 0 when not, after a warning:
-/// "共有データパスの変換に失敗しました。データ選択画面を開きます。" or, with
+/// "共有データパスの変換に失敗しました。データ選択画面を開きます。" (the error
+/// of ListedFolderProblem instead when it names a folder) or, with
 /// autoFlag off, "このデータは共有取得が行われていません。データ選択画面を開き
 /// ます。". With autoFlag set a shared data set on the server is fetched
 /// (the context's shared row transfers, silent) under the progress window
