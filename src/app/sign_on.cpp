@@ -6,6 +6,7 @@
 #include "data/database_connections.h"
 #include "data/db_error_explanation.h"
 #include "data/db_error_reporter.h"
+#include "data/folder_name_check.h"
 #include "data/local_settings_file.h"
 #include "data/operator_session.h"
 #include "db/engine_codes.h"
@@ -168,6 +169,14 @@ SignOnResult SignOnChecker::check(LocalSettingsFile& settingsFile, const SignOnR
                      kServerSettingsHint);
             return SignOnResult::Refused;
         }
+    }
+
+    // Every data folder lies below the system folder, and the data list
+    // keeps them in the databases' character set.
+    if (const std::string problem = DatabaseFolderProblem("データの場所", settings.systemFolder);
+        !problem.empty()) {
+        ui_.error(request.kind == 1 ? problem + "\r" + kServerSettingsHint : problem);
+        return SignOnResult::Refused;
     }
 
     connections_.systemDatabase().detach();

@@ -60,9 +60,11 @@ public:
 
     /// Reads the connection settings of the chosen kind (the kind becomes the
     /// context's connection kind), checks the code (a number above 9) and,
-    /// for client/server, the server's host and folder, connects the system
-    /// database afresh and runs LOGONUSERTEST with the computer name, the
-    /// group number, the code, application version 2 and the password.
+    /// for client/server, the server's host and folder, refuses a system
+    /// folder whose path holds a character the databases cannot hold
+    /// (DatabaseFolderProblem, "データの場所"), connects the system database
+    /// afresh and runs LOGONUSERTEST with the computer name, the group
+    /// number, the code, application version 2 and the password.
     ///
     /// A data server that refuses the system folder (its DatabaseAccess, or a
     /// folder name it cannot read) gets the reason in Japanese with the

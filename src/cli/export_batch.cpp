@@ -11,6 +11,7 @@
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
+#include "data/folder_name_check.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
@@ -123,6 +124,11 @@ int ExportBatch::RunClearState(const ExportBatchOptions& options) {
 
 int ExportBatch::ClearState(const ExportBatchOptions& options) {
     const std::string folder = AbsoluteFolder(options.dataFolder);
+    if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
+        !problem.empty()) {
+        ui_.error(problem);
+        return kExitRefused;
+    }
     const bool standalone = context_.connectionSettings.kind == kLocalConnection;
     const std::string dataFile = JoinPath(folder, session_.connections().dataSetFile());
     if (!(standalone ? FileExists(dataFile)

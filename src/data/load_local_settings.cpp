@@ -1,6 +1,7 @@
 #include "data/load_local_settings.h"
 
 #include "common/ascii_case.h"
+#include "data/folder_name_check.h"
 #include "data/local_settings_file.h"
 #include "data/startup_error.h"
 #include "platform/ini_file.h"
@@ -75,6 +76,14 @@ void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
                                    "%s", context.componentTitle));
     }
     folders.dataFolder = JoinPath(commonData, source.homeDir);
+    // The local settings file keeps paths below this folder (the system
+    // folder of the standalone kind) in Shift-JIS: a character that does not
+    // come back from it would leave the programs looking for another folder.
+    if (const std::string problem =
+            SettingsFolderProblem("財務システムの共通データフォルダ", folders.dataFolder);
+        !problem.empty()) {
+        throw StartupError(problem);
+    }
 
     folders.iniFolder = JoinPath(folders.dataFolder, "ini");
     folders.logFolder = JoinPath(folders.dataFolder, "log");

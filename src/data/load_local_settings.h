@@ -28,9 +28,10 @@ struct LocalSettingsSource {
 /// 10000; clears the component title and the current data folder.
 ///
 /// Throws StartupError with the text to show when the program may not run:
-/// no application data folder, or no default settings file could be
-/// written. Other failures (an unreadable settings file) throw their own
-/// errors.
+/// no application data folder, one whose path holds a character that does
+/// not come back from the Shift-JIS settings file (SettingsFolderProblem),
+/// or no default settings file could be written. Other failures (an
+/// unreadable settings file) throw their own errors.
 void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context);
 
 } // namespace verda

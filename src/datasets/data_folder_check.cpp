@@ -5,6 +5,7 @@
 #include "data/app_context.h"
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
+#include "data/folder_name_check.h"
 #include "datasets/data_set_session.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -152,6 +153,12 @@ DataFolderCheck DataFolderChecks::checkFolder(const std::string& folder) {
     DataFolderCheck check;
     if (TrimBlanks(folder).empty()) {
         check.result = -2;
+        return check;
+    }
+    if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
+        !problem.empty()) {
+        ui_.error(problem);
+        check.reported = true;
         return check;
     }
     AppContext& context = context_;

@@ -45,7 +45,9 @@ public:
     std::uint8_t checkState(const std::string& folder, bool messages);
 
     /// The folder check of a selection for another program (processing type
-    /// 3), with messages: an empty folder gives -2; a state that is not
+    /// 3), with messages: an empty folder gives -2; a folder whose path holds
+    /// a character the databases cannot hold -1 after the error naming it
+    /// (DatabaseFolderProblem, "データフォルダ"); a state that is not
     /// allowed -1, or -3 when the data check found damage; otherwise 1 when
     /// the database file exists (client/server: the server says so through
     /// "FExist", else the warning and -1) and 0 when not. An error raised by

@@ -83,9 +83,10 @@ OpenPassResult OpenChosenDataSet(AppContext& context, DataSetSession& dataSets,
                                  SharedDataTransfer& sharedData, UserInteraction& ui,
                                  std::string_view minimumVersion) {
     if (!sharedData.sharePathOf(context.currentDataSet.dataFolder).ok) {
-        return {
-            OpenStep::PathNotConverted,
-            "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r"};
+        const std::string listed = sharedData.listedFolderProblem();
+        return {OpenStep::PathNotConverted,
+                (listed.empty() ? "共有データパスの変換に失敗しました。" : listed + "\r") +
+                    "\rデータ選択画面を開き、選択しなおしますか？\r"};
     }
     if (sharedData.receive(context.sharedAutoTransfer) != 1) {
         return {OpenStep::SharedNotReady, {}};

@@ -16,7 +16,9 @@ enum class OpenStep {
     /// Connected, marked in use, basic settings read, rights and data
     /// version accepted.
     Opened,
-    /// The folder's shared path could not be worked out.
+    /// The folder's shared path could not be worked out; the question names
+    /// the registered folder that stops the data list's comparisons when
+    /// that is the cause (ListedFolderProblem).
     PathNotConverted,
     /// A shared data set is not ready on this computer; the receive has
     /// shown its warning.

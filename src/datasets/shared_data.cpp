@@ -8,6 +8,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/db_error_reporter.h"
+#include "data/folder_name_check.h"
 #include "data/report_failures.h"
 #include "datasets/shared_copy.h"
 #include "db/statement.h"
@@ -79,6 +80,28 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
     return info;
 }
 
+std::string ListedFolderProblem(DatabaseConnections& connections, std::int32_t groupNumber) {
+    try {
+        Transaction& tr = connections.systemTransaction();
+        TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
+        Statement st(tr, "SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID1) "
+                         "UNION ALL "
+                         "SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID2)");
+        st.setInt("GROUPID1", groupNumber);
+        st.setInt("GROUPID2", groupNumber);
+        st.open();
+        std::string problem;
+        while (problem.empty() && st.fetch()) {
+            problem = verda::RegisteredFolderProblem(st.getText("PASNAME"));
+        }
+        st.close();
+        guard.commit();
+        return problem;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 namespace {
 
 /// Closes the progress window however the transfer ends.
@@ -108,6 +131,18 @@ SharePathInfo SharedDataTransfer::sharePathOf(const std::string& folder) {
     return ConvLocalPathToSharePath(context_.connectionSettings, connections_, reporter_, folder);
 }
 
+std::string SharedDataTransfer::listedFolderProblem() {
+    return ListedFolderProblem(connections_, context_.connectionSettings.groupNumber);
+}
+
+void SharedDataTransfer::reportConversionFailure(std::string_view message) {
+    if (const std::string problem = listedFolderProblem(); !problem.empty()) {
+        ui_.error(problem);
+        return;
+    }
+    ui_.warn(message);
+}
+
 std::int32_t SharedDataTransfer::receive(bool autoFlag) {
     AppContext& context = context_;
     if (context.connectionSettings.kind != kLocalConnection) {
@@ -116,7 +151,7 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
     const std::string folder = context.currentDataSet.dataFolder;
     const SharePathInfo info = sharePathOf(folder);
     if (!info.ok) {
-        ui_.warn("共有データパスの変換に失敗しました。データ選択画面を開きます。");
+        reportConversionFailure("共有データパスの変換に失敗しました。データ選択画面を開きます。");
         return 0;
     }
     if (info.netDrive != 1 || info.shareLock != 0) {

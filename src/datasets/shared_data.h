@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace verda {
 
@@ -38,6 +39,14 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
                                        DatabaseConnections& connections, DbErrorReporter& reporter,
                                        const std::string& folder);
 
+/// Why the folders of the data list cannot be compared, when the list itself
+/// is the cause: a folder registered in the group's data list (DATALIST,
+/// CHILD_DATALIST) whose path the databases cannot read makes every
+/// UPPER(PASNAME) of the list fail, whichever data set is opened. The text
+/// naming it (RegisteredFolderProblem); empty when there is none or the list
+/// cannot be read.
+std::string ListedFolderProblem(DatabaseConnections& connections, std::int32_t groupNumber);
+
 /// The automatic receive and send of the current data set's shared data,
 /// around its opening and its close.
 class SharedDataTransfer {
@@ -51,11 +60,15 @@ public:
     /// ConvLocalPathToSharePath with the transfer's services.
     SharePathInfo sharePathOf(const std::string& folder);
 
+    /// ListedFolderProblem of the signed-on group.
+    std::string listedFolderProblem();
+
     /// Before a chosen data set (the current data folder) is connected: 1
     /// when it is ready (server kinds, a data set that is not shared, or a
     /// shared one already fetched to this computer), 0 when not, after a
     /// warning: "共有データパスの変換に失敗しました。データ選択画面を開きます。"
-    /// or, with autoFlag off, "このデータは共有取得が行われていません。データ選択
+    /// (the error of ListedFolderProblem instead when it names a folder) or,
+    /// with autoFlag off, "このデータは共有取得が行われていません。データ選択
     /// 画面を開きます。". With autoFlag set a shared data set on the server is
     /// fetched (the context's shared row transfers, silent) under the progress
     /// window "共有データ受信中"; a fetch that copied nothing or left no
@@ -78,6 +91,10 @@ public:
     std::int32_t send(bool autoFlag);
 
 private:
+    /// The error naming the data list's folder that stops the comparison,
+    /// when there is one; else the warning message.
+    void reportConversionFailure(std::string_view message);
+
     AppContext& context_;
     DatabaseConnections& connections_;
     DatabaseMaintenance& maintenance_;

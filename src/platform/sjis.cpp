@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unicode/ucnv.h>
 #include <utility>
 
@@ -250,6 +251,63 @@ bool IsSjisEncodable(char32_t c) {
     bool ok = false;
     EncodeChar(c, ok);
     return ok;
+}
+
+namespace {
+
+/// The code of a character whose Shift-JIS form reads back as itself.
+std::optional<std::uint16_t> RoundTripCode(char32_t c) {
+    bool ok = false;
+    const std::uint16_t code = EncodeChar(c, ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    // Single bytes are ASCII and half-width katakana, both read back as
+    // themselves.
+    if (code >= 0x100 && GetTables().decode[code] != c) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+template <typename Keeps>
+std::optional<char32_t> FirstCharacterNotKept(std::string_view utf8, Keeps keeps) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t c = kReplacement;
+        try {
+            c = NextUtf8(utf8, pos);
+        } catch (const SjisError&) {
+            return kReplacement;
+        }
+        if (!keeps(c)) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsSjisRoundTrip(char32_t c) {
+    return RoundTripCode(c).has_value();
+}
+
+bool IsSjis0208Character(char32_t c) {
+    const std::optional<std::uint16_t> code = RoundTripCode(c);
+    if (!code) {
+        return false;
+    }
+    const unsigned lead = *code >> 8;
+    return lead == 0 || (lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0xEA);
+}
+
+std::optional<char32_t> FirstCharacterWithoutSjisRoundTrip(std::string_view utf8) {
+    return FirstCharacterNotKept(utf8, IsSjisRoundTrip);
+}
+
+std::optional<char32_t> FirstCharacterOutsideSjis0208(std::string_view utf8) {
+    return FirstCharacterNotKept(utf8, IsSjis0208Character);
 }
 
 std::size_t SjisByteLength(std::string_view utf8) {

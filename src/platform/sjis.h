@@ -3,6 +3,7 @@
 #include "platform/sjis_error.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,29 @@ std::string Utf8ToSjis(std::string_view utf8);
 /// True when the character has a Shift-JIS form (including the JIS-style
 /// characters accepted on encoding).
 bool IsSjisEncodable(char32_t c);
+
+/// True when the character's Shift-JIS form reads back as the character
+/// itself: false for characters without a form and for the JIS-style
+/// characters accepted on encoding (U+301C is written as 0x8160 and read back
+/// as U+FF5E).
+bool IsSjisRoundTrip(char32_t c);
+
+/// True when the character round-trips (IsSjisRoundTrip) and its code is one
+/// of JIS X 0208, the character set the accounting system's databases keep
+/// texts in (SJIS_0208): ASCII, half-width katakana, and the double-byte
+/// codes of lead bytes 0x81-0x84, 0x88-0x9F and 0xE0-0xEA. False for the
+/// code page 932 extensions: the NEC row 13 symbols (① ㈱ №, lead byte
+/// 0x87), the IBM extension kanji (髙 﨑, 0xFA-0xFC) and the user-defined
+/// area (0xF0-0xF9), which SJIS_0208 cannot read.
+bool IsSjis0208Character(char32_t c);
+
+/// The first character of a UTF-8 text for which IsSjisRoundTrip is false,
+/// or nullopt; a byte sequence that is no UTF-8 gives U+FFFD.
+std::optional<char32_t> FirstCharacterWithoutSjisRoundTrip(std::string_view utf8);
+
+/// The first character of a UTF-8 text for which IsSjis0208Character is
+/// false, or nullopt; a byte sequence that is no UTF-8 gives U+FFFD.
+std::optional<char32_t> FirstCharacterOutsideSjis0208(std::string_view utf8);
 
 /// Length in bytes of the Shift-JIS form of a UTF-8 text. Throws SjisError
 /// like Utf8ToSjis.

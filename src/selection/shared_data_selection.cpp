@@ -4,6 +4,7 @@
 #include "data/app_context.h"
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
+#include "data/folder_name_check.h"
 #include "data/operator_session.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
@@ -143,6 +144,14 @@ bool SharedDataSelection::ChooseFolder(int index) {
 }
 
 bool SharedDataSelection::Load(bool rescan) {
+    // The shared server list keeps the paths below the shared folder in the
+    // databases, and a chosen data set's path goes into the data list.
+    if (const std::string problem = DatabaseFolderProblem("共有フォルダ", sharedFolder());
+        !problem.empty()) {
+        ui_.error(problem);
+        display_.clear();
+        return false;
+    }
     const bool read =
         list_.ServerExecute(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
     display_ = FilterRows(list_.rows(), active_);
@@ -256,6 +265,18 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
                  "共有サーバー上のデータ領域が削除された可能性があります。\r"
                  "共有サーバーが起動している場合は [更新]ボタンを押しデータリストの再作成を行って"
                  "下さい。");
+        return std::nullopt;
+    }
+    // A folder on the share named with a character the databases cannot
+    // hold: the data list would get it.
+    std::string problem = DatabaseFolderProblem("データフォルダ", row.PASNAME);
+    for (const DataListRow& child : entry.children) {
+        if (problem.empty()) {
+            problem = DatabaseFolderProblem("データフォルダ", child.PASNAME);
+        }
+    }
+    if (!problem.empty()) {
+        ui_.error(problem);
         return std::nullopt;
     }
     const std::string dataFile = services_.connections.dataSetFile();

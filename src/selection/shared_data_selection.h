@@ -63,7 +63,9 @@ public:
     bool ChooseFolder(int index);
     /// Reads the list again in the current sort and filters it by the
     /// active condition; with rescan it is rebuilt from the folders first
-    /// ("更新"). False after a reported failure.
+    /// ("更新"). False after a reported failure; a shared folder whose path
+    /// holds a character the databases cannot hold is refused with the error
+    /// naming it (DatabaseFolderProblem, "共有フォルダ") and shows no rows.
     bool Load(bool rescan);
 
     /// A click on a column header: the name, code, fiscal year, period and
@@ -98,7 +100,9 @@ public:
     std::string ChooseCaption(const SharedGridRow* focused) const;
 
     /// Choosing a row (F12, Enter, double click). Members are ignored; a
-    /// refused row shows why. The choice when the dialog closes with OK.
+    /// refused row shows why (also a folder of the data set or of a member
+    /// whose name the databases cannot hold). The choice when the dialog
+    /// closes with OK.
     std::optional<SharedDataChoice> Choose(const SharedGridRow& row);
 
     /// What the data details are given for a row (mode 1, read-only, the

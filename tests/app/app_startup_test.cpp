@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/open_data_set.h"
+#include "datasets/shared_data.h"
 #include "platform/ini_file.h"
 
 #include <fstream>
@@ -225,6 +226,103 @@ TEST_F(AppStartupTest, MissingSystemDatabaseExplainsTheStandaloneReasons) {
                                    "２）別のプロセスがデータファイルを使用中。");
 }
 
+// Every data folder lies below the system folder: one whose path holds a
+// character the databases cannot hold is refused at sign-on, in both kinds,
+// before the system database is connected (the standalone one here works).
+TEST_F(AppStartupTest, ASystemFolderTheDatabasesCannotHoldIsRefusedAtSignOn) {
+    start();
+    const std::filesystem::path local = temp / "経理 髙橋/data";
+    std::filesystem::create_directories(local);
+    CreateSystemDatabase((local / "ztaccdef.fdb").string(), params());
+    run((local / "ztaccdef.fdb").string(), [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO OPERATOR (GROUPID,OPCODE,OPNAME,PASWORD,JOBLEVEL,"
+                            "JIMUSHO) VALUES (10000,10,'山田太郎','pw10',1,0)");
+    });
+    IniFile ini(context.appFolders.settingsFile);
+    ini.writeString("LOCAL", "SYSDIR", local.string());
+    ini.writeString("SERVER", "HOSTNAME", "127.0.0.1/1");
+    ini.writeString("SERVER", "SYSDIR", "/srv/経理①/data");
+    ini.flush();
+    startup->BeginSignOn();
+    struct Case {
+        std::uint8_t kind;
+        std::string folder;
+        std::string character;
+        std::string end;
+    };
+    const std::string allowed =
+        "フォルダ名には、JIS X 0208の文字（JIS第1・第2水準の漢字、ひらがな、"
+        "カタカナ、全角の英数字・記号）と半角の英数字・記号・カナを使用して"
+        "下さい。";
+    const Case cases[] = {
+        {0, local.string(), "「髙」（U+9AD9）", allowed},
+        {1, "/srv/経理①/data", "「①」（U+2460）",
+         allowed + "\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ui.messages.clear();
+        LocalSettingsFile file = startup->localSettingsFile();
+        EXPECT_EQ(startup->checkSignOn(file, {c.kind, "10", "pw10", {}}), SignOnResult::Refused);
+        EXPECT_EQ(ui.texts(),
+                  std::vector<std::string>{
+                      "データの場所のパスに、財務システムのデータベースにそのまま保存できない文字" +
+                      c.character +
+                      "が含まれているため、このフォルダは使用できません。\r\r【データの場所】\r　" +
+                      c.folder + "\r\r" + c.end});
+        EXPECT_FALSE(startup->dm().connections().systemDatabase().connected());
+    }
+    int records = -1;
+    run((local / "ztaccdef.fdb").string(), [&](Transaction& tr) {
+        Statement st(tr, "SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        st.open();
+        st.fetch();
+        records = st.getInt("N");
+        st.close();
+    });
+    EXPECT_EQ(records, 0);
+}
+
+// A folder the accounting system registered whose path the databases cannot
+// read stops the comparison of the data list's folders for every data set:
+// opening another one names that folder instead of the failed conversion.
+TEST_F(AppStartupTest, AListedFolderTheDatabasesCannotReadIsNamedWhenADataSetIsOpened) {
+    makeSystemDatabase();
+    const std::string sound = makeDataSet(1);
+    const std::string listed = (dataRoot() / "DATA/髙橋").string();
+    run(systemFolder() + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement st(tr, "INSERT INTO DATALIST (REC,GROUPID,PASNAME,ENTTEXT,DATATYPE) "
+                         "VALUES (2,10000,:PASNAME,'高橋商店',2)");
+        st.setText("PASNAME", listed);
+        st.execute();
+    });
+    startSignedOn();
+    context.currentDataSet.dataFolder = sound;
+    const std::string problem =
+        "データリストに登録されているデータフォルダのパスに、財務システムのデータベースが"
+        "読めない文字「髙」（U+9AD9）が含まれているため、データリストのフォルダを照合でき"
+        "ません。財務システムで、このデータフォルダの場所を変更するか、登録を削除して下さい。"
+        "\r\r【データフォルダ】\r　" +
+        listed +
+        "\r\rフォルダ名には、JIS X 0208の文字（JIS第1・第2水準の漢字、ひらがな、カタカナ、"
+        "全角の英数字・記号）と半角の英数字・記号・カナを使用して下さい。";
+    // The wizard's question before it offers the data selection again.
+    const OpenPassResult result =
+        OpenChosenDataSet(context, startup->dataSets(), startup->dm().settingsReader(),
+                          startup->sharedData(), ui, "9.0.0");
+    EXPECT_EQ(result.step, OpenStep::PathNotConverted);
+    EXPECT_EQ(result.question, problem + "\r\rデータ選択画面を開き、選択しなおしますか？\r");
+    EXPECT_FALSE(startup->dataSetOpen());
+
+    // The receive of the shared data (the batch program's road) shows it as
+    // the error it is.
+    ui.messages.clear();
+    EXPECT_EQ(startup->sharedData().receive(false), 0);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{problem});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+}
+
 TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
     makeSystemDatabase();
     const std::string folder = makeDataSet(1);
@@ -315,6 +413,10 @@ TEST_F(AppStartupTest, DataFolderStates) {
         Utf8ToSjis("[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000020\r\nOPERATOR=管理者\r\n"));
     const std::string damaged = makeDataSet(3);
     test::WriteBytes(std::filesystem::path(damaged) / "ztacc.ini", "[DATASTS]\r\nSTATUS=10\r\n");
+    // A sound data set in a folder named with characters the databases
+    // cannot hold (not registered: the list could not hold it either).
+    const std::filesystem::path beyond = dataRoot() / "DATA/髙橋①";
+    std::filesystem::copy(sound, beyond);
     startSignedOn();
     struct Case {
         std::string folder;
@@ -326,6 +428,12 @@ TEST_F(AppStartupTest, DataFolderStates) {
         {sound, 1, false, ""},
         {(dataRoot() / "DATA/9").string(), -1, true, "このフォルダには財務データがありません。\r"},
         {"  ", -2, false, ""},
+        {beyond.string(), -1, true,
+         "データフォルダのパスに、財務システムのデータベースにそのまま保存できない文字「髙」"
+         "（U+9AD9）が含まれているため、このフォルダは使用できません。\r\r【データフォルダ】\r　" +
+             beyond.string() +
+             "\r\rフォルダ名には、JIS X 0208の文字（JIS第1・第2水準の漢字、ひらがな、カタカナ、"
+             "全角の英数字・記号）と半角の英数字・記号・カナを使用して下さい。"},
         {damaged, -1, false, ""},
         {inUse, -1, true,
          "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押して"

@@ -614,8 +614,9 @@ protected:
     std::vector<std::unique_ptr<test::ScopedEnv>> env;
 };
 
-/// The road of the batch program in a plain folder and in one named in
-/// Japanese: the same files, byte for byte.
+/// The road of the batch program in a plain folder, in one named in Japanese
+/// and in one named with the symbols whose code page 932 and JIS forms differ:
+/// the same files, byte for byte.
 class DemoExportFolderTest : public DemoExportTest,
                              public ::testing::WithParamInterface<test::FolderNaming> {
 protected:
@@ -623,7 +624,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, DemoExportFolderTest,
-                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese),
+                         ::testing::Values(test::FolderNaming::Plain, test::FolderNaming::Japanese,
+                                           test::FolderNaming::Symbols),
                          test::FolderNamingName);
 
 // The golden files hold the expected Shift-JIS bytes. With VERDA_UPDATE_GOLDEN
@@ -1334,6 +1336,132 @@ TEST_F(DemoExportTest, AllUsageErrors) {
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(std::filesystem::exists(dir));
         EXPECT_TRUE(std::filesystem::is_empty(temp / "cwd"));
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+}
+
+/// The start of the refusal of a folder whose path holds `character` (as
+/// the message shows it, "「髙」（U+9AD9）"), named as `role`, and the
+/// folder's line; the console writes the line breaks as such.
+void ExpectFolderRefused(const std::string& err, const std::string& role,
+                         const std::string& character, const std::string& folder) {
+    EXPECT_EQ(err.rfind(role + "のパスに、財務システムのデータベースにそのまま保存できない文字" +
+                            character + "が含まれているため、このフォルダは使用できません。\n",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("\n【" + role + "】\n　" + folder + "\n"), std::string::npos) << err;
+}
+
+// A data folder named with characters only code page 932 has (髙 ①) is
+// refused with its path and the first such character, as a single run and
+// when its state is to be cleared, before anything is read or written; an
+// output folder so named takes the file, whose path reaches no database.
+TEST_F(DemoExportTest, ADataFolderTheDatabasesCannotHoldIsRefusedWhereTheOutputFolderIsNot) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::filesystem::path beyond = temp / "髙橋 ①" / "1";
+    std::filesystem::create_directories(beyond.parent_path());
+    std::filesystem::copy(set.folder, beyond);
+    const std::string output = (temp / "out/refused.xml").string();
+    const std::vector<std::string> operatorCode = {"--operator",
+                                                   std::to_string(inst.administrator().number)};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"export", {"--data-folder", beyond.string(), "--output", output}},
+        {"clear the state", {"--clear-state", "--data-folder", beyond.string()}},
+    };
+    const std::string stateBefore = test::ReadBytes(beyond / "ztacc.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), operatorCode.begin(), operatorCode.end());
+        const RunResult r = finish(spawn(args, inst.administrator().password));
+        EXPECT_EQ(r.status, 1) << r.err;
+        ExpectFolderRefused(r.err, "データフォルダ", "「髙」（U+9AD9）", beyond.string());
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_EQ(test::ReadBytes(beyond / "ztacc.ini"), stateBefore);
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+
+    const std::string plain = (temp / "out/plain.xml").string();
+    ASSERT_EQ(run(set.folder, inst.administrator(), inst.administrator().password, plain).status,
+              0);
+    const std::filesystem::path named = temp / "出力 髙橋①～" / "山田商店.xml";
+    std::filesystem::create_directories(named.parent_path());
+    const RunResult r =
+        run(set.folder, inst.administrator(), inst.administrator().password, named.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, named.string() + "\n");
+    EXPECT_EQ(test::ReadBytes(named), test::ReadBytes(plain));
+}
+
+// A folder registered in the data list (by the accounting system) whose path
+// the databases cannot read stops the comparison of the list's folders for
+// every data set: the run names that folder instead of the failed shared
+// path conversion.
+TEST_F(DemoExportTest, AListedFolderTheDatabasesCannotReadIsNamed) {
+    const std::string listed = (temp / "髙橋 商店" / "12").string();
+    {
+        Attachment db;
+        db.attach(inst.systemDatabase, inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement st(tr, "UPDATE DATALIST SET PASNAME=:PASNAME WHERE REC=11");
+        st.setText("PASNAME", listed);
+        st.execute();
+        tr.commit();
+    }
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/listed.xml").string();
+    const RunResult r =
+        run(set.folder, inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("データリストに登録されているデータフォルダのパスに、財務システムの"
+                          "データベースが読めない文字「髙」（U+9AD9）が含まれているため、"
+                          "データリストのフォルダを照合できません。",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find("\n【データフォルダ】\n　" + listed + "\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(stateOf(set), 1);
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+/// verda-demo builds an installation in a folder named with characters only
+/// code page 932 has (髙 ①), as the accounting system would: its system
+/// folder is refused at the sign-on, in a single run and over the data list.
+class BeyondJisX0208ExportTest : public DemoExportTest {
+protected:
+    BeyondJisX0208ExportTest() : DemoExportTest(test::FolderNaming::BeyondJisX0208) {}
+};
+
+TEST_F(BeyondJisX0208ExportTest, TheSystemFolderIsRefusedAtSignOn) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/yamada.xml").string();
+    const std::string all = (temp / "out/all").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"single", {"--data-folder", set.folder, "--output", output}},
+        {"all", {"--all", "--output-dir", all}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--operator", std::to_string(inst.administrator().number)});
+        const RunResult r = finish(spawn(args, inst.administrator().password));
+        EXPECT_EQ(r.status, 1) << r.err;
+        ExpectFolderRefused(r.err, "データの場所", "「髙」（U+9AD9）", inst.systemFolder);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_EQ(stateOf(set), 1);
         EXPECT_EQ(signOnRecords(), 0);
     }
 }

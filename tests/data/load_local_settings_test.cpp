@@ -174,5 +174,48 @@ TEST_F(LoadLocalSettingsTest, WithoutADatabaseAccountNoSettingsFileIsWritten) {
     }
 }
 
+// The local settings file keeps the standalone system folder, below the
+// application data folder, in Shift-JIS: a folder named with a character
+// that does not come back from it stops the start-up with a message naming
+// the folder and the character, before anything is written. Characters that
+// come back pass (those the databases cannot hold are refused at sign-on).
+TEST_F(LoadLocalSettingsTest, AnApplicationDataFolderShiftJisCannotKeepStopsStartUp) {
+    struct Case {
+        const char* name;
+        const char* character; // empty: started
+    };
+    const Case cases[] = {
+        {"経理\u301C事務所", "「\u301C」（U+301C）"},
+        {"José", "「é」（U+00E9）"},
+        {"髙橋 ①～", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path common = temp / c.name;
+        const test::ScopedEnv appData{"VERDA_COMMON_APPDATA", common.string()};
+        const std::string folder = (common / "Korvan").string();
+        AppContext fresh;
+        if (*c.character == '\0') {
+            LoadLocalSettings(source, fresh);
+            EXPECT_EQ(fresh.connectionSettings.systemFolder, folder + "/data");
+            continue;
+        }
+        try {
+            LoadLocalSettings(source, fresh);
+            ADD_FAILURE() << "started";
+        } catch (const StartupError& e) {
+            const std::string text = e.what();
+            EXPECT_TRUE(text.starts_with("財務システムの共通データフォルダのパスに、"
+                                         "財務システムの設定ファイルにそのまま保存できない文字" +
+                                         std::string(c.character)))
+                << text;
+            EXPECT_NE(text.find("\r\r【財務システムの共通データフォルダ】\r　" + folder + "\r"),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_FALSE(std::filesystem::exists(common));
+    }
+}
+
 } // namespace
 } // namespace verda

@@ -1,6 +1,7 @@
 #include "platform/sjis.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace verda {
@@ -175,6 +176,67 @@ TEST(SjisTest, TrimBlanksRemovesHalfAndFullWidthBlanksAtBothEnds) {
     EXPECT_EQ(TrimBlanks("\u3000\u3000"), "");
     EXPECT_EQ(TrimBlanks("\tA\t"), "\tA\t");
     EXPECT_EQ(TrimBlanks(""), "");
+}
+
+// Which characters a path may hold in the accounting system's databases
+// (SJIS_0208) and which come back from any Shift-JIS file as themselves.
+TEST(SjisTest, CharactersOfJisX0208AndCharactersThatComeBack) {
+    struct Case {
+        char32_t c;
+        bool sjis0208;
+        bool roundTrip;
+    };
+    const Case cases[] = {
+        {U'a', true, true},
+        {U' ', true, true},
+        {U'\\', true, true},
+        {U'\uFF71', true, true}, // half-width katakana
+        {U'\u3000', true, true}, // ideographic space
+        {U'経', true, true},
+        {U'熙', true, true},       // the last kanji of JIS X 0208 (0xEAA4)
+        {U'\uFF5E', true, true},   // ～, JIS X 0208's wave dash as code page 932 reads it
+        {U'\uFF0D', true, true},   // －
+        {U'\u2225', true, true},   // ∥
+        {U'\uFFE2', true, true},   // ￢
+        {U'\uFFE0', true, true},   // ￠
+        {U'\uFFE1', true, true},   // ￡
+        {U'\u2015', true, true},   // ―
+        {U'\uFF3C', true, true},   // ＼
+        {U'\u2235', true, true},   // ∵, also in NEC row 13: written with its JIS code
+        {U'\u2460', false, true},  // ①, NEC row 13
+        {U'\u3231', false, true},  // ㈱
+        {U'\u2116', false, true},  // №
+        {U'\u2160', false, true},  // Ⅰ
+        {U'\u2170', false, true},  // ⅰ, IBM extension
+        {U'\u9AD9', false, true},  // 髙
+        {U'\uFA11', false, true},  // 﨑
+        {U'\uE000', false, true},  // user-defined area
+        {U'\u301C', false, false}, // 〜, written as ～
+        {U'\u2016', false, false},
+        {U'\u2212', false, false},
+        {U'\u00A2', false, false},
+        {U'\u00A3', false, false},
+        {U'\u00AC', false, false},
+        {U'\u2014', false, false},
+        {U'\u00A6', false, false},
+        {U'\u00E9', false, false},     // é: no Shift-JIS form
+        {U'\U00020BB7', false, false}, // 𠮷
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        EXPECT_EQ(IsSjis0208Character(c.c), c.sjis0208);
+        EXPECT_EQ(IsSjisRoundTrip(c.c), c.roundTrip);
+    }
+}
+
+TEST(SjisTest, FirstCharacterAPathCannotKeep) {
+    EXPECT_EQ(FirstCharacterOutsideSjis0208("/srv/経理 2024～2025/ﾃﾞｰﾀ\u30001"), std::nullopt);
+    EXPECT_EQ(FirstCharacterOutsideSjis0208("/srv/経理\u301C/髙橋①"), U'\u301C');
+    EXPECT_EQ(FirstCharacterOutsideSjis0208("/srv/経理/髙橋①"), U'\u9AD9');
+    EXPECT_EQ(FirstCharacterOutsideSjis0208("/srv/\xFF/髙"), U'\uFFFD');
+    EXPECT_EQ(FirstCharacterWithoutSjisRoundTrip("/srv/経理/髙橋①"), std::nullopt);
+    EXPECT_EQ(FirstCharacterWithoutSjisRoundTrip("/srv/髙橋 2024\u301C2025"), U'\u301C');
+    EXPECT_EQ(FirstCharacterWithoutSjisRoundTrip("/home/José"), U'\u00E9');
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
+#include "platform/sjis.h"
 #include "schema/accounting_schema.h"
 #include "support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace verda {
 namespace {
@@ -120,6 +125,13 @@ TEST_F(LogonProceduresTest, RefusesWrongCodeOrPasswordAndSignsOnOnce) {
 TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) {
     std::string data = (folder_ / "ztfileman.fdb").string();
     CreateFileManagerDatabase(data, kParams);
+    // A folder named with characters that code page 932 and the connection's
+    // SJIS_0208 read differently (～ ＼ ∥ －) or that only code page 932 has
+    // (① 髙 﨑).
+    const std::filesystem::path named = folder_ / "経理 2024～2025＼∥－ ①髙﨑";
+    std::filesystem::create_directories(named);
+    const std::string japanese = (named / "ztfileman.fdb").string();
+    CreateFileManagerDatabase(japanese, kParams);
 
     struct Case {
         const char* sql;
@@ -131,6 +143,9 @@ TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) 
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FExist", data, 1},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST",
          (folder_ / "missing.fdb").string(), 0},
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST", japanese, 1},
+        {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST",
+         (named / "missing.fdb").string(), 0},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FEXIST", "", 0},
         {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)", "FCOPY", data, 0},
         {"SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)", "DEXIST", folder_.path().string(), 0},
@@ -149,6 +164,68 @@ TEST_F(LogonProceduresTest, ServerFileOperationsAnswerFileExistenceOfDatabases) 
         EXPECT_EQ(st.getInt("WBOOL"), c.wbool);
         guard.commit();
     }
+}
+
+// FILEOPERATION reads its paths with the engine's CP943C: that must read
+// every double-byte code as the program's code page 932 table does, or a
+// path would name another file. And the characters the program takes for
+// JIS X 0208 (IsSjis0208Character) must be exactly those whose codes the
+// databases' SJIS_0208 reads.
+TEST_F(LogonProceduresTest, TheEngineReadsCodePage932AndSjis0208AsTheProgramSays) {
+    TransactionGuard guard(tr_);
+    Statement st(tr_,
+                 "EXECUTE BLOCK RETURNS (CODE INTEGER, CP932 VARCHAR(8) CHARACTER SET OCTETS, "
+                 "JIS VARCHAR(8) CHARACTER SET OCTETS) "
+                 "AS DECLARE L INTEGER = 129; DECLARE T INTEGER; "
+                 "DECLARE B VARCHAR(2) CHARACTER SET OCTETS; BEGIN "
+                 "WHILE (L <= 252) DO BEGIN T = 64; WHILE (T <= 252) DO BEGIN "
+                 "CODE = L * 256 + T; "
+                 "B = CAST(ASCII_CHAR(L) || ASCII_CHAR(T) AS VARCHAR(2) CHARACTER SET OCTETS); "
+                 "BEGIN CP932 = CAST(CAST(B AS VARCHAR(2) CHARACTER SET CP943C) "
+                 "AS VARCHAR(2) CHARACTER SET UTF8); "
+                 "WHEN ANY DO CP932 = NULL; END "
+                 "BEGIN JIS = CAST(CAST(B AS VARCHAR(2) CHARACTER SET SJIS_0208) "
+                 "AS VARCHAR(2) CHARACTER SET UTF8); "
+                 "WHEN ANY DO JIS = NULL; END "
+                 "SUSPEND; T = T + 1; END L = L + 1; END END");
+    st.open();
+    std::map<int, std::string> cp932;
+    std::map<int, std::string> jis;
+    while (st.fetch()) {
+        const int code = st.getInt("CODE");
+        if (!st.isNull("CP932")) {
+            cp932[code] = st.getText("CP932");
+        }
+        if (!st.isNull("JIS") && st.getText("JIS") != "\uFFFD") {
+            jis[code] = st.getText("JIS");
+        }
+    }
+    guard.commit();
+    int compared = 0;
+    for (int lead = 0x81; lead <= 0xFC; lead = lead == 0x9F ? 0xE0 : lead + 1) {
+        for (int trail = 0x40; trail <= 0xFC; trail = trail == 0x7E ? 0x80 : trail + 1) {
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            std::string program;
+            try {
+                program = SjisToUtf8(bytes);
+            } catch (const SjisError&) {
+                continue; // the program never sends this code
+            }
+            const int code = lead * 256 + trail;
+            SCOPED_TRACE(code);
+            ASSERT_TRUE(cp932.count(code) == 1);
+            EXPECT_EQ(cp932[code], program);
+            if (Utf8ToSjis(program) == bytes) {
+                // The code the program writes for the character.
+                EXPECT_EQ(FirstCharacterOutsideSjis0208(program) == std::nullopt,
+                          jis.count(code) == 1);
+            }
+            ++compared;
+        }
+    }
+    // Every code of JIS X 0208, the NEC and IBM extensions and the
+    // user-defined area was compared.
+    EXPECT_GT(compared, 7000 + 1880);
 }
 
 } // namespace

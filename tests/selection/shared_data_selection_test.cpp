@@ -126,6 +126,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
     serverDataSet(share + "/sv0003", "佐藤");
     fs::create_directories(share + "/sv0004");
     serverDataSet(share + "/sv0005", "鈴木");
+    serverDataSet(share + "/sv0006 ①", "伊藤");
     SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     // After the list was read: a member damaged, an area being filled, a
@@ -146,6 +147,10 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
         {"空き領域", false,
          "この領域は、現在データが作成されている可能性があるため選択できません。"},
         {"鈴木", false, "共有サーバーが起動していない、接続が切断されている または"},
+        // Its folder's name could not go into the data list.
+        {"伊藤", false,
+         "データフォルダのパスに、財務システムのデータベースにそのまま保存できない文字「①」"
+         "（U+2460）が含まれているため、このフォルダは使用できません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -192,6 +197,35 @@ TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt
     EXPECT_EQ(sel.RowOf(row).DATALOCK, 0);
     ASSERT_TRUE(sel.Load(false));
     EXPECT_EQ(sel.RowOf(rowNamed(sel, "山田")).DATALOCK, 0);
+}
+
+// A shared folder whose path the databases cannot hold (the shared server
+// list and the data list would keep it) is refused with the folder and the
+// character named: no rows are shown or written.
+TEST_F(SharedDataSelectionTest, ASharedFolderTheDatabasesCannotHoldIsRefused) {
+    const std::string beyond = (temp / "髙橋 share/zaltozaimu").string();
+    serverDataSet(beyond + "/sv0001", "山田");
+    dm->operatorSession().sysDef().shareDrive = beyond;
+    SharedDataSelection sel(services(), ui);
+    sel.PrepareWithMounts("");
+    EXPECT_EQ(sel.sharedFolder(), beyond);
+    EXPECT_TRUE(sel.GridRows().empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui.messages[0].text.rfind("共有フォルダのパスに、財務システムのデータベースにそのまま"
+                                        "保存できない文字「髙」（U+9AD9）",
+                                        0),
+              0u)
+        << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find("【共有フォルダ】\r　" + beyond + "\r"), std::string::npos);
+    EXPECT_FALSE(sel.Load(true));
+    Transaction& tr = dm->connections().systemTransaction();
+    tr.start();
+    Statement st(tr, "SELECT COUNT(*) AS N FROM SERVERDATALIST");
+    st.execute();
+    EXPECT_EQ(st.getInt("N"), 0);
+    st.close();
+    tr.commit();
 }
 
 // The shared list has its own search condition (list type 1) beside the data

@@ -238,17 +238,27 @@ TEST_F(ServerFileOperationsTest, RefusesEveryPathOutsideTheDataRoot) {
 
 // Japanese names with blanks are the normal case: every operation works on
 // them inside the root (names with an ideographic space, an ASCII blank and
-// half-width katakana).
+// half-width katakana), also with every character the program can send that
+// the connection's SJIS_0208 reads otherwise than code page 932 or not at
+// all: the symbols whose JIS forms differ (～ － ∥ ￢ ￠ ￡ ―), the NEC row
+// 13 symbols (① ㈱ №), the IBM extension kanji (髙 﨑) and the user-defined
+// area.
 TEST_F(ServerFileOperationsTest, WorksOnJapaneseNamesWithBlanks) {
     WriteBytes(folder() / "元 データ.fdb", "books");
-    const char* const names[] = {"山田商店", "山田\u3000商店", "Yamada Shoten 本店",
-                                 "ﾃﾞｰﾀ 2025\u3000決算"};
+    const char* const names[] = {"山田商店",
+                                 "山田\u3000商店",
+                                 "Yamada Shoten 本店",
+                                 "ﾃﾞｰﾀ 2025\u3000決算",
+                                 "2024～2025 －∥￢ ￠￡―",
+                                 "①㈱№ 髙橋 﨑",
+                                 "外字\uE000\uE757"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string top = in(name);
         const std::string sub = top + "/データ 1";
         const std::string file = sub + "/台帳　ztacc.fdb";
         EXPECT_EQ(directoryTest("MKDIR", sub), 1);
+        EXPECT_TRUE(fs::is_directory(fs::path(sub)));
         EXPECT_EQ(directoryTest("DEXIST", sub), 1);
         EXPECT_EQ(fileOperation("FCOPY", in("元 データ.fdb"), file), 1);
         EXPECT_EQ(ReadBytes(fs::path(file)), "books");
@@ -256,11 +266,30 @@ TEST_F(ServerFileOperationsTest, WorksOnJapaneseNamesWithBlanks) {
         EXPECT_EQ(fileOperation("FCOPY", file, top + "/写し.fdb"), 1);
         EXPECT_EQ(ReadBytes(fs::path(top) / "写し.fdb"), "books");
         EXPECT_EQ(fileOperation("FDEL", file), 1);
+        EXPECT_EQ(fileOperation("FEXIST", file), 0);
         EXPECT_EQ(fileOperation("FDEL", top + "/写し.fdb"), 1);
         EXPECT_EQ(directoryTest("RMDIR", sub), 1);
         EXPECT_EQ(directoryTest("RMDIR", top), 1);
         EXPECT_FALSE(fs::exists(fs::path(top)));
     }
+}
+
+// The full-width backslash ＼ is a character of a name. Read as SJIS_0208 it
+// would be the backslash, which separates folders: the operations must act on
+// "控え＼台帳.fdb", not on "控え/台帳.fdb" beside it.
+TEST_F(ServerFileOperationsTest, AFullWidthBackslashIsNoFolderSeparator) {
+    fs::create_directories(folder() / "控え");
+    WriteBytes(folder() / "控え" / "台帳.fdb", "in the folder");
+    WriteBytes(folder() / "控え＼台帳.fdb", "one name");
+    EXPECT_EQ(fileOperation("FEXIST", in("控え＼なし.fdb")), 0);
+    EXPECT_EQ(fileOperation("FCOPY", in("控え＼台帳.fdb"), in("写し.fdb")), 1);
+    EXPECT_EQ(ReadBytes(folder() / "写し.fdb"), "one name");
+    EXPECT_EQ(fileOperation("FDEL", in("控え＼台帳.fdb")), 1);
+    EXPECT_FALSE(fs::exists(folder() / "控え＼台帳.fdb"));
+    EXPECT_EQ(ReadBytes(folder() / "控え" / "台帳.fdb"), "in the folder");
+    EXPECT_EQ(directoryTest("MKDIR", in("新＼控え")), 1);
+    EXPECT_TRUE(fs::is_directory(folder() / "新＼控え"));
+    EXPECT_FALSE(fs::exists(folder() / "新"));
 }
 
 } // namespace

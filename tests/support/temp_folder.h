@@ -15,14 +15,49 @@ namespace verda::test {
 /// ideographic space (U+3000). A suite that runs over both takes
 /// ::testing::Values(FolderNaming::Plain, FolderNaming::Japanese) with
 /// FolderNamingName for the names of its cases.
-enum class FolderNaming { Plain, Japanese };
+///
+/// Two more namings try the characters of code page 932 that the accounting
+/// system's databases (SJIS_0208) read otherwise: Symbols holds JIS X 0208
+/// symbols whose code page 932 and JIS forms differ (～ － ∥ ￢ ＼), which
+/// every road takes; BeyondJisX0208 holds characters only code page 932 has
+/// (髙 ①), which the programs refuse with a message naming the folder.
+enum class FolderNaming { Plain, Japanese, Symbols, BeyondJisX0208 };
+
+inline const char* FolderNamingText(FolderNaming naming) {
+    switch (naming) {
+    case FolderNaming::Plain:
+        return "Plain";
+    case FolderNaming::Japanese:
+        return "Japanese";
+    case FolderNaming::Symbols:
+        return "Symbols";
+    case FolderNaming::BeyondJisX0208:
+        return "BeyondJisX0208";
+    }
+    return "Plain";
+}
 
 inline std::string FolderNamingName(const ::testing::TestParamInfo<FolderNaming>& info) {
-    return info.param == FolderNaming::Japanese ? "JapaneseFolder" : "PlainFolder";
+    return std::string(FolderNamingText(info.param)) + "Folder";
 }
 
 inline void PrintTo(FolderNaming naming, std::ostream* out) {
-    *out << (naming == FolderNaming::Japanese ? "Japanese" : "Plain");
+    *out << FolderNamingText(naming);
+}
+
+/// The pattern of a fresh folder's name (mkdtemp's "XXXXXX" at the end).
+inline const char* FolderNamePattern(FolderNaming naming) {
+    switch (naming) {
+    case FolderNaming::Plain:
+        return "verda-test-XXXXXX";
+    case FolderNaming::Japanese:
+        return "経理 データ　事務所-XXXXXX";
+    case FolderNaming::Symbols:
+        return "経理 2024～2025－∥￢　＼控え-XXXXXX";
+    case FolderNaming::BeyondJisX0208:
+        return "髙橋 ①事務所-XXXXXX";
+    }
+    return "verda-test-XXXXXX";
 }
 
 /// A fresh folder below the system temporary folder, removed with its
@@ -34,9 +69,7 @@ public:
     /// A fresh folder below `parent` (e.g. the test server's data root).
     explicit TempFolder(const std::filesystem::path& parent,
                         FolderNaming naming = FolderNaming::Plain) {
-        const char* name =
-            naming == FolderNaming::Japanese ? "経理 データ　事務所-XXXXXX" : "verda-test-XXXXXX";
-        std::string pattern = (parent / name).string();
+        std::string pattern = (parent / FolderNamePattern(naming)).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }

@@ -329,22 +329,32 @@ END^
  * when FILEPATH1 can be opened as a database by the engine (the files the
  * programs ask about are databases). The copying and deleting modes need
  * file access outside the engine and answer 0.
+ *
+ * The paths arrive as the bytes the program sent, code page 932 (CHARACTER
+ * SET OCTETS: the engine leaves them alone). Read through the connection's
+ * SJIS_0208 they would lose the characters code page 932 adds to JIS X 0208
+ * (NEC and IBM extensions) and turn others into their JIS look-alikes
+ * (～ into 〜, ＼ into a backslash). CP943C is the engine's name for code page
+ * 932; the file name goes to the engine in UTF-8.
  */
 CREATE PROCEDURE FILEOPERATION (
     MODE       VARCHAR(10),
-    FILEPATH1  VARCHAR(255),
-    FILEPATH2  VARCHAR(255))
+    FILEPATH1  VARCHAR(510) CHARACTER SET OCTETS,
+    FILEPATH2  VARCHAR(510) CHARACTER SET OCTETS)
 RETURNS (
     WBOOL  INTEGER)
 AS
     DECLARE VARIABLE ONE INTEGER;
+    DECLARE VARIABLE PATH VARCHAR(510) CHARACTER SET UTF8;
 BEGIN
     WBOOL = 0;
     IF (UPPER(MODE) = 'FEXIST' AND COALESCE(FILEPATH1, '') <> '') THEN
     BEGIN
         BEGIN
+            PATH = CAST(CAST(FILEPATH1 AS VARCHAR(510) CHARACTER SET CP943C)
+                        AS VARCHAR(510) CHARACTER SET UTF8);
             EXECUTE STATEMENT 'SELECT 1 FROM RDB$DATABASE'
-                ON EXTERNAL DATA SOURCE :FILEPATH1
+                ON EXTERNAL DATA SOURCE :PATH
                 INTO :ONE;
             WBOOL = 1;
             WHEN ANY DO
@@ -357,7 +367,7 @@ END^
 /* Folder operations on the database server; they need file access outside the engine and answer 0. */
 CREATE PROCEDURE DIRECTORYTEST (
     MODE       VARCHAR(10),
-    FILEPATH1  VARCHAR(255))
+    FILEPATH1  VARCHAR(510) CHARACTER SET OCTETS)
 RETURNS (
     WBOOL  INTEGER)
 AS
