@@ -4,6 +4,7 @@
 #include "db/connection_state_p.h"
 #include "db/db_error.h"
 #include "db/fb_api_p.h"
+#include "db/server_waits_p.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
@@ -41,6 +42,13 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
     return dpb;
 }
 
+/// What the connection keeps for the watch of its requests on a server.
+void SetWatch(db_detail::ConnectionState& state, const ConnectParams& params) {
+    state.server = db_detail::ServerOfDatabaseName(state.databaseName);
+    state.waits = state.server.empty() ? nullptr : params.serverWaits;
+    state.answerTimeoutSeconds = params.answerTimeoutSeconds;
+}
+
 } // namespace
 
 Attachment::Attachment() : state_(std::make_shared<db_detail::ConnectionState>()) {}
@@ -71,6 +79,7 @@ void Attachment::attach(const std::string& databaseName, const ConnectParams& pa
         return provider->attachDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
                                         dpb->getBuffer(status));
     });
+    SetWatch(*state_, params);
     state_->dialect = params.dialect;
     ++state_->generation;
 }
@@ -90,6 +99,7 @@ void Attachment::create(const std::string& databaseName, const ConnectParams& pa
         return provider->createDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
                                         dpb->getBuffer(status));
     });
+    SetWatch(*state_, params);
     state_->dialect = params.dialect;
     ++state_->generation;
 }
@@ -98,6 +108,8 @@ void Attachment::detach() noexcept {
     if (!state_ || state_->handle == nullptr) {
         return;
     }
+    // The rollbacks and the detach wait on the server too.
+    const db_detail::WatchedRequest request(*state_);
     Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
     for (db_detail::TransactionState* tr : state_->transactions) {
         if (tr->handle == nullptr) {
