@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <ibase.h>
 
 namespace verda {
@@ -40,6 +41,22 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
         dpb->insertInt(status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
     }
     return dpb;
+}
+
+/// Attaches or creates through attachOrCreate. A database shut down
+/// (gfix -shut) refuses the attach with the code that otherwise says an
+/// attachment was ended: here no connection was lost, the database is
+/// closed to connections.
+Firebird::IAttachment* Connect(
+    const std::function<Firebird::IAttachment*(Firebird::ThrowStatusWrapper*)>& attachOrCreate) {
+    try {
+        return CallFb(attachOrCreate);
+    } catch (const DbError& e) {
+        if (e.statusCode() != engine_code::kDatabaseShutdown) {
+            throw;
+        }
+        throw DbError(e.statusCode(), e.sqlCode(), e.what(), ConnectionFault::None);
+    }
 }
 
 /// What the connection keeps for the watch of its requests on a server.
@@ -73,7 +90,7 @@ void Attachment::attach(const std::string& databaseName, const ConnectParams& pa
     }
     detach();
     state_->databaseName = databaseName;
-    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    state_->handle = Connect([&](Firebird::ThrowStatusWrapper* status) {
         FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
         FbRef<Firebird::IProvider> provider(db_detail::Master()->getDispatcher());
         return provider->attachDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
@@ -91,7 +108,7 @@ void Attachment::create(const std::string& databaseName, const ConnectParams& pa
     }
     detach();
     state_->databaseName = databaseName;
-    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    state_->handle = Connect([&](Firebird::ThrowStatusWrapper* status) {
         FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
         dpb->insertString(status, isc_dpb_set_db_charset, "SJIS_0208");
         dpb->insertInt(status, isc_dpb_page_size, pageSize);

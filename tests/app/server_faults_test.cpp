@@ -26,7 +26,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <vector>
 
 namespace verda {
@@ -384,6 +386,49 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
     EXPECT_EQ(again.status, kExitWritten) << again.messages;
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
+}
+
+// A data set on the server whose database is shut down for maintenance
+// (gfix -shut full) is refused with the engine's reason and not marked
+// damaged: the server's validation cannot look at it, which says nothing
+// about its pages. Back online, it exports.
+TEST_F(ServerFaultTest, AShutDownDataSetOnTheServerIsRefusedAndNotMarkedDamaged) {
+    const demo::DemoDataSet& set = demo.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/result.xml").string();
+    const std::string sysdba = test::ReadBytes(serverHome->path() / "sysdba.password");
+    const auto gfix = [&](std::vector<std::string> args) {
+        std::vector<std::string> all = {"gfix", "-user", "SYSDBA", "-password",
+                                        sysdba.substr(0, sysdba.find('\n'))};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back(demo.databaseName(set.database));
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (::posix_spawnp(&child, "gfix", nullptr, nullptr, argv.data(), environ) != 0) {
+            return 127;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    };
+    const std::string dataStatus =
+        "SELECT DATA_STATUS AS N FROM DATALIST WHERE REC=" + std::to_string(set.rec);
+    ASSERT_EQ(gfix({"-shut", "full", "-force", "0"}), 0);
+    const BatchRun refused = RunBatch(demo, set.folder, output);
+    EXPECT_EQ(refused.status, kExitRefused) << refused.messages;
+    EXPECT_TRUE(Contains(refused.messages, "（データベースはシャットダウンされています）"))
+        << refused.messages;
+    EXPECT_FALSE(Contains(refused.messages, kConnectionLost)) << refused.messages;
+    EXPECT_EQ(count(dataStatus), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+
+    ASSERT_EQ(gfix({"-online"}), 0);
+    const BatchRun again = RunBatch(demo, set.folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(count(dataStatus), 0);
 }
 
 } // namespace
