@@ -283,8 +283,11 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
         return outcome;
     };
     const auto halt = [this, &outcome]() {
-        outcome.result = fatalDbError_.load() ? DataSetResult::Failed : DataSetResult::Refused;
-        outcome.reason = "処理を中止しました。";
+        // After a fatal database error its report (the first message) is the
+        // reason.
+        const bool fatal = fatalDbError_.load();
+        outcome.result = fatal ? DataSetResult::Failed : DataSetResult::Refused;
+        outcome.reason = fatal ? "" : "処理を中止しました。";
         return outcome;
     };
     DataModule& dm = startup.dm();
@@ -317,6 +320,11 @@ DataSetOutcome ExportBatch::ExportDataSet(AppStartup& startup, DepreciationExpor
     }
 
     const OpenPassResult opened = OpenChosenDataSet(dm, exporter.minimumVersion());
+    if (opened.step == OpenStep::FatalDatabaseError) {
+        // A failure, not a refusal; its report names the cause.
+        outcome.result = DataSetResult::Failed;
+        return outcome;
+    }
     if (!opened.opened()) {
         if (opened.question.empty()) {
             return refused({});

@@ -5,6 +5,8 @@
 #include "data/data_module.h"
 #include "datasets/shared_data.h"
 
+#include <optional>
+
 namespace verda {
 
 namespace {
@@ -29,11 +31,30 @@ private:
 OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
     AppContext& context = dm.context();
     const std::string folder = context.currentDataSet.dataFolder;
+    // After a fatal report a failed step says nothing about the data set:
+    // its answer came from a connection that is gone.
+    const auto fatal = [&]() -> std::optional<OpenPassResult> {
+        if (!dm.errors().fatal()) {
+            return std::nullopt;
+        }
+        if (context.dataSetOpen) {
+            dm.disconnectDataSet(folder, true, false);
+            context.dataSetOpen = false;
+        }
+        return OpenPassResult{OpenStep::FatalDatabaseError, {}};
+    };
     context.dataSetOpen = dm.connectDataSet(context.connectionSettings.host, folder, true);
+    if (auto ended = fatal()) {
+        return *ended;
+    }
     if (!context.dataSetOpen) {
         return {OpenStep::NotConnected, kConnectQuestion};
     }
-    if (!dm.settingsReader().readDataSetSettings()) {
+    const bool settingsRead = dm.settingsReader().readDataSetSettings();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
+    if (!settingsRead) {
         // It was marked in use a moment ago: a refused data set must not
         // stay marked, neither when the user gives up (the folder is cleared,
         // so the close could not find it) nor when another one is chosen.
@@ -41,7 +62,11 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
         context.dataSetOpen = false;
         return {OpenStep::NoBasicSettings, kConnectQuestion};
     }
-    if (!dm.settingsReader().operatorMayUseDataSet()) {
+    const bool mayUse = dm.settingsReader().operatorMayUseDataSet();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
+    if (!mayUse) {
         dm.disconnectDataSet(folder, true, false);
         context.dataSetOpen = false;
         return {
@@ -50,6 +75,9 @@ OpenPassResult ConnectSteps(DataModule& dm, std::string_view minimumVersion) {
             "\r"};
     }
     context.currentDataSet.dataVersion = dm.settingsReader().readDataVersion();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
     if (!CheckVersion(context.currentDataSet.dataVersion, minimumVersion)) {
         dm.disconnectDataSet(folder, true, false);
         context.dataSetOpen = false;

@@ -105,9 +105,9 @@ protected:
     test::TempFolder temp;
 };
 
-/// verda-export's road in this process; the export's progress window, which
-/// opens when the data set is open and the file is about to be written, runs
-/// a hook.
+/// verda-export's road in this process; the progress windows run a hook:
+/// the export's, which opens when the data set is open and the file is
+/// about to be written, and the one of connecting a data set ("接続中").
 class HookedConsole : public ConsoleInteraction {
 public:
     using ConsoleInteraction::ConsoleInteraction;
@@ -115,36 +115,67 @@ public:
         if (caption == "連動データの作成中" && onExport) {
             onExport();
         }
+        if (caption == "接続中" && onConnect) {
+            onConnect();
+        }
     }
     std::function<void()> onExport;
+    std::function<void()> onConnect;
 };
 
 struct BatchRun {
     int status = -1;
     std::string messages;
     std::string written;
+    /// --all: each data set's outcome.
+    std::vector<DataSetOutcome> outcomes;
 };
 
+/// The hooks of a run, given the run's road (to ask it to stop).
+struct BatchHooks {
+    std::function<void(ExportBatch&)> onExport;
+    std::function<void(ExportBatch&)> onConnect;
+};
+
+/// One run of verda-export's road in this process: over one data folder
+/// into output, or, with an empty folder, over the whole data list into the
+/// folder output (--all).
 BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
-                  const std::string& output, std::function<void()> onExport = {}) {
+                  const std::string& output, const BatchHooks& hooks = {}) {
     std::ostringstream err;
     std::ostringstream out;
     HookedConsole console(err);
-    console.onExport = std::move(onExport);
     AppContext context;
     context.programVersion = "1.0.0";
     ExportBatch batch(context, console, demo.programFolder + "/verda-export", out);
+    if (hooks.onExport) {
+        console.onExport = [&] { hooks.onExport(batch); };
+    }
+    if (hooks.onConnect) {
+        console.onConnect = [&] { hooks.onConnect(batch); };
+    }
     ExportBatchOptions options;
-    options.dataFolder = folder;
+    if (folder.empty()) {
+        options.all = true;
+        options.outputDir = output;
+    } else {
+        options.dataFolder = folder;
+        options.outputFile = output;
+    }
     options.operatorCode = std::to_string(demo.administrator().number);
     options.password = demo.administrator().password;
-    options.outputFile = output;
     options.server = demo.server;
     BatchRun run;
     run.status = batch.Run(options);
     run.messages = err.str();
     run.written = out.str();
+    run.outcomes = batch.outcomes();
     return run;
+}
+
+BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
+                  const std::string& output, std::function<void()> onExport) {
+    return RunBatch(demo, folder, output, {[onExport](ExportBatch&) { onExport(); }, {}});
 }
 
 TEST_F(ServerFaultTest, AServerStoppedDuringTheExportIsReportedAsALostConnection) {
@@ -386,6 +417,39 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
     EXPECT_EQ(again.status, kExitWritten) << again.messages;
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
+}
+
+// The server stops while a data set of the list is being connected: the
+// report names the lost connection as the reason, not a refusal that a
+// read over the lost connection seemed to give (an old data version, a
+// connect that failed).
+TEST_F(ServerFaultTest, AConnectionLostWhileADataSetOpensIsTheReportedReason) {
+    const std::string folder = (temp / "out/all").string();
+    int connects = 0;
+    BatchHooks hooks;
+    hooks.onConnect = [&](ExportBatch&) {
+        if (++connects == 2) {
+            server->stop();
+        }
+    };
+    const BatchRun lost = RunBatch(demo, {}, folder, hooks);
+    EXPECT_EQ(lost.status, kExitFailed) << lost.messages;
+    ASSERT_GE(lost.outcomes.size(), 3u);
+    bool lostSeen = false;
+    for (const DataSetOutcome& outcome : lost.outcomes) {
+        SCOPED_TRACE(outcome.name);
+        if (lostSeen) {
+            EXPECT_EQ(outcome.result, DataSetResult::NotProcessed);
+            continue;
+        }
+        // No refusal read over the lost connection.
+        EXPECT_EQ(outcome.reason.find("データバージョン"), std::string::npos) << outcome.reason;
+        if (outcome.result == DataSetResult::Failed) {
+            lostSeen = true;
+            EXPECT_EQ(outcome.reason, kConnectionLost);
+        }
+    }
+    EXPECT_TRUE(lostSeen) << lost.messages;
 }
 
 // A data set on the server whose database is shut down for maintenance
