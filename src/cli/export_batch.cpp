@@ -80,6 +80,12 @@ ExportBatch::ExportBatch(AppContext& context, ConsoleInteraction& ui, std::strin
                          std::ostream& out)
     : context_(context), ui_(ui), programPath_(std::move(programPath)), out_(out) {}
 
+void ExportBatch::RequestStop(int signalNumber) {
+    stopSignal_.store(signalNumber);
+    // A server that stopped answering would hold the step under way for ever.
+    context_.serverWaits->requestStop();
+}
+
 int ExportBatch::Run(const ExportBatchOptions& options) {
     context_.requestTerminate = [this] { fatalDbError_.store(true); };
     AppStartup startup(context_, ui_, programPath_);

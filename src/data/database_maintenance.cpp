@@ -41,6 +41,8 @@ bool DatabaseMaintenance::validateDatabase(int protocol, const std::string& host
         target.user = context_.connectionSettings.user;
         target.password = context_.connectionSettings.password;
         target.connectTimeoutSeconds = context_.connectionSettings.connectTimeoutSeconds;
+        target.serverWaits = context_.serverWaits;
+        target.answerTimeoutSeconds = context_.connectionSettings.readTimeoutSeconds;
         bool sound = true;
         {
             DatabaseService service(target);
