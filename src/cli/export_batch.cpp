@@ -78,6 +78,12 @@ bool ExportBatch::halted() const {
     return stopSignal_.load() != 0 || session_.fatalError();
 }
 
+void ExportBatch::RequestStop(int signalNumber) {
+    stopSignal_.store(signalNumber);
+    // A server that stopped answering would hold the step under way for ever.
+    context_.serverWaits->requestStop();
+}
+
 int ExportBatch::Run(const ExportBatchOptions& options) {
     int status = kExitUsage;
     try {
@@ -264,8 +270,11 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
         return outcome;
     };
     const auto halt = [this, &outcome]() {
-        outcome.result = session_.fatalError() ? DataSetResult::Failed : DataSetResult::Refused;
-        outcome.reason = "処理を中止しました。";
+        // After a fatal database error its report (the first message) is the
+        // reason.
+        const bool fatal = session_.fatalError();
+        outcome.result = fatal ? DataSetResult::Failed : DataSetResult::Refused;
+        outcome.reason = fatal ? "" : "処理を中止しました。";
         return outcome;
     };
 
@@ -299,6 +308,11 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
     }
 
     const OpenPassResult opened = session_.openChosenDataSet();
+    if (opened.step == OpenStep::FatalDatabaseError) {
+        // A failure, not a refusal; its report names the cause.
+        outcome.result = DataSetResult::Failed;
+        return outcome;
+    }
     if (!opened.opened()) {
         if (opened.question.empty()) {
             return refused({});

@@ -96,8 +96,11 @@ public:
     int Run(const ExportBatchOptions& options);
 
     /// Asks the run to end after the step under way, releasing what it holds
-    /// as on any other road. Safe to call from another thread.
-    void RequestStop(int signalNumber) { stopSignal_.store(signalNumber); }
+    /// as on any other road. A request on a database server that gets no
+    /// answer within ServerWaits::kShortWait from now on has its connection
+    /// cut, so a server that froze does not hold the step for ever. Safe to
+    /// call from another thread.
+    void RequestStop(int signalNumber);
 
     /// The outcomes of the last run with --all, in data list order.
     const std::vector<DataSetOutcome>& outcomes() const { return outcomes_; }

@@ -5,9 +5,11 @@
 #include "data/connection_settings.h"
 #include "data/data_set_settings.h"
 #include "data/signed_on_operator.h"
+#include "db/server_waits.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,10 @@ struct AppContext {
     std::int32_t dataCheckFlag = 0;
     /// Set by a fatal database error report; later reports stay silent.
     bool fatalError = false;
+    /// The watch of the requests on database servers: a server that stops
+    /// answering is given up after the read timeout, and a stop request
+    /// (ServerWaits::requestStop, from any thread) shortens every wait.
+    std::shared_ptr<ServerWaits> serverWaits = std::make_shared<ServerWaits>();
     /// Asks the application to end after a fatal error (may be empty).
     std::function<void()> requestTerminate;
     DataCheckHook dataCheckHook;

@@ -18,6 +18,11 @@ enum ConnectionKind : std::uint8_t {
 inline constexpr std::int32_t kDefaultConnectTimeoutSeconds = 15;
 /// The longest wait the local settings may ask for.
 inline constexpr std::int32_t kMaxConnectTimeoutSeconds = 600;
+/// Seconds a request on a connected database server waits for the server's
+/// answer before the connection is given up, unless the local settings name
+/// another wait; the longest they may ask for.
+inline constexpr std::int32_t kDefaultReadTimeoutSeconds = 300;
+inline constexpr std::int32_t kMaxReadTimeoutSeconds = 3600;
 
 /// How the accounting system's databases are reached. Filled from the local
 /// settings file at start-up; the sign-on may later change kind, host and
@@ -42,6 +47,10 @@ struct ConnectionSettings {
     /// that does not answer, a port that swallows the request) before it
     /// fails like an unreachable server.
     std::int32_t connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+    /// Seconds a request on a connected server (a statement, a commit, a
+    /// service's output) waits for the server's answer before the connection
+    /// is cut and reported as lost (a server that hangs or froze).
+    std::int32_t readTimeoutSeconds = kDefaultReadTimeoutSeconds;
 };
 
 } // namespace verda

@@ -39,6 +39,8 @@ ConnectParams DatabaseConnections::connectParams() const {
     params.charset = "SJIS_0208";
     params.dialect = 3;
     params.connectTimeoutSeconds = context_.connectionSettings.connectTimeoutSeconds;
+    params.serverWaits = context_.serverWaits;
+    params.answerTimeoutSeconds = context_.connectionSettings.readTimeoutSeconds;
     return params;
 }
 
@@ -52,6 +54,8 @@ ServiceTarget DatabaseConnections::serviceTarget() const {
     target.user = s.user;
     target.password = s.password;
     target.connectTimeoutSeconds = s.connectTimeoutSeconds;
+    target.serverWaits = context_.serverWaits;
+    target.answerTimeoutSeconds = s.readTimeoutSeconds;
     return target;
 }
 

@@ -57,10 +57,13 @@ public:
     /// "ztacc.ini": the data-set file name with the extension ".ini".
     std::string dataInfoFile() const;
 
-    /// User, password, "SJIS_0208" and dialect 3 from the connection settings.
+    /// User, password, "SJIS_0208" and dialect 3 from the connection
+    /// settings, with the connect wait, the read timeout and the context's
+    /// watch of the server waits.
     ConnectParams connectParams() const;
     /// The services manager of the settings' host in the client/server
-    /// kinds (the loopback address too); local without a host.
+    /// kinds (the loopback address too), with the same waits; local without
+    /// a host.
     ServiceTarget serviceTarget() const;
     /// host, or the settings' host when empty.
     std::string resolvedHost(const std::string& host) const;

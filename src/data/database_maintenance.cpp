@@ -41,6 +41,8 @@ bool DatabaseMaintenance::validateDatabase(int protocol, const std::string& host
         target.user = context_.connectionSettings.user;
         target.password = context_.connectionSettings.password;
         target.connectTimeoutSeconds = context_.connectionSettings.connectTimeoutSeconds;
+        target.serverWaits = context_.serverWaits;
+        target.answerTimeoutSeconds = context_.connectionSettings.readTimeoutSeconds;
         bool sound = true;
         {
             DatabaseService service(target);
@@ -56,10 +58,14 @@ bool DatabaseMaintenance::validateDatabase(int protocol, const std::string& host
         }
         return sound;
     } catch (const DbError& e) {
-        return e.statusCode() == engine_code::kBadConnectParameters ||
-               e.statusCode() == engine_code::kIoError;
+        // Only the engine's word that the file is damaged counts: a database
+        // that is shut down, locked, not readable or writable for the engine,
+        // missing or on a server out of reach could not be validated, which
+        // says nothing about its pages.
+        return !engine_code::IsDamageCode(e.statusCode());
     } catch (const std::exception&) {
-        return false;
+        // Not validated (the services manager's answer could not be read).
+        return true;
     }
 }
 

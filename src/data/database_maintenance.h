@@ -22,9 +22,12 @@ public:
                         const OperatorSession& session, DbErrorReporter& reporter);
 
     /// Validates a database file with the services manager (protocol 0
-    /// network, 3 local). True when sound; also true when the service answers
-    /// with engine_code::kBadConnectParameters or engine_code::kIoError (a
-    /// data set in use or missing is not called damaged).
+    /// network, 3 local). False only when the engine finds the file damaged:
+    /// the validation reports errors, or it fails with one of the engine's
+    /// damage codes (engine_code::IsDamageCode). Any other failure means the
+    /// file could not be validated (a database shut down, locked, in use,
+    /// missing, not writable for the engine, a server out of reach) and
+    /// gives true: such a data set is not called damaged.
     bool validateDatabase(int protocol, const std::string& host, const std::string& path);
 
     /// The data list position of a data folder (local kind: from the

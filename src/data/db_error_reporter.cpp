@@ -23,6 +23,9 @@ constexpr std::string_view kNetworkLostText =
     "何らかの原因でネットワークが物理的に切断されている か "
     "Firebirdサービス(RDBMS)との通信が切断されました。";
 
+constexpr std::string_view kNoAnswerText =
+    "データベースサーバーから応答がないため、サーバーとの通信を切断しました。";
+
 constexpr std::string_view kLocalKindNote =
     "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r";
 
@@ -124,13 +127,15 @@ ErrorReportFacts DbErrorReporter::facts() const {
 void DbErrorReporter::reportDbError(const DbError& error, std::string_view tag,
                                     std::string_view message) {
     reportDbError(facts(),
-                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost()}, tag,
-                  message);
+                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost(),
+                   error.serverSilent()},
+                  tag, message);
 }
 
 void DbErrorReporter::reportFbError(const DbError& error, std::string_view message) {
     reportFbError(facts(),
-                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost()},
+                  {error.statusCode(), error.sqlCode(), error.what(), error.connectionLost(),
+                   error.serverSilent()},
                   message);
 }
 
@@ -180,7 +185,9 @@ void DbErrorReporter::reportDbError(const ErrorReportFacts& facts, const Reporte
     WriteLines(InFolder(facts.logFolder, "ErrFbAccess.txt"), lines, false);
 
     std::string fatalText;
-    if (error.statusCode == engine_code::kNetworkConnectionLost || error.connectionLost) {
+    if (error.serverSilent) {
+        fatalText = std::string(kNoAnswerText) + std::string(kRestartAdvice);
+    } else if (error.statusCode == engine_code::kNetworkConnectionLost || error.connectionLost) {
         fatalText = std::string(kNetworkLostText) + std::string(kRestartAdvice);
     } else if (error.statusCode == engine_code::kInternalConsistencyCheck) {
         fatalText = std::string(explanation) + std::string(kRestartAdvice);

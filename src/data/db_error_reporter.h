@@ -40,6 +40,9 @@ struct ReportedDbError {
     std::string message;
     /// The connection to the database server is gone (DbError::connectionLost).
     bool connectionLost = false;
+    /// The program cut the connection: the server gave no answer in time
+    /// (DbError::serverSilent).
+    bool serverSilent = false;
 };
 
 /// The one way database errors and other failures reach the person and the
@@ -48,8 +51,10 @@ struct ReportedDbError {
 ///
 /// A lost connection (335544721, or any code of
 /// engine_code::IsConnectionLostCode in the error: the server stopped, the
-/// network cut, the database shut down) or an internal consistency check
-/// (335544333) is fatal: the report shows one error box, sets the fatal flag
+/// network cut, the database shut down; or a connection the program cut
+/// because the server gave no answer, whose box says so) or an internal
+/// consistency check (335544333) is fatal: the report shows one error box,
+/// sets the fatal flag
 /// and calls the terminate request. While the flag is set every later
 /// database error report does nothing, so the shut-down that follows a fatal
 /// error does not bury the person in messages.

@@ -83,6 +83,10 @@ void LocalSettingsFile::readSettings(std::uint8_t kind) {
         file.readInteger(section, "CONNECTTIMEOUT", kDefaultConnectTimeoutSeconds);
     settings_.connectTimeoutSeconds =
         wait > 0 && wait <= kMaxConnectTimeoutSeconds ? wait : kDefaultConnectTimeoutSeconds;
+    const std::int32_t answer =
+        file.readInteger(section, "READTIMEOUT", kDefaultReadTimeoutSeconds);
+    settings_.readTimeoutSeconds =
+        answer > 0 && answer <= kMaxReadTimeoutSeconds ? answer : kDefaultReadTimeoutSeconds;
 }
 
 std::int32_t LocalSettingsFile::readLastKind() const {

@@ -14,7 +14,7 @@ namespace verda {
 /// (window placement, last connection kind "CONNECT") and one section per
 /// connection kind, "LOCAL", "SERVER" and "SBC", with the keys "HOSTNAME",
 /// "GOGLOBAL", "GROUP", "SYSDIR", "USER" and "PASSWORD", and this program's
-/// optional "CONNECTTIMEOUT", which it only reads.
+/// optional "CONNECTTIMEOUT" and "READTIMEOUT", which it only reads.
 ///
 /// These are the file operations of the data server settings dialog
 /// (DataServerSettingsDialog) and of start-up. Each call opens the file afresh, so
@@ -48,8 +48,10 @@ public:
     /// DbAccount) upper-cased; the password (default from DbAccount)
     /// lower-cased; the wait of a connection attempt in seconds
     /// ("CONNECTTIMEOUT", read only: 1 to 600, otherwise
-    /// kDefaultConnectTimeoutSeconds). The group flag becomes false; the kind
-    /// is not changed.
+    /// kDefaultConnectTimeoutSeconds); the wait of a request for the
+    /// connected server's answer ("READTIMEOUT", read only: 1 to 3600,
+    /// otherwise kDefaultReadTimeoutSeconds). The group flag becomes false;
+    /// the kind is not changed.
     void readSettings(std::uint8_t kind);
 
     /// "CONNECT" of "APPLICATION": the kind chosen at the last sign-on; 0

@@ -74,8 +74,10 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
         return false;
     } catch (const DbError& e) {
         reporter_.reportDbError(e, "TDM.fnAccDatConnected", message);
-        // A missing or locked file is no sign of damage.
-        if (e.statusCode() != engine_code::kIoError) {
+        // A missing or locked file is no sign of damage, and a server that
+        // cannot be reached or does not answer validates nothing.
+        if (e.statusCode() != engine_code::kIoError && !e.connectionLost() &&
+            e.statusCode() != engine_code::kConnectionRejected) {
             maintenance_.runDataCheck(h, f, 0, 1);
         }
     } catch (const std::exception& e) {

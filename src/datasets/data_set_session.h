@@ -34,8 +34,10 @@ public:
     /// Connects a data set's database (empty host: the settings' host; empty
     /// folder: the current data folder), dropping the one connected before.
     /// markInUse writes STATUS 2 with the operator to the folder's state file
-    /// (local kind). A database error other than an I/O error runs the data
-    /// check silently.
+    /// (local kind). A database error other than an I/O error or a server
+    /// that cannot be reached (a lost or rejected connection) runs the data
+    /// check silently, which marks the data set damaged only when the engine
+    /// finds it so.
     bool connect(const std::string& host, const std::string& folder, bool markInUse);
 
     /// With writeStatus, writes STATUS 1 and the data set's facts to the

@@ -8,6 +8,8 @@
 #include "datasets/data_set_session.h"
 #include "datasets/shared_data.h"
 
+#include <optional>
+
 namespace verda {
 
 namespace {
@@ -33,11 +35,30 @@ OpenPassResult ConnectSteps(AppContext& context, DataSetSession& dataSets,
                             DataSetSettingsReader& settingsReader,
                             std::string_view minimumVersion) {
     const std::string folder = context.currentDataSet.dataFolder;
+    // After a fatal report a failed step says nothing about the data set:
+    // its answer came from a connection that is gone.
+    const auto fatal = [&]() -> std::optional<OpenPassResult> {
+        if (!context.fatalError) {
+            return std::nullopt;
+        }
+        if (context.dataSetOpen) {
+            dataSets.disconnect(folder, true);
+            context.dataSetOpen = false;
+        }
+        return OpenPassResult{OpenStep::FatalDatabaseError, {}};
+    };
     context.dataSetOpen = dataSets.connect(context.connectionSettings.host, folder, true);
+    if (auto ended = fatal()) {
+        return *ended;
+    }
     if (!context.dataSetOpen) {
         return {OpenStep::NotConnected, kConnectQuestion};
     }
-    if (!settingsReader.readDataSetSettings()) {
+    const bool settingsRead = settingsReader.readDataSetSettings();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
+    if (!settingsRead) {
         // It was marked in use a moment ago: a refused data set must not
         // stay marked, neither when the user gives up (the folder is cleared,
         // so the close could not find it) nor when another one is chosen.
@@ -45,7 +66,11 @@ OpenPassResult ConnectSteps(AppContext& context, DataSetSession& dataSets,
         context.dataSetOpen = false;
         return {OpenStep::NoBasicSettings, kConnectQuestion};
     }
-    if (!settingsReader.operatorMayUseDataSet()) {
+    const bool mayUse = settingsReader.operatorMayUseDataSet();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
+    if (!mayUse) {
         dataSets.disconnect(folder, true);
         context.dataSetOpen = false;
         return {
@@ -54,6 +79,9 @@ OpenPassResult ConnectSteps(AppContext& context, DataSetSession& dataSets,
             "\r"};
     }
     context.currentDataSet.dataVersion = settingsReader.readDataVersion();
+    if (auto ended = fatal()) {
+        return *ended;
+    }
     if (!CheckVersion(context.currentDataSet.dataVersion, minimumVersion)) {
         dataSets.disconnect(folder, true);
         context.dataSetOpen = false;

@@ -32,6 +32,11 @@ enum class OpenStep {
     NoRights,
     /// The data version is below the minimum; it was closed again.
     OldDataVersion,
+    /// A fatal database error was reported on the way (the connection to
+    /// the database server was lost, or the engine failed its consistency
+    /// check): the program ends, no question is asked. A data set that was
+    /// connected was closed again.
+    FatalDatabaseError,
 };
 
 /// The outcome of one pass: the step and, for the refusals after which the
@@ -54,8 +59,12 @@ struct OpenPassResult {
 /// (operatorMayUseDataSet) and the data version (readDataVersion, kept in
 /// the current data set, against minimumVersion). A data set refused for its
 /// basic settings, rights or version is closed with its usage status written; after any
-/// refusal from the connection on, the shared data are stored back. The
-/// questions are not asked here: the caller decides what follows.
+/// refusal from the connection on, the shared data are stored back. A fatal
+/// database error reported during any of these steps ends the pass with
+/// FatalDatabaseError, whatever the step would have concluded from the
+/// failed read (a data version read over a lost connection is no old data
+/// version). The questions are not asked here: the caller decides what
+/// follows.
 OpenPassResult OpenChosenDataSet(AppContext& context, DataSetSession& dataSets,
                                  DataSetSettingsReader& settingsReader,
                                  SharedDataTransfer& sharedData, UserInteraction& ui,

@@ -4,12 +4,14 @@
 #include "db/connection_state_p.h"
 #include "db/db_error.h"
 #include "db/fb_api_p.h"
+#include "db/server_waits_p.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <ibase.h>
 
 namespace verda {
@@ -41,6 +43,29 @@ FbRef<Firebird::IXpbBuilder> MakeDpb(Firebird::ThrowStatusWrapper* status,
     return dpb;
 }
 
+/// Attaches or creates through attachOrCreate. A database shut down
+/// (gfix -shut) refuses the attach with the code that otherwise says an
+/// attachment was ended: here no connection was lost, the database is
+/// closed to connections.
+Firebird::IAttachment* Connect(
+    const std::function<Firebird::IAttachment*(Firebird::ThrowStatusWrapper*)>& attachOrCreate) {
+    try {
+        return CallFb(attachOrCreate);
+    } catch (const DbError& e) {
+        if (e.statusCode() != engine_code::kDatabaseShutdown) {
+            throw;
+        }
+        throw DbError(e.statusCode(), e.sqlCode(), e.what(), ConnectionFault::None);
+    }
+}
+
+/// What the connection keeps for the watch of its requests on a server.
+void SetWatch(db_detail::ConnectionState& state, const ConnectParams& params) {
+    state.server = db_detail::ServerOfDatabaseName(state.databaseName);
+    state.waits = state.server.empty() ? nullptr : params.serverWaits;
+    state.answerTimeoutSeconds = params.answerTimeoutSeconds;
+}
+
 } // namespace
 
 Attachment::Attachment() : state_(std::make_shared<db_detail::ConnectionState>()) {}
@@ -65,12 +90,13 @@ void Attachment::attach(const std::string& databaseName, const ConnectParams& pa
     }
     detach();
     state_->databaseName = databaseName;
-    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    state_->handle = Connect([&](Firebird::ThrowStatusWrapper* status) {
         FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
         FbRef<Firebird::IProvider> provider(db_detail::Master()->getDispatcher());
         return provider->attachDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
                                         dpb->getBuffer(status));
     });
+    SetWatch(*state_, params);
     state_->dialect = params.dialect;
     ++state_->generation;
 }
@@ -82,7 +108,7 @@ void Attachment::create(const std::string& databaseName, const ConnectParams& pa
     }
     detach();
     state_->databaseName = databaseName;
-    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    state_->handle = Connect([&](Firebird::ThrowStatusWrapper* status) {
         FbRef<Firebird::IXpbBuilder> dpb = MakeDpb(status, params);
         dpb->insertString(status, isc_dpb_set_db_charset, "SJIS_0208");
         dpb->insertInt(status, isc_dpb_page_size, pageSize);
@@ -90,6 +116,7 @@ void Attachment::create(const std::string& databaseName, const ConnectParams& pa
         return provider->createDatabase(status, databaseName.c_str(), dpb->getBufferLength(status),
                                         dpb->getBuffer(status));
     });
+    SetWatch(*state_, params);
     state_->dialect = params.dialect;
     ++state_->generation;
 }
@@ -98,6 +125,8 @@ void Attachment::detach() noexcept {
     if (!state_ || state_->handle == nullptr) {
         return;
     }
+    // The rollbacks and the detach wait on the server too.
+    const db_detail::WatchedRequest request(*state_);
     Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
     for (db_detail::TransactionState* tr : state_->transactions) {
         if (tr->handle == nullptr) {

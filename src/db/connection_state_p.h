@@ -1,8 +1,13 @@
 #pragma once
 
 #include <firebird/Interface.h>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace verda {
+class ServerWaits;
+}
 
 namespace verda::db_detail {
 
@@ -22,6 +27,11 @@ struct ConnectionState {
     // Every Transaction object bound to this connection, so that a detach can
     // roll back those still active.
     std::vector<TransactionState*> transactions;
+    // The watch of the requests on a database server (none for the embedded
+    // engine), the server's part of the name and the wait for an answer.
+    std::shared_ptr<ServerWaits> waits;
+    std::string server;
+    int answerTimeoutSeconds = 0;
 };
 
 } // namespace verda::db_detail

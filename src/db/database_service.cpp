@@ -3,9 +3,15 @@
 #include "db/db_error.h"
 #include "db/db_text_p.h"
 #include "db/fb_api_p.h"
+#include "db/server_waits_p.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <ibase.h>
+#include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -47,13 +53,69 @@ std::string Bytes(Firebird::ThrowStatusWrapper* status, const Builder& spb) {
                        spb->getBufferLength(status));
 }
 
+/// The TCP sockets the process holds: descriptor and inode.
+std::map<int, ino_t> TcpSockets() {
+    std::map<int, ino_t> sockets;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return sockets;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        if (end == entry->d_name || *end != '\0' || ::fstat(static_cast<int>(fd), &st) != 0 ||
+            !S_ISSOCK(st.st_mode)) {
+            continue;
+        }
+        int domain = 0;
+        int type = 0;
+        socklen_t length = sizeof domain;
+        if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0) {
+            continue;
+        }
+        length = sizeof type;
+        if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &length) != 0) {
+            continue;
+        }
+        if ((domain == AF_INET || domain == AF_INET6) && type == SOCK_STREAM) {
+            sockets.emplace(static_cast<int>(fd), st.st_ino);
+        }
+    }
+    ::closedir(dir);
+    return sockets;
+}
+
+/// The one TCP socket in after that was not in before; -1 when there is
+/// not exactly one.
+int NewSocket(const std::map<int, ino_t>& before, const std::map<int, ino_t>& after) {
+    int found = -1;
+    for (const auto& [fd, inode] : after) {
+        const auto old = before.find(fd);
+        if (old != before.end() && old->second == inode) {
+            continue;
+        }
+        if (found >= 0) {
+            return -1;
+        }
+        found = fd;
+    }
+    return found;
+}
+
 } // namespace
 
 DatabaseService::DatabaseService(const ServiceTarget& target) {
     std::string name = "service_mgr";
-    if (target.protocol == ServiceProtocol::Network && !target.host.empty()) {
+    const bool onServer = target.protocol == ServiceProtocol::Network && !target.host.empty();
+    if (onServer) {
         name = target.host + ":service_mgr";
     }
+    // The services interface has no cancel call: the link that the attach
+    // opens is found among the process's sockets, to be shut down when the
+    // server stops answering.
+    const bool watched = onServer && target.serverWaits;
+    const std::map<int, ino_t> before = watched ? TcpSockets() : std::map<int, ino_t>();
     service_ = CallFb([&](Firebird::ThrowStatusWrapper* status) {
         Builder spb(db_detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::SPB_ATTACH,
                                                      nullptr, 0));
@@ -70,6 +132,12 @@ DatabaseService::DatabaseService(const ServiceTarget& target) {
         return provider->attachServiceManager(status, name.c_str(), spb->getBufferLength(status),
                                               spb->getBuffer(status));
     });
+    if (watched) {
+        waits_ = target.serverWaits;
+        socket_ = NewSocket(before, TcpSockets());
+        server_ = target.host;
+        answerTimeoutSeconds_ = target.answerTimeoutSeconds;
+    }
 }
 
 DatabaseService::~DatabaseService() {
@@ -77,12 +145,18 @@ DatabaseService::~DatabaseService() {
 }
 
 DatabaseService::DatabaseService(DatabaseService&& other) noexcept
-    : service_(std::exchange(other.service_, nullptr)) {}
+    : service_(std::exchange(other.service_, nullptr)), waits_(std::move(other.waits_)),
+      socket_(std::exchange(other.socket_, -1)), server_(std::move(other.server_)),
+      answerTimeoutSeconds_(other.answerTimeoutSeconds_) {}
 
 DatabaseService& DatabaseService::operator=(DatabaseService&& other) noexcept {
     if (this != &other) {
         detach();
         service_ = std::exchange(other.service_, nullptr);
+        waits_ = std::move(other.waits_);
+        socket_ = std::exchange(other.socket_, -1);
+        server_ = std::move(other.server_);
+        answerTimeoutSeconds_ = other.answerTimeoutSeconds_;
     }
     return *this;
 }
@@ -92,12 +166,16 @@ void DatabaseService::detach() noexcept {
         return;
     }
     Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
-    service_->detach(&status);
+    {
+        const db_detail::WatchedRequest request(waits_, socket_, server_, answerTimeoutSeconds_);
+        service_->detach(&status);
+    }
     if (status.getState() & Firebird::IStatus::STATE_ERRORS) {
         service_->release();
     }
     status.dispose();
     service_ = nullptr;
+    socket_ = -1;
 }
 
 void DatabaseService::validate(std::string_view databasePath, const ServiceOutput& onLine) {
@@ -157,7 +235,16 @@ void DatabaseService::run(const std::string& spb, const ServiceOutput& onLine) {
     if (service_ == nullptr) {
         throw DbError("services manager is not attached");
     }
-    CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    // Each request waits on the server, watched.
+    const auto call = [this](auto&& f) {
+        const db_detail::WatchedRequest request(waits_, socket_, server_, answerTimeoutSeconds_);
+        try {
+            return CallFb(f);
+        } catch (const DbError& e) {
+            request.rethrow(e);
+        }
+    };
+    call([&](Firebird::ThrowStatusWrapper* status) {
         service_->start(status, static_cast<unsigned>(spb.size()),
                         reinterpret_cast<const unsigned char*>(spb.data()));
     });
@@ -165,7 +252,7 @@ void DatabaseService::run(const std::string& spb, const ServiceOutput& onLine) {
     // The reply length travels as 16 bits; stay well below it.
     std::vector<unsigned char> buffer(32000);
     for (;;) {
-        CallFb([&](Firebird::ThrowStatusWrapper* status) {
+        call([&](Firebird::ThrowStatusWrapper* status) {
             service_->query(status, 0, nullptr, sizeof items, items,
                             static_cast<unsigned>(buffer.size()), buffer.data());
         });

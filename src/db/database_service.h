@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ class IService;
 }
 
 namespace verda {
+
+class ServerWaits;
 
 /// How the services manager is reached; the numbers are the protocol codes
 /// the accounting system's settings use.
@@ -29,6 +32,11 @@ struct ServiceTarget {
     /// Seconds to wait for the services manager to answer the attach; 0
     /// leaves the client library's own wait.
     int connectTimeoutSeconds = 0;
+    /// Watches the service's requests on a server (see ServerWaits), with
+    /// the seconds each waits for an answer (0: only the short wait after a
+    /// stop request); not used with the local protocol.
+    std::shared_ptr<ServerWaits> serverWaits = nullptr;
+    int answerTimeoutSeconds = 0;
 };
 
 /// Receives one line of a service's output (UTF-8 when it converts from
@@ -40,8 +48,10 @@ using ServiceOutput = std::function<void(const std::string& line)>;
 /// restore of database files. The paths it is given are UTF-8 (see
 /// Attachment::attach). Each action runs to its end, delivering the
 /// service's output line by line; an engine failure throws DbError (also one
-/// that the service reports at the end of its output). Move-only; detaches on
-/// destruction.
+/// that the service reports at the end of its output). On a server, a
+/// request that gets no answer within its wait has the service's link cut
+/// (ServerWaits; the services interface has no cancel call, so its socket is
+/// shut down). Move-only; detaches on destruction.
 class DatabaseService {
 public:
     /// Attaches the services manager. Throws DbError.
@@ -74,6 +84,12 @@ private:
     void run(const std::string& spb, const ServiceOutput& onLine);
 
     Firebird::IService* service_ = nullptr;
+    /// The watch of the requests on a server: the service's socket (-1: not
+    /// watched), the server and the wait for an answer.
+    std::shared_ptr<ServerWaits> waits_;
+    int socket_ = -1;
+    std::string server_;
+    int answerTimeoutSeconds_ = 0;
 };
 
 } // namespace verda

@@ -41,7 +41,8 @@ DbError MakeDbError(const Firebird::IStatus* status) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
-    return DbError(code, sqlCode, EngineTextToUtf8(text), connectionLost);
+    return DbError(code, sqlCode, EngineTextToUtf8(text),
+                   connectionLost ? ConnectionFault::Lost : ConnectionFault::None);
 }
 
 } // namespace verda::db_detail

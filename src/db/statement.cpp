@@ -6,6 +6,7 @@
 #include "db/db_text_p.h"
 #include "db/fb_api_p.h"
 #include "db/named_params.h"
+#include "db/server_waits_p.h"
 #include "db/transaction.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 
 namespace verda {
 
-using db_detail::CallFb;
+using db_detail::CallFbOn;
 using db_detail::FbRef;
 
 namespace {
@@ -159,6 +160,7 @@ struct Statement::Impl {
         }
         Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
         if (live()) {
+            const db_detail::WatchedRequest request(*connection);
             cursor->close(&status);
         }
         if (!live() || (status.getState() & Firebird::IStatus::STATE_ERRORS)) {
@@ -177,6 +179,7 @@ struct Statement::Impl {
         }
         Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
         if (live()) {
+            const db_detail::WatchedRequest request(*connection);
             statement->free(&status);
         }
         if (!live() || (status.getState() & Firebird::IStatus::STATE_ERRORS)) {
@@ -339,7 +342,7 @@ Statement::Statement(Transaction& transaction, std::string_view sql)
     }
     std::string text = db_detail::Utf8ToDbText(positional.sql);
 
-    CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    CallFbOn(*impl_->connection, [&](Firebird::ThrowStatusWrapper* status) {
         Firebird::IAttachment* att = impl_->connection->handle;
         Firebird::ITransaction* tra = impl_->transaction->handle;
         Firebird::ITransaction* own = nullptr;
@@ -467,7 +470,7 @@ void Statement::execute() {
         return;
     }
     impl_->closeCursor();
-    CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    CallFbOn(*impl_->connection, [&](Firebird::ThrowStatusWrapper* status) {
         std::vector<unsigned char> input;
         FbRef<Firebird::IMessageMetadata> meta = impl_->buildInput(status, input);
         bool hasOutput = !impl_->columns.empty();
@@ -482,7 +485,7 @@ void Statement::execute() {
 void Statement::open() {
     impl_->requireActive();
     impl_->closeCursor();
-    CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    CallFbOn(*impl_->connection, [&](Firebird::ThrowStatusWrapper* status) {
         std::vector<unsigned char> input;
         FbRef<Firebird::IMessageMetadata> meta = impl_->buildInput(status, input);
         impl_->cursor = impl_->statement->openCursor(status, impl_->transaction->handle, meta.get(),
@@ -497,7 +500,7 @@ bool Statement::fetch() {
         return false;
     }
     impl_->requireLive();
-    int result = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    int result = CallFbOn(*impl_->connection, [&](Firebird::ThrowStatusWrapper* status) {
         return impl_->cursor->fetchNext(status, impl_->outBuffer.data());
     });
     if (result == Firebird::IStatus::RESULT_OK) {

@@ -5,13 +5,14 @@
 #include "db/db_error.h"
 #include "db/db_text_p.h"
 #include "db/fb_api_p.h"
+#include "db/server_waits_p.h"
 
 #include <algorithm>
 #include <ibase.h>
 
 namespace verda {
 
-using db_detail::CallFb;
+using db_detail::CallFbOn;
 using db_detail::FbRef;
 
 Transaction::Transaction(const Attachment& attachment, TransactionKind kind)
@@ -62,7 +63,7 @@ void Transaction::start() {
     if (active()) {
         throw DbError("transaction is already active");
     }
-    state_->handle = CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    state_->handle = CallFbOn(*connection_, [&](Firebird::ThrowStatusWrapper* status) {
         FbRef<Firebird::IXpbBuilder> tpb(
             db_detail::Util()->getXpbBuilder(status, Firebird::IXpbBuilder::TPB, nullptr, 0));
         switch (kind_) {
@@ -89,7 +90,8 @@ void Transaction::commit() {
     if (!active()) {
         throw DbError("commit without an active transaction");
     }
-    CallFb([&](Firebird::ThrowStatusWrapper* status) { state_->handle->commit(status); });
+    CallFbOn(*connection_,
+             [&](Firebird::ThrowStatusWrapper* status) { state_->handle->commit(status); });
     state_->handle = nullptr;
 }
 
@@ -97,7 +99,8 @@ void Transaction::rollback() {
     if (!active()) {
         return;
     }
-    CallFb([&](Firebird::ThrowStatusWrapper* status) { state_->handle->rollback(status); });
+    CallFbOn(*connection_,
+             [&](Firebird::ThrowStatusWrapper* status) { state_->handle->rollback(status); });
     state_->handle = nullptr;
 }
 
@@ -106,7 +109,10 @@ void Transaction::rollbackQuietly() noexcept {
         return;
     }
     Firebird::CheckStatusWrapper status(db_detail::Master()->getStatus());
-    state_->handle->rollback(&status);
+    {
+        const db_detail::WatchedRequest request(*connection_);
+        state_->handle->rollback(&status);
+    }
     if (status.getState() & Firebird::IStatus::STATE_ERRORS) {
         state_->handle->release();
     }
@@ -119,7 +125,7 @@ void Transaction::executeImmediate(std::string_view sql) {
         throw DbError("statement outside an active transaction");
     }
     std::string text = db_detail::Utf8ToDbText(sql);
-    CallFb([&](Firebird::ThrowStatusWrapper* status) {
+    CallFbOn(*connection_, [&](Firebird::ThrowStatusWrapper* status) {
         connection_->handle->execute(status, state_->handle, static_cast<unsigned>(text.size()),
                                      text.c_str(), static_cast<unsigned>(connection_->dialect),
                                      nullptr, nullptr, nullptr, nullptr);

@@ -76,6 +76,10 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
             }
             current.dataFolder = previousFolder_;
             continue;
+        case OpenStep::FatalDatabaseError:
+            // Reported; the program ends.
+            current.dataFolder.clear();
+            return 0;
         case OpenStep::PathNotConverted:
             if (!askAgain(opened.question)) {
                 current.dataFolder.clear();

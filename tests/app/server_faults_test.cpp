@@ -17,6 +17,7 @@
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
 #include "export/depreciation_item_maker.h"
+#include "platform/ini_file.h"
 #include "platform/sjis.h"
 #include "selection/data_selection_model.h"
 #include "selection/data_set_rebuild.h"
@@ -27,11 +28,20 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace verda {
@@ -60,6 +70,13 @@ protected:
             env.push_back(std::make_unique<test::ScopedEnv>(name.c_str(), value));
         }
         fs::create_directories(temp / "out");
+    }
+
+    /// A key of the local settings' section of the client/server kind.
+    void setServerKey(const char* key, const std::string& value) const {
+        IniFile ini(demo.localSettingsFile);
+        ini.writeString("SERVER", key, value);
+        ini.flush();
     }
 
     /// The installation on the server started again (on a new port).
@@ -108,9 +125,9 @@ protected:
     test::TempFolder temp;
 };
 
-/// verda-export's road in this process; the export's progress window, which
-/// opens when the data set is open and the file is about to be written, runs
-/// a hook.
+/// verda-export's road in this process; the progress windows run a hook:
+/// the export's, which opens when the data set is open and the file is
+/// about to be written, and the one of connecting a data set ("接続中").
 class HookedConsole : public ConsoleInteraction {
 public:
     using ConsoleInteraction::ConsoleInteraction;
@@ -118,36 +135,86 @@ public:
         if (caption == "連動データの作成中" && onExport) {
             onExport();
         }
+        if (caption == "接続中" && onConnect) {
+            onConnect();
+        }
     }
     std::function<void()> onExport;
+    std::function<void()> onConnect;
 };
 
 struct BatchRun {
     int status = -1;
     std::string messages;
     std::string written;
+    /// --all: each data set's outcome.
+    std::vector<DataSetOutcome> outcomes;
 };
 
+/// The hooks of a run, given the run's road (to ask it to stop).
+struct BatchHooks {
+    std::function<void(ExportBatch&)> onExport;
+    std::function<void(ExportBatch&)> onConnect;
+};
+
+/// One run of verda-export's road in this process: over one data folder
+/// into output, or, with an empty folder, over the whole data list into the
+/// folder output (--all).
 BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
-                  const std::string& output, std::function<void()> onExport = {}) {
+                  const std::string& output, const BatchHooks& hooks = {}) {
     std::ostringstream err;
     std::ostringstream out;
     HookedConsole console(err);
-    console.onExport = std::move(onExport);
     LinkageSession session(console, demo.programFolder + "/verda-export", "1.0.0");
     ExportBatch batch(session, console, out);
+    if (hooks.onExport) {
+        console.onExport = [&] { hooks.onExport(batch); };
+    }
+    if (hooks.onConnect) {
+        console.onConnect = [&] { hooks.onConnect(batch); };
+    }
     ExportBatchOptions options;
-    options.dataFolder = folder;
+    if (folder.empty()) {
+        options.all = true;
+        options.outputDir = output;
+    } else {
+        options.dataFolder = folder;
+        options.outputFile = output;
+    }
     options.operatorCode = std::to_string(demo.administrator().number);
     options.password = demo.administrator().password;
-    options.outputFile = output;
     options.server = demo.server;
     BatchRun run;
     run.status = batch.Run(options);
     run.messages = err.str();
     run.written = out.str();
+    run.outcomes = batch.outcomes();
     return run;
 }
+
+BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
+                  const std::string& output, std::function<void()> onExport) {
+    return RunBatch(demo, folder, output, {[onExport](ExportBatch&) { onExport(); }, {}});
+}
+
+/// Long enough for any run that does not hang.
+constexpr std::chrono::seconds kHangBound{120};
+
+/// Runs a batch run on a thread of its own and waits for its end, at most
+/// for a bound that only a hang exceeds; a run still waiting then fails the
+/// test, after the frozen server is let go so that the run can end.
+BatchRun Bounded(test::PrivateServer& server, std::function<BatchRun()> work) {
+    std::future<BatchRun> done = std::async(std::launch::async, std::move(work));
+    if (done.wait_for(kHangBound) != std::future_status::ready) {
+        ADD_FAILURE() << "the run did not end within " << kHangBound.count() << " seconds";
+        server.thaw();
+    }
+    return done.get();
+}
+
+/// The message of a connection cut because the server gave no answer.
+constexpr const char* kNoAnswer =
+    "データベースサーバーから応答がないため、サーバーとの通信を切断しました。";
 
 TEST_F(ServerFaultTest, AServerStoppedDuringTheExportIsReportedAsALostConnection) {
     const std::string folder = demo.dataSet(demo::DemoDataSetKind::General).folder;
@@ -402,6 +469,265 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
     EXPECT_EQ(again.status, kExitWritten) << again.messages;
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
+}
+
+// A server that freezes (SIGSTOP) keeps its connections open and answers
+// nothing. A stop request ends the run on it within a few seconds: the wait
+// on the server is cut, the file is not written, the earlier one stays.
+TEST_F(ServerFaultTest, AStopRequestEndsAnExportThatWaitsOnAFrozenServer) {
+    // Only the stop may end the wait here.
+    setServerKey("READTIMEOUT", "3600");
+    const std::string folder = demo.dataSet(demo::DemoDataSetKind::General).folder;
+    const std::string output = (temp / "out/result.xml").string();
+    test::WriteBytes(output, "earlier");
+    std::thread stopper;
+    BatchHooks hooks;
+    hooks.onExport = [&](ExportBatch& batch) {
+        server->freeze();
+        // The stop comes while the export waits on the frozen server.
+        stopper = std::thread([&batch] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            batch.RequestStop(SIGTERM);
+        });
+    };
+    const BatchRun stopped =
+        Bounded(*server, [&] { return RunBatch(demo, folder, output, hooks); });
+    stopper.join();
+    EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.messages;
+    EXPECT_TRUE(Contains(stopped.messages, kNoAnswer)) << stopped.messages;
+    EXPECT_TRUE(Contains(stopped.messages, "中間ファイルの作成に失敗しました。"))
+        << stopped.messages;
+    EXPECT_EQ(stopped.written, "");
+    EXPECT_EQ(test::ReadBytes(output), "earlier");
+    EXPECT_EQ(outputFiles(), std::vector<std::string>{"result.xml"});
+    EXPECT_TRUE(Contains(errorLog(), "the connection was cut")) << errorLog();
+
+    // Woken again, the server serves the next run, which exports the data
+    // set and removes the sign-on record the stopped run had to leave.
+    server->thaw();
+    const BatchRun again = RunBatch(demo, folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.written, output + "\n");
+    EXPECT_NE(test::ReadBytes(output).find("</REPORT>"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+}
+
+// Without a stop request the wait on a frozen server ends after the read
+// timeout of the local settings: reported as a server that gave no answer.
+TEST_F(ServerFaultTest, AFrozenServerIsGivenUpAfterTheReadTimeout) {
+    setServerKey("READTIMEOUT", "2");
+    const std::string folder = demo.dataSet(demo::DemoDataSetKind::General).folder;
+    const std::string output = (temp / "out/result.xml").string();
+    BatchHooks hooks;
+    hooks.onExport = [&](ExportBatch&) { server->freeze(); };
+    const BatchRun frozen = Bounded(*server, [&] { return RunBatch(demo, folder, output, hooks); });
+    EXPECT_EQ(frozen.status, kExitFailed) << frozen.messages;
+    EXPECT_TRUE(Contains(frozen.messages, kNoAnswer)) << frozen.messages;
+    EXPECT_EQ(frozen.written, "");
+    EXPECT_TRUE(outputFiles().empty());
+
+    server->thaw();
+    const BatchRun again = RunBatch(demo, folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+}
+
+// The run over the data list: the server freezes in the export of the second
+// data set and a stop comes. That data set fails for the server's silence,
+// the rest are not processed, the report is written, nothing is half
+// written; once the server wakes, a new run writes them.
+TEST_F(ServerFaultTest, AStopRequestEndsARunOverTheDataListOnAFrozenServer) {
+    setServerKey("READTIMEOUT", "3600");
+    const std::string folder = (temp / "out/all").string();
+    int exports = 0;
+    std::thread stopper;
+    BatchHooks hooks;
+    hooks.onExport = [&](ExportBatch& batch) {
+        if (++exports != 2) {
+            return;
+        }
+        server->freeze();
+        stopper = std::thread([&batch] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            batch.RequestStop(SIGTERM);
+        });
+    };
+    const BatchRun stopped = Bounded(*server, [&] { return RunBatch(demo, {}, folder, hooks); });
+    stopper.join();
+    EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.messages;
+    std::vector<std::string> files = {"連動結果.csv"};
+    bool failedSeen = false;
+    for (const DataSetOutcome& outcome : stopped.outcomes) {
+        SCOPED_TRACE(outcome.name);
+        if (failedSeen) {
+            EXPECT_EQ(outcome.result, DataSetResult::NotProcessed);
+            continue;
+        }
+        if (outcome.result == DataSetResult::Failed) {
+            failedSeen = true;
+            EXPECT_EQ(outcome.reason, kNoAnswer);
+            continue;
+        }
+        EXPECT_NE(outcome.result, DataSetResult::NotProcessed);
+        if (outcome.result == DataSetResult::Written) {
+            files.push_back(fs::path(outcome.file).filename().string());
+            EXPECT_NE(test::ReadBytes(outcome.file).find("</REPORT>"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(failedSeen) << stopped.messages;
+    std::vector<std::string> present;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        present.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, files);
+
+    server->thaw();
+    const BatchRun again = RunBatch(demo, {}, folder);
+    ASSERT_EQ(again.outcomes.size(), stopped.outcomes.size());
+    for (const DataSetOutcome& outcome : again.outcomes) {
+        SCOPED_TRACE(outcome.name);
+        EXPECT_NE(outcome.result, DataSetResult::NotProcessed);
+        EXPECT_NE(outcome.reason, kNoAnswer);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+}
+
+// The server stops while a data set of the list is being connected: the
+// report names the lost connection as the reason, not a refusal that a
+// read over the lost connection seemed to give (an old data version, a
+// connect that failed).
+TEST_F(ServerFaultTest, AConnectionLostWhileADataSetOpensIsTheReportedReason) {
+    const std::string folder = (temp / "out/all").string();
+    int connects = 0;
+    BatchHooks hooks;
+    hooks.onConnect = [&](ExportBatch&) {
+        if (++connects == 2) {
+            server->stop();
+        }
+    };
+    const BatchRun lost = RunBatch(demo, {}, folder, hooks);
+    EXPECT_EQ(lost.status, kExitFailed) << lost.messages;
+    ASSERT_GE(lost.outcomes.size(), 3u);
+    bool lostSeen = false;
+    for (const DataSetOutcome& outcome : lost.outcomes) {
+        SCOPED_TRACE(outcome.name);
+        if (lostSeen) {
+            EXPECT_EQ(outcome.result, DataSetResult::NotProcessed);
+            continue;
+        }
+        // No refusal read over the lost connection.
+        EXPECT_EQ(outcome.reason.find("データバージョン"), std::string::npos) << outcome.reason;
+        if (outcome.result == DataSetResult::Failed) {
+            lostSeen = true;
+            EXPECT_EQ(outcome.reason, kConnectionLost);
+        }
+    }
+    EXPECT_TRUE(lostSeen) << lost.messages;
+}
+
+// The stop path of the program itself: SIGTERM to verda-export while the
+// server is frozen under its run over the data list. The run ends, with the
+// report and no file half written.
+TEST_F(ServerFaultTest, SigtermEndsVerdaExportOnAFrozenServer) {
+    setServerKey("READTIMEOUT", "3600");
+    const fs::path folder = temp / "out/all";
+    const fs::path messages = temp / "stderr";
+    const std::string program = VERDA_EXPORT_PROGRAM;
+    const std::string number = std::to_string(demo.administrator().number);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("VERDA_PASSWORD", demo.administrator().password.c_str(), 1);
+        const int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = ::open("/dev/null", O_WRONLY);
+        ::dup2(err, 2);
+        ::dup2(out, 1);
+        ::execl(program.c_str(), program.c_str(), "--all", "--output-dir", folder.c_str(),
+                "--operator", number.c_str(), "--server", demo.server.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+    const auto begun = [&] {
+        const std::string text = test::ReadBytes(messages);
+        const std::size_t first = text.find("の処理を開始します。");
+        return first != std::string::npos &&
+               text.find("の処理を開始します。", first + 1) != std::string::npos;
+    };
+    // The server freezes once the second data set has begun.
+    while (!begun() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    server->freeze();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline + std::chrono::seconds(1)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        ADD_FAILURE() << "verda-export did not end after SIGTERM";
+        server->thaw();
+        ::waitpid(child, &status, 0);
+    }
+    const std::string text = SjisToUtf8Lenient(test::ReadBytes(messages));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status << text;
+    // The report, and only whole files beside it.
+    EXPECT_TRUE(fs::exists(folder / "連動結果.csv")) << text;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        if (entry.path().extension() == ".xml") {
+            EXPECT_NE(test::ReadBytes(entry.path()).find("</REPORT>"), std::string::npos);
+        } else {
+            EXPECT_EQ(entry.path().filename(), "連動結果.csv");
+        }
+    }
+    server->thaw();
+}
+
+// A data set on the server whose database is shut down for maintenance
+// (gfix -shut full) is refused with the engine's reason and not marked
+// damaged: the server's validation cannot look at it, which says nothing
+// about its pages. Back online, it exports.
+TEST_F(ServerFaultTest, AShutDownDataSetOnTheServerIsRefusedAndNotMarkedDamaged) {
+    const demo::DemoDataSet& set = demo.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/result.xml").string();
+    const std::string sysdba = test::ReadBytes(serverHome->path() / "sysdba.password");
+    const auto gfix = [&](std::vector<std::string> args) {
+        std::vector<std::string> all = {"gfix", "-user", "SYSDBA", "-password",
+                                        sysdba.substr(0, sysdba.find('\n'))};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back(demo.databaseName(set.database));
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (::posix_spawnp(&child, "gfix", nullptr, nullptr, argv.data(), environ) != 0) {
+            return 127;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    };
+    const std::string dataStatus =
+        "SELECT DATA_STATUS AS N FROM DATALIST WHERE REC=" + std::to_string(set.rec);
+    ASSERT_EQ(gfix({"-shut", "full", "-force", "0"}), 0);
+    const BatchRun refused = RunBatch(demo, set.folder, output);
+    EXPECT_EQ(refused.status, kExitRefused) << refused.messages;
+    EXPECT_TRUE(Contains(refused.messages, "（データベースはシャットダウンされています）"))
+        << refused.messages;
+    EXPECT_FALSE(Contains(refused.messages, kConnectionLost)) << refused.messages;
+    EXPECT_EQ(count(dataStatus), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
+
+    ASSERT_EQ(gfix({"-online"}), 0);
+    const BatchRun again = RunBatch(demo, set.folder, output);
+    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(count(dataStatus), 0);
 }
 
 } // namespace

@@ -9,13 +9,16 @@
 #include "support/demo_system_query.h"
 #include "support/printed_schedule_check.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <linux/fs.h>
 #include <map>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -109,6 +112,46 @@ protected:
     }
 };
 
+/// Runs gfix on a local database with the embedded engine; its exit status.
+int Gfix(const std::vector<std::string>& args) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        std::vector<char*> argv;
+        static char name[] = "gfix";
+        argv.push_back(name);
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp("gfix", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+/// Sets or clears the immutable flag of a file (as the administrator, whom
+/// the permission bits do not stop); false when the file system or the
+/// process's rights do not allow it.
+bool SetImmutable(const std::filesystem::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 TEST_F(VerdaExportTest, WritesTheFileAndReleasesEverything) {
     const std::string folder = dataSet(1);
     const RunResult r = run(exportArgs(folder));
@@ -173,6 +216,104 @@ TEST_F(VerdaExportTest, RefusalsEndWithTheirMessageAndReleaseEverything) {
         EXPECT_EQ(stateOf(folder), c.stateAfter);
         EXPECT_EQ(signOnRecords(), 0);
         EXPECT_FALSE(std::filesystem::exists(temp / "out/result.xml"));
+    }
+}
+
+// A data set the engine refuses for a reason that is no damage (the database
+// shut down for maintenance, a file the engine may not write or not read) is
+// refused with the engine's reason in Japanese and left as it was: neither
+// its state file nor the data list marks it damaged, and it exports once it
+// is back. A file the engine finds damaged is still marked.
+TEST_F(VerdaExportTest, ADataSetRefusedForAnythingButDamageIsNotMarkedDamaged) {
+    struct Case {
+        const char* name;
+        /// Spoils the database; false when this process cannot (the case is
+        /// passed over).
+        std::function<bool(const std::filesystem::path&)> spoil;
+        std::function<void(const std::filesystem::path&)> mend;
+        const char* explanation;
+        bool damaged;
+    };
+    const bool administrator = ::geteuid() == 0;
+    const Case cases[] = {
+        {"shut down",
+         [](const std::filesystem::path& db) {
+             return Gfix({"-user", "SYSDBA", "-shut", "full", "-force", "0", db.string()}) == 0;
+         },
+         [](const std::filesystem::path& db) {
+             EXPECT_EQ(Gfix({"-user", "SYSDBA", "-online", db.string()}), 0);
+         },
+         "（データベースはシャットダウンされています）", false},
+        {"not writable for the engine",
+         [administrator](const std::filesystem::path& db) {
+             return administrator ? SetImmutable(db, true) : ::chmod(db.c_str(), 0440) == 0;
+         },
+         [administrator](const std::filesystem::path& db) {
+             if (administrator) {
+                 EXPECT_TRUE(SetImmutable(db, false));
+             } else {
+                 ::chmod(db.c_str(), 0660);
+             }
+         },
+         "（アクセス権限がありません）", false},
+        {"not readable for the engine",
+         [administrator](const std::filesystem::path& db) {
+             return !administrator && ::chmod(db.c_str(), 0) == 0;
+         },
+         [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0660); },
+         "（ファイルの入出力エラーが発生しました）", false},
+        {"damaged header",
+         [](const std::filesystem::path& db) {
+             std::string bytes = test::ReadBytes(db);
+             std::fill_n(bytes.begin(), 16384, '\0');
+             test::WriteBytes(db, bytes);
+             return true;
+         },
+         {},
+         "（有効なデータベースファイルではありません）",
+         true},
+    };
+    int rec = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dataSet(rec);
+        const std::filesystem::path db = std::filesystem::path(folder) / "ztacc.fdb";
+        const auto dataStatus = [&, rec] {
+            int value = -1;
+            StartupFixture::run(systemFolder() + "/ztaccdef.fdb", [&](Transaction& tr) {
+                Statement st(tr, "SELECT DATA_STATUS FROM DATALIST WHERE REC=:REC");
+                st.setInt("REC", rec);
+                st.open();
+                if (st.fetch()) {
+                    value = st.getInt("DATA_STATUS");
+                }
+                st.close();
+            });
+            return value;
+        };
+        ++rec;
+        if (!c.spoil(db)) {
+            // Not for this process (the administrator reads every file).
+            continue;
+        }
+        const RunResult refused = run(exportArgs(folder));
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_NE(refused.err.find("データの接続に失敗しました。"), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find(c.explanation), std::string::npos) << refused.err;
+        // No lost network to blame.
+        EXPECT_EQ(refused.err.find("ネットワーク"), std::string::npos) << refused.err;
+        EXPECT_EQ(stateOf(folder), c.damaged ? 10 : 1);
+        EXPECT_EQ(dataStatus(), c.damaged ? 1 : 0);
+        EXPECT_EQ(signOnRecords(), 0);
+        if (!c.mend) {
+            continue;
+        }
+        c.mend(db);
+        const RunResult again = run(exportArgs(folder));
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(stateOf(folder), 1);
+        EXPECT_EQ(dataStatus(), 0);
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +68,12 @@ public:
         }
     }
 
+    /// Stops the server's process with SIGSTOP: its connections stay open
+    /// and nothing answers on them (a server that hangs, a machine that
+    /// froze). thaw() lets it go on; stop() ends a frozen server too.
+    void freeze() { Signal(SIGSTOP); }
+    void thaw() { Signal(SIGCONT); }
+
     bool running() const { return running_; }
     const TestServer& server() const { return server_; }
     /// The server's data root (the only folder its databases may lie in).
@@ -105,6 +114,35 @@ private:
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+
+    /// Sends a signal to the server's process: the child of the `timeout`
+    /// process that server.pid records.
+    void Signal(int signal) const {
+        pid_t parent = 0;
+        std::ifstream(folder_ / "server.pid") >> parent;
+        ASSERT_GT(parent, 0) << "no server.pid in " << folder_;
+        pid_t server = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string text;
+            if (!std::getline(stat, text)) {
+                continue;
+            }
+            // After the command name in parentheses: state, parent, ...
+            const std::size_t close = text.rfind(')');
+            if (close == std::string::npos) {
+                continue;
+            }
+            char state = 0;
+            long ppid = 0;
+            std::istringstream rest(text.substr(close + 1));
+            if (rest >> state >> ppid && ppid == parent) {
+                server = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+            }
+        }
+        ASSERT_GT(server, 0) << "no server process below " << parent;
+        ASSERT_EQ(::kill(server, signal), 0);
     }
 
     /// Whether something takes connections on the loopback port.
