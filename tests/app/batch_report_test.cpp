@@ -41,6 +41,65 @@ TEST(DataSetFileStem, ALongNameIsCutAtACharacterBoundary) {
     EXPECT_EQ((stem.size() - 5) % 3, 0u) << "whole characters only";
 }
 
+TEST(DataSetFileStem, TheLimitIsTwoHundredBytesExactly) {
+    struct Case {
+        std::string name;
+        std::size_t stemBytes;
+    };
+    const auto repeated = [](const char* piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const Case cases[] = {
+        {repeated("a", 194), 199}, {repeated("a", 195), 200},
+        {repeated("a", 196), 200}, {repeated("資", 65), 200},
+        {repeated("資", 66), 200}, {repeated("a", 2) + repeated("資", 65), 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const std::string stem = DataSetFileStem(1, 0, c.name);
+        EXPECT_EQ(stem.size(), c.stemBytes);
+        EXPECT_EQ(stem, "0001_" + c.name.substr(0, c.stemBytes - 5));
+    }
+}
+
+// The totals add up the written files only: a data set that failed after
+// its figures were known (its schedule could not be written) is listed with
+// them, but not counted.
+TEST(BatchReport, TotalsCountTheWrittenFilesOnly) {
+    const auto outcome = [](std::int32_t rec, DataSetResult result, bool figures,
+                            std::int64_t assets, int items, std::int64_t expense) {
+        DataSetOutcome o;
+        o.rec = rec;
+        o.name = "データ" + std::to_string(rec);
+        o.result = result;
+        o.file = "/out/" + std::to_string(rec) + ".xml";
+        o.hasFigures = figures;
+        o.assetCount = assets;
+        o.itemCount = items;
+        o.expenseTotal = expense;
+        return o;
+    };
+    const std::vector<DataSetOutcome> outcomes{
+        outcome(1, DataSetResult::Written, true, 10, 4, 1000000),
+        outcome(2, DataSetResult::Failed, true, 7, 3, 500000),
+        outcome(3, DataSetResult::Refused, false, 0, 0, 0),
+        outcome(4, DataSetResult::Written, true, 2, 1, 2345),
+        outcome(5, DataSetResult::Notice, false, 0, 0, 0),
+    };
+    const std::string csv = BatchReportCsvText(outcomes);
+    EXPECT_NE(csv.find("\r\n計,2件作成,,,12,5,1002345,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("0002,データ2,失敗,,7,3,500000,\r\n"), std::string::npos) << csv;
+    const std::vector<std::string> lines = BatchSummaryLines(outcomes);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("計 (2 / 5 件作成)"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" 12 "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("1,002,345 円"), std::string::npos) << lines.back();
+}
+
 TEST(DisplayWidth, WideAndNarrowCharacters) {
     EXPECT_EQ(DisplayWidth("abc"), 3);
     EXPECT_EQ(DisplayWidth("山田"), 4);

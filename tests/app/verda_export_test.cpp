@@ -1384,6 +1384,68 @@ TEST_F(DemoExportTest, AllWritesThePrintedScheduleBesideEachFile) {
     test::ExpectPrintedSchedule(folder / ("0001_" + general.name + ".pdf"), facts);
 }
 
+// --all over a data list whose general data set is kept on the shared
+// server (伊藤工務店, whose export fails, left out as an unused area): the
+// shared row is refused unless the shared transfers are automatic, and then
+// fetched, exported and stored back before the next row; with refused rows
+// and no failure the run ends with 5.
+TEST_F(DemoExportTest, AllOverASharedRowStoresItBackAndRefusalsAloneEndWithFive) {
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::filesystem::path server = temp / "share/zaltozaimu/sv0001";
+    std::filesystem::create_directories(server.parent_path());
+    std::filesystem::rename(general.folder, server);
+    {
+        Attachment db;
+        db.attach(inst.systemDatabase, inst.connectParams);
+        Transaction tr(db, TransactionKind::ReadCommitted);
+        tr.start();
+        Statement shared(tr, "UPDATE DATALIST SET NETDRIVE=1,KYOYULOCK=0,PASNAME=:PASNAME "
+                             "WHERE REC=1");
+        shared.setText("PASNAME", server.string());
+        shared.execute();
+        Statement unused(tr, "UPDATE DATALIST SET ENTTEXT=:ENTTEXT WHERE REC=:REC");
+        unused.setText("ENTTEXT", "空き領域");
+        unused.setInt("REC", inst.dataSet(demo::DemoDataSetKind::MissingAcquisitionDate).rec);
+        unused.execute();
+        tr.commit();
+    }
+    struct Case {
+        const char* shared;
+        const char* result;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"off", "拒否", "このデータは、共有サーバーに保管されています。"},
+        {"auto", "作成", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared);
+        const std::filesystem::path folder = temp / (std::string("all-shared-") + c.shared);
+        const RunResult r =
+            finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                          std::to_string(inst.administrator().number), "--shared", c.shared},
+                         inst.administrator().password));
+        EXPECT_EQ(r.status, 5) << r.err;
+        const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[1][0], "0001");
+        EXPECT_EQ(rows[1][2], c.result);
+        EXPECT_EQ(rows[1][3], c.reason);
+        for (std::size_t i = 2; i + 1 < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i][1]);
+            EXPECT_NE(rows[i][2], "失敗");
+        }
+        // The server copy is free again, and the working copy says so.
+        const IniFile serverState((server / "ztacc.ini").string());
+        EXPECT_EQ(serverState.readInteger("DATASTS", "STATUS", -1), 1);
+        EXPECT_EQ(serverState.readInteger("DATASTS", "SHARE_STATUS", -1), 1);
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+    EXPECT_EQ(
+        IniFile(inst.systemFolder + "/0001/ztacc.ini").readInteger("DATASTS", "SHARE_STATUS", -1),
+        1);
+}
+
 // SIGINT during the run over the data list: the data set under way is
 // finished, the rest are listed as not processed, everything is released.
 TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {

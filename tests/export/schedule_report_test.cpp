@@ -248,6 +248,9 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     EXPECT_NE(csvText.find("\r\n計,,201000,,"), std::string::npos) << csvText;
     const std::string html = ScheduleHtml(run);
     EXPECT_NE(html.find("資産&amp;1"), std::string::npos);
+    // Both files say why the statement's own schedule reads "別紙参照".
+    EXPECT_NE(csvText.find(ScheduleOverflowNote(run)), std::string::npos) << csvText;
+    EXPECT_NE(html.find(ScheduleOverflowNote(run)), std::string::npos);
 }
 
 // The findings of the stored figures come with the run that writes the file,
@@ -320,6 +323,94 @@ TEST(ScheduleCsvTest, CharactersWithoutShiftJisFormBecomeQuestionMarksAndFieldsA
     report.Detach();
     const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
     EXPECT_NE(csv.find("\r\n1,\"棚,\"\"A\"\"?\","), std::string::npos) << csv;
+}
+
+// A field with a separator, a quote or a line break is quoted, so that the
+// spreadsheet reads one field and one row.
+TEST(ScheduleCsvTest, FieldsThatWouldSplitAreQuoted) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"棚", "棚"},
+        {"棚,机", "\"棚,机\""},
+        {"\"A\"", "\"\"\"A\"\"\""},
+        {"一行目\n二行目", "\"一行目\n二行目\""},
+        {"一行目\r\n二行目", "\"一行目\r\n二行目\""},
+        {"復帰\r", "\"復帰\r\""},
+    };
+    for (const auto& [name, field] : cases) {
+        SCOPED_TRACE(name);
+        ScheduleReport report;
+        DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
+        report.Attach(writer);
+        ScheduleRow row;
+        row.AssetName = name;
+        row.AcquisitionDate = Date::ymd(2024, 1, 1);
+        row.Method = DepreciationMethod::StraightLine;
+        report.AddMainRow(row);
+        report.Detach();
+        const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
+        EXPECT_NE(csv.find("\r\n1," + std::string(field) + ","), std::string::npos) << csv;
+    }
+}
+
+// A schedule whose assets fit the statement's form sends nobody to a
+// separate sheet.
+TEST(ScheduleCsvTest, AScheduleThatFitsTheFormNamesNoSeparateSheet) {
+    ScheduleReport report;
+    DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
+    report.Attach(writer);
+    ScheduleRow row;
+    row.AssetName = "棚";
+    row.AcquisitionDate = Date::ymd(2024, 1, 1);
+    row.Method = DepreciationMethod::StraightLine;
+    report.AddMainRow(row);
+    report.Detach();
+    EXPECT_FALSE(report.overflow());
+    EXPECT_EQ(ScheduleOverflowNote(report), "");
+    const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
+    EXPECT_EQ(csv.find("別紙"), std::string::npos) << csv;
+    EXPECT_EQ(ScheduleHtml(report).find("別紙"), std::string::npos);
+}
+
+// The item count is the items of the file: the loader's row of the separate
+// list and the rows of a run that writes no file give none.
+TEST(ScheduleReportItemCountTest, CountsTheLinesThatGiveAnItem) {
+    const auto dated = [](const char* name) {
+        ScheduleRow row;
+        row.AssetName = name;
+        row.AcquisitionDate = Date::ymd(2024, 1, 1);
+        row.Method = DepreciationMethod::StraightLine;
+        return row;
+    };
+    ScheduleRow separateList;
+    separateList.AssetName = std::string(kSeparateListRowName);
+    separateList.Method = DepreciationMethod::SmallAmount;
+    separateList.IsSummaryRow = 1;
+    ScheduleRow undated = dated("日付なし");
+    undated.AcquisitionDate = Date();
+    struct Case {
+        const char* name;
+        std::vector<ScheduleRow> rows;
+        int items;
+    };
+    const Case cases[] = {
+        {"assets", {dated("机"), dated("棚")}, 2},
+        {"the separate list's row", {dated("机"), separateList, dated("棚")}, 2},
+        {"an undated asset and the rows after it", {dated("机"), undated, dated("棚")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool keepsLines : {true, false}) {
+            ScheduleReport report;
+            report.setKeepsLines(keepsLines);
+            DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
+            report.Attach(writer);
+            for (const ScheduleRow& row : c.rows) {
+                report.AddMainRow(row);
+            }
+            report.Detach();
+            EXPECT_EQ(report.itemCount(), c.items);
+        }
+    }
 }
 
 } // namespace

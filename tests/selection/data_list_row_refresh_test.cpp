@@ -53,6 +53,7 @@ TEST_F(RowRefreshTest, AStandaloneRowIsRebuiltFromItsDataSetAndWritten) {
     EXPECT_EQ(entry.row.DATACODE, "A01");
     EXPECT_EQ(entry.row.UPDATE_LOCK, 1);
     EXPECT_EQ(entry.row.NENDO, 2024);
+    EXPECT_EQ(entry.row.VER_TEXT, "Ver.9.1");
     // Written to the data list and the state file.
     DataListRow stored;
     stored.REC = 1;
@@ -61,6 +62,7 @@ TEST_F(RowRefreshTest, AStandaloneRowIsRebuiltFromItsDataSetAndWritten) {
     EXPECT_EQ(stored.UPDATE_LOCK, 1);
     EXPECT_EQ(stateValue(folder, "DATAINFO", "DATALISTNAME"), "新しい名前");
     EXPECT_EQ(stateValue(folder, "DATASTS", "UPDATE_LOCK"), "1");
+    EXPECT_EQ(stateValue(folder, "DATAINFO", "VERSION2"), "Ver.9.1");
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -99,6 +101,43 @@ TEST_F(RowRefreshTest, AMergedRowGetsItsMembersFromItsSubfolders) {
     EXPECT_EQ(entry.children[1].ENTTEXT, "駅前店");
     EXPECT_EQ(entry.children[1].UPDATE_LOCK, 1);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=2 AND ENTTEXT='駅前店'"), 1);
+}
+
+// A member folder is numbered by its name when that is a number, else by its
+// place in the sorted listing.
+TEST_F(RowRefreshTest, MembersAreNumberedByTheirFolderNameOrTheirPlace) {
+    struct Case {
+        const char* rec;
+        std::vector<std::string> folders;
+        std::vector<std::pair<std::string, std::int32_t>> members;
+    };
+    const Case cases[] = {
+        {"3", {"2", "5"}, {{"2", 2}, {"5", 5}}},
+        {"4", {"本店", "支店"}, {{"支店", 1}, {"本店", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rec);
+        const std::string folder = makeDataSet(c.rec);
+        setName(folder, "合算", 0);
+        for (const std::string& name : c.folders) {
+            setName(makeDataSet(std::string(c.rec) + "/" + name), name, 0);
+        }
+        const std::int32_t rec = std::stoi(c.rec);
+        addRows({{.rec = rec, .name = "合算", .code = "G", .mergeKind = 1}});
+        DataList list = dataList();
+        DataListEntry& entry = entryOf(list, rec);
+        DataListRowRefresher refresher = rowRefresher(list);
+        EXPECT_EQ(refresher.refresh(entry), RowRefreshOutcome::Refreshed);
+        ASSERT_EQ(entry.children.size(), c.members.size());
+        for (std::size_t i = 0; i < c.members.size(); ++i) {
+            EXPECT_EQ(entry.children[i].ENTTEXT, c.members[i].first);
+            EXPECT_EQ(entry.children[i].ROWNO, c.members[i].second);
+            EXPECT_EQ(entry.children[i].workFolder, folder + "/" + c.members[i].first);
+        }
+        EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=" + std::string(c.rec) +
+                           " AND ROWNO>0"),
+                  static_cast<int>(c.members.size()));
+    }
 }
 
 TEST_F(RowRefreshTest, AMemberThatCannotBeReadIsNamedDamagedAndMarksItsParent) {

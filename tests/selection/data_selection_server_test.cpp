@@ -1,4 +1,5 @@
 // The data selection in the client/server kind, on the run's Firebird server.
+#include "datasets/data_state_clearing.h"
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "selection/data_selection_model.h"
@@ -258,6 +259,49 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     EXPECT_EQ(queryInt(lockSql), 0);
+}
+
+// A refresh over the server whose "does the file exist" question fails while
+// the database answers is not taken for a deleted data set: the row stays as
+// it is (the file operation is replaced by one that always fails).
+TEST_F(ServerSelectionTest, ARowStaysWhenTheServerCannotSayWhetherItsFileIsThere) {
+    addRows({{.rec = 1, .name = "問えない行"}});
+    run(systemFolder + "/ztaccdef.fdb", [](Transaction& tr) {
+        tr.executeImmediate("CREATE OR ALTER PROCEDURE FILEOPERATION (MODE VARCHAR(10), "
+                            "FILEPATH1 VARCHAR(510) CHARACTER SET OCTETS, "
+                            "FILEPATH2 VARCHAR(510) CHARACTER SET OCTETS) "
+                            "RETURNS (WBOOL INTEGER) AS BEGIN WBOOL = 1 / 0; SUSPEND; END");
+    });
+    DataList list = dataList();
+    list.setConnectionKind(context.connectionSettings.kind);
+    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    ASSERT_EQ(list.rows().size(), 1u);
+    DataListRowRefresher refresher = rowRefresher(list);
+    EXPECT_EQ(refresher.refresh(list.rows()[0]), RowRefreshOutcome::Failed);
+    EXPECT_EQ(list.rows()[0].row.ENTTEXT, "問えない行");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE REC=1 AND ENTTEXT='問えない行'"), 1);
+    EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+}
+
+// Clearing the state of a data set frees the row of the operator's group
+// only: another group that lists the same folder keeps its lock.
+TEST_F(ServerSelectionTest, ClearingTheStateFreesTheRowOfTheOperatorsGroupOnly) {
+    const std::string folder = makeDataSet("1");
+    addRows({{.rec = 1, .name = "共用の行"}});
+    const std::int32_t group = context.connectionSettings.groupNumber;
+    run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement other(tr, "INSERT INTO DATALIST(REC,GROUPID,ENTTEXT,PASNAME,DATALOCK) "
+                            "VALUES(2,:GROUPID,'よそのグループ',:PASNAME,7)");
+        other.setInt("GROUPID", group + 1);
+        other.setText("PASNAME", folder);
+        other.execute();
+        tr.executeImmediate("UPDATE DATALIST SET DATALOCK=3 WHERE ENTTEXT='共用の行'");
+    });
+    ASSERT_TRUE(ClearDataState(context, dm->connections(), dm->stateFile(), dm->errors(), folder))
+        << testing::PrintToString(ui.texts());
+    EXPECT_EQ(queryInt("SELECT DATALOCK FROM DATALIST WHERE GROUPID=" + std::to_string(group)), 0);
+    EXPECT_EQ(queryInt("SELECT DATALOCK FROM DATALIST WHERE GROUPID=" + std::to_string(group + 1)),
+              7);
 }
 
 } // namespace

@@ -425,6 +425,36 @@ TEST_F(DataSetRebuildTest, AFailedRebuildLeavesTheDatabaseBytesAndNoTemporaryFil
     }
 }
 
+// Mode 1 rebuilds the copy in the work folder; when the rebuilt copy cannot
+// take the server copy's place, the server copy stays as it was and the
+// rebuilt copy is kept where the message says.
+TEST_F(DataSetRebuildTest, ARebuiltCopyThatCannotTakeItsPlaceIsKept) {
+    const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
+    fs::create_directories(set.folder + "/ztacc.fdb.part/x");
+    const std::string bytes = test::ReadBytes(set.database);
+    openModule();
+    ui.script({Answer::Yes});
+    DataSetRebuildTarget target = targetOf(set, 1);
+    target.mode = 1;
+    EXPECT_FALSE(RebuildDataSet(rebuildServices(), target, ui));
+    const std::string kept = inst.workFolder + "/ztacc.fdb";
+    const std::vector<std::string> texts = ui.texts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[1], "データ再構築の処理に失敗しました。\r\r再構築したデータ: " + kept);
+    EXPECT_EQ(ui.progressLog.back(), "close");
+    closeModule();
+    EXPECT_TRUE(test::ReadBytes(set.database) == bytes) << "the database bytes changed";
+    ASSERT_TRUE(fs::is_regular_file(kept));
+    std::map<std::string, std::int64_t> rebuiltCounts = tableCounts(kept);
+    std::map<std::string, std::int64_t> counts = tableCounts(set.database);
+    rebuiltCounts.erase("OPINF");
+    counts.erase("OPINF");
+    EXPECT_EQ(rebuiltCounts, counts);
+    fs::remove_all(set.folder + "/ztacc.fdb.part");
+    EXPECT_TRUE(leftovers(set).empty()) << ::testing::PrintToString(leftovers(set));
+    EXPECT_EQ(stateOf(set), 1);
+}
+
 TEST_F(DataSetRebuildTest, RefusedWhileTheProgramHoldsTheDataSet) {
     const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
     openModule();

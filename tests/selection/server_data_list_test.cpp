@@ -93,6 +93,42 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 3);
 }
 
+// The rescan marks a folder taken out to a computer (its shared state), not
+// one that is merely in use there (its state).
+TEST_F(ServerDataListTest, TheRescanMarksTheFoldersTakenOut) {
+    struct Case {
+        const char* folder;
+        std::uint8_t status;
+        std::uint8_t shareStatus;
+        std::int32_t taken;
+    };
+    const Case cases[] = {
+        {"sv0001", kDataStatusClosed, kDataStatusClosed, 0},
+        {"sv0002", kDataStatusClosed, kDataStatusInUse, 1},
+        {"sv0003", kDataStatusInUse, kDataStatusClosed, 0},
+        {"sv0004", kDataStatusInUse, kDataStatusInUse, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = serverDataSet(share + "/" + c.folder, c.folder);
+        DataSetState state = dm->stateFile().ReadFile(folder);
+        state.status = c.status;
+        state.shareStatus = c.shareStatus;
+        dm->stateFile().WriteIniFile(folder, state, DataSetStateFile::Section::DataSts);
+        ASSERT_EQ(dm->stateFile().ReadFile(folder).shareStatus, c.shareStatus);
+    }
+    ServerDataList list = serverList();
+    ASSERT_TRUE(list.ServerExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_EQ(list.rows().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].folder);
+        EXPECT_EQ(list.rows()[i].row.ENTTEXT, cases[i].folder);
+        EXPECT_EQ(list.rows()[i].row.KYOYULOCK, cases[i].taken);
+        EXPECT_EQ(queryInt(std::string("SELECT KYOYULOCK FROM SERVERDATALIST WHERE ENTTEXT='") +
+                           cases[i].folder + "'"),
+                  cases[i].taken);
+    }
+}
+
 TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
     serverDataSet(share + "/sv0001", "B商店",
                   [](Transaction& tr) { tr.executeImmediate("UPDATE ACCDEF1 SET NENDO=2023"); });

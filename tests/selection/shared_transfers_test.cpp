@@ -274,6 +274,67 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=7"), 1);
 }
 
+// A copy that fails leaves the server copy free ("使用終了"), never marked
+// as being copied: a fetch whose working folder cannot take the files and a
+// store whose server folder cannot.
+TEST_F(SharedTransferTest, AFailedCopyLeavesTheServerCopyFree) {
+    struct Case {
+        const char* name;
+        bool store;
+    };
+    const Case cases[] = {{"fetch", false}, {"store", true}};
+    std::int32_t rec = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string server = serverDataSet("sv000" + std::to_string(rec));
+        const std::string work = workFolder(rec);
+        if (c.store) {
+            ASSERT_EQ(copies().fetch(server, work, true), 1);
+            // A file the server folder has a folder in the place of.
+            test::WriteBytes(fs::path(work) / "ztacc.aaa", "x");
+            fs::create_directories(fs::path(server) / "ztacc.aaa/x");
+        } else {
+            fs::create_directories(fs::path(work) / "ztacc.fdb/x");
+        }
+        ui.messages.clear();
+        EXPECT_EQ(c.store ? copies().store(server, work, true) : copies().fetch(server, work, true),
+                  0);
+        EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+        const DataSetState s = state(server);
+        EXPECT_EQ(s.status, kDataStatusClosed);
+        EXPECT_EQ(s.opCode, 0);
+        EXPECT_EQ(s.shareStatus, kDataStatusClosed);
+        ++rec;
+    }
+}
+
+// A server copy another operator has taken out: its files come along to be
+// looked at, but the row is not marked as taken out here, and the message
+// names the operator who holds it.
+TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
+    const std::string server = serverDataSet("sv0001");
+    DataSetState held = state(server);
+    held.shareStatus = kDataStatusInUse;
+    held.shareOpCode = 10002;
+    held.shareOperator = "佐藤花子";
+    dm->stateFile().WriteIniFile(server, held, DataSetStateFile::Section::DataSts);
+    addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
+    DataList list = dataList();
+    list.setConnectionKind(kLocalConnection);
+    Transfers transfers(*this, list);
+    DataListEntry entry;
+    ASSERT_EQ(transfers->FindSharedRow(workFolder(5), entry), 1);
+    EXPECT_EQ(transfers->FetchShared(entry, false), -1);
+    ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(ui.messages[0].text.rfind("共有データは現在使用されています。", 0), 0u)
+        << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find("佐藤花子"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(entry.row.KYOYULOCK, 0);
+    EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
+    EXPECT_EQ(state(server).shareOpCode, 10002);
+    EXPECT_EQ(state(server).shareStatus, kDataStatusInUse);
+}
+
 TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
     const std::string server = serverDataSet("sv0001");
     dm->stateFile().SetStatus(server, kDataStatusDamaged, true);
