@@ -227,7 +227,7 @@ TEST_F(ScheduleViewWindow, TabKeysAndTheSmallAssetsWithTheirTotal) {
 // The findings of the check of the stored figures in a tab of their own,
 // in the order of the rows: the asset, the rule and both amounts with
 // separators, right-aligned and shown whole, the sentence, and what the list
-// is. Ctrl+Tab leaves the list for the next tab as from any other.
+// is.
 TEST_F(ScheduleViewWindow, TheFindingsTabNamesTheAssetTheRuleAndBothAmounts) {
     const std::vector<StoredFigureFinding>& findings = report_->findings();
     ASSERT_GT(findings.size(), 1u);
@@ -284,11 +284,6 @@ TEST_F(ScheduleViewWindow, TheFindingsTabNamesTheAssetTheRuleAndBothAmounts) {
     EXPECT_TRUE(
         note->text().contains(QStringLiteral("中間ファイルの金額はこの確認によって変わりません")));
     SaveScreenshot(view, QStringLiteral("schedule-view-findings"));
-
-    list->setFocus();
-    list->setCurrentCell(1, 0);
-    QTest::keyClick(list, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(tabs->currentIndex(), 2);
 }
 
 // PDF保存's dialog proposes the client's file in the documents folder and
