@@ -1418,7 +1418,7 @@ TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
             EXPECT_EQ(rows[i][3], "中止の要求により処理していません。");
         }
         if (rows[i][2] == "作成") {
-            EXPECT_TRUE(std::filesystem::exists(rows[i][7]));
+            EXPECT_TRUE(std::filesystem::exists(rows[i][8]));
             ++written;
         }
     }
