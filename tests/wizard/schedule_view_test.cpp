@@ -237,10 +237,11 @@ TEST_F(ScheduleViewWindow, TheFindingsTabNamesTheAssetTheRuleAndBothAmounts) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.activateWindow();
     QTabWidget* tabs = view.tabs();
-    QTest::keyClick(view.scheduleTable(), Qt::Key_K, Qt::AltModifier);
+    // (Alt+K is one of the tab keys of TabKeysAndTheSmallAssetsWithTheirTotal.)
+    QTableWidget* list = view.findingsList();
+    tabs->setCurrentWidget(list->parentWidget());
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()),
               QStringLiteral("確認事項 %1 件(&K)").arg(findings.size()));
-    QTableWidget* list = view.findingsList();
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->rowCount(), static_cast<int>(findings.size()));
     for (int row = 0; row < list->rowCount(); ++row) {
