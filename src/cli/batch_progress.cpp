@@ -82,7 +82,7 @@ void BatchProgress::End(const DataSetOutcome& outcome,
         line += " " + outcome.reason;
     }
     ui_.write(line);
-    if (outcome.result == DataSetResult::Written) {
+    if (IsWritten(outcome.result)) {
         return;
     }
     for (const ConsoleInteraction::CapturedMessage& message : messages) {

@@ -1,5 +1,6 @@
 #include "cli/batch_report.h"
 
+#include "common/text_number.h"
 #include "common/utf8.h"
 #include "export/schedule_files.h"
 
@@ -27,20 +28,6 @@ std::size_t CharacterLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
-std::string Grouped(std::int64_t value) {
-    const bool negative = value < 0;
-    const std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value)
-                                                       : static_cast<unsigned long long>(value));
-    std::string text = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            text += ',';
-        }
-        text += digits[i];
-    }
-    return text;
-}
-
 /// The text padded with blanks to `width` columns, on the left for numbers.
 std::string Padded(const std::string& text, int width, bool right) {
     const int missing = width - DisplayWidth(text);
@@ -60,16 +47,18 @@ struct Totals {
     std::int64_t assets = 0;
     std::int64_t items = 0;
     std::int64_t expense = 0;
+    std::int64_t findings = 0;
 };
 
 Totals TotalsOf(const std::vector<DataSetOutcome>& outcomes) {
     Totals totals;
     for (const DataSetOutcome& outcome : outcomes) {
-        if (outcome.result == DataSetResult::Written && outcome.hasFigures) {
+        if (IsWritten(outcome.result) && outcome.hasFigures) {
             ++totals.written;
             totals.assets += outcome.assetCount;
             totals.items += outcome.itemCount;
             totals.expense += outcome.expenseTotal;
+            totals.findings += outcome.findingCount;
         }
     }
     return totals;
@@ -82,6 +71,7 @@ std::string_view DataSetResultText(DataSetResult result) {
     case DataSetResult::Written:
         return "作成";
     case DataSetResult::Notice:
+    case DataSetResult::WrittenWithFindings:
         return "注意";
     case DataSetResult::Refused:
         return "拒否";
@@ -91,6 +81,20 @@ std::string_view DataSetResultText(DataSetResult result) {
         return "未処理";
     }
     return "未処理";
+}
+
+bool IsWritten(DataSetResult result) {
+    switch (result) {
+    case DataSetResult::Written:
+    case DataSetResult::WrittenWithFindings:
+        return true;
+    case DataSetResult::Notice:
+    case DataSetResult::Refused:
+    case DataSetResult::Failed:
+    case DataSetResult::NotProcessed:
+        return false;
+    }
+    return false;
 }
 
 std::string DataSetNumberText(std::int32_t rec, std::int32_t rowNo) {
@@ -164,16 +168,23 @@ int DisplayWidth(std::string_view utf8) {
 }
 
 std::vector<std::string> BatchSummaryLines(const std::vector<DataSetOutcome>& outcomes) {
-    int labelWidth = DisplayWidth("データ");
+    const Totals totals = TotalsOf(outcomes);
+    const std::string totalsLabel = "計 (" + std::to_string(totals.written) + " / " +
+                                    std::to_string(outcomes.size()) + " 件作成)";
+    // The totals line's label is as wide as the widest, so that its figures
+    // stand under the data sets' figures.
+    int labelWidth = std::max(DisplayWidth("データ"), DisplayWidth(totalsLabel));
     for (const DataSetOutcome& outcome : outcomes) {
         labelWidth = std::max(labelWidth, DisplayWidth(Label(outcome)));
     }
     const auto line = [&](const std::string& label, const std::string& result,
                           const std::string& assets, const std::string& items,
-                          const std::string& expense, const std::string& reason) {
+                          const std::string& expense, const std::string& findings,
+                          const std::string& reason) {
         std::string text = " " + Padded(label, labelWidth, false) + "  " +
                            Padded(result, 6, false) + "  " + Padded(assets, 8, true) + "  " +
-                           Padded(items, 8, true) + "  " + Padded(expense, 16, true);
+                           Padded(items, 8, true) + "  " + Padded(expense, 16, true) + "  " +
+                           Padded(findings, 8, true);
         if (!reason.empty()) {
             text += "  " + reason;
         }
@@ -181,26 +192,26 @@ std::vector<std::string> BatchSummaryLines(const std::vector<DataSetOutcome>& ou
     };
     std::vector<std::string> lines;
     lines.push_back("【連動結果】");
-    lines.push_back(line("データ", "結果", "資産数", "項目数", "必要経費算入額", "理由"));
+    lines.push_back(
+        line("データ", "結果", "資産数", "項目数", "必要経費算入額", "確認事項", "理由"));
     for (const DataSetOutcome& outcome : outcomes) {
         const bool figures = outcome.hasFigures;
-        lines.push_back(line(
-            Label(outcome), std::string(DataSetResultText(outcome.result)),
-            figures ? Grouped(outcome.assetCount) : "-", figures ? Grouped(outcome.itemCount) : "-",
-            figures ? Grouped(outcome.expenseTotal) + " 円" : "-", outcome.reason));
+        lines.push_back(line(Label(outcome), std::string(DataSetResultText(outcome.result)),
+                             figures ? GroupedNumber(outcome.assetCount) : "-",
+                             figures ? GroupedNumber(outcome.itemCount) : "-",
+                             figures ? GroupedNumber(outcome.expenseTotal) + " 円" : "-",
+                             figures ? GroupedNumber(outcome.findingCount) : "-", outcome.reason));
     }
-    const Totals totals = TotalsOf(outcomes);
-    lines.push_back(line("計 (" + std::to_string(totals.written) + " / " +
-                             std::to_string(outcomes.size()) + " 件作成)",
-                         "", Grouped(totals.assets), Grouped(totals.items),
-                         Grouped(totals.expense) + " 円", ""));
+    lines.push_back(line(totalsLabel, "", GroupedNumber(totals.assets), GroupedNumber(totals.items),
+                         GroupedNumber(totals.expense) + " 円", GroupedNumber(totals.findings),
+                         ""));
     return lines;
 }
 
 std::string BatchReportCsvText(const std::vector<DataSetOutcome>& outcomes) {
     std::string text;
     AddCsvLine(text, {"番号", "データ", "結果", "理由", "資産数", "項目数", "必要経費算入額",
-                      "中間ファイル"});
+                      "確認事項", "中間ファイル"});
     for (const DataSetOutcome& outcome : outcomes) {
         const bool figures = outcome.hasFigures;
         AddCsvLine(text, {DataSetNumberText(outcome.rec, outcome.rowNo), outcome.name,
@@ -208,12 +219,13 @@ std::string BatchReportCsvText(const std::vector<DataSetOutcome>& outcomes) {
                           figures ? std::to_string(outcome.assetCount) : "",
                           figures ? std::to_string(outcome.itemCount) : "",
                           figures ? std::to_string(outcome.expenseTotal) : "",
-                          outcome.result == DataSetResult::Written ? outcome.file : ""});
+                          figures ? std::to_string(outcome.findingCount) : "",
+                          IsWritten(outcome.result) ? outcome.file : ""});
     }
     const Totals totals = TotalsOf(outcomes);
     AddCsvLine(text, {"計", std::to_string(totals.written) + "件作成", "", "",
                       std::to_string(totals.assets), std::to_string(totals.items),
-                      std::to_string(totals.expense), ""});
+                      std::to_string(totals.expense), std::to_string(totals.findings), ""});
     return text;
 }
 

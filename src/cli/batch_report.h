@@ -19,10 +19,17 @@ enum class DataSetResult : std::int32_t {
     Failed = 3,
     /// Not reached: the run was stopped before it.
     NotProcessed = 4,
+    /// The intermediate file was written, and the check of the stored
+    /// figures found something to look at (確認事項).
+    WrittenWithFindings = 5,
 };
 
-/// "作成", "注意", "拒否", "失敗", "未処理".
+/// "作成", "注意" (a notice, or a file written with findings), "拒否",
+/// "失敗", "未処理".
 std::string_view DataSetResultText(DataSetResult result);
+
+/// Written and WrittenWithFindings: the data set's file was written.
+bool IsWritten(DataSetResult result);
 
 /// One data set of the run and what came of it.
 struct DataSetOutcome {
@@ -45,6 +52,8 @@ struct DataSetOutcome {
     int itemCount = 0;
     /// The file's amounts included in necessary expenses, whole yen.
     std::int64_t expenseTotal = 0;
+    /// Findings of the check of the stored figures (確認事項).
+    std::int64_t findingCount = 0;
 };
 
 /// The data list number as the files name it: "0001", a member "0007-1".
@@ -63,11 +72,12 @@ int DisplayWidth(std::string_view utf8);
 
 /// The summary table of the run, one text per line: a heading, one line per
 /// data set (number and name, result, asset count, item count, the amount
-/// included in expenses, reason) and a totals line over the written files.
+/// included in expenses, the count of findings, reason) and a totals line
+/// over the written files.
 std::vector<std::string> BatchSummaryLines(const std::vector<DataSetOutcome>& outcomes);
 
 /// The report as CSV text (UTF-8, CRLF): the heading row "番号", "データ",
-/// "結果", "理由", "資産数", "項目数", "必要経費算入額", "中間ファイル", one row
+/// "結果", "理由", "資産数", "項目数", "必要経費算入額", "確認事項", "中間ファイル", one row
 /// per data set (the figures empty where no file was written), and a totals
 /// row "計" over the written files.
 std::string BatchReportCsvText(const std::vector<DataSetOutcome>& outcomes);

@@ -243,6 +243,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
     const DataSetOutcome outcome = ExportDataSet(job);
     switch (outcome.result) {
     case DataSetResult::Written:
+    case DataSetResult::WrittenWithFindings:
+        // The findings are listed in the summary; the file is as without them.
         return kExitWritten;
     case DataSetResult::Notice:
         return kExitNotice;
@@ -377,6 +379,7 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
             outcome.assetCount = exported.figures->assetCount;
             outcome.itemCount = exported.figures->itemCount;
             outcome.expenseTotal = exported.figures->expenseTotal.truncatedYen();
+            outcome.findingCount = static_cast<std::int64_t>(schedule.findings().size());
         }
         if (!job.scheduleFile.empty()) {
             // The intermediate file is written: a schedule that cannot be
@@ -408,7 +411,15 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
             out_ << job.output << '\n';
             out_.flush();
         }
-        outcome.result = DataSetResult::Written;
+        if (schedule.findings().empty()) {
+            outcome.result = DataSetResult::Written;
+        } else {
+            // Written all the same; the table of a run over the data list
+            // shows it as one to look at.
+            outcome.result = DataSetResult::WrittenWithFindings;
+            outcome.reason = "会計データの金額に確認事項があります（" +
+                             std::to_string(schedule.findings().size()) + " 件）。";
+        }
         return outcome;
     }
     if (result == ExportResult::Notice) {
@@ -573,7 +584,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             outcome.reason = "データの状態を元に戻せませんでした。";
         }
         ui_.captureInto(nullptr);
-        if (outcome.reason.empty() && outcome.result != DataSetResult::Written) {
+        if (outcome.reason.empty() && !IsWritten(outcome.result)) {
             // The reason is the first message the steps gave.
             for (const ConsoleInteraction::CapturedMessage& message : messages) {
                 if (!message.plainLine) {
@@ -583,7 +594,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             }
         }
         failed = failed || outcome.result == DataSetResult::Failed;
-        notWritten = notWritten || outcome.result != DataSetResult::Written;
+        notWritten = notWritten || !IsWritten(outcome.result);
         progress.End(outcome, messages);
         outcomes_.push_back(std::move(outcome));
     }
@@ -603,7 +614,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         failed = true;
     }
     for (const DataSetOutcome& outcome : outcomes_) {
-        if (outcome.result == DataSetResult::Written) {
+        if (IsWritten(outcome.result)) {
             out_ << outcome.file << '\n';
         }
     }

@@ -114,7 +114,7 @@ std::string_view StoredFigureRuleName(StoredFigureRule rule) {
     return "";
 }
 
-std::string StoredFigureFindingText(const StoredFigureFinding& finding) {
+std::string StoredFigureFindingSentence(const StoredFigureFinding& finding) {
     const std::string stored = YenText(finding.stored);
     const std::string expected = YenText(finding.expected);
     std::string sentence;
@@ -140,8 +140,13 @@ std::string StoredFigureFindingText(const StoredFigureFinding& finding) {
                    "を下回っています（償却可能限度額を超えた償却です）。";
         break;
     }
+    return sentence;
+}
+
+std::string StoredFigureFindingText(const StoredFigureFinding& finding) {
     return "「" + OneLine(finding.assetName) + "」 " +
-           std::string(StoredFigureRuleName(finding.rule)) + ": " + sentence;
+           std::string(StoredFigureRuleName(finding.rule)) + ": " +
+           StoredFigureFindingSentence(finding);
 }
 
 } // namespace verda

@@ -108,4 +108,8 @@ std::string_view StoredFigureRuleName(StoredFigureRule rule);
 /// 普通償却費と特別償却費の合計 160,800円と一致しません。"
 std::string StoredFigureFindingText(const StoredFigureFinding& finding);
 
+/// The sentence of `StoredFigureFindingText` alone, without the asset and
+/// the rule: for a list that shows them in columns of their own.
+std::string StoredFigureFindingSentence(const StoredFigureFinding& finding);
+
 } // namespace verda

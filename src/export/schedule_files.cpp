@@ -191,6 +191,23 @@ std::string ScheduleCsv(const ScheduleReport& report, bool utf8) {
             AddCsvLine(out, {asset.name, asset.reason});
         }
     }
+    if (!report.findings().empty()) {
+        AddCsvLine(out, {});
+        AddCsvLine(out, {"確認事項"});
+        AddCsvLine(out, {std::string(FindingsNote())});
+        std::vector<std::string> titles;
+        for (int c = 0; c < kFindingColumnCount; ++c) {
+            titles.emplace_back(FindingColumnTitle(static_cast<FindingColumn>(c)));
+        }
+        AddCsvLine(out, titles);
+        for (const StoredFigureFinding& finding : report.findings()) {
+            std::vector<std::string> fields;
+            for (int c = 0; c < kFindingColumnCount; ++c) {
+                fields.push_back(FindingCellText(finding, static_cast<FindingColumn>(c), false));
+            }
+            AddCsvLine(out, fields);
+        }
+    }
     return CsvFileBytes(out, utf8);
 }
 
@@ -262,6 +279,24 @@ std::string ScheduleHtml(const ScheduleReport& report) {
                    "</td></tr>\n";
         }
         out += "</table>\n";
+    }
+    if (!report.findings().empty()) {
+        out += "<h2>確認事項</h2>\n<table>\n<tr>";
+        for (int c = 0; c < kFindingColumnCount; ++c) {
+            out +=
+                "<th>" + HtmlEscaped(FindingColumnTitle(static_cast<FindingColumn>(c))) + "</th>";
+        }
+        out += "</tr>\n";
+        for (const StoredFigureFinding& finding : report.findings()) {
+            out += "<tr>";
+            for (int c = 0; c < kFindingColumnCount; ++c) {
+                const auto column = static_cast<FindingColumn>(c);
+                out += IsNumericColumn(column) ? "<td class=\"n\">" : "<td>";
+                out += HtmlEscaped(FindingCellText(finding, column, true)) + "</td>";
+            }
+            out += "</tr>\n";
+        }
+        out += "</table>\n<p>" + HtmlEscaped(FindingsNote()) + "</p>\n";
     }
     out += "</body>\n</html>\n";
     return out;

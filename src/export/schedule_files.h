@@ -25,8 +25,10 @@ ScheduleFileKind ScheduleFileKindOf(std::string_view path);
 /// the column titles, the statement's lines (`ScheduleReport::statementLine`)
 /// with the file's item numbers and a note, the totals row (the lines add up
 /// to it), then the small assets of the period with their total and the
-/// assets without an item of their own with their reason. Fields are quoted where they hold a
-/// comma, a quote or a line break; lines end in CRLF. In Shift_JIS (what a
+/// assets without an item of their own with their reason, then the findings
+/// of the check of the stored figures ("確認事項"): a note, then one row each.
+/// Fields are quoted where they hold a comma, a quote or a line break; lines
+/// end in CRLF. In Shift_JIS (what a
 /// spreadsheet opens by double-click), characters without a Shift_JIS form
 /// become "?"; with `utf8` the text is UTF-8 with a byte order mark.
 std::string ScheduleCsv(const ScheduleReport& report, bool utf8);

@@ -1,23 +1,27 @@
 #include "export/schedule_report.h"
 
+#include "common/text_number.h"
 #include "export/depreciation_item_maker.h"
 #include "export/export_error.h"
 #include "export/export_text_format.h"
 #include "export/japanese_era.h"
 
 #include <array>
+#include <charconv>
 #include <stdexcept>
 
 namespace verda {
 namespace {
 
-/// Thousands separators into a whole number text ("-1234567" → "-1,234,567").
-std::string Grouped(std::string digits) {
-    const std::size_t start = !digits.empty() && digits.front() == '-' ? 1 : 0;
-    for (std::size_t pos = digits.size(); pos > start + 3; pos -= 3) {
-        digits.insert(pos - 3, 1, ',');
+/// A whole number text of the file with thousands separators; a text that
+/// is no whole number stays as it is.
+std::string GroupedText(const std::string& digits) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return digits;
     }
-    return digits;
+    return GroupedNumber(value);
 }
 
 std::string Amount(Money amount, bool grouped) {
@@ -252,8 +256,10 @@ void ScheduleSums::Add(const ScheduleSums& other) {
 }
 
 std::string ScheduleAmountText(Money amount, bool grouped) {
-    const std::string text = MoneyZeroForm(amount);
-    return grouped ? Grouped(text) : text;
+    if (!grouped) {
+        return MoneyZeroForm(amount);
+    }
+    return GroupedNumber(RoundYen(RoundingMode::HalfAwayFromZero, amount).truncatedYen());
 }
 
 std::string ScheduleItemNumberText(const ScheduleLine& line) {
@@ -287,7 +293,7 @@ std::string ScheduleLineNote(const ScheduleLine& line) {
                                        : line.item.HITUYOUKEIHISANNYUUGAKU;
     if (line.itemCount > 0 && fileAmount != MoneyZeroForm(line.row.ExpenseAmount)) {
         note += "。中間ファイルの項目の金額は事業専用割合を掛けて端数を処理した " +
-                Grouped(fileAmount) + " 円です";
+                GroupedText(fileAmount) + " 円です";
     }
     return note;
 }
@@ -341,6 +347,57 @@ bool IsNumericColumn(SmallAssetColumn column) {
         return true;
     }
     return false;
+}
+
+std::string_view FindingColumnTitle(FindingColumn column) {
+    switch (column) {
+    case FindingColumn::AssetName:
+        return "資産名";
+    case FindingColumn::Rule:
+        return "確認項目";
+    case FindingColumn::StoredAmount:
+        return "会計データの金額";
+    case FindingColumn::ExpectedAmount:
+        return "照合した金額";
+    case FindingColumn::Description:
+        return "内容";
+    }
+    return "";
+}
+
+bool IsNumericColumn(FindingColumn column) {
+    switch (column) {
+    case FindingColumn::AssetName:
+    case FindingColumn::Rule:
+    case FindingColumn::Description:
+        return false;
+    case FindingColumn::StoredAmount:
+    case FindingColumn::ExpectedAmount:
+        return true;
+    }
+    return false;
+}
+
+std::string FindingCellText(const StoredFigureFinding& finding, FindingColumn column,
+                            bool grouped) {
+    switch (column) {
+    case FindingColumn::AssetName:
+        return finding.assetName;
+    case FindingColumn::Rule:
+        return std::string(StoredFigureRuleName(finding.rule));
+    case FindingColumn::StoredAmount:
+        return Amount(finding.stored, grouped);
+    case FindingColumn::ExpectedAmount:
+        return Amount(finding.expected, grouped);
+    case FindingColumn::Description:
+        return StoredFigureFindingSentence(finding);
+    }
+    return "";
+}
+
+std::string_view FindingsNote() {
+    return "会計データに記録された金額が、互いに、または償却の規則と一致しない資産です。"
+           "中間ファイルの金額はこの確認によって変わりません。会計データを確かめてください。";
 }
 
 std::string SmallAssetCellText(const SmallAssetLine& small, SmallAssetColumn column, bool grouped) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/money.h"
+#include "depreciation/stored_figure_check.h"
 #include "export/depreciation_item.h"
 #include "statement/schedule_row.h"
 #include "statement/statement_form.h"
@@ -248,6 +249,25 @@ std::string SmallAssetCellText(const SmallAssetLine& small, SmallAssetColumn col
 /// The small assets summed up: the total of the list, which is the
 /// statement's small-asset line.
 SmallAssetLine SmallAssetTotals(const ScheduleReport& report);
+
+/// The columns of the list of findings of the check of the stored figures
+/// (確認事項): the asset, the rule, the stored figure, the figure the rule
+/// makes of the others, and the sentence that says what disagrees.
+enum class FindingColumn : std::int32_t {
+    AssetName,
+    Rule,
+    StoredAmount,
+    ExpectedAmount,
+    Description,
+};
+inline constexpr int kFindingColumnCount = 5;
+std::string_view FindingColumnTitle(FindingColumn column);
+bool IsNumericColumn(FindingColumn column);
+/// The text of a finding's cell; amounts are whole yen as the file carries
+/// them, `grouped` with thousands separators.
+std::string FindingCellText(const StoredFigureFinding& finding, FindingColumn column, bool grouped);
+/// What the list of findings is, said once under it.
+std::string_view FindingsNote();
 
 /// The text of a cell. Amounts are whole yen as the file carries them;
 /// `grouped` puts thousands separators into them (for the screen and print).

@@ -176,7 +176,7 @@ public:
 
     std::vector<Page> pages() {
         tables_.clear();
-        tables_.reserve(4);
+        tables_.reserve(5);
         formTable();
         const bool overflow = report_.overflow() || report_.statementLineCount() > formRows();
         if (overflow) {
@@ -184,6 +184,7 @@ public:
         }
         smallAssetTable();
         leftOutTable();
+        findingsTable();
         std::vector<Page> pages;
         for (PrintedTable& table : tables_) {
             measure(table);
@@ -305,6 +306,32 @@ private:
             row.cells = QStringList{Q(asset.name), Q(asset.reason)};
             table.rows.push_back(std::move(row));
         }
+        tables_.push_back(std::move(table));
+    }
+
+    /// The findings of the check of the stored figures, on pages of their
+    /// own after everything the file carries.
+    void findingsTable() {
+        if (report_.findings().empty()) {
+            return;
+        }
+        PrintedTable table;
+        table.title = QStringLiteral("確認事項");
+        const std::array<double, kFindingColumnCount> weights = {150, 70, 80, 80, 320};
+        for (int c = 0; c < kFindingColumnCount; ++c) {
+            const auto column = static_cast<FindingColumn>(c);
+            table.columns.push_back({Q(FindingColumnTitle(column)),
+                                     weights[static_cast<std::size_t>(c)], IsNumericColumn(column),
+                                     IsNumericColumn(column)});
+        }
+        for (const StoredFigureFinding& finding : report_.findings()) {
+            PrintedRow row;
+            for (int c = 0; c < kFindingColumnCount; ++c) {
+                row.cells.append(Q(FindingCellText(finding, static_cast<FindingColumn>(c), true)));
+            }
+            table.rows.push_back(std::move(row));
+        }
+        table.closingNotes.append(QStringLiteral("※ ") + Q(FindingsNote()));
         tables_.push_back(std::move(table));
     }
 

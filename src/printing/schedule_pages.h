@@ -26,7 +26,9 @@ QPageLayout SchedulePageLayout();
 ///   to the next page ("次頁へ繰越"), which the next page starts with
 ///   ("前頁より繰越"); the last page ends with the statement's total ("合計");
 /// - then the list of small assets of the period with its total, and the
-///   register assets that get no item of their own with the reason.
+///   register assets that get no item of their own with the reason;
+/// - last, when the check of the stored figures found anything, the
+///   findings (確認事項) with the asset, the rule and both amounts.
 ///
 /// Every page has the heading with the form, the client, the period and
 /// "n / N 頁". No text is cut: a text too long for its cell is set smaller,

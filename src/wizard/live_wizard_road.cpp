@@ -147,7 +147,7 @@ void LiveWizardRoad::setOutputFile(const std::string& path) {
 ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
     written_.reset();
     // The run fills the schedule with the rows and items it writes; only
-    // its counts and total are kept.
+    // its counts, total and the count of findings are kept.
     ScheduleReport schedule;
     ExportRequest request;
     request.conditions = conditions_;
@@ -155,8 +155,9 @@ ExportResult LiveWizardRoad::runExport(UserInteraction& ui) {
     request.schedule = &schedule;
     const ExportOutcome outcome = session_.exportDataSet(request, ui);
     if (outcome.result == ExportResult::Success && outcome.figures) {
-        written_ = WrittenFileFigures{outputFile_, outcome.figures->assetCount,
-                                      outcome.figures->itemCount, outcome.figures->expenseTotal};
+        written_ =
+            WrittenFileFigures{outputFile_, outcome.figures->assetCount, outcome.figures->itemCount,
+                               outcome.figures->expenseTotal, schedule.findings().size()};
     }
     return outcome.result;
 }

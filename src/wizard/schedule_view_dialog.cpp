@@ -239,6 +239,51 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
     addTab(leftOut_,
            QStringLiteral("中間ファイルに項目のない資産 %1 件(&L)").arg(leftOut_->rowCount()));
 
+    findings_ = new QTableWidget(0, kFindingColumnCount, tabs_);
+    findings_->setObjectName(QStringLiteral("listFindings"));
+    QStringList findingTitles;
+    for (int column = 0; column < kFindingColumnCount; ++column) {
+        findingTitles.append(Q(FindingColumnTitle(static_cast<FindingColumn>(column))));
+    }
+    findings_->setHorizontalHeaderLabels(findingTitles);
+    findings_->verticalHeader()->hide();
+    findings_->verticalHeader()->setDefaultSectionSize(kRowPixels);
+    findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The sentence is what the finding says: it wraps within its cell and
+    // the row grows, rather than ending in "…".
+    findings_->setWordWrap(true);
+    findings_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Tab leaves the list, and Ctrl+Tab switches the tabs as everywhere in
+    // the view, instead of moving from cell to cell.
+    findings_->setTabKeyNavigation(false);
+    findings_->horizontalHeader()->setStretchLastSection(true);
+    findings_->setItemDelegate(new CellTipDelegate(findings_));
+    findings_->setColumnWidth(static_cast<int>(FindingColumn::AssetName), 170);
+    findings_->setColumnWidth(static_cast<int>(FindingColumn::Rule), 100);
+    findings_->setColumnWidth(static_cast<int>(FindingColumn::StoredAmount), 110);
+    findings_->setColumnWidth(static_cast<int>(FindingColumn::ExpectedAmount), 110);
+    for (const StoredFigureFinding& finding : report_.findings()) {
+        const int row = findings_->rowCount();
+        findings_->insertRow(row);
+        for (int column = 0; column < kFindingColumnCount; ++column) {
+            const auto kind = static_cast<FindingColumn>(column);
+            auto* item = new QTableWidgetItem(Q(FindingCellText(finding, kind, true)));
+            if (IsNumericColumn(kind)) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            findings_->setItem(row, column, item);
+        }
+    }
+    auto* findingsPage = new QWidget(tabs_);
+    auto* findingsLayout = new QVBoxLayout(findingsPage);
+    findingsLayout->addWidget(findings_, 1);
+    auto* findingsNote = new QLabel(Q(FindingsNote()), findingsPage);
+    findingsNote->setObjectName(QStringLiteral("labelFindingsNote"));
+    findingsNote->setWordWrap(true);
+    findingsLayout->addWidget(findingsNote);
+    addTab(findingsPage, QStringLiteral("確認事項 %1 件(&K)").arg(findings_->rowCount()));
+
     // The desktop's keys between tabs, wherever the focus is in the view.
     const auto addTabKey = [this](const QKeySequence& keys, int step) {
         auto* shortcut = new QShortcut(keys, this);

@@ -22,7 +22,8 @@ class SmallAssetTableModel;
 /// and the file will carry it, before the file is written. Tabs: the
 /// statement's lines with the file's item numbers and the totals row "計";
 /// the small assets of the period with their total; the register assets
-/// that get no item of their own with the reason for each. The schedule's
+/// that get no item of their own with the reason for each; the findings of
+/// the check of the stored figures (確認事項: asset, rule, both amounts). The schedule's
 /// columns fill the width and can be resized; a cell too narrow for its
 /// text shows it whole as a tooltip. Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab
 /// / Ctrl+PgUp switch the tabs, Alt with a tab's letter chooses it. 印刷 and
@@ -45,6 +46,7 @@ public:
     QTableView* smallAssetTable() const { return smallAssets_; }
     SmallAssetTableModel* smallAssetModel() const { return smallAssetModel_; }
     QTableWidget* leftOutList() const { return leftOut_; }
+    QTableWidget* findingsList() const { return findings_; }
     QPushButton* closeButton() const { return closeButton_; }
     QPushButton* printButton() const { return printButton_; }
     QPushButton* pdfButton() const { return pdfButton_; }
@@ -95,6 +97,7 @@ private:
     QTableView* smallAssets_ = nullptr;
     SmallAssetTableModel* smallAssetModel_ = nullptr;
     QTableWidget* leftOut_ = nullptr;
+    QTableWidget* findings_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QPushButton* pdfButton_ = nullptr;

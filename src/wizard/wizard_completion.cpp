@@ -1,6 +1,7 @@
 #include "wizard/wizard_completion.h"
 
-#include "export/export_text_format.h"
+#include "common/text_number.h"
+#include "export/schedule_report.h"
 
 #include <filesystem>
 
@@ -36,30 +37,19 @@ CompletionStep CompletionFor(ExportResult exportResult, bool hostStarted) {
     return step;
 }
 
-namespace {
-
-/// Decimal digits with a comma between each group of three.
-std::string Grouped(const std::string& digits) {
-    const std::size_t sign = !digits.empty() && digits.front() == '-' ? 1 : 0;
-    std::string grouped = digits.substr(0, sign);
-    const std::size_t count = digits.size() - sign;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0) {
-            grouped += ',';
-        }
-        grouped += digits[sign + i];
-    }
-    return grouped;
-}
-
-} // namespace
-
 std::string WrittenFileText(const WrittenFileFigures& figures) {
-    return "中間ファイルが作成されました。\r"
-           "ファイル: " +
-           figures.path + "\r資産: " + Grouped(std::to_string(figures.assets)) +
-           " 件（中間ファイルの項目 " + Grouped(std::to_string(figures.items)) +
-           " 件）\r本年分の必要経費算入額: " + Grouped(MoneyZeroForm(figures.expenseTotal)) + " 円";
+    std::string text =
+        "中間ファイルが作成されました。\r"
+        "ファイル: " +
+        figures.path + "\r資産: " + GroupedNumber(figures.assets) + " 件（中間ファイルの項目 " +
+        GroupedNumber(figures.items) +
+        " 件）\r本年分の必要経費算入額: " + ScheduleAmountText(figures.expenseTotal, true) + " 円";
+    if (figures.findings > 0) {
+        text += "\r確認事項: " + GroupedNumber(static_cast<std::int64_t>(figures.findings)) +
+                " 件（会計データの金額が一致しない資産があります。一覧は「内容の確認」の"
+                "「確認事項」にあります）";
+    }
+    return text;
 }
 
 std::string FolderOfFile(const std::string& path) {

@@ -35,11 +35,14 @@ struct WrittenFileFigures {
     int items = 0;
     /// The schedule's total of amounts included in necessary expenses.
     Money expenseTotal;
+    /// Findings of the check of the stored figures (確認事項).
+    std::size_t findings = 0;
 };
 
 /// The completion box's text: "中間ファイルが作成されました。" first, then the
 /// file, the asset and item counts and the expense total in whole yen with
-/// thousands separators, one line each ("\r" between lines).
+/// thousands separators, one line each ("\r" between lines); when the check
+/// of the stored figures found anything, a last line with their count.
 std::string WrittenFileText(const WrittenFileFigures& figures);
 
 /// The folder the file lies in (the path without its last component).

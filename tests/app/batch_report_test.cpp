@@ -107,5 +107,59 @@ TEST(DisplayWidth, WideAndNarrowCharacters) {
     EXPECT_EQ(DisplayWidth("0001 カフェ・ミサキ"), 5 + 14);
 }
 
+// A file written with findings is one to look at (注意) and one of the
+// written files: its figures and its count go into the totals, its file
+// into the report; a notice without a file adds nothing.
+TEST(BatchReport, AFileWrittenWithFindingsIsCountedAsWrittenAndShownAs注意) {
+    const auto outcome = [](std::int32_t rec, DataSetResult result, bool figures,
+                            std::int64_t assets, int items, std::int64_t expense,
+                            std::int64_t findings, std::string reason) {
+        DataSetOutcome o;
+        o.rec = rec;
+        o.name = "店" + std::to_string(rec);
+        o.result = result;
+        o.reason = std::move(reason);
+        o.file = "/out/" + std::to_string(rec) + ".xml";
+        o.hasFigures = figures;
+        o.assetCount = assets;
+        o.itemCount = items;
+        o.expenseTotal = expense;
+        o.findingCount = findings;
+        return o;
+    };
+    const std::vector<DataSetOutcome> outcomes = {
+        outcome(1, DataSetResult::Written, true, 10, 9, 1234567, 0, ""),
+        outcome(2, DataSetResult::WrittenWithFindings, true, 2000, 1999, 500, 1234,
+                "会計データの金額に確認事項があります（1,234 件）。"),
+        outcome(3, DataSetResult::Notice, false, 0, 0, 0, 0, "注意のため作成していません。"),
+        outcome(4, DataSetResult::Refused, false, 0, 0, 0, 0, "拒否の理由。"),
+    };
+    EXPECT_EQ(BatchReportCsvText(outcomes),
+              "番号,データ,結果,理由,資産数,項目数,必要経費算入額,確認事項,中間ファイル\r\n"
+              "0001,店1,作成,,10,9,1234567,0,/out/1.xml\r\n"
+              "0002,店2,注意,\"会計データの金額に確認事項があります（1,234 件）。\",2000,1999,500,"
+              "1234,/out/2.xml\r\n"
+              "0003,店3,注意,注意のため作成していません。,,,,,\r\n"
+              "0004,店4,拒否,拒否の理由。,,,,,\r\n"
+              "計,2件作成,,,2010,2008,1235067,1234,\r\n");
+
+    // Every figure under its heading, the totals line's too (columns as a
+    // terminal shows them: a Japanese character takes two).
+    EXPECT_EQ(
+        BatchSummaryLines(outcomes),
+        (std::vector<std::string>{
+            "【連動結果】",
+            " データ             結果      資産数    項目数    必要経費算入額  確認事項  理由",
+            " 0001 店1           作成          10         9      1,234,567 円         0",
+            " 0002 店2           注意       2,000     1,999            500 円     1,234  "
+            "会計データの金額に確認事項があります（1,234 件）。",
+            " 0003 店3           注意           -         -                 -         -  "
+            "注意のため作成していません。",
+            " 0004 店4           拒否           -         -                 -         -  "
+            "拒否の理由。",
+            " 計 (2 / 4 件作成)             2,010     2,008      1,235,067 円     1,234",
+        }));
+}
+
 } // namespace
 } // namespace verda

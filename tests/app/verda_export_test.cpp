@@ -17,6 +17,7 @@
 #include <libxml/parser.h>
 #include <linux/fs.h>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -805,26 +806,36 @@ TEST_P(DemoExportFolderTest, EveryStatementFormAgainstItsGoldenFile) {
     EXPECT_EQ(signOnRecords(), 0);
 }
 
+/// The fields of a CSV line without quotes (the figures hold none).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
 // The stored total of one asset raised by 1,000 yen and its closing value
 // lowered by the same: the file is written as before (the golden file with
 // just those two figures of the asset's item changed), the exit status is
 // that of a written file, and the summary names the asset with both amounts.
 TEST_F(DemoExportTest, AStoredTotalOffByAThousandYenIsNamedUnderTheFindings) {
     const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
-    {
-        Attachment db;
-        db.attach(inst.databaseName(set.database), inst.connectParams);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement update(tr, "UPDATE KS_SISAN SET SYOUKINKEI = SYOUKINKEI + 1000, "
-                             "MATUMISYOUKIN = MATUMISYOUKIN - 1000 WHERE MEISYOU = :MEISYOU");
-        update.setText("MEISYOU", "店舗内装工事");
-        update.execute();
-        tr.commit();
-    }
+    test::RaiseStoredTotal(inst, set, "店舗内装工事", 1000);
     const std::string output = (temp / "out/general.xml").string();
-    const RunResult r =
-        run(set.folder, inst.administrator(), inst.administrator().password, output);
+    const std::string csvFile = (temp / "out/general.csv").string();
+    const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password, output,
+                            {"--schedule", csvFile});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, output + "\n");
 
@@ -853,6 +864,27 @@ TEST_F(DemoExportTest, AStoredTotalOffByAThousandYenIsNamedUnderTheFindings) {
                          " 「店舗内装工事」 償却費合計: 会計データの償却費合計 161,800円が、"
                          "普通償却費と特別償却費の合計 160,800円と一致しません。"}))
         << r.err;
+
+    // The schedule CSV ends with the findings: a heading, a note, the column
+    // titles and one row per finding, amounts as the file writes them.
+    const std::string csv = SjisToUtf8(test::ReadBytes(csvFile));
+    const std::size_t block = csv.find("\r\n確認事項\r\n");
+    ASSERT_NE(block, std::string::npos) << csv;
+    std::vector<std::vector<std::string>> findingRows;
+    std::istringstream csvLines(csv.substr(block + 2));
+    for (std::string line; std::getline(csvLines, line);) {
+        line.pop_back(); // CR
+        findingRows.push_back(CsvFields(line));
+    }
+    ASSERT_EQ(findingRows.size(), 4u) << csv;
+    EXPECT_NE(findingRows[1].front().find("中間ファイルの金額はこの確認によって変わりません。"),
+              std::string::npos);
+    EXPECT_EQ(findingRows[2], (std::vector<std::string>{"資産名", "確認項目", "会計データの金額",
+                                                        "照合した金額", "内容"}));
+    EXPECT_EQ(findingRows[3],
+              (std::vector<std::string>{"店舗内装工事", "償却費合計", "161800", "160800",
+                                        "会計データの償却費合計 161,800円が、普通償却費と特別償却"
+                                        "費の合計 160,800円と一致しません。"}));
     EXPECT_EQ(stateOf(set), 1);
     EXPECT_EQ(signOnRecords(), 0);
 }
@@ -882,25 +914,6 @@ TEST(DemoProgramTest, BuildsInAFolderNamedInJapaneseWhereTheExportRuns) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadBytes(temp / "stderr");
     EXPECT_EQ(test::ReadBytes(output),
               test::ReadBytes(std::filesystem::path(VERDA_EXPORT_GOLDEN_DIR) / "general.xml"));
-}
-
-/// The fields of a CSV line without quotes (the figures hold none).
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(field);
-    return fields;
 }
 
 /// The amounts in necessary expenses of the SISAN items of a file, in order.
@@ -1284,7 +1297,7 @@ TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(),
                   (std::vector<std::string>{"番号", "データ", "結果", "理由", "資産数", "項目数",
-                                            "必要経費算入額", "中間ファイル"}));
+                                            "必要経費算入額", "確認事項", "中間ファイル"}));
         std::size_t row = 1;
         std::string writtenPaths;
         std::int64_t assets = 0;
@@ -1298,7 +1311,7 @@ TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
             SCOPED_TRACE(set.name);
             ASSERT_LT(row, rows.size());
             const std::vector<std::string>& fields = rows[row++];
-            ASSERT_EQ(fields.size(), 8u);
+            ASSERT_EQ(fields.size(), 9u);
             EXPECT_EQ(fields[0], DataSetNumber(set));
             EXPECT_EQ(fields[1], set.name);
             const auto [result, reason] = ExpectedOutcome(set, ordinary);
@@ -1312,11 +1325,13 @@ TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
             if (result != "作成") {
                 EXPECT_FALSE(std::filesystem::exists(file));
                 EXPECT_FALSE(std::filesystem::exists(schedule));
-                EXPECT_EQ(fields[4] + fields[5] + fields[6] + fields[7], "");
+                EXPECT_EQ(fields[4] + fields[5] + fields[6] + fields[7] + fields[8], "");
             } else {
                 ASSERT_TRUE(std::filesystem::exists(file));
                 EXPECT_TRUE(std::filesystem::exists(schedule));
-                EXPECT_EQ(fields[7], file.string());
+                // The demo's stored figures follow each asset's history.
+                EXPECT_EQ(fields[7], "0");
+                EXPECT_EQ(fields[8], file.string());
                 if (set.kind == demo::DemoDataSetKind::General) {
                     // The same bytes as the single run's file.
                     EXPECT_EQ(test::ReadBytes(file),
@@ -1345,7 +1360,7 @@ TEST_P(DemoExportFolderTest, AllWritesEveryExportableDataSetWithItsFigures) {
         EXPECT_EQ(rows.back(),
                   (std::vector<std::string>{"計", std::to_string(written) + "件作成", "", "",
                                             std::to_string(assets), std::to_string(items),
-                                            std::to_string(expense), ""}));
+                                            std::to_string(expense), "0", ""}));
         EXPECT_GT(expense, 0);
         // Standard output names the written files, in the list's order.
         EXPECT_EQ(r.out, writtenPaths);
@@ -1446,6 +1461,126 @@ TEST_F(DemoExportTest, AllOverASharedRowStoresItBackAndRefusalsAloneEndWithFive)
         1);
 }
 
+// --all over the demo's data list with the stored total of one asset of the
+// general data set raised by 1,000 yen (and its closing value lowered by the
+// same): its file is written as the single run writes it, the table and the
+// report show it as 注意 with its count of findings, and the totals still
+// count it among the written files. The printed schedule beside the file
+// carries the finding on a page of its own, nothing cut.
+TEST_F(DemoExportTest, AllShowsADataSetWrittenWithFindingsAsOneToLookAt) {
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    test::RaiseStoredTotal(inst, general, "店舗内装工事", 1000);
+    const std::filesystem::path folder = temp / "all-findings";
+    const RunResult r =
+        finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                      std::to_string(inst.administrator().number), "--schedule", "pdf"},
+                     inst.administrator().password));
+    // 伊藤工務店's assets without acquisition date make its export fail; a
+    // file written with findings changes nothing in the status.
+    EXPECT_EQ(r.status, 4) << r.err;
+
+    const std::string stem = DataSetNumber(general) + "_" + general.name;
+    const std::filesystem::path file = folder / (stem + ".xml");
+    const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_EQ(rows.front().size(), 9u);
+    EXPECT_EQ(rows.front()[7], "確認事項");
+    int written = 0;
+    int withFindings = 0;
+    std::int64_t assets = 0;
+    std::int64_t items = 0;
+    std::int64_t expense = 0;
+    std::int64_t findings = 0;
+    std::string writtenPaths;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        const std::vector<std::string>& fields = rows[i];
+        ASSERT_EQ(fields.size(), 9u);
+        SCOPED_TRACE(fields[1]);
+        if (fields[0] == DataSetNumber(general)) {
+            EXPECT_EQ(fields[2], "注意");
+            EXPECT_EQ(fields[3], "会計データの金額に確認事項があります（1 件）。");
+            EXPECT_EQ(fields[7], "1");
+            EXPECT_EQ(fields[8], file.string());
+            ++withFindings;
+        } else if (!fields[8].empty()) {
+            EXPECT_EQ(fields[2], "作成");
+            EXPECT_EQ(fields[7], "0");
+        }
+        if (!fields[8].empty()) {
+            ++written;
+            assets += std::stoll(fields[4]);
+            items += std::stoll(fields[5]);
+            expense += std::stoll(fields[6]);
+            findings += std::stoll(fields[7]);
+            writtenPaths += fields[8] + "\n";
+        }
+    }
+    EXPECT_EQ(withFindings, 1);
+    EXPECT_GT(written, 4);
+    // The totals are over every written file, the one with findings too.
+    EXPECT_EQ(rows.back(),
+              (std::vector<std::string>{"計", std::to_string(written) + "件作成", "", "",
+                                        std::to_string(assets), std::to_string(items),
+                                        std::to_string(expense), "1", ""}));
+    EXPECT_EQ(r.out, writtenPaths);
+
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // The table on standard error: the data set's line with 注意, its count
+    // and the reason, and the totals line.
+    std::string tableLine;
+    std::string totalsLine;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind(" " + DataSetNumber(general) + " " + general.name + " ", 0) == 0) {
+            tableLine = line;
+        } else if (line.rfind(" 計 (", 0) == 0) {
+            totalsLine = line;
+        }
+    }
+    const std::regex tableFields(R"(\s+注意\s+[0-9,]+\s+[0-9,]+\s+[0-9,]+ 円\s+1\s+)"
+                                 R"(会計データの金額に確認事項があります（1 件）。$)");
+    EXPECT_TRUE(std::regex_search(tableLine, tableFields)) << r.err;
+    EXPECT_NE(totalsLine.find(" 計 (" + std::to_string(written) + " / "), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::regex_search(totalsLine, std::regex(R"( 円\s+1\s*$)"))) << totalsLine;
+
+    // The printed schedule: the finding on the last page, under its own
+    // heading, with the asset, the rule and both amounts; nothing cut.
+    const std::filesystem::path pdf = folder / (stem + ".pdf");
+    test::PrintedScheduleFacts facts;
+    facts.assetNames = RegisterNames(inst, general);
+    facts.expenseTotal = 3495748 + 1000;
+    facts.overflow = true;
+    test::ExpectPrintedSchedule(pdf, facts);
+    const std::vector<std::string> pages = test::PdfPages(pdf, false);
+    ASSERT_FALSE(pages.empty());
+    std::size_t findingPages = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const bool findingPage =
+            pages[p].substr(0, pages[p].find('\n')).find("確認事項") != std::string::npos;
+        findingPages += findingPage ? 1 : 0;
+        // After everything else.
+        EXPECT_EQ(findingPage, p + 1 == pages.size()) << pages[p];
+    }
+    EXPECT_EQ(findingPages, 1u);
+    const std::string last = test::WithoutBlanks(pages.back());
+    for (const char* text : {"資産名", "確認項目", "会計データの金額", "照合した金額", "内容",
+                             "店舗内装工事", "償却費合計", "161,800", "160,800",
+                             "会計データの償却費合計161,800円が、普通償却費と特別償却費の合計"
+                             "160,800円と一致しません。",
+                             "中間ファイルの金額はこの確認によって変わりません。"}) {
+        EXPECT_NE(last.find(test::WithoutBlanks(text)), std::string::npos) << text << "\n"
+                                                                           << pages.back();
+    }
+    if (const char* pictures = std::getenv("VERDA_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(pictures);
+        std::filesystem::copy_file(pdf, std::filesystem::path(pictures) / "schedule-findings.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
 // SIGINT during the run over the data list: the data set under way is
 // finished, the rest are listed as not processed, everything is released.
 TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
@@ -1486,7 +1621,7 @@ TEST_F(DemoExportTest, AllStoppedBySigintEndsAfterTheDataSetUnderWay) {
             EXPECT_EQ(rows[i][3], "中止の要求により処理していません。");
         }
         if (rows[i][2] == "作成") {
-            EXPECT_TRUE(std::filesystem::exists(rows[i][7]));
+            EXPECT_TRUE(std::filesystem::exists(rows[i][8]));
             ++written;
         }
     }

@@ -148,6 +148,80 @@ INSTANTIATE_TEST_SUITE_P(FormsAndSizes, PrintedScheduleTest,
                                     std::to_string(info.param.assets) + "Assets";
                          });
 
+// The findings of the check of the stored figures on pages of their own,
+// after everything else: more than a page of them, names as long as the
+// register holds and amounts in the billions, none cut, the heading on each
+// page and the note under the last. Without findings there is no such page.
+TEST(SchedulePdfTest, TheFindingsComeOnPagesOfTheirOwnAndNothingIsCut) {
+    test::TempFolder folder;
+    const fs::path none = folder.path() / "none.pdf";
+    WriteSchedulePdf(ScheduleReport(), none.string());
+    for (const std::string& page : test::PdfPages(none, false)) {
+        EXPECT_EQ(page.find("確認事項"), std::string::npos) << page;
+    }
+
+    ScheduleReport report;
+    const StoredFigureRule rules[] = {
+        StoredFigureRule::TotalDepreciation, StoredFigureRule::ClosingBookValue,
+        StoredFigureRule::OrdinaryDepreciation, StoredFigureRule::MemorandumValue,
+        StoredFigureRule::FivePercentLimit};
+    std::vector<StoredFigureFinding> findings;
+    for (int i = 1; i <= 70; ++i) {
+        StoredFigureFinding finding;
+        finding.REC = i;
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        // 20 characters: the register's column holds no more.
+        finding.assetName = std::string("第") + number + "号鉄骨造倉庫兼事務所附属設備一式";
+        finding.rule = rules[static_cast<std::size_t>(i) % 5];
+        finding.stored = Money::fromYen(9876543210LL + i);
+        finding.expected = Money::fromYen(-1234567890LL - i);
+        findings.push_back(finding);
+        report.AddFinding(finding);
+    }
+    const fs::path pdf = folder.path() / "確認事項 テスト.pdf";
+    WriteSchedulePdf(report, pdf.string());
+    const std::vector<std::string> pages = test::PdfPages(pdf, false);
+    std::size_t first = pages.size();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const std::string heading = pages[p].substr(0, pages[p].find('\n'));
+        if (heading.find("確認事項") != std::string::npos) {
+            first = std::min(first, p);
+            EXPECT_NE(pages[p].find("会計データの金額"), std::string::npos) << "column titles";
+        } else {
+            EXPECT_LT(p, first) << "a page of another part after the findings";
+        }
+    }
+    ASSERT_LT(first + 1, pages.size()) << "more than a page of findings";
+    std::string findingText;
+    for (std::size_t p = first; p < pages.size(); ++p) {
+        findingText += pages[p];
+    }
+    EXPECT_EQ(findingText.find("…"), std::string::npos) << findingText;
+    // In the order the page is painted, so that the lines of a wrapped
+    // sentence follow each other (the reading order puts the cells beside
+    // them in between).
+    const std::string whole =
+        test::WithoutBlanks(test::ShellOutput("pdftotext -raw '" + pdf.string() + "' -"));
+    for (const StoredFigureFinding& finding : findings) {
+        SCOPED_TRACE(finding.assetName);
+        for (const std::string& text :
+             {test::WithoutBlanks(finding.assetName), ScheduleAmountText(finding.stored, true),
+              ScheduleAmountText(finding.expected, true),
+              test::WithoutBlanks(StoredFigureFindingSentence(finding))}) {
+            EXPECT_NE(whole.find(text), std::string::npos) << text;
+        }
+    }
+    const std::string note = test::WithoutBlanks(std::string(FindingsNote()));
+    EXPECT_NE(test::WithoutBlanks(pages.back()).find(note), std::string::npos) << pages.back();
+    EXPECT_EQ(test::WithoutBlanks(pages[first]).find(note), std::string::npos);
+    if (const char* pictures = std::getenv("VERDA_SCREENSHOT_DIR")) {
+        fs::create_directories(pictures);
+        fs::copy_file(pdf, fs::path(pictures) / "schedule-findings-pages.pdf",
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
 TEST(SchedulePdfTest, AFolderThatIsMissingIsAFailureAndLeavesNothing) {
     const ScheduleReport report;
     test::TempFolder folder;

@@ -41,4 +41,24 @@ inline int SignOnRecords(const demo::DemoInstallation& demo, const demo::DemoOpe
                              [&](Statement& st) { st.setInt("OPCODE", op.code); });
 }
 
+/// The books of one asset made to disagree with themselves: its stored total
+/// depreciation raised by `yen` and its closing book value lowered by the
+/// same, in the data set's own database. The closing value still follows
+/// from the opening one and the total; the total no longer is the ordinary
+/// plus the special depreciation.
+inline void RaiseStoredTotal(const demo::DemoInstallation& demo, const demo::DemoDataSet& set,
+                             const std::string& assetName, int yen) {
+    Attachment db;
+    db.attach(demo.databaseName(set.database), demo.connectParams);
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement update(tr, "UPDATE KS_SISAN SET SYOUKINKEI = SYOUKINKEI + :RAISED, "
+                         "MATUMISYOUKIN = MATUMISYOUKIN - :LOWERED WHERE MEISYOU = :MEISYOU");
+    update.setMoney("RAISED", Money::fromYen(yen));
+    update.setMoney("LOWERED", Money::fromYen(yen));
+    update.setText("MEISYOU", assetName);
+    update.execute();
+    tr.commit();
+}
+
 } // namespace verda::test

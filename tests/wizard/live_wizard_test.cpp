@@ -806,5 +806,60 @@ INSTANTIATE_TEST_SUITE_P(
                    : std::string(info.param.screenshot);
     });
 
+// 山田商店 with the stored total of one asset raised by 1,000 yen and its
+// closing value lowered by the same: before 完了, "内容の確認" lists the
+// asset under 確認事項; the completion box then counts the finding.
+TEST_F(LiveWizard, AStoredTotalOffByAThousandYenIsShownBeforeTheEndAndCounted) {
+    const demo::DemoDataSet& yamada = demo.dataSet(demo::DemoDataSetKind::General);
+    test::RaiseStoredTotal(demo, yamada, "店舗内装工事", 1000);
+    open();
+    ASSERT_TRUE(showAndSignOn(demo.administrator()));
+    form->nextButton()->click();
+    chooseByKeyboard(QStringLiteral("山田商店"), Qt::Key_Return);
+    ASSERT_EQ(session->context().currentDataSet.dataFolder, yamada.folder);
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page4");
+    const std::filesystem::path output = folder / "out" / "findings.xml";
+    std::filesystem::create_directories(output.parent_path());
+    form->outputFileEdit()->setText(QString::fromStdString(output.string()));
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page5");
+
+    QString tabTitle;
+    std::vector<QStringList> rows;
+    test::WhenModal<ScheduleViewDialog>([&](ScheduleViewDialog* view) {
+        view->tabs()->setCurrentWidget(view->findingsList()->parentWidget());
+        tabTitle = view->tabs()->tabText(view->tabs()->currentIndex());
+        const QTableWidget* list = view->findingsList();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < list->columnCount(); ++column) {
+                cells.append(list->item(row, column)->text());
+            }
+            rows.push_back(cells);
+        }
+        SaveScreenshot(*view, QStringLiteral("live-schedule-view-findings"));
+        QTest::keyClick(view->focusWidget(), Qt::Key_Escape);
+    });
+    form->scheduleButton()->click();
+    EXPECT_EQ(tabTitle, QStringLiteral("確認事項 1 件(&K)"));
+    EXPECT_EQ(rows, (std::vector<QStringList>{
+                        {QStringLiteral("店舗内装工事"), QStringLiteral("償却費合計"),
+                         QStringLiteral("161,800"), QStringLiteral("160,800"),
+                         QStringLiteral("会計データの償却費合計 161,800円が、普通償却費と特別償却"
+                                        "費の合計 160,800円と一致しません。")}}));
+    EXPECT_EQ(page(), "page5");
+
+    BoxSeen done;
+    PressInNextBox(QStringLiteral("OK"), done, QStringLiteral("live-completion-findings"));
+    form->nextButton()->click();
+    EXPECT_EQ(form->closeCode(), CloseCode::Written);
+    EXPECT_TRUE(done.text.endsWith(
+        QStringLiteral("\n確認事項: 1 件（会計データの金額が一致しない資産があります。一覧は"
+                       "「内容の確認」の「確認事項」にあります）")))
+        << done.text.toStdString();
+    EXPECT_EQ(stateOf(yamada), 1);
+}
+
 } // namespace
 } // namespace verda

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
@@ -37,7 +39,9 @@ namespace fs = std::filesystem;
 using test::AssetSpec;
 
 /// A register like a shop's: long names, long remarks, the widest dates
-/// (平成 with a two-digit month), large amounts, and small assets.
+/// (平成 with a two-digit month), large amounts, and small assets. The
+/// stored figures of the old assets are not those the calculation gives:
+/// they give findings.
 std::vector<AssetSpec> Register() {
     std::vector<AssetSpec> assets;
     const char* names[] = {"アパート（木造）", "POSレジ（リース）", "事務所棟（鉄骨造）",
@@ -177,16 +181,17 @@ TEST_F(ScheduleViewWindow, TabKeysAndTheSmallAssetsWithTheirTotal) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.activateWindow();
     QTabWidget* tabs = view.tabs();
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->currentIndex(), 0);
     const struct {
         QKeyCombination keys;
         int tab;
     } steps[] = {
-        {Qt::CTRL | Qt::Key_Tab, 1},     {Qt::CTRL | Qt::Key_PageDown, 2},
-        {Qt::CTRL | Qt::Key_Tab, 0},     {Qt::CTRL | Qt::Key_PageUp, 2},
-        {Qt::CTRL | Qt::Key_Backtab, 1}, {Qt::ALT | Qt::Key_D, 0},
-        {Qt::ALT | Qt::Key_A, 1},        {Qt::ALT | Qt::Key_L, 2},
+        {Qt::CTRL | Qt::Key_Tab, 1},    {Qt::CTRL | Qt::Key_PageDown, 2},
+        {Qt::CTRL | Qt::Key_Tab, 3},    {Qt::CTRL | Qt::Key_Tab, 0},
+        {Qt::CTRL | Qt::Key_PageUp, 3}, {Qt::CTRL | Qt::Key_Backtab, 2},
+        {Qt::ALT | Qt::Key_D, 0},       {Qt::ALT | Qt::Key_A, 1},
+        {Qt::ALT | Qt::Key_L, 2},       {Qt::ALT | Qt::Key_K, 3},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(QKeySequence(step.keys).toString().toStdString());
@@ -217,6 +222,69 @@ TEST_F(ScheduleViewWindow, TabKeysAndTheSmallAssetsWithTheirTotal) {
     // The small assets are one line, named for what it is.
     EXPECT_EQ(model->index(last - 1, 0).data().toString(), QStringLiteral("少額減価償却資産"));
     EXPECT_EQ(model->headerData(last - 1, Qt::Vertical).toString(), QStringLiteral("15・16"));
+}
+
+// The findings of the check of the stored figures in a tab of their own,
+// in the order of the rows: the asset, the rule and both amounts with
+// separators, right-aligned and shown whole, the sentence, and what the list
+// is.
+TEST_F(ScheduleViewWindow, TheFindingsTabNamesTheAssetTheRuleAndBothAmounts) {
+    const std::vector<StoredFigureFinding>& findings = report_->findings();
+    ASSERT_GT(findings.size(), 1u);
+    ScheduleViewDialog view(*report_, QString());
+    view.resize(1366 - 16, 768 - 40);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QTabWidget* tabs = view.tabs();
+    // (Alt+K is one of the tab keys of TabKeysAndTheSmallAssetsWithTheirTotal.)
+    QTableWidget* list = view.findingsList();
+    tabs->setCurrentWidget(list->parentWidget());
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()),
+              QStringLiteral("確認事項 %1 件(&K)").arg(findings.size()));
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rowCount(), static_cast<int>(findings.size()));
+    for (int row = 0; row < list->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const StoredFigureFinding& finding = findings[static_cast<std::size_t>(row)];
+        const auto cell = [&](FindingColumn column) {
+            return list->item(row, static_cast<int>(column))->text().toStdString();
+        };
+        EXPECT_EQ(cell(FindingColumn::AssetName), finding.assetName);
+        EXPECT_EQ(cell(FindingColumn::Rule), StoredFigureRuleName(finding.rule));
+        EXPECT_EQ(cell(FindingColumn::StoredAmount), ScheduleAmountText(finding.stored, true));
+        EXPECT_EQ(cell(FindingColumn::ExpectedAmount), ScheduleAmountText(finding.expected, true));
+        EXPECT_EQ(cell(FindingColumn::Description), StoredFigureFindingSentence(finding));
+        EXPECT_TRUE(
+            list->item(row, static_cast<int>(FindingColumn::StoredAmount))->textAlignment() &
+            Qt::AlignRight);
+        for (const FindingColumn column :
+             {FindingColumn::AssetName, FindingColumn::Rule, FindingColumn::StoredAmount,
+              FindingColumn::ExpectedAmount}) {
+            SCOPED_TRACE(static_cast<int>(column));
+            const int c = static_cast<int>(column);
+            // Wide enough for the text and inside the visible width.
+            EXPECT_GE(list->columnWidth(c),
+                      list->fontMetrics().horizontalAdvance(list->item(row, c)->text()) + 8);
+            EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c),
+                      list->viewport()->width());
+        }
+        // The sentence wraps within its cell, whole.
+        const int description = static_cast<int>(FindingColumn::Description);
+        const QRect wrapped = list->fontMetrics().boundingRect(
+            QRect(0, 0, list->columnWidth(description) - 8, 10000), Qt::TextWordWrap,
+            list->item(row, description)->text());
+        EXPECT_GE(list->rowHeight(row), wrapped.height());
+    }
+    // The amounts as a person reads them.
+    EXPECT_NE(list->item(0, static_cast<int>(FindingColumn::StoredAmount))->text().indexOf(u','),
+              -1);
+    const QLabel* note = view.findChild<QLabel*>(QStringLiteral("labelFindingsNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(
+        note->text().contains(QStringLiteral("中間ファイルの金額はこの確認によって変わりません")));
+    SaveScreenshot(view, QStringLiteral("schedule-view-findings"));
 }
 
 // PDF保存's dialog proposes the client's file in the documents folder and

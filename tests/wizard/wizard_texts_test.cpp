@@ -68,5 +68,30 @@ TEST(CompletionStep, ResultsDecideMessageCloseCodeAndClosing) {
     EXPECT_EQ(CompletionFor(ExportResult::Failed, false).message->kind, MessageKind::Error);
 }
 
+// The completion box: the file and its figures with separators, and a line
+// with the count of findings only when the check found any.
+TEST(WrittenFileText, FiguresWithSeparatorsAndTheFindingsOnlyWhenThereAreAny) {
+    const std::string figures = "中間ファイルが作成されました。\rファイル: /out/山田 商店.xml"
+                                "\r資産: 1,234 件（中間ファイルの項目 1,233 件）"
+                                "\r本年分の必要経費算入額: 1,234,568 円";
+    const std::string findings =
+        " 件（会計データの金額が一致しない資産があります。一覧は「内容の確認」の「確認事項」に"
+        "あります）";
+    const struct {
+        std::size_t findings;
+        std::string text;
+    } cases[] = {
+        {0, figures},
+        {1, figures + "\r確認事項: 1" + findings},
+        {1234, figures + "\r確認事項: 1,234" + findings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.findings);
+        WrittenFileFigures written{"/out/山田 商店.xml", 1234, 1233, Money::fromUnits(12345675000),
+                                   c.findings};
+        EXPECT_EQ(WrittenFileText(written), c.text);
+    }
+}
+
 } // namespace
 } // namespace verda
