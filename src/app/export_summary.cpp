@@ -64,20 +64,29 @@ bool DirectlyInRoot(std::string_view path, std::string_view systemDrive) {
     return !folder.empty() && WithTrailingSeparator(folder) == WithTrailingSeparator(systemDrive);
 }
 
-std::string RootProblem(std::string_view systemDrive) {
-    return "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + std::string(systemDrive) +
-           ")直下にﾌｧｲﾙは指定できません。\r"
-           "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
+/// "<what to name>してから[次へ]をｸﾘｯｸしてください。" in the wizard, the plain
+/// request where there is no [次へ] to click.
+std::string Request(std::string_view what, const OutputFileWording& wording) {
+    return std::string(what) +
+           (wording.wizard ? "してから[次へ]をｸﾘｯｸしてください。\r" : "してください。\r");
+}
+
+std::string RootProblem(std::string_view systemDrive, const OutputFileWording& wording) {
+    return "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + std::string(systemDrive) + ")直下に" +
+           (wording.wizard ? "ﾌｧｲﾙ" : std::string(wording.file)) + "は指定できません。\r" +
+           Request("別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定", wording);
 }
 
 } // namespace
 
-std::string OutputFileProblem(std::string_view text, std::string_view systemDrive) {
+std::string OutputFileProblem(std::string_view text, std::string_view systemDrive,
+                              const OutputFileWording& wording) {
+    const std::string file(wording.file);
     if (text.empty() || FileNamePart(text).empty()) {
-        return "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
+        return file + "が指定されていません。\r" + Request("指定", wording);
     }
     if (DirectlyInRoot(text, systemDrive)) {
-        return RootProblem(systemDrive);
+        return RootProblem(systemDrive, wording);
     }
     const std::filesystem::path path{std::string(text)};
     if (!path.is_absolute()) {
@@ -87,21 +96,19 @@ std::string OutputFileProblem(std::string_view text, std::string_view systemDriv
     const bool isLink = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (::stat(path.c_str(), &st) != 0) {
         if (isLink && errno == ENOENT) {
-            return "中間ﾌｧｲﾙのﾘﾝｸ先が存在しません。\r"
-                   "別のﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+            return file + "のﾘﾝｸ先が存在しません。\r" + Request("別のﾌｧｲﾙを指定", wording);
         }
     } else if (S_ISDIR(st.st_mode)) {
-        return "中間ﾌｧｲﾙにﾌｫﾙﾀﾞが指定されています。\r"
-               "ﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+        return file + "にﾌｫﾙﾀﾞが指定されています。\r" + Request("ﾌｧｲﾙを指定", wording);
     } else if (!S_ISREG(st.st_mode)) {
-        return "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。\r"
-               "通常のﾌｧｲﾙを指定してから[次へ]をｸﾘｯｸしてください。\r";
+        return file + "にﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。\r" +
+               Request("通常のﾌｧｲﾙを指定", wording);
     }
     // The file lands where the links lead: the root check holds there too.
     std::error_code ec;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
     if (!ec && DirectlyInRoot(resolved.string(), systemDrive)) {
-        return RootProblem(systemDrive);
+        return RootProblem(systemDrive, wording);
     }
     return {};
 }

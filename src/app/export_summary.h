@@ -48,6 +48,16 @@ std::string ResolveOutputPath(std::string_view text, std::string_view documentsF
 /// a device node, FIFO or socket and a dangling symbolic link are refused,
 /// and the root check is made again on the path with its links resolved.
 /// Neither the folder's existence nor write access is tested.
-std::string OutputFileProblem(std::string_view text, std::string_view systemDrive);
+///
+/// The wording names the file checked ("中間ﾌｧｲﾙ" unless told) and asks the
+/// person to click [次へ] only in the wizard; the batch program's messages
+/// end with the plain request, and its root message names the file
+/// ("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(%s)直下に連動結果の一覧は指定できません。").
+struct OutputFileWording {
+    std::string_view file = "中間ﾌｧｲﾙ";
+    bool wizard = true;
+};
+std::string OutputFileProblem(std::string_view text, std::string_view systemDrive,
+                              const OutputFileWording& wording = {});
 
 } // namespace verda

@@ -7,6 +7,7 @@
 #include "datasets/data_set_session.h"
 #include "datasets/shared_data.h"
 #include "export/depreciation_exporter.h"
+#include "platform/ini_file_error.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
 
@@ -129,14 +130,25 @@ bool LinkageSession::release() {
     return startup_.CloseQuery();
 }
 
+namespace {
+
+constexpr const char* kSeriesSettingsNotSaved =
+    "今回の選択をシリーズの設定ファイル(Verda.ini)に保存できませんでした。";
+
+} // namespace
+
 bool LinkageSession::close() {
     const bool released = release();
     startup_.RemoveHooks();
     if (identity_) {
         try {
             SaveSeriesSettings(*identity_, series_);
+        } catch (const IniFileError& e) {
+            // The series settings only remember the last choices: the run's
+            // result stands, but the person learns they were not kept.
+            ui_.warn(std::string(kSeriesSettingsNotSaved) + "\r" + e.what());
         } catch (const std::exception&) {
-            // The series settings only remember the last choices.
+            ui_.warn(kSeriesSettingsNotSaved);
         }
     }
     return released;

@@ -1,5 +1,7 @@
 #include "app/startup_messages.h"
 
+#include "data/app_context.h"
+
 namespace verda {
 
 std::string AppInfoFailureMessage(AppInfoResult loadResult) {
@@ -39,7 +41,7 @@ std::string VersionMismatchMessage(std::string_view accountingTitle,
 }
 
 std::string InitializationFailureMessage(std::string_view componentTitle) {
-    return "アプリケーションの初期化に失敗しました。\r" + std::string(componentTitle) +
+    return "アプリケーションの初期化に失敗しました。\r" + ShownComponentTitle(componentTitle) +
            "を終了します。";
 }
 

@@ -25,8 +25,8 @@ std::string VersionMismatchMessage(std::string_view accountingTitle,
                                    std::string_view requiredVersion);
 
 /// "アプリケーションの初期化に失敗しました。\r%sを終了します。" with the
-/// component title in the placeholder (empty during start-up, so the second
-/// line begins with "を終了します。").
+/// component title in the placeholder; during start-up, before the title is
+/// set, "アプリケーション" stands there (ShownComponentTitle).
 std::string InitializationFailureMessage(std::string_view componentTitle);
 
 /// The question's first sentence: the text up to and including the first

@@ -120,8 +120,9 @@ std::string DataSetFileStem(std::int32_t rec, std::int32_t rowNo, std::string_vi
             (lead < 0x20 || lead == 0x7F ||
              std::string_view("\\/:*?\"<>|").find(name[pos]) != std::string_view::npos)) {
             safe += '_';
-        } else if (length == 1 && lead >= 0x80) {
-            // A stray byte of a broken sequence.
+        } else if ((length == 1 && lead >= 0x80) || name.substr(pos, length) == "\uFFFD") {
+            // A stray byte of a broken sequence, or the mark of a byte the
+            // database gave without a code page 932 meaning.
             safe += '_';
         } else {
             safe.append(name.substr(pos, length));

@@ -32,6 +32,8 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
+#include <sys/stat.h>
 
 namespace verda {
 
@@ -55,6 +57,38 @@ std::string AbsoluteFile(const std::string& path) {
     return path.empty() || FileNamePart(path).empty() ? path : AbsolutePath(path);
 }
 
+// The checks of the files named on the command line, each worded as its own
+// file's: there is no [次へ] to click here.
+constexpr OutputFileWording kOutputWording{"中間ﾌｧｲﾙ", false};
+constexpr OutputFileWording kScheduleWording{"償却明細のﾌｧｲﾙ", false};
+constexpr OutputFileWording kReportWording{"連動結果の一覧", false};
+
+/// The first of the paths that is a symbolic link, else empty.
+std::string LinkNamedLike(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+/// Whether two paths name one file: the same text once links and "." and
+/// ".." are resolved, or the same file on disk.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    const std::filesystem::path ra = std::filesystem::weakly_canonical(a, ec);
+    if (ec) {
+        return a == b;
+    }
+    const std::filesystem::path rb = std::filesystem::weakly_canonical(b, ec);
+    return ec ? a == b : ra == rb;
+}
+
 /// Closes the exporter's progress window however the run ends.
 class ProgressScope {
 public:
@@ -72,7 +106,9 @@ private:
 } // namespace
 
 ExportBatch::ExportBatch(LinkageSession& session, ConsoleInteraction& ui, std::ostream& out)
-    : session_(session), context_(session.context()), ui_(ui), out_(out) {}
+    : session_(session), context_(session.context()), ui_(ui), out_(out) {
+    context_.clearsStateByOption = true;
+}
 
 bool ExportBatch::halted() const {
     return stopSignal_.load() != 0 || session_.fatalError();
@@ -203,7 +239,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
             ui_.error("償却明細のファイル名の拡張子は .csv、.html または .pdf にしてください。");
             return kExitUsage;
         }
-        if (const std::string problem = OutputFileProblem(scheduleFile, session_.systemDrive());
+        if (const std::string problem =
+                OutputFileProblem(scheduleFile, session_.systemDrive(), kScheduleWording);
             !problem.empty()) {
             ui_.warn(problem);
             return kExitUsage;
@@ -220,7 +257,8 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
         return kExitUsage;
     }
     output = ResolveOutputPath(output, session_.documentsFolder());
-    if (const std::string problem = OutputFileProblem(output, session_.systemDrive());
+    if (const std::string problem =
+            OutputFileProblem(output, session_.systemDrive(), kOutputWording);
         !problem.empty()) {
         ui_.warn(problem);
         return kExitUsage;
@@ -486,7 +524,8 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     }
     const std::string reportFile = options.reportFile.empty() ? JoinPath(folder, "連動結果.csv")
                                                               : AbsoluteFile(options.reportFile);
-    if (const std::string problem = OutputFileProblem(reportFile, session_.systemDrive());
+    if (const std::string problem =
+            OutputFileProblem(reportFile, session_.systemDrive(), kReportWording);
         !problem.empty()) {
         ui_.warn(problem);
         return kExitUsage;
@@ -505,7 +544,10 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     // every named top row, each followed by its members.
     DataList list(context_, session_.connections(), session_.errors(), session_.operatorSession());
     list.setConnectionKind(context_.connectionSettings.kind);
-    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    if (!list.Execute(false, DataListSortKey::RecordNumber, "", false)) {
+        // Reported by the list; a part of it is no list to work through.
+        return kExitFailed;
+    }
     std::vector<DataListRow> rows;
     for (DataListEntry& entry : list.rows()) {
         if (!IsTopKind(entry.row.GASSAN) || IsUnusedArea(entry.row)) {
@@ -521,6 +563,21 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     if (rows.empty()) {
         ui_.error("データリストに処理できるデータがありません。");
         return kExitRefused;
+    }
+
+    // The report is written after the data sets' files: naming one of them
+    // would replace a file the run has just made.
+    for (const DataListRow& row : rows) {
+        const std::int32_t rowNo = row.GASSAN == kMergeDispersed ? row.ROWNO : 0;
+        const std::string stem = DataSetFileStem(row.REC, rowNo, TrimBlanks(row.ENTTEXT));
+        for (const std::string& extension : {std::string(".xml"), scheduleExtension}) {
+            if (!extension.empty() && SameFile(reportFile, JoinPath(folder, stem + extension))) {
+                ui_.error("連動結果の一覧に、この実行で作成するファイルは指定できません。\r"
+                          "--report で別のファイルを指定してください。\r【連動結果の一覧】\r　" +
+                          reportFile);
+                return kExitUsage;
+            }
+        }
     }
 
     BatchProgress progress(ui_, options.progressTerminal, static_cast<int>(rows.size()));
@@ -546,11 +603,24 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         std::vector<ConsoleInteraction::CapturedMessage> messages;
         ui_.captureInto(&messages);
         const std::string workFolder = list.RowPath(row);
+        const std::string scheduleFile =
+            scheduleExtension.empty() ? "" : JoinPath(folder, stem + scheduleExtension);
         if (std::string refusal = SelectionRefusal(row); !refusal.empty()) {
             outcome.result = DataSetResult::Refused;
             outcome.reason = std::move(refusal);
+        } else if (const std::string link = LinkNamedLike({outcome.file, scheduleFile});
+                   !link.empty()) {
+            // The run's files are made in the output folder itself; a link
+            // there would send them elsewhere. It is left as it is.
+            const std::string problem = "出力フォルダに同じ名前のシンボリックリンクがあるため、"
+                                        "作成しませんでした。\rリンクを移動または削除してから"
+                                        "実行し直してください。\r【シンボリックリンク】\r　" +
+                                        link;
+            outcome.result = DataSetResult::Failed;
+            outcome.reason = FirstSentence(problem);
+            messages.push_back({MessageKind::Warning, problem, false});
         } else if (const std::string problem =
-                       OutputFileProblem(outcome.file, session_.systemDrive());
+                       OutputFileProblem(outcome.file, session_.systemDrive(), kOutputWording);
                    !problem.empty()) {
             outcome.result = DataSetResult::Failed;
             outcome.reason = FirstSentence(problem);
@@ -559,8 +629,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             DataSetJob job;
             job.folder = workFolder;
             job.output = outcome.file;
-            job.scheduleFile =
-                scheduleExtension.empty() ? "" : JoinPath(folder, stem + scheduleExtension);
+            job.scheduleFile = scheduleFile;
             job.scheduleUtf8 = options.scheduleUtf8;
             job.partOfAll = true;
             try {
@@ -605,6 +674,12 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         ui_.write(line);
     }
     try {
+        if (options.reportFile.empty() && !LinkNamedLike({reportFile}).empty()) {
+            throw FileError(ELOOP,
+                            "出力フォルダの連動結果の一覧がシンボリックリンクのため、"
+                            "作成しませんでした。",
+                            reportFile);
+        }
         WriteFileAtomically(reportFile,
                             CsvFileBytes(BatchReportCsvText(outcomes_), options.reportUtf8));
         ui_.write("【連動結果の一覧】");

@@ -4,6 +4,7 @@
 #include "cli/console_interaction.h"
 #include "cli/export_batch.h"
 #include "common/ascii_case.h"
+#include "data/db_account.h"
 #include "export/schedule_files.h"
 #include "platform/known_folders.h"
 #include "platform/secrets.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     verda::ProtectProcessMemory();
+    verda::DbAccount::takeEnvironmentPassword();
     // Paths are UTF-8; the database client reads them in the character
     // type's encoding, which it takes at its first use.
     verda::UseUtf8CharacterType();

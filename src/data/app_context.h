@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verda {
@@ -47,8 +48,12 @@ struct AppContext {
     /// program writes its usage status and disconnects it.
     bool dataSetOpen = false;
     /// Name of the running component in messages ending in "を終了します。";
-    /// empty during start-up.
+    /// empty during start-up (see ShownComponentTitle).
     std::string componentTitle;
+    /// How a usage mark left by a run that ended abnormally is cleared, as
+    /// the messages tell it: the data selection's 情報 button, or the batch
+    /// program's --clear-state.
+    bool clearsStateByOption = false;
     /// Shared data are fetched and stored automatically.
     bool sharedAutoTransfer = false;
     /// 1 when the last data check found the data set damaged.
@@ -67,5 +72,11 @@ struct AppContext {
     std::string installationSerial;
     std::string programVersion;
 };
+
+/// The component title as the messages name it: "アプリケーション" while
+/// none is set, so that "…を終了します。" always says what ends.
+inline std::string ShownComponentTitle(std::string_view componentTitle) {
+    return componentTitle.empty() ? std::string("アプリケーション") : std::string(componentTitle);
+}
 
 } // namespace verda

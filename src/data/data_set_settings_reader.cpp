@@ -6,6 +6,7 @@
 #include "data/data_set_error.h"
 #include "data/data_type_names.h"
 #include "data/report_failures.h"
+#include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 
@@ -88,6 +89,22 @@ bool DataSetSettingsReader::readDataSetSettings() {
                           });
 }
 
+std::string Accdef1Text(const Statement& st, std::string_view column) {
+    try {
+        return st.getText(column);
+    } catch (const DbError&) {
+        const std::string name(column);
+        const std::string label = name == "SHOUGOU"   ? "商号(SHOUGOU)"
+                                  : name == "SKANA"   ? "商号のフリガナ(SKANA)"
+                                  : name == "ENTTEXT" ? "データ名(ENTTEXT)"
+                                                      : name;
+        throw DataSetError(
+            "基本設定(ACCDEF1)の" + label +
+            "に、文字として読めないバイトがあります。\r内容: " + st.getTextLenient(column) +
+            "\r財務システムの基本設定で" + label + "を入力し直してください。");
+    }
+}
+
 void DataSetSettingsReader::readBasicSettings(DataSetSettings& a) {
     Statement st(connections_.dataSetTransaction(), "SELECT * FROM ACCDEF1");
     st.open();
@@ -98,14 +115,14 @@ void DataSetSettingsReader::readBasicSettings(DataSetSettings& a) {
         return st.hasColumn(column) ? st.getInt(column) : 0;
     };
     auto text = [&st](std::string_view column) {
-        return st.hasColumn(column) ? st.getText(column) : std::string();
+        return st.hasColumn(column) ? Accdef1Text(st, column) : std::string();
     };
     BasicSettingsRow& r = a.row;
     r.GROUPID = integer("GROUPID");
-    r.ENTTEXT = st.getText("ENTTEXT");
+    r.ENTTEXT = Accdef1Text(st, "ENTTEXT");
     r.DATATYPE = integer("DATATYPE");
     r.CODETYPE = integer("CODETYPE");
-    r.SHOUGOU = st.getText("SHOUGOU");
+    r.SHOUGOU = Accdef1Text(st, "SHOUGOU");
     r.NENDO = integer("NENDO");
     r.KISHU = st.getDate("KISHU");
     r.KIMATU = st.getDate("KIMATU");
@@ -136,7 +153,7 @@ void DataSetSettingsReader::readBasicSettings(DataSetSettings& a) {
     for (int i = 0; i < st.columnCount(); ++i) {
         const std::string column = AsciiUpper(st.columnName(i));
         if (!IsTypedColumn(column)) {
-            r.otherColumns[column] = st.getText(column);
+            r.otherColumns[column] = Accdef1Text(st, column);
         }
     }
     st.close();

@@ -7,6 +7,7 @@
 #include "data/system_variables.h"
 
 #include <string>
+#include <string_view>
 
 namespace verda {
 
@@ -42,5 +43,14 @@ private:
     SystemVariables& variables_;
     DbErrorReporter& reporter_;
 };
+
+class Statement;
+
+/// A text of ACCDEF1 (the data set's name, the client's name and its
+/// reading, ...). They go into the intermediate file, the state file and the
+/// data list; a byte without a code page 932 meaning can go into none of
+/// them and is not replaced behind the person's back: throws DataSetError
+/// naming the column in Japanese, with the text as far as it reads.
+std::string Accdef1Text(const Statement& st, std::string_view column);
 
 } // namespace verda

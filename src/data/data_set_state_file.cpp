@@ -3,6 +3,7 @@
 #include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/app_context.h"
+#include "data/data_set_settings_reader.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
 #include "data/report_failures.h"
@@ -78,13 +79,15 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
                                      "NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1 "
                                      "WHERE REC=1");
                         st.open();
+                        // The names go into the state file and the data
+                        // list: a byte they cannot hold is named.
                         if (st.fetch()) {
-                            rec.dataListName = st.getText("ENTTEXT");
+                            rec.dataListName = Accdef1Text(st, "ENTTEXT");
                             rec.dataKbn = st.getInt("DATATYPE");
                             rec.codeKbn = st.getInt("CODETYPE");
-                            rec.code = st.getText("SCODE1");
-                            rec.kana = st.getText("SKANA");
-                            rec.tradeName = st.getText("SHOUGOU");
+                            rec.code = Accdef1Text(st, "SCODE1");
+                            rec.kana = Accdef1Text(st, "SKANA");
+                            rec.tradeName = Accdef1Text(st, "SHOUGOU");
                             rec.personInCharge = st.getInt("TANTOU");
                             rec.fiscalYear = st.getInt("NENDO");
                             rec.periodStart = DateText(st.getDate("KISHU"));

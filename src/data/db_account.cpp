@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace verda {
@@ -24,7 +25,21 @@ std::string InstalledAccountFile() {
     return JoinPath(VERDA_CONFIG_DIR, "DbAccount.ini");
 }
 
+/// The password taken out of the environment, the one copy kept.
+std::string& TakenPassword() {
+    static std::string password;
+    return password;
+}
+
 } // namespace
+
+void DbAccount::takeEnvironmentPassword() {
+    if (char* value = std::getenv("VERDA_DB_PASSWORD")) {
+        TakenPassword() = value;
+        ::explicit_bzero(value, std::strlen(value));
+        ::unsetenv("VERDA_DB_PASSWORD");
+    }
+}
 
 DbAccount DbAccount::load(const std::string& programFolder) {
     DbAccount account;
@@ -44,6 +59,8 @@ DbAccount DbAccount::load(const std::string& programFolder) {
     }
     if (const std::string password = Environment("VERDA_DB_PASSWORD"); !password.empty()) {
         account.password = password;
+    } else if (!TakenPassword().empty()) {
+        account.password = TakenPassword();
     }
     return account;
 }

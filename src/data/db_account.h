@@ -20,6 +20,12 @@ struct DbAccount {
     /// Reads the account as described above; programFolder is the folder of
     /// "DbAccount.ini". Never throws: an unreadable file counts as absent.
     static DbAccount load(const std::string& programFolder);
+
+    /// Takes VERDA_DB_PASSWORD out of the environment: its text is wiped
+    /// there and the variable removed, so that it does not stay readable in
+    /// the process's environment; later loads use the copy kept. Called by
+    /// the programs first thing.
+    static void takeEnvironmentPassword();
 };
 
 } // namespace verda

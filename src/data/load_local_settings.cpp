@@ -39,14 +39,14 @@ void WriteDefaultFile(LocalSettingsFile& file, const DbAccount& account,
         throw StartupError(Replace("データベースの接続アカウントが見つからないため\r%s"
                                    "を終了します。\r"
                                    "プログラムのフォルダにDbAccount.iniがあるか確認してください。",
-                                   "%s", componentTitle));
+                                   "%s", ShownComponentTitle(componentTitle)));
     }
     try {
         file.writeSettings(1);
     } catch (const std::exception&) {
         throw StartupError(Replace("アプリケーションの初期設定がおこなわれていないため\r%s"
                                    "を終了します。",
-                                   "%s", componentTitle));
+                                   "%s", ShownComponentTitle(componentTitle)));
     }
 }
 
@@ -73,7 +73,7 @@ void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
     if (commonData.empty()) {
         throw StartupError(Replace("アプリケーションの初期化に失敗しました。\r%sを終了します。\r"
                                    "データフォルダの取得に失敗しました。",
-                                   "%s", context.componentTitle));
+                                   "%s", ShownComponentTitle(context.componentTitle)));
     }
     folders.dataFolder = JoinPath(commonData, source.homeDir);
     // The local settings file keeps paths below this folder (the system

@@ -107,10 +107,13 @@ std::string DataStateName(std::int32_t state) {
 
 std::string DataStateMessage(std::uint8_t state, const std::string& folder,
                              std::int32_t operatorCode, std::int32_t groupNumber,
-                             const std::string& operatorName) {
+                             const std::string& operatorName, bool clearedByOption) {
     std::string text = "このデータは、" + DataStateName(state) + "のため処理が行えません。";
     if (state == kDataStatusInUse) {
-        text += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+        text +=
+            clearedByOption
+                ? "\r前回、異常終了した場合は --clear-state でデータの状態をクリアして下さい。"
+                : "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
     }
     return text + DataStateDetails(folder, operatorCode, groupNumber, operatorName);
 }
@@ -142,10 +145,11 @@ std::uint8_t DataFolderChecks::checkState(const std::string& folder, bool messag
         StateAllowed(kind, rec.status) || !messages) {
         return rec.status;
     }
-    ui_.ask({MessageKind::Error,
-             DataStateMessage(rec.status, folder, rec.opCode,
-                              context_.connectionSettings.groupNumber, rec.operatorName),
-             Buttons::Ok, "選択データの状態", Answer::Ok});
+    ui_.ask(
+        {MessageKind::Error,
+         DataStateMessage(rec.status, folder, rec.opCode, context_.connectionSettings.groupNumber,
+                          rec.operatorName, context_.clearsStateByOption),
+         Buttons::Ok, "選択データの状態", Answer::Ok});
     return rec.status;
 }
 

@@ -68,11 +68,12 @@ private:
 
 /// The message of the state box for a state code: "このデータは、%sのため処理が
 /// 行えません。" with the state's name, and for state 2 the line about an
-/// abnormal end; then the folder, the locking operator's code (without the
-/// group part) and name as detail lines.
+/// abnormal end (naming the 情報 button, or --clear-state when
+/// clearedByOption); then the folder, the locking operator's code (without
+/// the group part) and name as detail lines.
 std::string DataStateMessage(std::uint8_t state, const std::string& folder,
                              std::int32_t operatorCode, std::int32_t groupNumber,
-                             const std::string& operatorName);
+                             const std::string& operatorName, bool clearedByOption = false);
 
 /// The detail lines of the state box: the folder, the operator's code
 /// (without the group part) and name, each under its heading, beginning

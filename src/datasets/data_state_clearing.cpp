@@ -41,7 +41,8 @@ bool MayClearDataState(const AppContext& context, DataSetSettingsReader& setting
 std::string ClearStateRefusal(const AppContext& context, const std::string& folder,
                               const DataSetState& state) {
     return DataStateMessage(state.status, folder, state.opCode,
-                            context.connectionSettings.groupNumber, state.operatorName) +
+                            context.connectionSettings.groupNumber, state.operatorName,
+                            context.clearsStateByOption) +
            "\r\rデータの状態をクリアできるのは、データを使用していたオペレータ又は"
            "管理者のオペレータだけです。";
 }

@@ -683,4 +683,16 @@ std::string Statement::getText(std::string_view column) const {
     return getText(impl_->indexOf(column));
 }
 
+std::string Statement::getTextLenient(std::string_view column) const {
+    return getTextLenient(impl_->indexOf(column));
+}
+
+std::string Statement::getTextLenient(int column) const {
+    const Column& c = impl_->column(column);
+    if (impl_->null(c) || !impl_->isText(c) || c.charSet == kCharSetOctets) {
+        return getText(column);
+    }
+    return db_detail::DbTextToUtf8Lenient(impl_->rawText(c));
+}
+
 } // namespace verda

@@ -99,6 +99,11 @@ public:
     /// Text in UTF-8 (CHAR without its trailing blanks); numbers are formatted,
     /// dates as "yyyy/mm/dd". NULL gives an empty text.
     std::string getText(std::string_view column) const;
+    /// getText for a text that must be shown even when stored damaged: every
+    /// byte that does not decode (in a text column of the connection's
+    /// character set) becomes U+FFFD instead of failing the read.
+    std::string getTextLenient(std::string_view column) const;
+    std::string getTextLenient(int column) const;
 
     /// Position (0-based) of a column by name, for reading many rows by
     /// position: the name is looked up once instead of on every read. Throws

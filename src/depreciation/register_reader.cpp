@@ -1,7 +1,9 @@
 #include "depreciation/register_reader.h"
 
+#include "db/db_error.h"
 #include "db/transaction.h"
 #include "db/transaction_guard.h"
+#include "depreciation/depreciation_error.h"
 #include "depreciation/register_query.h"
 
 namespace verda {
@@ -90,6 +92,26 @@ std::optional<RegisterRow> RegisterReader::read(std::int32_t rec) {
     return row;
 }
 
+namespace {
+
+/// A text of the asset that goes into the intermediate file. A byte without
+/// a code page 932 meaning cannot reach the file (a Shift_JIS reader could
+/// not read it) and is not replaced behind the person's back: the export
+/// stops and names the asset and the column, with the text as far as it
+/// reads.
+std::string NameText(const Statement& statement, int column, const char* label, std::int32_t rec) {
+    try {
+        return statement.getText(column);
+    } catch (const DbError&) {
+        throw DepreciationError(
+            "資産(レコード番号 " + std::to_string(rec) + ")の" + label +
+            "に、文字として読めないバイトがあります。\r内容: " + statement.getTextLenient(column) +
+            "\r固定資産台帳でこの資産の" + label + "を入力し直してください。");
+    }
+}
+
+} // namespace
+
 RegisterListing::RegisterListing(Transaction& transaction, Date periodStart, Date periodEnd)
     : statement_(transaction, RegisterListingSql()), columns_(statement_),
       MEISYOU_(statement_.columnIndex("MEISYOU")), SURYO_(statement_.columnIndex("SURYO")),
@@ -106,9 +128,9 @@ bool RegisterListing::next(RegisterListingRow& out) {
         return false;
     }
     out.row = columns_.Read(statement_);
-    out.MEISYOU = statement_.getText(MEISYOU_);
+    out.MEISYOU = NameText(statement_, MEISYOU_, "名称(MEISYOU)", out.row.REC);
     out.SURYO = statement_.getMoney(SURYO_);
-    out.TEKIYO = statement_.getText(TEKIYO_);
+    out.TEKIYO = NameText(statement_, TEKIYO_, "摘要(TEKIYO)", out.row.REC);
     out.listedAsset = statement_.getInt(LISTED_ASSET_) != 0;
     out.smallInPeriod = statement_.getInt(SMALL_IN_PERIOD_) != 0;
     return true;

@@ -132,14 +132,17 @@ std::string DataList::RowPath(DataListRow& row) const {
     return path;
 }
 
+// The texts are read leniently: a byte stored without a code page 932
+// meaning shows as U+FFFD in its row and hides neither the row nor the rows
+// after it. Such a text has no Shift-JIS form, so it is never written back.
 void DataList::readRow(const Statement& st, DataListRow& row, bool child) const {
     row = DataListRow{};
     row.REC = st.getInt("REC");
     row.ROWNO = child ? st.getInt("ROWNO") : 0;
     row.GROUPID = groupId();
-    row.ENTTEXT = st.getText("ENTTEXT");
-    row.SHOUGOU = st.getText("SHOUGOU");
-    const std::string pasname = st.getText("PASNAME");
+    row.ENTTEXT = st.getTextLenient("ENTTEXT");
+    row.SHOUGOU = st.getTextLenient("SHOUGOU");
+    const std::string pasname = st.getTextLenient("PASNAME");
     row.PASNAME = pasname.empty() ? std::string() : ToNativePath(pasname);
     row.NETDRIVE = st.getInt("NETDRIVE");
     row.DATATYPE = st.getInt("DATATYPE");
@@ -153,14 +156,14 @@ void DataList::readRow(const Statement& st, DataListRow& row, bool child) const 
     row.VER_MAJOR = st.getInt("VER_MAJOR");
     row.VER_MINOR1 = st.getInt("VER_MINOR1");
     row.VER_MINOR2 = st.getInt("VER_MINOR2");
-    row.VER_TEXT = st.getText("VER_TEXT");
+    row.VER_TEXT = st.getTextLenient("VER_TEXT");
     row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
     row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
-    row.DATACODE = st.getText("DATACODE");
+    row.DATACODE = st.getTextLenient("DATACODE");
     row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
-    row.YOBI1 = st.getText("YOBI1");
-    row.YOBI2 = st.getText("YOBI2");
-    row.YOBI3 = st.getText("YOBI3");
+    row.YOBI1 = st.getTextLenient("YOBI1");
+    row.YOBI2 = st.getTextLenient("YOBI2");
+    row.YOBI3 = st.getTextLenient("YOBI3");
     row.periodText = PeriodText(row.KISHU, row.KIMATU);
     row.displayName = row.ENTTEXT;
     RowPath(row);
@@ -200,20 +203,20 @@ void DataList::bindExtra(Statement& st) const {
     }
 }
 
-void DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
+bool DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
                        const std::string& orderBy, bool descending) {
     const char* message = "データリストの取得に失敗しました。";
     rows_.clear();
     children_.clear();
     if (serverListMode_) {
-        return;
+        return true;
     }
     const bool exclude = standalone() && excludeSharedLocked;
     const std::string extra = extraConditions(exclude);
     const bool split =
         sortKey != DataListSortKey::CallerOrder && sortKey != DataListSortKey::RecordNumber;
     Transaction& tr = connections_.systemTransaction();
-    ReportFailures(reporter_, "TDataSentakuListCtl.Execute", message, false, [&] {
+    return ReportFailures(reporter_, "TDataSentakuListCtl.Execute", message, false, [&] {
         TransactionGuard guard(tr);
         std::string where = " WHERE (GROUPID=:GROUPID)";
         if (rowFilter_ == DataListRowFilter::NamedOnly) {

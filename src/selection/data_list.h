@@ -62,8 +62,11 @@ public:
     /// (by folder for Folder, else REC).
     /// Children are attached to the first loaded row of the same REC; a child
     /// without a parent stays only in children(). On a database error the
-    /// rows read so far stay and the error is reported.
-    void Execute(bool excludeSharedLocked, DataListSortKey sortKey, const std::string& orderBy,
+    /// rows read so far stay, the error is reported and the answer is false.
+    /// A text that does not decode as code page 932 (ENTTEXT, VER_TEXT, ...)
+    /// fails neither its row nor the list: its undecodable bytes are read as
+    /// U+FFFD.
+    bool Execute(bool excludeSharedLocked, DataListSortKey sortKey, const std::string& orderBy,
                  bool descending);
 
     const DataListEntries& rows() const { return rows_; }

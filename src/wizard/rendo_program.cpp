@@ -5,6 +5,7 @@
 #include "app/stop_signals.h"
 #include "controls/japanese_translations.h"
 #include "controls/qt_user_interaction.h"
+#include "data/db_account.h"
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
@@ -133,6 +134,7 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     // The operator's and the database's passwords live in this process: no
     // core dump and no other process may read them.
     ProtectProcessMemory();
+    DbAccount::takeEnvironmentPassword();
     // Before any thread exists: the platform's and the database engine's
     // threads inherit the mask, so only the waiting thread receives them.
     BlockStopSignals();

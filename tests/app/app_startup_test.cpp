@@ -122,7 +122,7 @@ TEST_F(AppStartupTest, SecondStageFailureShowsTheSettingsMessageWithAYesButton) 
     EXPECT_FALSE(s.hasDataModule());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
-              "アプリケーションの初期設定がおこなわれていないため\rを終了します。");
+              "アプリケーションの初期設定がおこなわれていないため\rアプリケーションを終了します。");
     EXPECT_EQ(ui.messages[0].buttons, Buttons::Yes);
 }
 

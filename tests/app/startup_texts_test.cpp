@@ -47,8 +47,11 @@ TEST(StartupMessagesTest, FatalTexts) {
         VersionMismatchMessage("Korvan財務", "9.0.0"),
         "このアプリケーションはインストールされている「Korvan財務」のバージョンに対応していません。"
         "\rバージョン:9.0.0以降をインストールしてください。\r\rアプリケーションを強制終了します。");
+    // Before the component title is set the message names the application.
     EXPECT_EQ(InitializationFailureMessage(""),
-              "アプリケーションの初期化に失敗しました。\rを終了します。");
+              "アプリケーションの初期化に失敗しました。\rアプリケーションを終了します。");
+    EXPECT_EQ(InitializationFailureMessage("ヴェルダ連動コンポーネント"),
+              "アプリケーションの初期化に失敗しました。\rヴェルダ連動コンポーネントを終了します。");
 }
 
 TEST(ExportSummaryTest, LinesInGregorianAndEraDisplay) {

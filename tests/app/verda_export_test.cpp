@@ -555,7 +555,8 @@ TEST_F(VerdaExportTest, OutputsThatAreNoRegularFileAreRefusedAndLinksAreFollowed
         {(out / "null.xml").string(), "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
         {(out / "fifo.xml").string(), "中間ﾌｧｲﾙにﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
         {(out / "dangling.xml").string(), "中間ﾌｧｲﾙのﾘﾝｸ先が存在しません。"},
-        {(out / "root/verda-test-never.xml").string(), "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
+        {(out / "root/verda-test-never.xml").string(),
+         "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下に中間ﾌｧｲﾙは指定できません。"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.output);
@@ -563,6 +564,7 @@ TEST_F(VerdaExportTest, OutputsThatAreNoRegularFileAreRefusedAndLinksAreFollowed
             run({"--data-folder", folder, "--operator", "10", "--output", c.output});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("次へ"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists("/verda-test-never.xml"));
@@ -647,6 +649,10 @@ TEST_F(VerdaExportTest, AStateLeftInUseByAKilledRunIsClearedByTheRightOperators)
         const RunResult refused = run(exportArgs(folder));
         EXPECT_EQ(refused.status, 1);
         EXPECT_NE(refused.err.find("使用中"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--clear-state でデータの状態をクリアして下さい。"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.err.find("情報ボタン"), std::string::npos) << refused.err;
 
         const RunResult other = clearAs("30", "pw30");
         EXPECT_EQ(other.status, 1) << other.err;
@@ -1835,6 +1841,286 @@ TEST_F(DemoExportTest, HelpAndVersionAnswerWithoutStarting) {
     EXPECT_NE(help.out.find("VERDA_PROGRAM_DIR"), std::string::npos);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(signOnRecords(), 0);
+}
+
+/// Stores raw bytes in a text column of a database: the engine takes them
+/// from an OCTETS literal without asking what they mean.
+void StoreRawText(const demo::DemoInstallation& inst, const std::string& database,
+                  const std::string& table, const std::string& column, const std::string& bytes,
+                  const std::string& where) {
+    std::string hex;
+    for (const char c : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(c));
+        hex += digits;
+    }
+    Attachment db;
+    db.attach(inst.databaseName(database), inst.connectParams);
+    Transaction tr(db, TransactionKind::ReadCommitted);
+    tr.start();
+    Statement st(tr, "UPDATE " + table + " SET " + column + "=CAST(x'" + hex + "' AS VARCHAR(" +
+                         std::to_string(bytes.size()) + ") CHARACTER SET OCTETS) WHERE " + where);
+    st.execute();
+    tr.commit();
+}
+
+// Bytes without a code page 932 meaning in the data list's texts (the
+// engine takes them in a column of its SJIS_0208 set; 0x80 it refuses): each
+// row is still listed, with a replacement mark where the byte was, and
+// handled as without it; the rows after it too.
+TEST_F(DemoExportTest, AByteWithoutMeaningInADataListRowHidesNoRow) {
+    const std::string bytes[] = {"\x81\xAD", "\x85\x40", "\xEB\x40", "\xA0", "\xFD"};
+    std::vector<const demo::DemoDataSet*> listed;
+    std::vector<const demo::DemoDataSet*> marked;
+    for (const demo::DemoDataSet& set : inst.dataSets) {
+        if (set.kind == demo::DemoDataSetKind::EmptyArea) {
+            continue;
+        }
+        listed.push_back(&set);
+        if (set.rowNo == 0 && marked.size() < std::size(bytes)) {
+            marked.push_back(&set);
+        }
+    }
+    ASSERT_EQ(marked.size(), std::size(bytes));
+    for (const char* column : {"ENTTEXT", "VER_TEXT"}) {
+        SCOPED_TRACE(column);
+        for (std::size_t i = 0; i < marked.size(); ++i) {
+            const std::string text =
+                std::string(column) == "ENTTEXT" ? Utf8ToSjis(marked[i]->name) : "9.00";
+            StoreRawText(inst, inst.systemDatabase, "DATALIST", column, text + bytes[i],
+                         "REC=" + std::to_string(marked[i]->rec));
+        }
+        const std::filesystem::path folder = temp / (std::string("all-") + column);
+        const RunResult r = finish(spawn({"--all", "--output-dir", folder.string(), "--operator",
+                                          std::to_string(inst.administrator().number)},
+                                         inst.administrator().password));
+        // 伊藤工務店's assets without acquisition date make its export fail.
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_EQ(r.err.find("データリストの取得に失敗しました"), std::string::npos) << r.err;
+        const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+        ASSERT_EQ(rows.size(), listed.size() + 2);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const demo::DemoDataSet& set = *listed[i];
+            SCOPED_TRACE(set.name);
+            const std::vector<std::string>& fields = rows[i + 1];
+            ASSERT_EQ(fields.size(), 8u);
+            EXPECT_EQ(fields[0], DataSetNumber(set));
+            EXPECT_EQ(fields[2], ExpectedOutcome(set, false).first) << fields[3];
+            if (std::string(column) == "ENTTEXT" &&
+                std::find(marked.begin(), marked.end(), &set) != marked.end()) {
+                EXPECT_NE(fields[1], set.name);
+                EXPECT_EQ(fields[1].rfind(set.name, 0), 0u) << fields[1];
+                EXPECT_NE(r.err.find(set.name + "\uFFFD"), std::string::npos) << r.err;
+            } else {
+                EXPECT_EQ(fields[1], set.name);
+            }
+        }
+        EXPECT_EQ(signOnRecords(), 0);
+        if (std::string(column) == "ENTTEXT") {
+            for (const demo::DemoDataSet* set : marked) {
+                StoreRawText(inst, inst.systemDatabase, "DATALIST", column, Utf8ToSjis(set->name),
+                             "REC=" + std::to_string(set->rec));
+            }
+        }
+    }
+}
+
+// The same bytes in a text that goes into the intermediate file: the export
+// stops and says, in Japanese, which asset or which setting holds them; no
+// file is written and the data set is released.
+TEST_F(DemoExportTest, AByteWithoutMeaningInANameOfTheFileIsNamedInJapanese) {
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* where;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KS_SISAN", "MEISYOU", "MEISYOU='店舗内装工事'",
+         "の名称(MEISYOU)に、文字として読めないバイトがあります。"},
+        {"ACCDEF1", "SHOUGOU", "1=1",
+         "基本設定(ACCDEF1)の商号(SHOUGOU)に、文字として読めないバイトがあります。"},
+        {"ACCDEF1", "SKANA", "1=1",
+         "基本設定(ACCDEF1)の商号のフリガナ(SKANA)に、文字として読めないバイトがあります。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        StoreRawText(inst, set.database, c.table, c.column, Utf8ToSjis("店舗") + "\x81\xAD",
+                     c.where);
+        const std::string output = (temp / "out" / (std::string(c.column) + ".xml")).string();
+        const RunResult r =
+            run(set.folder, inst.administrator(), inst.administrator().password, output);
+        EXPECT_NE(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("内容: 店舗\uFFFD"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Shift-JIS"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_EQ(stateOf(set), 1);
+        EXPECT_EQ(signOnRecords(), 0);
+        StoreRawText(inst, set.database, c.table, c.column, Utf8ToSjis("店舗内装工事"), c.where);
+    }
+}
+
+// A symbolic link in the output folder named like one of the run's files is
+// left alone, and what it points to too: that data set is listed as not
+// written, with the reason. A --report naming one of the run's files is a
+// usage error, before anything is written.
+TEST_F(DemoExportTest, AllWritesNothingThroughALinkInItsOutputFolder) {
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::filesystem::path folder = temp / "all-links";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path elsewhere = temp / "elsewhere.xml";
+    test::WriteBytes(elsewhere, "not the run's");
+    const std::filesystem::path link = folder / ("0001_" + general.name + ".xml");
+    std::filesystem::create_symlink(elsewhere, link);
+    const std::vector<std::string> all = {"--all", "--output-dir", folder.string(), "--operator",
+                                          std::to_string(inst.administrator().number)};
+
+    const demo::DemoDataSet& other = inst.dataSet(demo::DemoDataSetKind::RealEstate);
+    std::vector<std::string> ownFile = all;
+    ownFile.insert(ownFile.end(),
+                   {"--report", (folder / (DataSetNumber(other) + "_" + other.name + ".xml"))});
+    const RunResult refused = finish(spawn(ownFile, inst.administrator().password));
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("連動結果の一覧に、この実行で作成するファイルは指定できません。"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(signOnRecords(), 0);
+
+    const RunResult r = finish(spawn(all, inst.administrator().password));
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(test::ReadBytes(elsewhere), "not the run's");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(r.out.find(link.string()), std::string::npos) << r.out;
+    const std::vector<std::vector<std::string>> rows = ReportRows(folder / "連動結果.csv");
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], "0001");
+    EXPECT_EQ(rows[1][2], "失敗");
+    EXPECT_EQ(rows[1][3],
+              "出力フォルダに同じ名前のシンボリックリンクがあるため、作成しませんでした。");
+    EXPECT_EQ(rows[2][2], "作成");
+    EXPECT_EQ(signOnRecords(), 0);
+}
+
+// Problems of the files named on the command line are worded as those
+// files', and nothing asks the person to click [次へ]: there is none.
+TEST_F(DemoExportTest, ProblemsOfTheNamedFilesAreWordedAsTheirs) {
+    const demo::DemoDataSet& general = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string op = std::to_string(inst.administrator().number);
+    const std::string output = (temp / "out/named.xml").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"report is a folder",
+         {"--all", "--output-dir", (temp / "all").string(), "--operator", op, "--report",
+          (temp / "out").string() + "/"},
+         "連動結果の一覧が指定されていません。"},
+        {"report is a device",
+         {"--all", "--output-dir", (temp / "all").string(), "--operator", op, "--report",
+          "/dev/null"},
+         "連動結果の一覧にﾃﾞﾊﾞｲｽ、ﾊﾟｲﾌﾟまたはｿｹｯﾄは指定できません。"},
+        {"schedule is a folder",
+         {"--data-folder", general.folder, "--operator", op, "--output", output, "--schedule",
+          (temp / "out").string() + "/dir.csv"},
+         "償却明細のﾌｧｲﾙにﾌｫﾙﾀﾞが指定されています。"},
+        {"output is a folder",
+         {"--data-folder", general.folder, "--operator", op, "--output",
+          (temp / "out").string() + "/dir.csv"},
+         "中間ﾌｧｲﾙにﾌｫﾙﾀﾞが指定されています。"},
+    };
+    std::filesystem::create_directories(temp / "out/dir.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = finish(spawn(c.args, inst.administrator().password));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("次へ"), std::string::npos) << r.err;
+        EXPECT_EQ(signOnRecords(), 0);
+    }
+}
+
+// VERDA_DB_PASSWORD, like VERDA_PASSWORD, does not stay readable in the
+// process's environment while it runs (here: waiting for the password on
+// standard input, after both were taken).
+TEST_F(DemoExportTest, TheDatabasePasswordLeavesTheEnvironment) {
+    if (::geteuid() != 0) {
+        // The program keeps other processes of the user out of /proc/PID.
+        GTEST_SKIP() << "needs root to read the environment of a protected process";
+    }
+    const std::string marker = "db-password-marker-4711";
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("VERDA_DB_PASSWORD", marker.c_str(), 1);
+        ::dup2(input[0], 0);
+        ::close(input[1]);
+        const int out = ::open((temp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(program.c_str(), program.c_str(), "--data-folder",
+                inst.dataSet(demo::DemoDataSetKind::General).folder.c_str(), "--operator",
+                std::to_string(inst.administrator().number).c_str(), "--output",
+                (temp / "out/env.xml").c_str(), "--password-stdin", nullptr);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    const std::filesystem::path exe = "/proc/" + std::to_string(child) + "/exe";
+    const std::filesystem::path environ = "/proc/" + std::to_string(child) + "/environ";
+    // The program blocks reading the password; its environment is looked at
+    // until the text is gone (at most 30 s).
+    bool gone = false;
+    for (int i = 0; i < 600 && !gone; ++i) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(exe, ec) == program) {
+            const std::string text = test::ReadBytes(environ);
+            gone = !text.empty() && text.find(marker) == std::string::npos;
+        }
+        if (!gone) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ::close(input[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(gone);
+}
+
+// The series settings file too large to be read: the run's file is written,
+// and the person is told that the choices were not kept.
+TEST_F(DemoExportTest, ASeriesSettingsFileThatCannotBeUpdatedIsReported) {
+    if (!std::filesystem::exists(inst.seriesSettingsFile)) {
+        test::WriteBytes(inst.seriesSettingsFile, "");
+    }
+    std::filesystem::resize_file(inst.seriesSettingsFile, 33u << 20);
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const std::string output = (temp / "out/series.xml").string();
+    const RunResult r =
+        run(set.folder, inst.administrator(), inst.administrator().password, output);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_NE(r.err.find("今回の選択をシリーズの設定ファイル(Verda.ini)に保存できませんでした。"),
+              std::string::npos)
+        << r.err;
+}
+
+// The local settings file too large to be read: the start-up ends with the
+// message that names what ends.
+TEST_F(DemoExportTest, AnUnreadableLocalSettingsFileEndsTheStartUpWithItsName) {
+    std::filesystem::resize_file(inst.localSettingsFile, 33u << 20);
+    const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    const RunResult r = run(set.folder, inst.administrator(), inst.administrator().password,
+                            (temp / "out/local.xml").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(
+        r.err.find("アプリケーションの初期化に失敗しました。\nアプリケーションを終了します。"),
+        std::string::npos)
+        << r.err;
 }
 
 } // namespace

@@ -141,8 +141,9 @@ TEST_F(LoadLocalSettingsTest, UnwritableDefaultFileStopsStartUp) {
         LoadLocalSettings(source, context);
         ADD_FAILURE() << "no failure";
     } catch (const StartupError& e) {
-        EXPECT_STREQ(e.what(),
-                     "アプリケーションの初期設定がおこなわれていないため\rを終了します。");
+        EXPECT_STREQ(
+            e.what(),
+            "アプリケーションの初期設定がおこなわれていないため\rアプリケーションを終了します。");
     }
 }
 
@@ -163,7 +164,8 @@ TEST_F(LoadLocalSettingsTest, WithoutADatabaseAccountNoSettingsFileIsWritten) {
                 ADD_FAILURE() << "no refusal";
             } catch (const StartupError& e) {
                 EXPECT_STREQ(e.what(),
-                             "データベースの接続アカウントが見つからないため\rを終了します。\r"
+                             "データベースの接続アカウントが見つからないため\rアプリケーションを終"
+                             "了します。\r"
                              "プログラムのフォルダにDbAccount.iniがあるか確認してください。");
             }
             EXPECT_EQ(std::filesystem::exists(settingsFile), fileExists);
