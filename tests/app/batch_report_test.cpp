@@ -91,8 +91,8 @@ TEST(BatchReport, TotalsCountTheWrittenFilesOnly) {
         outcome(5, DataSetResult::Notice, false, 0, 0, 0),
     };
     const std::string csv = BatchReportCsvText(outcomes);
-    EXPECT_NE(csv.find("\r\n計,2件作成,,,12,5,1002345,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("0002,データ2,失敗,,7,3,500000,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n計,2件作成,,,12,5,1002345,0,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("0002,データ2,失敗,,7,3,500000,0,\r\n"), std::string::npos) << csv;
     const std::vector<std::string> lines = BatchSummaryLines(outcomes);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("計 (2 / 5 件作成)"), std::string::npos) << lines.back();

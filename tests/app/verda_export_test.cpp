@@ -1903,7 +1903,7 @@ TEST_F(DemoExportTest, AByteWithoutMeaningInADataListRowHidesNoRow) {
             const demo::DemoDataSet& set = *listed[i];
             SCOPED_TRACE(set.name);
             const std::vector<std::string>& fields = rows[i + 1];
-            ASSERT_EQ(fields.size(), 8u);
+            ASSERT_EQ(fields.size(), 9u);
             EXPECT_EQ(fields[0], DataSetNumber(set));
             EXPECT_EQ(fields[2], ExpectedOutcome(set, false).first) << fields[3];
             if (std::string(column) == "ENTTEXT" &&
