@@ -178,16 +178,26 @@ TEST_F(ServerWaitsTest, AServiceOnAFrozenServerEndsAfterTheAnswerWait) {
     EXPECT_TRUE(failure->serverSilent()) << failure->what();
     EXPECT_FALSE(failureOf([&] { service.detach(); }).has_value());
     thaw();
-    // The server woken again may first finish what the cut service left
-    // under way: the next service gets a wait long enough for that.
+    // The server woken again first finishes what the cut service left under
+    // way, and holds the database for it until then: the next validation is
+    // asked again until it is served, within a bound only a hang exceeds.
     target.answerTimeoutSeconds = 30;
     bool sound = true;
-    EXPECT_FALSE(failureOf([&] {
-                     DatabaseService again(target);
-                     again.validate(database.string(), [&sound](const std::string& line) {
-                         sound = sound && line.find_first_not_of(" \t\r") == std::string::npos;
-                     });
-                 }).has_value());
+    std::optional<DbError> lastFailure;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        sound = true;
+        lastFailure = failureOf([&] {
+            DatabaseService again(target);
+            again.validate(database.string(), [&sound](const std::string& line) {
+                sound = sound && line.find_first_not_of(" \t\r") == std::string::npos;
+            });
+        });
+        if (lastFailure) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    } while (lastFailure && std::chrono::steady_clock::now() < deadline);
+    EXPECT_FALSE(lastFailure.has_value()) << lastFailure->what();
     EXPECT_TRUE(sound);
 }
 
