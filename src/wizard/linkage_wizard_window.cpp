@@ -9,6 +9,7 @@
 #include "wizard/failure_text.h"
 #include "wizard/host_window_link.h"
 #include "wizard/output_file_check.h"
+#include "wizard/saved_file_box.h"
 #include "wizard/schedule_view_dialog.h"
 #include "wizard/sign_on_dialog.h"
 #include "wizard/wizard_completion.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kFormFontPixels = 13;
 constexpr int kSummaryFontPixels = 12;
-constexpr int kMessageFontPixels = 12;
 constexpr const char* kNextCaption = "次へ(&N) >";
 
 QString Q(const std::string& text) {
@@ -527,21 +527,9 @@ void LinkageWizardWindow::scheduleClicked() {
 }
 
 void LinkageWizardWindow::showWrittenFile(const WrittenFileFigures& figures) {
-    QMessageBox box(QMessageBox::Information, QtUserInteraction::DefaultCaption(),
-                    ToDisplayText(WrittenFileText(figures)), QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("WrittenFileBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.setFont(PGothicFont(kMessageFontPixels));
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    ok->setText(QStringLiteral("OK"));
-    QPushButton* openFolder =
-        box.addButton(QStringLiteral("フォルダを開く(&O)"), QMessageBox::ActionRole);
-    openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    if (box.clickedButton() != openFolder) {
+    if (!AskForFolderOfSavedFile(this, QtUserInteraction::DefaultCaption(),
+                                 ToDisplayText(WrittenFileText(figures)),
+                                 QStringLiteral("WrittenFileBox"))) {
         return;
     }
     const std::string folder = FolderOfFile(figures.path);

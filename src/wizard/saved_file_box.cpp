@@ -9,10 +9,10 @@
 
 namespace verda {
 
-void ShowSavedFileBox(QWidget* parent, const QString& caption, const QString& text,
-                      const std::string& path, const FolderOpener& opener) {
+bool AskForFolderOfSavedFile(QWidget* parent, const QString& caption, const QString& text,
+                             const QString& objectName) {
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("SavedFileBox"));
+    box.setObjectName(objectName);
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setFont(PGothicFont(12));
@@ -24,7 +24,12 @@ void ShowSavedFileBox(QWidget* parent, const QString& caption, const QString& te
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
-    if (box.clickedButton() != openFolder) {
+    return box.clickedButton() == openFolder;
+}
+
+void ShowSavedFileBox(QWidget* parent, const QString& caption, const QString& text,
+                      const std::string& path, const FolderOpener& opener) {
+    if (!AskForFolderOfSavedFile(parent, caption, text, QStringLiteral("SavedFileBox"))) {
         return;
     }
     const std::string folder = FolderOfFile(path);
