@@ -6,8 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
 
-layers=(common platform db data datasets depreciation statement export app selection
-        printing controls selection_ui wizard cli)
+layers=(common platform db data datasets datalist depreciation statement export app
+        selection printing controls selection_ui wizard cli)
 first_qt_layer=printing
 
 declare -A rank

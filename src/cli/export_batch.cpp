@@ -12,6 +12,9 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/folder_name_check.h"
+#include "datalist/data_list.h"
+#include "datalist/data_list_rules.h"
+#include "datalist/shared_transfers.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
@@ -25,9 +28,6 @@
 #include "platform/secrets.h"
 #include "platform/sjis.h"
 #include "printing/schedule_pages.h"
-#include "selection/data_list.h"
-#include "selection/data_list_rules.h"
-#include "selection/shared_transfers.h"
 
 #include <cerrno>
 #include <exception>

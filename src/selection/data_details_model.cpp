@@ -9,12 +9,13 @@
 #include "data/database_maintenance.h"
 #include "data/operator_session.h"
 #include "data/system_variables.h"
+#include "datalist/data_set_rebuild.h"
+#include "datalist/period_text.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "selection/period_text.h"
 #include "selection/selection_services.h"
 
 #include <cstdio>
@@ -259,6 +260,16 @@ bool DataDetailsModel::accept(std::string& nameBox, bool clearChecked, bool upda
     output_.clearState = clearStateOffered() && clearChecked;
     output_.updateLock = updateLockChecked ? 1 : 0;
     return true;
+}
+
+bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
+                    const DataSetState& info, UserInteraction& ui) {
+    DataSetRebuildTarget target;
+    target.mode = input.mode;
+    target.folder = input.folder;
+    target.row = input.row;
+    target.status = info.status;
+    return RebuildDataSet(services, target, ui);
 }
 
 } // namespace verda

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
-#include "selection/data_list_row.h"
+#include "datalist/data_list_row.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 
 namespace verda {
 
+struct RebuildServices;
 struct SelectionServices;
 class UserInteraction;
 
@@ -125,5 +126,10 @@ private:
     bool rebuildAllowed_ = false;
     bool rightsCheckOff_ = false;
 };
+
+/// The rebuild for what the data details dialog holds: its input (mode, row,
+/// folder) and the state it read.
+bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
+                    const DataSetState& info, UserInteraction& ui);
 
 } // namespace verda

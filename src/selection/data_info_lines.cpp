@@ -1,6 +1,6 @@
 #include "selection/data_info_lines.h"
 
-#include "selection/period_text.h"
+#include "datalist/period_text.h"
 
 namespace verda {
 

@@ -10,16 +10,16 @@
 #include "data/db_error_reporter.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
+#include "datalist/data_list_row_refresh.h"
+#include "datalist/data_list_rules.h"
+#include "datalist/shared_transfers.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "selection/data_list_row_refresh.h"
-#include "selection/data_list_rules.h"
 #include "selection/selection_error.h"
 #include "selection/selection_services.h"
-#include "selection/shared_transfers.h"
 
 #include <algorithm>
 #include <cstdio>

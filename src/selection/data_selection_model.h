@@ -1,17 +1,17 @@
 #pragma once
 
 #include "data/data_set_state.h"
+#include "datalist/data_list.h"
+#include "datalist/data_list_filter.h"
+#include "datalist/data_places.h"
+#include "datalist/search_condition.h"
+#include "datalist/search_condition_table.h"
+#include "datalist/server_data_list.h"
+#include "datalist/shared_transfers.h"
 #include "datasets/shared_copy.h"
 #include "selection/data_details_model.h"
-#include "selection/data_list.h"
-#include "selection/data_list_filter.h"
-#include "selection/data_places.h"
 #include "selection/module_launcher.h"
 #include "selection/parameter_lines.h"
-#include "selection/search_condition.h"
-#include "selection/search_condition_table.h"
-#include "selection/server_data_list.h"
-#include "selection/shared_transfers.h"
 
 #include <cstdint>
 #include <functional>

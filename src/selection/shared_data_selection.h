@@ -1,10 +1,10 @@
 #pragma once
 
+#include "datalist/data_list_filter.h"
+#include "datalist/search_condition.h"
+#include "datalist/search_condition_table.h"
+#include "datalist/server_data_list.h"
 #include "selection/data_details_model.h"
-#include "selection/data_list_filter.h"
-#include "selection/search_condition.h"
-#include "selection/search_condition_table.h"
-#include "selection/server_data_list.h"
 
 #include <cstdint>
 #include <optional>

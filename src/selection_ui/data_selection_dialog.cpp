@@ -2,9 +2,9 @@
 
 #include "common/user_interaction.h"
 #include "data/app_context.h"
+#include "datalist/data_list_rules.h"
+#include "datalist/data_set_rebuild.h"
 #include "datasets/data_set_session.h"
-#include "selection/data_list_rules.h"
-#include "selection/data_set_rebuild.h"
 #include "selection/selection_error.h"
 #include "selection/selection_services.h"
 #include "selection_ui/data_details_dialog.h"

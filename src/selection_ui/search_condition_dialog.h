@@ -1,8 +1,8 @@
 #pragma once
 
-#include "selection/search_choices.h"
-#include "selection/search_condition.h"
-#include "selection/search_condition_table.h"
+#include "datalist/search_choices.h"
+#include "datalist/search_condition.h"
+#include "datalist/search_condition_table.h"
 
 #include <QDialog>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "selection_ui/shared_data_selection_dialog.h"
 
 #include "common/user_interaction.h"
+#include "datalist/data_set_rebuild.h"
 #include "datasets/data_set_session.h"
-#include "selection/data_set_rebuild.h"
 #include "selection/selection_services.h"
 #include "selection_ui/data_details_dialog.h"
 #include "selection_ui/grid_incremental_search.h"

@@ -2,9 +2,9 @@
 
 #include "app/linkage_session.h"
 #include "app/sign_on.h"
+#include "datalist/shared_transfers.h"
 #include "selection/data_set_opener.h"
 #include "selection/process_module_launcher.h"
-#include "selection/shared_transfers.h"
 #include "selection_ui/selection_modules.h"
 
 namespace verda {

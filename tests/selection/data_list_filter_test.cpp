@@ -1,4 +1,4 @@
-#include "selection/data_list_filter.h"
+#include "datalist/data_list_filter.h"
 
 #include <gtest/gtest.h>
 

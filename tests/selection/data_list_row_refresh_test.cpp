@@ -1,7 +1,7 @@
 #include "data/data_set_state_file.h"
+#include "datalist/data_list.h"
+#include "datalist/data_list_row_refresh.h"
 #include "platform/ini_file.h"
-#include "selection/data_list.h"
-#include "selection/data_list_row_refresh.h"
 #include "selection_fixture.h"
 
 #include <filesystem>

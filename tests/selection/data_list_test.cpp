@@ -1,4 +1,4 @@
-#include "selection/data_list.h"
+#include "datalist/data_list.h"
 #include "selection_fixture.h"
 
 #include <gtest/gtest.h>

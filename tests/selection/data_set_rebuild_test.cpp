@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "datalist/data_set_rebuild.h"
 #include "datasets/data_set_session.h"
 #include "db/attachment.h"
 #include "db/statement.h"
@@ -6,7 +7,6 @@
 #include "demo/demo_installation.h"
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
-#include "selection/data_set_rebuild.h"
 #include "support/recording_interaction.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "selection/search_condition_table.h"
+#include "datalist/search_condition_table.h"
 #include "selection_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "data/accounting_fixture.h"
+#include "datalist/data_list.h"
+#include "datalist/data_list_row_refresh.h"
+#include "datalist/data_set_rebuild.h"
+#include "datalist/search_condition_table.h"
+#include "datalist/server_data_list.h"
+#include "datalist/shared_transfers.h"
 #include "datasets/data_folder_check.h"
 #include "datasets/shared_copy.h"
 #include "datasets/shared_data.h"
 #include "db/statement.h"
-#include "selection/data_list.h"
-#include "selection/data_list_row_refresh.h"
-#include "selection/data_set_rebuild.h"
-#include "selection/search_condition_table.h"
 #include "selection/selection_services.h"
-#include "selection/server_data_list.h"
-#include "selection/shared_transfers.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "datalist/server_data_list.h"
+#include "datalist/shared_transfers.h"
 #include "db/db_error.h"
-#include "selection/server_data_list.h"
-#include "selection/shared_transfers.h"
 #include "selection_fixture.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "datalist/search_condition_table.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "platform/ini_file.h"
-#include "selection/search_condition_table.h"
 #include "selection/shared_data_selection.h"
 #include "selection_fixture.h"
 

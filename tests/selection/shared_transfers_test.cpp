@@ -1,9 +1,9 @@
 #include "data/data_module.h"
 #include "data/data_set_state_file.h"
+#include "datalist/shared_transfers.h"
 #include "datasets/shared_copy.h"
 #include "datasets/shared_data.h"
 #include "selection/data_set_opener.h"
-#include "selection/shared_transfers.h"
 #include "selection_fixture.h"
 #include "support/temp_folder.h"
 

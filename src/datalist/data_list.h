@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
-#include "selection/data_list_row.h"
+#include "datalist/data_list_row.h"
 
 #include <cstdint>
 #include <functional>

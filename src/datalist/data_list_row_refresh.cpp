@@ -1,4 +1,4 @@
-#include "selection/data_list_row_refresh.h"
+#include "datalist/data_list_row_refresh.h"
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"

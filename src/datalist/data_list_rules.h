@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection/data_list_row.h"
+#include "datalist/data_list_row.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "selection/data_set_rebuild.h"
+#include "datalist/data_set_rebuild.h"
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
@@ -273,16 +273,6 @@ bool Rebuild::rebuildSteps() {
 bool RebuildDataSet(const RebuildServices& services, const DataSetRebuildTarget& target,
                     UserInteraction& ui) {
     return Rebuild(services, target, ui).run();
-}
-
-bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
-                    const DataSetState& info, UserInteraction& ui) {
-    DataSetRebuildTarget target;
-    target.mode = input.mode;
-    target.folder = input.folder;
-    target.row = input.row;
-    target.status = info.status;
-    return RebuildDataSet(services, target, ui);
 }
 
 RowRefreshOutcome RefreshRebuiltRow(DataListRowRefresher& refresher, DataListEntry& entry) {

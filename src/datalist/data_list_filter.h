@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selection/data_list_row.h"
-#include "selection/search_condition.h"
+#include "datalist/data_list_row.h"
+#include "datalist/search_condition.h"
 
 #include <cstdint>
 #include <vector>

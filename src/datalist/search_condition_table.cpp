@@ -1,4 +1,4 @@
-#include "selection/search_condition_table.h"
+#include "datalist/search_condition_table.h"
 
 #include "data/app_context.h"
 #include "data/database_connections.h"

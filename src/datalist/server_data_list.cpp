@@ -1,4 +1,4 @@
-#include "selection/server_data_list.h"
+#include "datalist/server_data_list.h"
 
 #include "common/text_number.h"
 #include "data/app_context.h"
@@ -7,12 +7,12 @@
 #include "data/db_error_reporter.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
+#include "datalist/data_list.h"
+#include "datalist/period_text.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "selection/data_list.h"
-#include "selection/period_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "selection/data_places.h"
+#include "datalist/data_places.h"
 
 #include "data/app_context.h"
 #include "data/database_connections.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection/data_list.h"
+#include "datalist/data_list.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "selection/data_list.h"
+#include "datalist/data_list.h"
 
 #include "common/ascii_case.h"
 #include "common/text_number.h"
@@ -7,6 +7,7 @@
 #include "data/db_error_reporter.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
+#include "datalist/period_text.h"
 #include "datasets/shared_data.h"
 #include "db/db_error.h"
 #include "db/statement.h"
@@ -14,7 +15,6 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "platform/universal_name.h"
-#include "selection/period_text.h"
 
 #include <cstdio>
 #include <exception>

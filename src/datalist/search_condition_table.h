@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection/search_condition.h"
+#include "datalist/search_condition.h"
 
 #include <cstdint>
 

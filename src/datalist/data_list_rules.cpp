@@ -1,4 +1,4 @@
-#include "selection/data_list_rules.h"
+#include "datalist/data_list_rules.h"
 
 #include "data/data_set_state.h"
 #include "datasets/data_folder_check.h"

@@ -1,4 +1,4 @@
-#include "selection/period_text.h"
+#include "datalist/period_text.h"
 
 #include "data/era_table.h"
 

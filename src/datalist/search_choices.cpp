@@ -1,4 +1,4 @@
-#include "selection/search_choices.h"
+#include "datalist/search_choices.h"
 
 #include "db/statement.h"
 #include "db/transaction_guard.h"

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "data/data_set_state.h"
-#include "selection/data_details_model.h"
-#include "selection/data_list.h"
-#include "selection/data_list_row.h"
-#include "selection/data_list_row_refresh.h"
+#include "datalist/data_list.h"
+#include "datalist/data_list_row.h"
+#include "datalist/data_list_row_refresh.h"
 
 #include <cstdint>
 #include <string>
@@ -88,11 +87,6 @@ struct DataSetRebuildTarget {
 /// none of its own.
 bool RebuildDataSet(const RebuildServices& services, const DataSetRebuildTarget& target,
                     UserInteraction& ui);
-
-/// The rebuild for what the data details dialog holds: its input (mode, row,
-/// folder) and the state it read.
-bool RebuildDataSet(const RebuildServices& services, const DataDetailsInput& input,
-                    const DataSetState& info, UserInteraction& ui);
 
 /// After a rebuild: the row is no longer marked damaged (DATA_STATUS 0) and
 /// is refreshed from its data set and written (DataListRowRefresher). Writes

@@ -1,4 +1,4 @@
-#include "selection/shared_transfers.h"
+#include "datalist/shared_transfers.h"
 
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
@@ -6,11 +6,11 @@
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
+#include "datalist/server_data_list.h"
 #include "datasets/data_set_session.h"
 #include "datasets/shared_copy.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
-#include "selection/server_data_list.h"
 
 #include <algorithm>
 #include <filesystem>
