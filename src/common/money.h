@@ -1,5 +1,8 @@
 #pragma once
 
+#include <version>
+// <compare> after another standard header: Qt's moc cannot read <compare> as the
+// first one it meets, and a window's header may include this one first.
 #include <compare>
 #include <cstdint>
 
