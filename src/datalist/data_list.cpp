@@ -136,34 +136,11 @@ std::string DataList::RowPath(DataListRow& row) const {
 // meaning shows as U+FFFD in its row and hides neither the row nor the rows
 // after it. Such a text has no Shift-JIS form, so it is never written back.
 void DataList::readRow(const Statement& st, DataListRow& row, bool child) const {
-    row = DataListRow{};
-    row.REC = st.getInt("REC");
-    row.ROWNO = child ? st.getInt("ROWNO") : 0;
+    row = ReadDataListColumns(st, child, RowTextReading::Lenient);
     row.GROUPID = groupId();
-    row.ENTTEXT = st.getTextLenient("ENTTEXT");
-    row.SHOUGOU = st.getTextLenient("SHOUGOU");
-    const std::string pasname = st.getTextLenient("PASNAME");
-    row.PASNAME = pasname.empty() ? std::string() : ToNativePath(pasname);
-    row.NETDRIVE = st.getInt("NETDRIVE");
-    row.DATATYPE = st.getInt("DATATYPE");
-    row.CODETYPE = st.getInt("CODETYPE");
-    row.NENDO = st.getInt("NENDO");
-    row.KISHU = st.getDate("KISHU");
-    row.KIMATU = st.getDate("KIMATU");
-    row.DATALOCK = st.getInt("DATALOCK");
-    row.KYOYULOCK = st.getInt("KYOYULOCK");
-    row.TANTOU = st.getInt("TANTOU");
-    row.VER_MAJOR = st.getInt("VER_MAJOR");
-    row.VER_MINOR1 = st.getInt("VER_MINOR1");
-    row.VER_MINOR2 = st.getInt("VER_MINOR2");
-    row.VER_TEXT = st.getTextLenient("VER_TEXT");
-    row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
-    row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
-    row.DATACODE = st.getTextLenient("DATACODE");
-    row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
-    row.YOBI1 = st.getTextLenient("YOBI1");
-    row.YOBI2 = st.getTextLenient("YOBI2");
-    row.YOBI3 = st.getTextLenient("YOBI3");
+    if (!row.PASNAME.empty()) {
+        row.PASNAME = ToNativePath(row.PASNAME);
+    }
     row.periodText = PeriodText(row.KISHU, row.KIMATU);
     row.displayName = row.ENTTEXT;
     RowPath(row);

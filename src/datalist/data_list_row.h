@@ -8,6 +8,8 @@
 
 namespace verda {
 
+class Statement;
+
 /// Order the data list loads in (each then by REC).
 enum class DataListSortKey : std::int32_t {
     /// The caller's ORDER BY text.
@@ -107,5 +109,21 @@ struct DataListEntry {
 };
 
 using DataListEntries = std::vector<DataListEntry>;
+
+/// How the texts of a stored row are read.
+enum class RowTextReading {
+    /// A byte without a code page 932 meaning shows as U+FFFD and hides
+    /// neither the row nor the rows after it (the operator's data list).
+    Lenient,
+    /// Such a byte fails the read (the shared server's list).
+    Strict,
+};
+
+/// Reads the stored columns of a data list row (DATALIST, DATALIST_EX,
+/// CHILD_DATALIST, SERVERDATALIST; ROWNO only for a child row) from a
+/// fetched row. PASNAME is taken as stored; GROUPID and the fields the
+/// lists derive (period text, working folder, displayed name) are left for
+/// the caller.
+DataListRow ReadDataListColumns(const Statement& st, bool child, RowTextReading reading);
 
 } // namespace verda

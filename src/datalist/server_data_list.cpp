@@ -232,34 +232,9 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
                 }
             };
             const auto read = [&](Statement& st, DataListRow& row, bool child) {
-                row = DataListRow{};
-                row.REC = st.getInt("REC");
-                row.ROWNO = child ? st.getInt("ROWNO") : 0;
+                row = ReadDataListColumns(st, child, RowTextReading::Strict);
                 row.GROUPID = groupId();
-                row.ENTTEXT = st.getText("ENTTEXT");
-                row.SHOUGOU = st.getText("SHOUGOU");
-                row.PASNAME = st.getText("PASNAME");
                 row.workFolder = row.PASNAME;
-                row.NETDRIVE = st.getInt("NETDRIVE");
-                row.DATATYPE = st.getInt("DATATYPE");
-                row.CODETYPE = st.getInt("CODETYPE");
-                row.NENDO = st.getInt("NENDO");
-                row.KISHU = st.getDate("KISHU");
-                row.KIMATU = st.getDate("KIMATU");
-                row.DATALOCK = st.getInt("DATALOCK");
-                row.KYOYULOCK = st.getInt("KYOYULOCK");
-                row.TANTOU = st.getInt("TANTOU");
-                row.VER_MAJOR = st.getInt("VER_MAJOR");
-                row.VER_MINOR1 = st.getInt("VER_MINOR1");
-                row.VER_MINOR2 = st.getInt("VER_MINOR2");
-                row.VER_TEXT = st.getText("VER_TEXT");
-                row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
-                row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
-                row.DATACODE = st.getText("DATACODE");
-                row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
-                row.YOBI1 = st.getText("YOBI1");
-                row.YOBI2 = st.getText("YOBI2");
-                row.YOBI3 = st.getText("YOBI3");
                 row.periodText = periodText(row);
                 row.displayName = row.ENTTEXT;
             };
