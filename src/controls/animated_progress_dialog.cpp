@@ -143,6 +143,9 @@ void AnimatedProgressDialog::show(QWidget* ownerForm) {
 
     Place(*form_, parent);
     if (parent != nullptr) {
+        // Modal over its parent only: the parent takes no input, the
+        // progress window (its cancel button) does.
+        form_->setWindowModality(Qt::WindowModal);
         parent->setEnabled(false);
         // A disabled parent disables its child windows too; the progress
         // window must stay live for its cancel button.

@@ -182,7 +182,12 @@ void QtUserInteraction::showProgress(std::string_view caption, std::string_view 
     }
     progress_.setCancelButtonShown(cancelButton);
     progress_.setAnimationFile(animationFile_);
-    progress_.show(mainWindow_);
+    // The window that started the work owns its progress window and takes
+    // no input meanwhile; a dialog up over the main window (the data
+    // selection, the data details) is that window.
+    QWidget* starter = owner();
+    progress_.setParentHandle(starter != nullptr ? starter->window() : nullptr);
+    progress_.show(starter);
 }
 
 void QtUserInteraction::setProgressText(std::string_view text) {
@@ -266,8 +271,12 @@ void QtUserInteraction::runWork(const std::function<void()>& work) {
 }
 
 QWidget* QtUserInteraction::owner() const {
-    if (QWidget* modal = QApplication::activeModalWidget();
-        modal != nullptr && modal->isVisible() && modal != progress_.handle()) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal == progress_.handle()) {
+        // A box during the work belongs to the window the work runs for.
+        modal = modal->parentWidget();
+    }
+    if (modal != nullptr && modal->isVisible()) {
         return modal;
     }
     if (mainWindow_ != nullptr) {

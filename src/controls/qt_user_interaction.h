@@ -11,7 +11,9 @@ namespace verda {
 
 /// The user interaction of the windowed program: the platform's message boxes
 /// (Japanese button captions, "\r" line breaks shown as line breaks) and the
-/// animated progress window over the main window.
+/// animated progress window, owned by the window that started the work (the
+/// dialog that is up, else the main window), which takes no input but the
+/// progress window's while it shows.
 ///
 /// Work handed to `runWork` runs on a worker thread while the window thread
 /// keeps painting and serving events; every call the work makes on this
@@ -19,8 +21,8 @@ namespace verda {
 /// waiting for it.
 class QtUserInteraction : public UserInteraction {
 public:
-    /// mainWindow owns the boxes and is disabled while the progress window
-    /// shows; without it the active window owns the boxes. animationFile is
+    /// mainWindow owns the boxes and the progress window while no dialog is
+    /// up over it; without it the active window owns the boxes. animationFile is
     /// the progress animation (`DefaultAnimationFile` when empty).
     explicit QtUserInteraction(QWidget* mainWindow = nullptr, QString animationFile = {});
 

@@ -61,7 +61,12 @@ void OperatorSession::writeOperatorSettings() {
         "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。", false, [&] {
             Transaction& tr = connections_.systemTransaction();
             TransactionGuard guard(tr);
-            operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
+            // The accounting system keeps the operator's last data folder
+            // here; while no data set is current (a selection cancelled
+            // before any was opened) it stays as stored.
+            if (!TrimBlanks(context_.currentDataSet.dataFolder).empty()) {
+                operatorSettings_.dataDir = context_.currentDataSet.dataFolder;
+            }
             Statement st(tr,
                          "UPDATE SYSDEF SET DATADIR=:DATADIR,RESERVE4=:RESERVE4,"
                          "DATAPLACEREC=:DATAPLACEREC,SHAREDRIVE=:SHAREDRIVE WHERE OPCODE=:OPCODE");

@@ -37,7 +37,8 @@ public:
     /// and the system common variable "データ破損チェック区".
     bool readOperatorSettings();
     /// Writes the operator's SYSDEF row with the current data folder and the
-    /// data place of sysDef() and the last shared folder.
+    /// data place of sysDef() and the last shared folder. Without a current
+    /// data folder the stored DATADIR is kept.
     void writeOperatorSettings();
     /// Removes the operator's sign-on record.
     void deleteSignOnRecord();

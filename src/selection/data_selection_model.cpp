@@ -3,6 +3,7 @@
 #include "app/shared_auto_setting.h"
 #include "common/ascii_case.h"
 #include "common/user_interaction.h"
+#include "common/version_check.h"
 #include "data/app_context.h"
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
@@ -16,7 +17,9 @@
 #include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
+#include "export/installed_product.h"
 #include "platform/paths.h"
+#include "platform/registry_store.h"
 #include "platform/sjis.h"
 #include "selection/selection_error.h"
 #include "selection/selection_services.h"
@@ -120,11 +123,22 @@ void DataSelectionModel::Prepare() {
         }
         dataPlaceRec_ = places_.RecAt(placeIndex_);
     }
+    // The data version that the installed accounting system upgrades its
+    // data sets to: its own version.
+    const ApplicationInfo& info = services_.context.appInfo;
+    installedVersion_ =
+        ReadInstalledProductValue(RegistryStore(), info.regKey, info.zaimuRegKey, "Version");
     LoadAndFilter();
     if (list_.rows().empty()) {
         return;
     }
     previousFolder_ = services_.context.currentDataSet.dataFolder;
+    // Nothing is current before a data set was opened; the dialog still
+    // opens on the data set the operator chose last, as the accounting
+    // system remembers it.
+    openingFolder_ = TrimBlanks(previousFolder_).empty()
+                         ? services_.operatorSession.sysDef().dataDir
+                         : previousFolder_;
 }
 
 void DataSelectionModel::LoadAndFilter() {
@@ -251,8 +265,19 @@ std::string DataSelectionModel::HeaderText(int column) const {
     return text;
 }
 
+bool DataSelectionModel::UpgradeProhibitedAndDue(const DataListRow& row) const {
+    if (row.UPDATE_LOCK != 1) {
+        return false;
+    }
+    const std::int32_t installed = VersionNumber(installedVersion_);
+    const std::int32_t data =
+        VersionNumber(std::to_string(row.VER_MAJOR) + "." + std::to_string(row.VER_MINOR1) + "." +
+                      std::to_string(row.VER_MINOR2));
+    return installed > 0 && data < installed;
+}
+
 int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const {
-    const std::string wanted = AsciiLower(WithoutTrailingSeparator(previousFolder_));
+    const std::string wanted = AsciiLower(WithoutTrailingSeparator(openingFolder_));
     if (wanted.empty()) {
         return -1;
     }
@@ -392,6 +417,9 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
             rows = GridRows();
             if (outcome != RowRefreshOutcome::Removed) {
                 ++i;
+            }
+            if (rowRefreshed_) {
+                rowRefreshed_(result.rowsDone);
             }
             ui_.processEvents();
         }
@@ -657,10 +685,17 @@ std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
     candidateFolder_ = WithoutTrailingSeparator(previousFolder_);
     candidatePath_.clear();
     std::int8_t check = -2;
-    try {
-        check = CheckDataFolder(previousFolder_);
-    } catch (const SelectionError& e) {
-        ui_.error(e.what());
+    if (!TrimBlanks(previousFolder_).empty() && !fileExists(previousFolder_)) {
+        // The data set chosen before has gone since: that is what the
+        // operator is told, not the state check's warning about a folder
+        // without data.
+        check = 0;
+    } else {
+        try {
+            check = CheckDataFolder(previousFolder_);
+        } catch (const SelectionError& e) {
+            ui_.error(e.what());
+        }
     }
     if (check == 0) {
         ui_.inform("前回、選択したデータは削除されています。\r");

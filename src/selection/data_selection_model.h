@@ -124,8 +124,16 @@ public:
     /// Header texts of columns 0..8, the sort mark appended ("▲"/"▼");
     /// column 8 "共有" standalone, 7 "鍵" in the client/server kinds.
     std::string HeaderText(int column) const;
-    /// The grid row whose working folder equals the previous folder (ASCII
-    /// case ignored); -1 when none.
+    /// A row drawn grey: its upgrade is prohibited (UPDATE_LOCK 1) while the
+    /// data set needs one, its data version (VER_MAJOR.VER_MINOR1.VER_MINOR2)
+    /// being older than the installed accounting system's version ("Version"
+    /// of its registry key, read by Prepare). Without an installed version
+    /// no row needs an upgrade.
+    bool UpgradeProhibitedAndDue(const DataListRow& row) const;
+    /// The grid row the dialog opens on: the row whose working folder
+    /// equals the previous folder or, while no data set is current, the
+    /// operator's last data folder (SYSDEF.DATADIR), ASCII case ignored; -1
+    /// when none.
     int PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const;
 
     /// 更新: refreshes every row of the grid from its data set. Refused with
@@ -138,6 +146,11 @@ public:
     /// stay refreshed. Failures are reported ("データリストの更新に失敗しまし
     /// た。", tag "TDataSentakuBox.DataListRefresh").
     DataListRefreshResult RefreshList(DataGridPlace place, bool gridEnabled);
+    /// Called by RefreshList after each row it refreshed, with the count of
+    /// rows done so far (none by default).
+    void setRowRefreshedHook(std::function<void(int rowsDone)> hook) {
+        rowRefreshed_ = std::move(hook);
+    }
 
     /// A click on a row's 鍵 cell (client/server kinds): the state is read
     /// without messages; in states 0, 1 and 3 an unlocked row is locked for
@@ -224,7 +237,8 @@ public:
 
     /// Closing with a result other than 1 falls back to the previous folder
     /// (processing type 3): a usable previous data set becomes current again;
-    /// a deleted one is reported. Returns the close result to use.
+    /// one whose data file has gone is reported ("前回、選択したデータは削除され
+    /// ています。"). Returns the close result to use.
     std::int32_t CloseQuery(std::int32_t result);
     /// Stores the sort as the operator's sort and writes the operator's
     /// settings (with the current data folder).
@@ -278,6 +292,10 @@ private:
     DataPlaces places_;
     int placeIndex_ = -1;
     std::string previousFolder_;
+    /// The installed accounting system's version text (empty when unknown).
+    std::string installedVersion_;
+    /// The folder whose row gets the focus when the dialog opens.
+    std::string openingFolder_;
     std::string candidateFolder_;
     std::string candidatePath_;
     DataList list_;
@@ -285,6 +303,7 @@ private:
     SharedCopies copies_;
     ShownRowIndexes display_;
     ModuleLauncher launcher_;
+    std::function<void(int)> rowRefreshed_;
 };
 
 } // namespace verda

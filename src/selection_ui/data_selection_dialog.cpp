@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +52,42 @@ constexpr const char* kGridHint = "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ�
                                   "［ENTER］又はﾀﾞﾌﾞﾙｸﾘｯｸ又は［F12］で選択します。\r\n"
                                   "空白行は選択できません。";
 
+/// Draws the grid's cells; the text of the focused row takes the active
+/// colour, unless the row has a colour of its own (damaged, or its upgrade
+/// prohibited while one is due), which tells more.
+class FocusedRowDelegate : public QStyledItemDelegate {
+public:
+    FocusedRowDelegate(QTableWidget* grid, QColor focusedText)
+        : QStyledItemDelegate(grid), grid_(grid), focusedText_(focusedText) {}
+
+    /// The style option a cell is drawn with.
+    QStyleOptionViewItem shownOption(const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        option.palette = grid_->palette();
+        if (grid_->selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        initStyleOption(&option, index);
+        return option;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() != grid_->currentRow()) {
+            return;
+        }
+        const QVariant own = index.data(Qt::ForegroundRole);
+        const QColor text = own.isValid() ? own.value<QBrush>().color() : focusedText_;
+        option->palette.setColor(QPalette::Text, text);
+        option->palette.setColor(QPalette::HighlightedText, text);
+    }
+
+private:
+    QTableWidget* grid_;
+    QColor focusedText_;
+};
+
 } // namespace
 
 QColor DataSelectionDialog::damagedColor() {
@@ -59,6 +96,29 @@ QColor DataSelectionDialog::damagedColor() {
 
 QColor DataSelectionDialog::upgradeLockedColor() {
     return QColor(128, 128, 128);
+}
+
+QColor DataSelectionDialog::focusedTextColor(bool standalone) {
+    return standalone ? QColor(0x00, 0x00, 0x80) : QColor(0x00, 0x40, 0x80);
+}
+
+QColor DataSelectionDialog::focusedRowBackground() {
+    return QColor(0xCC, 0xE4, 0xFF);
+}
+
+QColor DataSelectionDialog::shownTextColor(int row, int column) const {
+    const QModelIndex index = grid_->model()->index(row, column);
+    const bool selected = grid_->selectionModel()->isSelected(index);
+    const auto* delegate = dynamic_cast<const FocusedRowDelegate*>(grid_->itemDelegate());
+    if (delegate == nullptr) {
+        // As a plain item delegate draws it.
+        const QVariant own = index.data(Qt::ForegroundRole);
+        return own.isValid() && !selected
+                   ? own.value<QBrush>().color()
+                   : grid_->palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    }
+    const QStyleOptionViewItem option = delegate->shownOption(index);
+    return option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
 DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
@@ -166,6 +226,11 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(true);
     grid_->verticalHeader()->hide();
+    // The focused row: dark text in the active colour on a light ground.
+    QPalette gridPalette = grid_->palette();
+    gridPalette.setColor(QPalette::Highlight, focusedRowBackground());
+    grid_->setPalette(gridPalette);
+    grid_->setItemDelegate(new FocusedRowDelegate(grid_, focusedTextColor(model_.standalone())));
     for (int column = 0; column < kColumns; ++column) {
         if (column < 9) {
             grid_->setColumnWidth(column, kColumnWidths[column]);
@@ -344,7 +409,7 @@ void DataSelectionDialog::fillRow(int gridRow) {
     QColor text;
     if (rec.DATA_STATUS == 1) {
         text = damagedColor();
-    } else if (rec.UPDATE_LOCK == 1 && upgradeCheck_ && upgradeCheck_(rec)) {
+    } else if (model_.UpgradeProhibitedAndDue(rec)) {
         text = upgradeLockedColor();
     }
     for (int column = 0; column < kColumns; ++column) {

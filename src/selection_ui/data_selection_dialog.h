@@ -49,12 +49,6 @@ public:
     /// Loads the list and fills the grid (done by a modal Run).
     void Prepare();
 
-    /// The rows with a "needs an upgrade" answer drawn grey when their
-    /// upgrade is prohibited; by default no row needs one.
-    void setUpgradeCheck(std::function<bool(const DataListRow&)> check) {
-        upgradeCheck_ = std::move(check);
-    }
-
     /// The shared data set an empty row is given: the shared folder, the
     /// data set's folder on the share and its name.
     struct SharedChoice {
@@ -94,6 +88,12 @@ public:
     /// upgrade.
     static QColor damagedColor();
     static QColor upgradeLockedColor();
+    /// Text colour of the focused row: the active colour, RGB 00 40 80 in
+    /// the client/server kinds; and the ground it is drawn on.
+    static QColor focusedTextColor(bool standalone);
+    static QColor focusedRowBackground();
+    /// The colour a cell's text is drawn in as the grid stands.
+    QColor shownTextColor(int row, int column) const;
 
 public slots:
     /// F12, Enter and double click.
@@ -135,7 +135,6 @@ private:
     DataSelectionModel model_;
     GridIncrementalSearch* search_ = nullptr;
     std::vector<DataSelectionGridRow> rows_;
-    std::function<bool(const DataListRow&)> upgradeCheck_;
     std::function<bool(SharedChoice&)> sharedChooser_;
     bool created_ = false;
     bool focusedOnShow_ = false;

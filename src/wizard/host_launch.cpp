@@ -53,7 +53,7 @@ HostArguments ParseHostArguments(const std::vector<std::string>& arguments) {
     }
     const std::vector<std::string> fields = Fields(arguments.front());
     constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
-    const auto window = DecimalField(fields[0], 1, kUint32Max);
+    const auto window = DecimalField(fields[0], 0, kUint32Max);
     const auto message = DecimalField(fields[1], 0, kUint32Max);
     const auto function = DecimalField(fields[2], std::numeric_limits<std::int32_t>::min(),
                                        std::numeric_limits<std::int32_t>::max());
@@ -66,6 +66,7 @@ HostArguments ParseHostArguments(const std::vector<std::string>& arguments) {
     result.launch.message = static_cast<std::uint32_t>(*message);
     result.launch.functionNumber = static_cast<std::int32_t>(*function);
     result.launch.outputFile = fields[3];
+    result.launch.fromCommandLine = true;
     return result;
 }
 

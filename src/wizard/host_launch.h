@@ -15,9 +15,12 @@ struct HostLaunch {
     std::uint32_t message = 0;
     std::int32_t functionNumber = 0;
     std::string outputFile;
+    /// The fields came from the command line: the program runs for the host
+    /// whatever number its window has (0 included).
+    bool fromCommandLine = false;
 
-    /// True when a host window was given.
-    bool hostStarted() const { return window != 0; }
+    /// True when the host started the program.
+    bool hostStarted() const { return window != 0 || fromCommandLine; }
 };
 
 /// How the command line was understood.
@@ -46,7 +49,7 @@ inline constexpr const char* kInvalidArgumentsMessage =
 /// argument is cut at every "," into fields: window, message and function
 /// number as decimal integers, then the output path unchanged; a missing
 /// field is empty (and so not a number), fields after the fourth are
-/// ignored. The window must be above 0.
+/// ignored. Any number of the window's range is accepted, 0 included.
 HostArguments ParseHostArguments(const std::vector<std::string>& arguments);
 
 } // namespace verda

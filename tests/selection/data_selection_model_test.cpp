@@ -333,14 +333,16 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
         EXPECT_EQ(context.currentDataSet.dataFolder, previous);
         EXPECT_TRUE(ui.messages.empty());
     }
-    // The previous data set's file is gone: the state check says so and the
-    // data folder is left as it was.
+    // The previous data set's file is gone: the operator is told so (not
+    // that the folder holds no data) and the data folder is left as it was.
     std::filesystem::remove(previous + "/ztacc.fdb");
+    context.currentDataSet.dataFolder = previous;
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
+    EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
 
 } // namespace

@@ -53,6 +53,9 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
         st.execute();
     });
     auto box = shownBox();
+    // The focused row's text in the client/server kinds' colour.
+    ASSERT_EQ(box->grid()->currentRow(), 0);
+    EXPECT_EQ(box->shownTextColor(0, 2), QColor(0x00, 0x40, 0x80));
     ASSERT_TRUE(box->placePanel()->isVisible());
     QComboBox* placeBox = box->placeBox();
     ASSERT_EQ(placeBox->count(), 2);

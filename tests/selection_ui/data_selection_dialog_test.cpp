@@ -1,5 +1,7 @@
+#include "controls/qt_user_interaction.h"
 #include "data/data_set_state_file.h"
 #include "platform/ini_file.h"
+#include "platform/registry_store.h"
 #include "selection/process_module_launcher.h"
 #include "selection/process_module_registry.h"
 #include "selection/selection_fixture.h"
@@ -8,6 +10,7 @@
 #include "selection_ui/qt_busy_cursor.h"
 #include "selection_ui/selection_modules.h"
 #include "selection_ui/shared_data_selection_dialog.h"
+#include "support/scoped_env.h"
 #include "support/when_modal.h"
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -122,23 +126,175 @@ TEST_F(DataSelectionDialogTest, EscapeCancelsAndKeepsThePreviousDataSet) {
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
 
+TEST_F(DataSelectionDialogTest, OpensOnTheOperatorsLastDataSetAndACancelKeepsItStored) {
+    usableDataSet(1);
+    const std::string last = usableDataSet(2);
+    usableDataSet(3);
+    addRows({{.rec = 1, .name = "一番", .code = "A1"},
+             {.rec = 2, .name = "二番", .code = "B2"},
+             {.rec = 3, .name = "三番", .code = "C3"}});
+    // The accounting system remembers the operator's last data folder.
+    run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement st(tr, "UPDATE SYSDEF SET DATADIR=:DATADIR WHERE OPCODE=:OPCODE");
+        st.setText("DATADIR", last);
+        st.setInt("OPCODE", context.signedOnOperator.code);
+        st.execute();
+    });
+    ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
+    ASSERT_TRUE(context.currentDataSet.dataFolder.empty());
+
+    auto box = preparedBox();
+    int focused = -1;
+    WhenModal<DataSelectionDialog>([&](DataSelectionDialog* shown) {
+        focused = shown->grid()->currentRow();
+        QTest::keyClick(shown->grid(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(focused, 1);
+    // Nothing was opened, and what the accounting system stored stays.
+    EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
+    std::string stored;
+    run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
+        Statement st(tr, "SELECT DATADIR FROM SYSDEF WHERE OPCODE=:OPCODE");
+        st.setInt("OPCODE", context.signedOnOperator.code);
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        stored = st.getText("DATADIR");
+        st.close();
+    });
+    EXPECT_EQ(stored, last);
+}
+
+TEST_F(DataSelectionDialogTest, CancellingAfterThePreviousDataSetWasDeletedSaysSo) {
+    const std::string previous = usableDataSet(1);
+    usableDataSet(2);
+    addRows({{.rec = 1, .name = "一番", .code = "A1"}, {.rec = 2, .name = "二番", .code = "B2"}});
+    context.currentDataSet.dataFolder = previous;
+    std::filesystem::remove(previous + "/ztacc.fdb");
+    auto box = preparedBox();
+    WhenModal<DataSelectionDialog>(
+        [](DataSelectionDialog* shown) { QTest::keyClick(shown->grid(), Qt::Key_Escape); });
+    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
+    EXPECT_EQ(context.currentDataSet.dataFolder, previous);
+}
+
+TEST_F(DataSelectionDialogTest, RefreshCancelledFromItsProgressWindowKeepsTheRowsDone) {
+    constexpr int kRows = 6;
+    for (int rec = 1; rec <= kRows; ++rec) {
+        const std::string folder = usableDataSet(rec);
+        run(folder + "/ztacc.fdb", [rec](Transaction& tr) {
+            tr.executeImmediate("UPDATE ACCDEF1 SET ENTTEXT='新" + std::to_string(rec) +
+                                "' WHERE REC=1");
+        });
+        addRows({ListRow{
+            .rec = rec, .name = "旧" + std::to_string(rec), .code = "A" + std::to_string(rec)}});
+    }
+    // The program's windows: the main window, and the data selection up
+    // over it without an owner, as the launcher starts it.
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    mainWindow.show();
+    QtUserInteraction windows(&mainWindow);
+    DataSelectionDialog box(services(), windows);
+    box.SetParams(SplitParameterText(kWizardText));
+    box.Prepare();
+
+    // After the third row: a click on a column header and one on another
+    // row go nowhere, the progress window's キャンセル is clicked.
+    bool ownedByTheSelection = false;
+    box.model().setRowRefreshedHook([&](int rowsDone) {
+        if (rowsDone != 3) {
+            return;
+        }
+        QWidget* progress = windows.progressDialog().handle();
+        ASSERT_NE(progress, nullptr);
+        ownedByTheSelection = progress->parentWidget() == &box;
+        QHeaderView* header = box.grid()->horizontalHeader();
+        QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                          header->mapTo(&box, QPoint(header->sectionViewportPosition(1) + 10,
+                                                     header->height() / 2)));
+        QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                          box.grid()->viewport()->mapTo(
+                              &box, box.grid()->visualItemRect(box.grid()->item(5, 1)).center()));
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(progress, cancel->rect().center()));
+    });
+    WhenModal<DataSelectionDialog>([&](DataSelectionDialog* shown) {
+        shown->grid()->setCurrentCell(1, 1);
+        WhenModal<QMessageBox>(
+            [](QMessageBox* question) { question->button(QMessageBox::Yes)->click(); });
+        QTest::mouseClick(shown->toolButton(5), Qt::LeftButton);
+        EXPECT_TRUE(shown->isEnabled());
+        EXPECT_EQ(windows.progressDialog().handle(), nullptr);
+        // Still in the order of No, the focus where it was; the rows done
+        // show their data sets, the others their old rows.
+        EXPECT_EQ(shown->grid()->horizontalHeaderItem(0)->text(), QStringLiteral("No▲"));
+        EXPECT_EQ(shown->grid()->currentRow(), 1);
+        for (int row = 0; row < kRows; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(shown->grid()->item(row, 0)->text().toStdString(), std::to_string(row + 1));
+            EXPECT_EQ(shown->grid()->item(row, 2)->text().toStdString(),
+                      (row < 3 ? "新" : "旧") + std::to_string(row + 1));
+        }
+        shown->reject();
+    });
+    EXPECT_EQ(box.exec(), kSelectionCancelled);
+    EXPECT_TRUE(ownedByTheSelection);
+    // The rows done are written; the others are as they were.
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE REC<=3 AND ENTTEXT STARTING WITH '新'"),
+              3);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE REC>3 AND ENTTEXT STARTING WITH '旧'"),
+              3);
+}
+
 TEST_F(DataSelectionDialogTest, DamagedAndUpgradeLockedRowsHaveTheirColours) {
+    // The installed accounting system is at 9.1.2: a data set of 9.1.0 needs
+    // an upgrade, one of 9.1.2 does not.
+    const std::filesystem::path registryFile = temp / "registry.ini";
+    {
+        RegistryStore registry(registryFile);
+        registry.writeString("SOFTWARE\\Maker\\KorvanZaimu09", "Version", "9.1.2");
+        registry.flush();
+    }
+    ScopedEnv registryEnv("VERDA_REGISTRY", registryFile.string());
+    context.appInfo.regKey = "SOFTWARE\\Maker";
+    context.appInfo.zaimuRegKey = "KorvanZaimu";
     usableDataSet(1);
     addRows({{.rec = 1, .name = "正常", .code = "A1"},
              {.rec = 2, .name = "破損", .code = "A2"},
-             {.rec = 3, .name = "更新禁止", .code = "A3"}});
+             {.rec = 3, .name = "更新禁止", .code = "A3"},
+             {.rec = 4, .name = "禁止済み最新", .code = "A4"},
+             {.rec = 5, .name = "許可", .code = "A5"}});
     run(systemFolder + "/ztaccdef.fdb", [](Transaction& tr) {
         tr.executeImmediate("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=2");
-        tr.executeImmediate("UPDATE DATALIST SET UPDATE_LOCK=1 WHERE REC=3");
+        tr.executeImmediate("UPDATE DATALIST SET UPDATE_LOCK=1 WHERE REC IN (3,4)");
+        tr.executeImmediate("UPDATE DATALIST SET VER_MINOR2=2 WHERE REC=4");
     });
-    auto box = std::make_unique<DataSelectionDialog>(services(), ui);
-    box->setUpgradeCheck([](const DataListRow& row) { return row.VER_MAJOR < 10; });
-    box->SetParams(SplitParameterText(kWizardText));
-    box->Prepare();
+    auto box = preparedBox();
     QTableWidget* grid = box->grid();
+    const QColor plain = grid->palette().color(QPalette::Text);
     EXPECT_NE(grid->item(0, 2)->foreground().color(), DataSelectionDialog::damagedColor());
     EXPECT_EQ(grid->item(1, 2)->foreground().color(), DataSelectionDialog::damagedColor());
     EXPECT_EQ(grid->item(2, 2)->foreground().color(), DataSelectionDialog::upgradeLockedColor());
+    EXPECT_EQ(box->shownTextColor(2, 2), DataSelectionDialog::upgradeLockedColor());
+    EXPECT_EQ(box->shownTextColor(3, 2), plain);
+    EXPECT_EQ(box->shownTextColor(4, 2), plain);
+
+    // The focused row's text takes the active colour; leaving the row gives
+    // it back its own.
+    grid->setCurrentCell(0, 1);
+    EXPECT_EQ(box->shownTextColor(0, 2), DataSelectionDialog::focusedTextColor(true));
+    EXPECT_EQ(box->shownTextColor(0, 5), DataSelectionDialog::focusedTextColor(true));
+    grid->setCurrentCell(4, 1);
+    EXPECT_EQ(box->shownTextColor(0, 2), plain);
+    EXPECT_EQ(box->shownTextColor(4, 2), DataSelectionDialog::focusedTextColor(true));
+    // A damaged row keeps its red when focused.
+    grid->setCurrentCell(1, 1);
+    EXPECT_EQ(box->shownTextColor(1, 2), DataSelectionDialog::damagedColor());
+    EXPECT_EQ(box->shownTextColor(4, 2), plain);
 
     // A damaged row cannot be chosen: F12 shows no function there, and
     // Enter and F12 say why, in the words of the batch export.

@@ -32,7 +32,11 @@ TEST(ParseHostArguments, ReadsTheFourFieldsOfTheOneArgument) {
         {{"7,1024,2,/a", "b.xml"}, HostArgumentsStatus::WrongCount, {}},
         {{"x7,1024,2,/a"}, HostArgumentsStatus::NotANumber, {}},
         {{"7,,2,/a"}, HostArgumentsStatus::NotANumber, {}},
-        {{"0,1024,2,/a"}, HostArgumentsStatus::NotANumber, {}},
+        // Window 0 is a number like any other.
+        {{"0,1024,2,/a"}, HostArgumentsStatus::Host, {0, 1024, 2, "/a"}},
+        {{"-1,1024,2,/a"}, HostArgumentsStatus::NotANumber, {}},
+        {{"4294967296,1024,2,/a"}, HostArgumentsStatus::NotANumber, {}},
+        {{"0x10,1024,2,/a"}, HostArgumentsStatus::NotANumber, {}},
         {{"7,1024"}, HostArgumentsStatus::NotANumber, {}},
     };
     for (const Case& c : cases) {
@@ -43,6 +47,9 @@ TEST(ParseHostArguments, ReadsTheFourFieldsOfTheOneArgument) {
         EXPECT_EQ(parsed.launch.message, c.launch.message);
         EXPECT_EQ(parsed.launch.functionNumber, c.launch.functionNumber);
         EXPECT_EQ(parsed.launch.outputFile, c.launch.outputFile);
+        // Whatever its window, a command line the program understood is a
+        // start by the host.
+        EXPECT_EQ(parsed.launch.hostStarted(), c.status == HostArgumentsStatus::Host);
     }
 }
 
