@@ -23,12 +23,14 @@ bool IsBlank(const std::string& text) {
 } // namespace
 
 MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
-                                   const std::array<int, kLineCount>& lineRightEdges, double scale)
+                                   const std::array<int, kLineCount>& lineRightEdges, double scale,
+                                   int captionWidth)
     : scale_(scale) {
     iconRect_ = {scaled(24), scaled(16), scaled(41), scaled(41)};
 
     const int widest = *std::max_element(lineRightEdges.begin(), lineRightEdges.end());
-    clientWidth_ = std::max(scaled(kMargin) + widest, scaled(kMinTextWidth) + scaled(kMargin));
+    clientWidth_ =
+        std::max({scaled(kMargin) + widest, scaled(kMinTextWidth) + scaled(kMargin), captionWidth});
 
     const int filled = FilledLines(message);
     if (filled < 2) {

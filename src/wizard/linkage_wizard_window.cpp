@@ -211,7 +211,7 @@ QWidget* LinkageWizardWindow::buildPage2() {
     dataPageLabel_ = PlacedLabel(page, 32, 32);
     dataPageLabel_->setObjectName(QStringLiteral("Label2a"));
 
-    openSelectionButton_ = new QPushButton(QStringLiteral("データ選択を開く"), page);
+    openSelectionButton_ = new QPushButton(QStringLiteral("データ選択を開く(&D)"), page);
     openSelectionButton_->setObjectName(QStringLiteral("btnDataSentaku"));
     openSelectionButton_->setGeometry(32, 80, 161, 26);
     openSelectionButton_->setStyleSheet(QStringLiteral(
@@ -257,7 +257,8 @@ QWidget* LinkageWizardWindow::buildPage4() {
     outputFileEdit_ = new QLineEdit(group);
     outputFileEdit_->setObjectName(QStringLiteral("Edit4a"));
     outputFileEdit_->setGeometry(24, 24, 433, 21);
-    browseButton_ = new QPushButton(QStringLiteral("参照"), group);
+    // Out of the tab order beside its box, so reached by its key (Alt+R).
+    browseButton_ = new QPushButton(QStringLiteral("参照(&R)"), group);
     browseButton_->setObjectName(QStringLiteral("BitBtn4a"));
     browseButton_->setGeometry(464, 23, 41, 22);
     browseButton_->setFocusPolicy(Qt::ClickFocus);
@@ -554,6 +555,9 @@ void LinkageWizardWindow::pageChanged() {
 void LinkageWizardWindow::openSelectionClicked() {
     if (road_.selectDataSet() == 1) {
         showDataInfo();
+        // The next step is 次へ: Enter goes on instead of opening the
+        // selection again.
+        nextButton_->setFocus();
     }
     if (road_.currentDataSet().dataFolder.empty()) {
         dataInfoList_->setRowCount(0);

@@ -1,12 +1,17 @@
 #include "controls/japanese_font.h"
+#include "controls/message_box.h"
 #include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/when_modal.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -246,6 +251,68 @@ TEST(ProgressAnimation, BesideTheProgramElseInTheInstallationsDataFolder) {
 
     test::WriteBytes(beside.toStdString(), "GIF89a");
     EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
+}
+
+/// A caption as long as the program's own name with a box's title after it.
+const char* kLongCaption = "所得税のヴェルダ for Korvan財務（減価償却） － 選択データの状態";
+
+/// The width of a caption in the title bar's font.
+int TitleTextWidth(const QString& caption) {
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+}
+
+TEST_F(QtInteraction, ANoticeIsShownInTheProgramsOwnBoxWithItsRedLines) {
+    const QString caption = QString::fromUtf8(kLongCaption);
+    bool seen = false;
+    test::WhenModal<MessageBox>([&](MessageBox* box) {
+        seen = true;
+        SaveScreenshot(*box, QStringLiteral("qt_user_interaction_notice"));
+        EXPECT_EQ(box->windowTitle(), caption);
+        EXPECT_EQ(box->lineLabel(0)->text(), QStringLiteral("【データフォルダ】"));
+        EXPECT_EQ(box->lineLabel(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_EQ(box->lineLabel(2)->text(),
+                  QStringLiteral("このデータは、使用中のため処理が行えません。"));
+        EXPECT_EQ(box->lineLabel(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_FALSE(box->iconLabel()->pixmap().isNull());
+        // Wide enough for the whole caption in the title bar.
+        EXPECT_GT(box->width(), TitleTextWidth(caption));
+        ASSERT_TRUE(box->button(0)->isVisible());
+        EXPECT_EQ(box->button(0)->text(), QStringLiteral("OK(&O)"));
+        EXPECT_TRUE(box->button(0)->icon().isNull());
+        // Ctrl+C copies the box's text between its rules.
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(QString(27, '-') + "\n" + caption + "\n" + QString(27, '-') +
+                                      "\n【データフォルダ】\n　/srv/data\n"))
+            << copied.toStdString();
+        box->button(0)->click();
+    });
+    ui->notify({MessageKind::Error,
+                kLongCaption,
+                {{"【データフォルダ】", false},
+                 {"　/srv/data", false},
+                 {"このデータは、使用中のため処理が行えません。", true}}});
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(QtInteraction, AStandardBoxShowsItsWholeCaptionAndPlainButtons) {
+    // Under the program's style no standard button of a dialog has a
+    // picture.
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+    const QString caption = QString::fromUtf8(kLongCaption);
+    bool seen = false;
+    test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        seen = true;
+        EXPECT_GT(box->width(), TitleTextWidth(caption));
+        ASSERT_EQ(box->buttons().size(), 2);
+        for (QAbstractButton* button : box->buttons()) {
+            EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        }
+        box->buttons().front()->click();
+    });
+    ui->ask({MessageKind::Question, "よろしいですか？", Buttons::YesNo, kLongCaption, Answer::Yes});
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
