@@ -256,11 +256,12 @@ QWidget* LinkageWizardWindow::buildPage4() {
     group->setGeometry(40, 64, 521, 57);
     outputFileEdit_ = new QLineEdit(group);
     outputFileEdit_->setObjectName(QStringLiteral("Edit4a"));
-    outputFileEdit_->setGeometry(24, 24, 433, 21);
+    // The box leaves the button room for its caption with the key.
+    outputFileEdit_->setGeometry(24, 24, 409, 21);
     // Out of the tab order beside its box, so reached by its key (Alt+R).
     browseButton_ = new QPushButton(QStringLiteral("参照(&R)"), group);
     browseButton_->setObjectName(QStringLiteral("BitBtn4a"));
-    browseButton_->setGeometry(464, 23, 41, 22);
+    browseButton_->setGeometry(440, 23, 65, 22);
     browseButton_->setFocusPolicy(Qt::ClickFocus);
     connect(browseButton_, &QPushButton::clicked, this, &LinkageWizardWindow::browseClicked);
 

@@ -145,7 +145,10 @@ TEST_F(Wizard, KeysReachTheSelectionAndTheBrowseButtonAndEnterGoesOnAfterAChoice
     EXPECT_EQ(page(), "page4");
     EXPECT_EQ(road.selections, 1);
 
-    // 参照 is out of the tab order; Alt+R reaches it.
+    // 参照 is out of the tab order; Alt+R reaches it. Its caption fits.
+    QPushButton* browse = form->browseButton();
+    EXPECT_LE(browse->fontMetrics().horizontalAdvance(browse->text().remove('&')) + 8,
+              browse->width());
     bool browsed = false;
     test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         browsed = true;
