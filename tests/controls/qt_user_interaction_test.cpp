@@ -1,5 +1,6 @@
 #include "controls/japanese_font.h"
 #include "controls/message_box.h"
+#include "controls/plain_button_style.h"
 #include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
@@ -8,10 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -253,8 +256,9 @@ TEST(ProgressAnimation, BesideTheProgramElseInTheInstallationsDataFolder) {
     EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
 }
 
-/// A caption as long as the program's own name with a box's title after it.
-const char* kLongCaption = "所得税のヴェルダ for Korvan財務（減価償却） － 選択データの状態";
+/// A caption wider than the box's lines and its least width.
+const char* kLongCaption = "所得税のヴェルダ for Korvan財務（減価償却） － 選択データの状態 － "
+                           "共有サーバー上のデータの状態";
 
 /// The width of a caption in the title bar's font.
 int TitleTextWidth(const QString& caption) {
@@ -275,7 +279,8 @@ TEST_F(QtInteraction, ANoticeIsShownInTheProgramsOwnBoxWithItsRedLines) {
         EXPECT_EQ(box->lineLabel(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_FALSE(box->iconLabel()->pixmap().isNull());
         // Wide enough for the whole caption in the title bar.
-        EXPECT_GT(box->width(), TitleTextWidth(caption));
+        // Room for the title bar's icon and buttons beside the text.
+        EXPECT_GE(box->width(), TitleTextWidth(caption) + 120);
         ASSERT_TRUE(box->button(0)->isVisible());
         EXPECT_EQ(box->button(0)->text(), QStringLiteral("OK(&O)"));
         EXPECT_TRUE(box->button(0)->icon().isNull());
@@ -296,6 +301,32 @@ TEST_F(QtInteraction, ANoticeIsShownInTheProgramsOwnBoxWithItsRedLines) {
     EXPECT_TRUE(seen);
 }
 
+/// A style that puts pictures on the standard buttons, as some desktop
+/// themes do.
+class ButtonsWithIconsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                   ? 1
+                   : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+TEST(PlainButtonStyle, StandardButtonsHaveNoPicturesWhateverTheStyleBelow) {
+    PlainButtonStyle plain(new ButtonsWithIconsStyle(QStyleFactory::create("Fusion")));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons.setStyle(&plain);
+    // The style set after the buttons were made: make them again.
+    buttons.setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);
+    ASSERT_EQ(buttons.buttons().size(), 2);
+    for (QAbstractButton* button : buttons.buttons()) {
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    }
+    EXPECT_EQ(plain.styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+}
+
 TEST_F(QtInteraction, AStandardBoxShowsItsWholeCaptionAndPlainButtons) {
     // Under the program's style no standard button of a dialog has a
     // picture.
@@ -304,7 +335,8 @@ TEST_F(QtInteraction, AStandardBoxShowsItsWholeCaptionAndPlainButtons) {
     bool seen = false;
     test::WhenModal<QMessageBox>([&](QMessageBox* box) {
         seen = true;
-        EXPECT_GT(box->width(), TitleTextWidth(caption));
+        // Room for the title bar's icon and buttons beside the text.
+        EXPECT_GE(box->width(), TitleTextWidth(caption) + 120);
         ASSERT_EQ(box->buttons().size(), 2);
         for (QAbstractButton* button : box->buttons()) {
             EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
