@@ -51,8 +51,11 @@ MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
 }
 
 int MessageBoxLayout::FilledLines(const MessageBoxInfo& message) {
-    return static_cast<int>(std::count_if(message.lines.begin(), message.lines.end(),
-                                          [](const auto& line) { return !line.text.empty(); }));
+    // Up to the last line with text: empty lines between (as in the state
+    // box) count, so that no line below them is cut off.
+    const auto last = std::find_if(message.lines.rbegin(), message.lines.rend(),
+                                   [](const auto& line) { return !line.text.empty(); });
+    return static_cast<int>(message.lines.rend() - last);
 }
 
 ControlRect MessageBoxLayout::agreeCheckBox() const {

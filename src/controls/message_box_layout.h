@@ -43,7 +43,8 @@ public:
 
     /// Top of line i (0-based) in the client panel.
     static int LineTop(int i) { return kLineStep * (i + 1); }
-    /// Number of non-empty lines.
+    /// Number of lines down to the last one with text (empty lines between
+    /// count).
     static int FilledLines(const MessageBoxInfo& message);
 
     int clientWidth() const { return clientWidth_; }

@@ -188,6 +188,14 @@ TEST(MessageBoxLayout, HeightFollowsTheFilledLines) {
         EXPECT_EQ(layout.clientHeight(), c.clientPanel + 38);
         EXPECT_EQ(layout.bottomPanel().top, c.clientPanel);
     }
+    // Empty lines between the filled ones count: the state box's last line,
+    // below two empty ones, is not cut off.
+    MessageBoxInfo stateBox = WithLines(kMessage2Error, 10);
+    stateBox.lines[2].text.clear();
+    stateBox.lines[5].text.clear();
+    EXPECT_EQ(MessageBoxLayout(stateBox, NarrowLines()).clientPanelHeight(), 272);
+    stateBox.lines[9].text.clear();
+    EXPECT_EQ(MessageBoxLayout(stateBox, NarrowLines()).clientPanelHeight(), 264);
 }
 
 TEST(MessageBoxLayout, AgreeModeAndCaptionDecideTheCheckBoxAndTheRule) {
