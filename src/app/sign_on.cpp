@@ -43,7 +43,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 /// The framework's information box (type 2) with its lines.
 void ShowInformationLines(UserInteraction& ui, const std::vector<std::string>& lines) {
-    ui.ask({MessageKind::Information, JoinLines(lines), Buttons::Ok, "情報", Answer::Ok});
+    Notice notice{MessageKind::Information, "情報", {}};
+    for (const std::string& line : lines) {
+        notice.lines.push_back({line, false});
+    }
+    ui.notify(notice);
 }
 
 /// Why a data server refused the system database's path, in Japanese; empty

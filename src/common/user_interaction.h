@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verda {
 
@@ -43,6 +45,40 @@ struct Message {
     Answer defaultAnswer = Answer::Ok;
 };
 
+/// One line of a notice.
+struct NoticeLine {
+    std::string text;
+    /// Drawn in red: the part of the notice that says what went wrong.
+    bool red = false;
+};
+
+/// A notice of several lines with an OK button, such as the state box of a
+/// data set: the windows show it in their own message box (at most ten
+/// lines, each in its colour; Ctrl+C copies it).
+struct Notice {
+    MessageKind kind = MessageKind::Information;
+    std::string caption;
+    std::vector<NoticeLine> lines;
+};
+
+/// The notice as one message text for a front end without that box: the
+/// red lines first, then, after an empty line, the others; "\r" between
+/// the lines.
+inline std::string NoticeText(const Notice& notice) {
+    std::string red;
+    std::string rest;
+    for (const NoticeLine& line : notice.lines) {
+        std::string& part = line.red ? red : rest;
+        part += (part.empty() ? "" : "\r") + line.text;
+    }
+    // Lines may be empty themselves: count them instead of the texts.
+    const bool hasRed = std::any_of(notice.lines.begin(), notice.lines.end(),
+                                    [](const NoticeLine& line) { return line.red; });
+    const bool hasRest = std::any_of(notice.lines.begin(), notice.lines.end(),
+                                     [](const NoticeLine& line) { return !line.red; });
+    return hasRed && hasRest ? red + "\r\r" + rest : red + rest;
+}
+
 /// The one way the core talks to a person: message boxes and the modeless
 /// progress window. The Qt windows, the command-line program and the tests
 /// each implement it.
@@ -71,6 +107,11 @@ public:
     /// served meanwhile; the work may still use this object from there. What
     /// the work throws is thrown here. By default it simply runs.
     virtual void runWork(const std::function<void()>& work) { work(); }
+
+    /// Shows a notice of several lines; by default as one message with OK.
+    virtual void notify(const Notice& notice) {
+        ask({notice.kind, NoticeText(notice), Buttons::Ok, notice.caption, Answer::Ok});
+    }
 
     void inform(std::string_view text) {
         ask({MessageKind::Information, std::string(text), Buttons::Ok, {}, Answer::Ok});

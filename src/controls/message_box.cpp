@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace verda {
@@ -59,6 +61,17 @@ double ScreenScale(const QWidget& widget) {
 }
 
 } // namespace
+
+int CaptionWidth(const QWidget& window, const QString& caption) {
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // The window icon and the title bar's buttons beside the text.
+    const int titleBarRoom = 3 * metrics.height() + 120;
+    int width = metrics.horizontalAdvance(caption) + titleBarRoom;
+    if (const QScreen* screen = window.screen()) {
+        width = std::min(width, screen->availableGeometry().width());
+    }
+    return width;
+}
 
 MessageBox::MessageBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -127,7 +140,7 @@ void MessageBox::prepare(const MessageBoxInfo& message) {
         rightEdges[i] = label->x() + label->width();
     }
 
-    layout_.emplace(message_, rightEdges, scale);
+    layout_.emplace(message_, rightEdges, scale, CaptionWidth(*this, windowTitle()));
     const MessageBoxLayout& layout = *layout_;
 
     const QStyle::StandardPixmap icon = IconOf(message_.type);

@@ -15,6 +15,11 @@ class QWidget;
 
 namespace verda {
 
+/// The width a window needs to show its caption whole in the title bar: the
+/// text in the title font with room for the window icon and the title bar's
+/// buttons, at most the width of the window's screen.
+int CaptionWidth(const QWidget& window, const QString& caption);
+
 /// The framework's message box for longer messages: up to ten lines, each in
 /// its own colour and optionally a link, an icon by message type, up to three
 /// buttons and an optional "agree" check box that can hold back the first

@@ -23,12 +23,14 @@ bool IsBlank(const std::string& text) {
 } // namespace
 
 MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
-                                   const std::array<int, kLineCount>& lineRightEdges, double scale)
+                                   const std::array<int, kLineCount>& lineRightEdges, double scale,
+                                   int captionWidth)
     : scale_(scale) {
     iconRect_ = {scaled(24), scaled(16), scaled(41), scaled(41)};
 
     const int widest = *std::max_element(lineRightEdges.begin(), lineRightEdges.end());
-    clientWidth_ = std::max(scaled(kMargin) + widest, scaled(kMinTextWidth) + scaled(kMargin));
+    clientWidth_ =
+        std::max({scaled(kMargin) + widest, scaled(kMinTextWidth) + scaled(kMargin), captionWidth});
 
     const int filled = FilledLines(message);
     if (filled < 2) {
@@ -49,8 +51,11 @@ MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
 }
 
 int MessageBoxLayout::FilledLines(const MessageBoxInfo& message) {
-    return static_cast<int>(std::count_if(message.lines.begin(), message.lines.end(),
-                                          [](const auto& line) { return !line.text.empty(); }));
+    // Up to the last line with text: empty lines between (as in the state
+    // box) count, so that no line below them is cut off.
+    const auto last = std::find_if(message.lines.rbegin(), message.lines.rend(),
+                                   [](const auto& line) { return !line.text.empty(); });
+    return static_cast<int>(message.lines.rend() - last);
 }
 
 ControlRect MessageBoxLayout::agreeCheckBox() const {

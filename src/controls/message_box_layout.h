@@ -35,12 +35,16 @@ public:
 
     /// message: as shown (`ResolveMessageBox`). lineRightEdges: right edge of
     /// each line's label at its natural width (an empty label has width 0).
+    /// captionWidth: the width the window needs to show its caption whole in
+    /// the title bar; the box is at least as wide.
     MessageBoxLayout(const MessageBoxInfo& message,
-                     const std::array<int, kLineCount>& lineRightEdges, double scale = 1.0);
+                     const std::array<int, kLineCount>& lineRightEdges, double scale = 1.0,
+                     int captionWidth = 0);
 
     /// Top of line i (0-based) in the client panel.
     static int LineTop(int i) { return kLineStep * (i + 1); }
-    /// Number of non-empty lines.
+    /// Number of lines down to the last one with text (empty lines between
+    /// count).
     static int FilledLines(const MessageBoxInfo& message);
 
     int clientWidth() const { return clientWidth_; }

@@ -2,15 +2,18 @@
 
 #include "controls/display_text.h"
 #include "controls/japanese_font.h"
+#include "controls/message_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -51,6 +54,24 @@ std::vector<ButtonAnswer> ButtonsOf(Buttons buttons) {
         return {kRetry, kCancel};
     }
     return {kOk};
+}
+
+/// Red as the message box's colour value (blue in the high byte).
+constexpr std::uint32_t kRedColour = 0x000000FF;
+
+std::uint8_t MessageBoxTypeOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information:
+        return kMessage2Information;
+    case MessageKind::Warning:
+        return kMessage2Warning;
+    case MessageKind::Error:
+        return kMessage2Error;
+    case MessageKind::Question:
+    case MessageKind::Confirmation:
+        return kMessage2Confirmation;
+    }
+    return kMessage2Information;
 }
 
 QMessageBox::Icon IconOf(MessageKind kind) {
@@ -157,6 +178,12 @@ Answer QtUserInteraction::ask(const Message& message) {
         box.addButton(b.button)->setText(QString::fromUtf8(b.caption));
     }
     box.setDefaultButton(DefaultButton(buttons, message.defaultAnswer));
+    // As wide as the caption needs, so that the title bar shows it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(CaptionWidth(box, caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 
     const QAbstractButton* clicked = box.clickedButton();
@@ -166,6 +193,23 @@ Answer QtUserInteraction::ask(const Message& message) {
         }
     }
     return Answer::Cancel;
+}
+
+void QtUserInteraction::notify(const Notice& notice) {
+    if (!OnWindowThread()) {
+        OnWindowThreadWaiting([this, &notice] { notify(notice); });
+        return;
+    }
+    MessageBoxInfo info = InitMessage2Info(MessageBoxTypeOf(notice.kind));
+    info.caption = notice.caption.empty() ? DefaultCaption().toStdString() : notice.caption;
+    for (std::size_t i = 0; i < notice.lines.size(); ++i) {
+        // Lines beyond the box's last one join it.
+        const std::size_t line = std::min(i, info.lines.size() - 1);
+        MessageBoxCaption& caption = info.lines[line];
+        caption.text += (line < i ? " " : "") + notice.lines[i].text;
+        caption.colour = notice.lines[i].red ? kRedColour : 0;
+    }
+    MessageBox::showMessage(info, owner());
 }
 
 void QtUserInteraction::showProgress(std::string_view caption, std::string_view text,

@@ -44,6 +44,9 @@ public:
     /// A modal message box. Closing the box (Esc, close box) answers Cancel
     /// where the box has a cancel button; a Yes/No box answers No.
     Answer ask(const Message& message) override;
+    /// The framework's message box (`MessageBox`) with the notice's lines,
+    /// red ones in red, and OK.
+    void notify(const Notice& notice) override;
     void showProgress(std::string_view caption, std::string_view text, bool cancelButton) override;
     void setProgressText(std::string_view text) override;
     /// Serves pending events first, so that a click on the cancel button is

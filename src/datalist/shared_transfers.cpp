@@ -7,6 +7,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "datalist/server_data_list.h"
+#include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/shared_copy.h"
 #include "platform/paths.h"
@@ -82,12 +83,7 @@ std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataL
 
 void SharedTransfers::showStateBox(const std::vector<std::string>& lines,
                                    const std::string& message) {
-    std::string text = message;
-    text += "\r";
-    for (const std::string& line : lines) {
-        text += "\r" + line;
-    }
-    ui_.ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
+    ui_.notify(StateBoxNotice("選択データの状態", lines, message));
 }
 
 void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSetState& server) {

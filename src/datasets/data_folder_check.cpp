@@ -105,9 +105,10 @@ std::string DataStateName(std::int32_t state) {
     }
 }
 
-std::string DataStateMessage(std::uint8_t state, const std::string& folder,
-                             std::int32_t operatorCode, std::int32_t groupNumber,
-                             const std::string& operatorName, bool clearedByOption) {
+namespace {
+
+/// What the state box says in red.
+std::string DataStateSentence(std::uint8_t state, bool clearedByOption) {
     std::string text = "このデータは、" + DataStateName(state) + "のため処理が行えません。";
     if (state == kDataStatusInUse) {
         text +=
@@ -115,7 +116,61 @@ std::string DataStateMessage(std::uint8_t state, const std::string& folder,
                 ? "\r前回、異常終了した場合は --clear-state でデータの状態をクリアして下さい。"
                 : "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
     }
-    return text + DataStateDetails(folder, operatorCode, groupNumber, operatorName);
+    return text;
+}
+
+} // namespace
+
+std::string DataStateMessage(std::uint8_t state, const std::string& folder,
+                             std::int32_t operatorCode, std::int32_t groupNumber,
+                             const std::string& operatorName, bool clearedByOption) {
+    return DataStateSentence(state, clearedByOption) +
+           DataStateDetails(folder, operatorCode, groupNumber, operatorName);
+}
+
+Notice StateBoxNotice(const std::string& caption, const std::vector<std::string>& details,
+                      const std::string& message) {
+    Notice notice{MessageKind::Error, caption, {}};
+    for (const std::string& line : details) {
+        notice.lines.push_back({line, false});
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = message.find('\r', start);
+        notice.lines.push_back({message.substr(start, end - start), true});
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    // A message ending in "\r" leaves no empty red line behind.
+    if (notice.lines.back().text.empty()) {
+        notice.lines.pop_back();
+    }
+    return notice;
+}
+
+std::vector<std::string> DataStateDetailLines(const std::string& folder, std::int32_t operatorCode,
+                                              std::int32_t groupNumber,
+                                              const std::string& operatorName) {
+    const std::int32_t groupBase = groupNumber * 10000;
+    const std::int32_t shownCode = groupBase > 0 ? operatorCode % groupBase : operatorCode;
+    return {"【データフォルダ】",
+            "　" + folder,
+            "",
+            "【オペレータ】",
+            "　" + std::to_string(shownCode),
+            "",
+            "【オペレータ名】",
+            "　" + operatorName};
+}
+
+Notice DataStateNotice(std::uint8_t state, const std::string& folder, std::int32_t operatorCode,
+                       std::int32_t groupNumber, const std::string& operatorName,
+                       bool clearedByOption) {
+    return StateBoxNotice("選択データの状態",
+                          DataStateDetailLines(folder, operatorCode, groupNumber, operatorName),
+                          DataStateSentence(state, clearedByOption));
 }
 
 std::string DataStateDetails(const std::string& folder, std::int32_t operatorCode,
@@ -145,11 +200,9 @@ std::uint8_t DataFolderChecks::checkState(const std::string& folder, bool messag
         StateAllowed(kind, rec.status) || !messages) {
         return rec.status;
     }
-    ui_.ask(
-        {MessageKind::Error,
-         DataStateMessage(rec.status, folder, rec.opCode, context_.connectionSettings.groupNumber,
-                          rec.operatorName, context_.clearsStateByOption),
-         Buttons::Ok, "選択データの状態", Answer::Ok});
+    ui_.notify(DataStateNotice(rec.status, folder, rec.opCode,
+                               context_.connectionSettings.groupNumber, rec.operatorName,
+                               context_.clearsStateByOption));
     return rec.status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace verda {
 
@@ -10,6 +11,7 @@ class DatabaseConnections;
 class DatabaseMaintenance;
 class DataSetSession;
 class UserInteraction;
+struct Notice;
 
 /// The outcome of checking a chosen data folder before it becomes current.
 struct DataFolderCheck {
@@ -80,6 +82,24 @@ std::string DataStateMessage(std::uint8_t state, const std::string& folder,
 /// with an empty line.
 std::string DataStateDetails(const std::string& folder, std::int32_t operatorCode,
                              std::int32_t groupNumber, const std::string& operatorName);
+
+/// The state box shown with `UserInteraction::notify` (caption, error icon):
+/// the detail lines, then the message in red, one line per "\r".
+Notice StateBoxNotice(const std::string& caption, const std::vector<std::string>& details,
+                      const std::string& message);
+
+/// The detail lines of the state box: "【データフォルダ】", the folder,
+/// an empty line, "【オペレータ】", the operator's code (without the group
+/// part), an empty line, "【オペレータ名】", the name.
+std::vector<std::string> DataStateDetailLines(const std::string& folder, std::int32_t operatorCode,
+                                              std::int32_t groupNumber,
+                                              const std::string& operatorName);
+
+/// The state box "選択データの状態" of a state that does not allow the
+/// choice: the detail lines and the text of `DataStateMessage` in red.
+Notice DataStateNotice(std::uint8_t state, const std::string& folder, std::int32_t operatorCode,
+                       std::int32_t groupNumber, const std::string& operatorName,
+                       bool clearedByOption = false);
 
 /// The display name of a data state: "－" (0, 1), "使用中", "データロック中",
 /// "保存中", "復元中", "コピー中", "貼り付け中", "削除中", "新規作成中", "破損"

@@ -178,12 +178,12 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
         return 1;
     }
     if (result == 0 || result == 1) {
-        ui_.ask({MessageKind::Information,
-                 "共有サーバーが起動していない、接続が切断されている または "
-                 "共有サーバー上のデータ領域が削除された可能性があります。\r"
-                 "共有データパス: " +
-                     info.sharePath,
-                 Buttons::Ok, "情報", Answer::Ok});
+        ui_.notify({MessageKind::Information,
+                    "情報",
+                    {{"共有サーバーが起動していない、接続が切断されている または "
+                      "共有サーバー上のデータ領域が削除された可能性があります。",
+                      false},
+                     {"共有データパス: " + info.sharePath, false}}});
         return 0;
     }
     return result;
@@ -228,12 +228,14 @@ std::int32_t SharedDataTransfer::send(bool autoFlag) {
             }
         });
         if (damaged) {
-            ui_.ask({MessageKind::Information,
-                     "合算・分散データに破損したデータが存在するため、"
-                     "共有データの自動保管を中止します。\r"
-                     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
-                     "戻して下さい。",
-                     Buttons::Ok, "情報", Answer::Ok});
+            ui_.notify({MessageKind::Information,
+                        "情報",
+                        {{"合算・分散データに破損したデータが存在するため、"
+                          "共有データの自動保管を中止します。",
+                          false},
+                         {"データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
+                          "戻して下さい。",
+                          false}}});
             return 0;
         }
         return result;

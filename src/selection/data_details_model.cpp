@@ -90,8 +90,9 @@ void DataDetailsModel::prepare(const DataDetailsInput& input) {
     }
     const DataListRow& row = input_.row;
     const bool named = !TrimBlanks(row.SHOUGOU).empty();
+    // A damaged data set offers no OK, so nothing typed could be kept.
     readOnly_ = input_.readOnly || info_.status == kDataStatusUnknown ||
-                info_.status == kDataStatusLocked || !named;
+                info_.status == kDataStatusLocked || info_.status == kDataStatusDamaged || !named;
     output_.clearState = false;
     output_.rebuilt = false;
     if (input_.mode == 0) {

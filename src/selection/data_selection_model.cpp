@@ -63,6 +63,9 @@ DataSelectionModel::DataSelectionModel(const SelectionServices& services, UserIn
                   services.reporter, services.operatorSession),
       copies_(services.context, services.connections, services.dataSets, services.reporter, ui) {
     list_.setConnectionKind(services.context.connectionSettings.kind);
+    // Every write of a shared row reaches the shared server list, whichever
+    // step makes it (the details, a refresh, a transfer).
+    InstallServerListWriter(serverList_, list_);
     forced_ = table_.ClearRecord();
 }
 
@@ -458,18 +461,16 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     const std::uint8_t state = CheckDataState(folder, false);
     if (state != kDataStatusUnknown && state != kDataStatusClosed && state != kDataStatusLocked) {
         const DataSetState info = services_.dataSets.readState(folder);
-        ui_.ask({MessageKind::Error,
-                 DataStateMessage(state, folder, info.opCode, group, info.operatorName),
-                 Buttons::Ok, "選択データの状態", Answer::Ok});
+        ui_.notify(DataStateNotice(state, folder, info.opCode, group, info.operatorName));
         return false;
     }
     if (state == kDataStatusLocked) {
         const DataSetState info = services_.dataSets.readState(folder);
         if (info.status == kDataStatusLocked && info.opCode != me) {
-            ui_.ask({MessageKind::Error,
-                     "このデータは、違うオペレータによりロックされているため解除は行えません。" +
-                         DataStateDetails(folder, info.opCode, group, info.operatorName),
-                     Buttons::Ok, "ロックデータの状態", Answer::Ok});
+            ui_.notify(StateBoxNotice(
+                "ロックデータの状態",
+                DataStateDetailLines(folder, info.opCode, group, info.operatorName),
+                "このデータは、違うオペレータによりロックされているため解除は行えません。"));
             return false;
         }
         row.DATALOCK = 0;
@@ -641,14 +642,23 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
             }
             if (standalone()) {
                 DataSetStateFile& stateFile = services_.dataSets.stateFile();
-                try {
-                    DataSetState rec = stateFile.ReadFile(folder);
-                    rec.dataListName = *name;
-                    rec.updateLock = out.updateLock;
-                    stateFile.WriteIniFile(folder, rec);
-                } catch (const std::exception& e) {
-                    services_.reporter.showErrorDetail("データ情報の更新に失敗しました。",
-                                                       e.what());
+                // The working copy's information and, for a shared row, the
+                // server copy's, so that the share lists the new name too.
+                std::vector<std::string> folders = {folder};
+                if (row.NETDRIVE == 1 && !TrimBlanks(row.PASNAME).empty() &&
+                    row.PASNAME != folder && FileExists(stateFile.iniPath(row.PASNAME))) {
+                    folders.push_back(row.PASNAME);
+                }
+                for (const std::string& copy : folders) {
+                    try {
+                        DataSetState rec = stateFile.ReadFile(copy);
+                        rec.dataListName = *name;
+                        rec.updateLock = out.updateLock;
+                        stateFile.WriteIniFile(copy, rec);
+                    } catch (const std::exception& e) {
+                        services_.reporter.showErrorDetail("データ情報の更新に失敗しました。",
+                                                           e.what());
+                    }
                 }
             }
         }
@@ -863,11 +873,16 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
     }
     if (damaged) {
         if (merged) {
-            ui_.inform(
-                "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
-                "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さ"
-                "い。\r"
-                "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+            ui_.notify(
+                {MessageKind::Information,
+                 "情報",
+                 {{"合算・分散データに破損したデータが存在するため、共有データの保管を中止します。",
+                   false},
+                  {"データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さ"
+                   "い。",
+                   false},
+                  {"ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
+                   false}}});
         }
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "data/database_connections.h"
 #include "data/folder_name_check.h"
 #include "data/operator_session.h"
+#include "datasets/data_folder_check.h"
 #include "datasets/data_set_session.h"
 #include "datasets/data_state_clearing.h"
 #include "datasets/shared_copy.h"
@@ -299,14 +300,16 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
     }
     if (!damagedFolder.empty()) {
         const std::int32_t groupBase = services_.context.connectionSettings.groupNumber * 10000;
-        std::string text = std::string(kSharedDamagedStop) + "\r\r【データフォルダ】\r　" +
-                           damagedFolder + "\r\r【オペレータ】\r";
+        std::vector<std::string> lines = {"【データフォルダ】", "　" + damagedFolder, "",
+                                          "【オペレータ】"};
         if (state.opCode != 0) {
-            text += "　" + std::to_string(groupBase > 0 ? state.opCode % groupBase : state.opCode) +
-                    "\r";
+            lines.push_back(
+                "　" + std::to_string(groupBase > 0 ? state.opCode % groupBase : state.opCode));
         }
-        text += "\r【オペレータ名】\r　" + state.operatorName;
-        ui_.ask({MessageKind::Error, text, Buttons::Ok, "選択データの状態", Answer::Ok});
+        lines.emplace_back("");
+        lines.emplace_back("【オペレータ名】");
+        lines.push_back("　" + state.operatorName);
+        ui_.notify(StateBoxNotice("選択データの状態", lines, kSharedDamagedStop));
         return std::nullopt;
     }
     return SharedDataChoice{sharedFolder(), row.PASNAME, row.ENTTEXT};

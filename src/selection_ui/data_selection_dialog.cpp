@@ -17,8 +17,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace verda {
 
@@ -88,7 +91,53 @@ private:
     QColor focusedText_;
 };
 
+/// The icons of the tool buttons "共有保管", "共有取得", "検索解除", "検索",
+/// "情報", "更新": the desktop theme's, else the style's.
+QIcon ToolIcon(const QStyle& style, std::size_t index) {
+    struct Icon {
+        const char* themeName;
+        QStyle::StandardPixmap fallback;
+    };
+    static const Icon kIcons[] = {
+        {"go-up", QStyle::SP_ArrowUp},
+        {"go-down", QStyle::SP_ArrowDown},
+        {"edit-clear", QStyle::SP_LineEditClearButton},
+        {"edit-find", QStyle::SP_FileDialogContentsView},
+        {"document-properties", QStyle::SP_FileDialogInfoView},
+        {"view-refresh", QStyle::SP_BrowserReload},
+    };
+    const Icon& icon = kIcons[index];
+    return QIcon::fromTheme(QString::fromLatin1(icon.themeName), style.standardIcon(icon.fallback));
+}
+
 } // namespace
+
+QIcon DataSelectionDialog::lockIcon() {
+    QIcon drawn;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        // The shackle, then the body with its keyhole.
+        painter.setPen(QPen(QColor(90, 90, 90), 1.8));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
+        painter.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 7.5));
+        painter.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
+        painter.setPen(QPen(QColor(120, 85, 0), 1));
+        painter.setBrush(QColor(222, 170, 30));
+        painter.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.5, 1.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(70, 50, 0));
+        painter.drawEllipse(QPointF(8, 10.6), 1.3, 1.3);
+        painter.drawRect(QRectF(7.5, 11, 1, 2.5));
+        painter.end();
+        drawn.addPixmap(pixmap);
+    }
+    return drawn;
+}
 
 QColor DataSelectionDialog::damagedColor() {
     return QColor(255, 0, 0);
@@ -154,9 +203,9 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
     top->addStretch();
     top->addWidget(sharedAutoTransfer_);
     const char* toolCaptions[] = {"共有保管", "共有取得", "検索解除", "検索", "情報", "更新"};
-    for (const char* caption : toolCaptions) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setFlat(true);
+    for (std::size_t i = 0; i < std::size(toolCaptions); ++i) {
+        auto* button =
+            new QPushButton(ToolIcon(*style(), i), QString::fromUtf8(toolCaptions[i]), this);
         // Tool buttons of a toolbar: a click leaves the keyboard focus on the
         // grid, so Enter still chooses the focused row afterwards.
         button->setFocusPolicy(Qt::NoFocus);
@@ -169,6 +218,9 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
     for (QPushButton* button : tools_) {
         button->setEnabled(button == tools_[5]);
     }
+    // The shared transfers belong to standalone operation.
+    tools_[0]->setVisible(model_.standalone());
+    tools_[1]->setVisible(model_.standalone());
     SetHint(tools_[0], QStringLiteral("選択した共有ﾃﾞｰﾀを他のPCで使用可能にします。"
                                       "保管を行うと［共有］欄にｱｲｺﾝが付きます。|"));
     SetHint(tools_[1], QStringLiteral("空白行を選択してｸﾘｯｸすると［共有ﾃﾞｰﾀの選択］画面が開きます。"
@@ -276,7 +328,9 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
     layout->addWidget(hint_);
     layout->addLayout(bottom);
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->property("longHint").isValid()) {
+        // Only this window's controls: the details dialog has its own hint
+        // area.
+        if (w->window() == this && w->property("longHint").isValid()) {
             w->installEventFilter(this);
         }
     }
@@ -419,8 +473,8 @@ void DataSelectionDialog::fillRow(int gridRow) {
             // The lock and shared icons.
             item->setData(Qt::UserRole, value == QLatin1String("1"));
             if (value == QLatin1String("1")) {
-                item->setIcon(style()->standardIcon(column == 7 ? QStyle::SP_DialogNoButton
-                                                                : QStyle::SP_DriveNetIcon));
+                item->setIcon(column == 7 ? lockIcon()
+                                          : style()->standardIcon(QStyle::SP_DriveNetIcon));
             }
         } else {
             item->setText(value);
@@ -602,6 +656,17 @@ void DataSelectionDialog::done(int result) {
     }
     model_.Close();
     QDialog::done(closeResult);
+}
+
+void DataSelectionDialog::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused control left alone: F12 and Enter choose the focused
+    // row wherever the focus is.
+    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        selectFocused();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool DataSelectionDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include "selection/process_module_object.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <array>
 #include <functional>
 #include <string>
@@ -94,6 +95,8 @@ public:
     static QColor focusedRowBackground();
     /// The colour a cell's text is drawn in as the grid stands.
     QColor shownTextColor(int row, int column) const;
+    /// The icon of a locked row's "鍵" cell: a padlock drawn for the program.
+    static QIcon lockIcon();
 
 public slots:
     /// F12, Enter and double click.
@@ -108,6 +111,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

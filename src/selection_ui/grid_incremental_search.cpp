@@ -35,6 +35,58 @@ int VirtualKeyOf(const QKeyEvent* event) {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
         return key;
     }
+    // A character typed with Shift names the key it is on, as the key's
+    // code does whatever the shift state (Japanese keyboard layout): Shift+1
+    // searches for "1", Shift+@ for "@".
+    switch (key) {
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_QuoteDbl:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_Ampersand:
+        return '6';
+    case Qt::Key_Apostrophe:
+        return '7';
+    case Qt::Key_ParenLeft:
+        return '8';
+    case Qt::Key_ParenRight:
+        return '9';
+    case Qt::Key_Asterisk:
+        return 186;
+    case Qt::Key_Plus:
+        return 187;
+    case Qt::Key_Less:
+        return 188;
+    case Qt::Key_Equal:
+        return 189;
+    case Qt::Key_Greater:
+        return 190;
+    case Qt::Key_Question:
+        return 191;
+    case Qt::Key_QuoteLeft:
+        return 192;
+    case Qt::Key_BraceLeft:
+        return 219;
+    case Qt::Key_Bar:
+    case Qt::Key_yen:
+        // The yen key ("¥", "|") stands where other layouts have "\".
+        return 220;
+    case Qt::Key_BraceRight:
+        return 221;
+    case Qt::Key_AsciiTilde:
+        return 222;
+    case Qt::Key_Underscore:
+        // Shift on the "ろ" key ("\", "_").
+        return 226;
+    default:
+        break;
+    }
     switch (key) {
     case Qt::Key_Colon:
         return 186;
@@ -76,7 +128,10 @@ GridIncrementalSearch::GridIncrementalSearch(QTableWidget* grid, int codeColumn,
 }
 
 bool GridIncrementalSearch::keyPressed(const QKeyEvent* event) {
-    if (grid_->rowCount() == 0 || event->modifiers() != (event->modifiers() & Qt::KeypadModifier)) {
+    // Characters come with Shift or from the keypad; with Ctrl, Alt or Meta
+    // a key is a command, not a character.
+    const Qt::KeyboardModifiers characterModifiers = Qt::KeypadModifier | Qt::ShiftModifier;
+    if (grid_->rowCount() == 0 || event->modifiers() != (event->modifiers() & characterModifiers)) {
         return false;
     }
     const std::optional<char> c = IncrementalSearch::CharOfVirtualKey(VirtualKeyOf(event));

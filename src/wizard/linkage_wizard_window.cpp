@@ -211,7 +211,7 @@ QWidget* LinkageWizardWindow::buildPage2() {
     dataPageLabel_ = PlacedLabel(page, 32, 32);
     dataPageLabel_->setObjectName(QStringLiteral("Label2a"));
 
-    openSelectionButton_ = new QPushButton(QStringLiteral("データ選択を開く"), page);
+    openSelectionButton_ = new QPushButton(QStringLiteral("データ選択を開く(&D)"), page);
     openSelectionButton_->setObjectName(QStringLiteral("btnDataSentaku"));
     openSelectionButton_->setGeometry(32, 80, 161, 26);
     openSelectionButton_->setStyleSheet(QStringLiteral(
@@ -256,10 +256,12 @@ QWidget* LinkageWizardWindow::buildPage4() {
     group->setGeometry(40, 64, 521, 57);
     outputFileEdit_ = new QLineEdit(group);
     outputFileEdit_->setObjectName(QStringLiteral("Edit4a"));
-    outputFileEdit_->setGeometry(24, 24, 433, 21);
-    browseButton_ = new QPushButton(QStringLiteral("参照"), group);
+    // The box leaves the button room for its caption with the key.
+    outputFileEdit_->setGeometry(24, 24, 409, 21);
+    // Out of the tab order beside its box, so reached by its key (Alt+R).
+    browseButton_ = new QPushButton(QStringLiteral("参照(&R)"), group);
     browseButton_->setObjectName(QStringLiteral("BitBtn4a"));
-    browseButton_->setGeometry(464, 23, 41, 22);
+    browseButton_->setGeometry(440, 23, 65, 22);
     browseButton_->setFocusPolicy(Qt::ClickFocus);
     connect(browseButton_, &QPushButton::clicked, this, &LinkageWizardWindow::browseClicked);
 
@@ -554,6 +556,9 @@ void LinkageWizardWindow::pageChanged() {
 void LinkageWizardWindow::openSelectionClicked() {
     if (road_.selectDataSet() == 1) {
         showDataInfo();
+        // The next step is 次へ: Enter goes on instead of opening the
+        // selection again.
+        nextButton_->setFocus();
     }
     if (road_.currentDataSet().dataFolder.empty()) {
         dataInfoList_->setRowCount(0);

@@ -4,6 +4,7 @@
 #include "app/linkage_session.h"
 #include "app/stop_signals.h"
 #include "controls/japanese_translations.h"
+#include "controls/plain_button_style.h"
 #include "controls/qt_user_interaction.h"
 #include "data/db_account.h"
 #include "platform/known_folders.h"
@@ -143,6 +144,7 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     // the database client reads paths in the character type's encoding.
     UseUtf8CharacterType();
     InstallJapaneseTranslations();
+    UsePlainButtonStyle();
     QtUserInteraction::SetDefaultCaption(QString::fromUtf8(kProgramCaption));
     StartStopSignalThread(OnStopSignal);
     QtUserInteraction ui;

@@ -166,6 +166,13 @@ TEST(MessageBoxLayout, WidthFollowsTheLongestLineAboveTheMinimum) {
     EXPECT_EQ(MessageBoxLayout(message, NarrowLines(), 1.5).clientWidth(), 795);
     edges[1] = 80 + 400;
     EXPECT_EQ(MessageBoxLayout(message, edges).clientWidth(), 530);
+    // A caption wider than the lines widens the box, the buttons centred in it.
+    const MessageBoxLayout wide(message, edges, 1.0, 900);
+    EXPECT_EQ(wide.clientWidth(), 900);
+    EXPECT_EQ(wide.bottomPanel().width, 900);
+    ASSERT_EQ(wide.buttons().size(), 1u);
+    EXPECT_EQ(wide.buttons()[0].rect.left, (900 - MessageBoxLayout::kButtonWidth) / 2);
+    EXPECT_EQ(MessageBoxLayout(message, edges, 1.0, 300).clientWidth(), 530);
 }
 
 TEST(MessageBoxLayout, HeightFollowsTheFilledLines) {
@@ -181,6 +188,14 @@ TEST(MessageBoxLayout, HeightFollowsTheFilledLines) {
         EXPECT_EQ(layout.clientHeight(), c.clientPanel + 38);
         EXPECT_EQ(layout.bottomPanel().top, c.clientPanel);
     }
+    // Empty lines between the filled ones count: the state box's last line,
+    // below two empty ones, is not cut off.
+    MessageBoxInfo stateBox = WithLines(kMessage2Error, 10);
+    stateBox.lines[2].text.clear();
+    stateBox.lines[5].text.clear();
+    EXPECT_EQ(MessageBoxLayout(stateBox, NarrowLines()).clientPanelHeight(), 272);
+    stateBox.lines[9].text.clear();
+    EXPECT_EQ(MessageBoxLayout(stateBox, NarrowLines()).clientPanelHeight(), 264);
 }
 
 TEST(MessageBoxLayout, AgreeModeAndCaptionDecideTheCheckBoxAndTheRule) {

@@ -1,12 +1,20 @@
 #include "controls/japanese_font.h"
+#include "controls/message_box.h"
+#include "controls/plain_button_style.h"
 #include "controls/progress_form.h"
 #include "controls/qt_user_interaction.h"
 #include "controls/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/when_modal.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -246,6 +254,97 @@ TEST(ProgressAnimation, BesideTheProgramElseInTheInstallationsDataFolder) {
 
     test::WriteBytes(beside.toStdString(), "GIF89a");
     EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
+}
+
+/// A caption wider than the box's lines and its least width.
+const char* kLongCaption = "所得税のヴェルダ for Korvan財務（減価償却） － 選択データの状態 － "
+                           "共有サーバー上のデータの状態";
+
+/// The width of a caption in the title bar's font.
+int TitleTextWidth(const QString& caption) {
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+}
+
+TEST_F(QtInteraction, ANoticeIsShownInTheProgramsOwnBoxWithItsRedLines) {
+    const QString caption = QString::fromUtf8(kLongCaption);
+    bool seen = false;
+    test::WhenModal<MessageBox>([&](MessageBox* box) {
+        seen = true;
+        SaveScreenshot(*box, QStringLiteral("qt_user_interaction_notice"));
+        EXPECT_EQ(box->windowTitle(), caption);
+        EXPECT_EQ(box->lineLabel(0)->text(), QStringLiteral("【データフォルダ】"));
+        EXPECT_EQ(box->lineLabel(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_EQ(box->lineLabel(2)->text(),
+                  QStringLiteral("このデータは、使用中のため処理が行えません。"));
+        EXPECT_EQ(box->lineLabel(2)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_FALSE(box->iconLabel()->pixmap().isNull());
+        // Wide enough for the whole caption in the title bar.
+        // Room for the title bar's icon and buttons beside the text.
+        EXPECT_GE(box->width(), TitleTextWidth(caption) + 120);
+        ASSERT_TRUE(box->button(0)->isVisible());
+        EXPECT_EQ(box->button(0)->text(), QStringLiteral("OK(&O)"));
+        EXPECT_TRUE(box->button(0)->icon().isNull());
+        // Ctrl+C copies the box's text between its rules.
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(QString(27, '-') + "\n" + caption + "\n" + QString(27, '-') +
+                                      "\n【データフォルダ】\n　/srv/data\n"))
+            << copied.toStdString();
+        box->button(0)->click();
+    });
+    ui->notify({MessageKind::Error,
+                kLongCaption,
+                {{"【データフォルダ】", false},
+                 {"　/srv/data", false},
+                 {"このデータは、使用中のため処理が行えません。", true}}});
+    EXPECT_TRUE(seen);
+}
+
+/// A style that puts pictures on the standard buttons, as some desktop
+/// themes do.
+class ButtonsWithIconsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                   ? 1
+                   : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+TEST(PlainButtonStyle, StandardButtonsHaveNoPicturesWhateverTheStyleBelow) {
+    PlainButtonStyle plain(new ButtonsWithIconsStyle(QStyleFactory::create("Fusion")));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons.setStyle(&plain);
+    // The style set after the buttons were made: make them again.
+    buttons.setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);
+    ASSERT_EQ(buttons.buttons().size(), 2);
+    for (QAbstractButton* button : buttons.buttons()) {
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    }
+    EXPECT_EQ(plain.styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+}
+
+TEST_F(QtInteraction, AStandardBoxShowsItsWholeCaptionAndPlainButtons) {
+    // Under the program's style no standard button of a dialog has a
+    // picture.
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+    const QString caption = QString::fromUtf8(kLongCaption);
+    bool seen = false;
+    test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        seen = true;
+        // Room for the title bar's icon and buttons beside the text.
+        EXPECT_GE(box->width(), TitleTextWidth(caption) + 120);
+        ASSERT_EQ(box->buttons().size(), 2);
+        for (QAbstractButton* button : box->buttons()) {
+            EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        }
+        box->buttons().front()->click();
+    });
+    ui->ask({MessageKind::Question, "よろしいですか？", Buttons::YesNo, kLongCaption, Answer::Yes});
+    EXPECT_TRUE(seen);
 }
 
 } // namespace

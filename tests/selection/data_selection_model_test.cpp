@@ -219,11 +219,27 @@ TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
     EXPECT_EQ(model.CheckDataFolder(inUse), -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
-    EXPECT_EQ(ui.messages[0].text,
-              "このデータは、使用中のため処理が行えません。\r"
-              "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。\r"
-              "\r【データフォルダ】\r　" +
-                  inUse + "\r\r【オペレータ】\r　2\r\r【オペレータ名】\r　鈴木");
+    // The state box of the program's own message box: the detail lines,
+    // then the message in red; ten lines, as many as the box holds.
+    ASSERT_EQ(ui.notices.size(), 1u);
+    EXPECT_EQ(ui.notices[0].kind, MessageKind::Error);
+    const std::vector<NoticeLine> expected = {
+        {"【データフォルダ】", false},
+        {"　" + inUse, false},
+        {"", false},
+        {"【オペレータ】", false},
+        {"　2", false},
+        {"", false},
+        {"【オペレータ名】", false},
+        {"　鈴木", false},
+        {"このデータは、使用中のため処理が行えません。", true},
+        {"前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。", true}};
+    ASSERT_EQ(ui.notices[0].lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ui.notices[0].lines[i].text, expected[i].text);
+        EXPECT_EQ(ui.notices[0].lines[i].red, expected[i].red);
+    }
 }
 
 TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {

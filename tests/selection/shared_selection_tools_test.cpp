@@ -211,5 +211,29 @@ TEST_F(SharedToolsTest, ADamagedMemberStopsTheStoreAndNothingIsCopied) {
     EXPECT_TRUE(marked);
 }
 
+TEST_F(SharedToolsTest, ANameChangedInTheDetailsReachesTheSharedServerList) {
+    const std::string server = serverDataSet("sv0003");
+    addRows({{.rec = 3, .name = "共有", .pasName = server, .netDrive = 1}});
+    {
+        auto fetching = preparedModel();
+        ASSERT_EQ(fetching->FetchSharedRow(rowOf(*fetching, 3)), SharedFetchOutcome::Transferred);
+    }
+    ASSERT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST WHERE KYOYULOCK=1"), 1);
+
+    // A selection opened afresh, in which no transfer has run.
+    auto model = preparedModel();
+    ui.messages.clear();
+    model->ApplyDetails(rowOf(*model, 3), {.dataListName = "新しい名前", .updateLock = 1});
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
+    EXPECT_EQ(model->RowOf(rowOf(*model, 3)).ENTTEXT, "新しい名前");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST WHERE ENTTEXT='新しい名前' AND "
+                       "UPDATE_LOCK=1"),
+              1);
+    // The server copy's information says the same.
+    const DataSetState serverCopy = dm->stateFile().ReadFile(server);
+    EXPECT_EQ(serverCopy.dataListName, "新しい名前");
+    EXPECT_EQ(serverCopy.updateLock, 1);
+}
+
 } // namespace
 } // namespace verda::test

@@ -108,7 +108,8 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
          "使用中"},
         {"locked by me", kDataStatusLocked, 10001, 1, true, true, true, "データロック中"},
         {"locked by another", kDataStatusLocked, 10002, 1, false, false, true, "データロック中"},
-        {"damaged", kDataStatusDamaged, 10001, 9, false, false, false, "破損"},
+        // Without OK a name typed could not be kept: read-only.
+        {"damaged", kDataStatusDamaged, 10001, 9, false, false, true, "破損"},
         {"no data file", kDataStatusUnknown, 0, 9, false, false, true, "－"},
     };
     int n = 0;
@@ -199,8 +200,15 @@ TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
         // Damaged: neither OK nor the state check box; F7 is offered.
         EXPECT_FALSE(shown->okButton()->isVisible());
         EXPECT_FALSE(shown->clearStateBox()->isVisible());
-        EXPECT_EQ(shown->keyButton(6)->text(), QStringLiteral("F7:"));
-        shown->cancelButton()->setFocus();
+        // Without OK nothing typed could be kept: the name box is read-only,
+        // out of the tab order and says so in its hint; キャンセル has the
+        // focus and F7 is offered at once.
+        EXPECT_TRUE(shown->nameBox()->isReadOnly());
+        EXPECT_EQ(shown->nameBox()->focusPolicy(), Qt::NoFocus);
+        const QString nameHint = shown->nameBox()->property("longHint").toString();
+        EXPECT_TRUE(nameHint.contains(QStringLiteral("表示名です。"))) << nameHint.toStdString();
+        EXPECT_FALSE(nameHint.contains(QStringLiteral("変更できます"))) << nameHint.toStdString();
+        EXPECT_TRUE(shown->cancelButton()->hasFocus());
         EXPECT_EQ(shown->keyButton(6)->text(), QStringLiteral("F7:再構築"));
         EXPECT_TRUE(shown->keyButton(6)->isEnabled());
         QTest::keyClick(shown->cancelButton(), Qt::Key_F7);

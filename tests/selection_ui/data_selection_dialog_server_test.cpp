@@ -4,8 +4,11 @@
 #include "selection_ui/data_selection_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,6 +60,12 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     ASSERT_EQ(box->grid()->currentRow(), 0);
     EXPECT_EQ(box->shownTextColor(0, 2), QColor(0x00, 0x40, 0x80));
     ASSERT_TRUE(box->placePanel()->isVisible());
+    // The shared transfers and their automation belong to standalone
+    // operation: not shown at all here.
+    EXPECT_FALSE(box->fetchSharedButton()->isVisible());
+    EXPECT_FALSE(box->storeSharedButton()->isVisible());
+    EXPECT_FALSE(box->sharedAutoTransferBox()->isVisible());
+    EXPECT_TRUE(box->toolButton(4)->isVisible());
     QComboBox* placeBox = box->placeBox();
     ASSERT_EQ(placeBox->count(), 2);
     EXPECT_EQ(placeBox->currentIndex(), 0);
@@ -100,7 +109,12 @@ TEST_F(ServerDialogTest, AClickOnTheLockCellLocksAndUnlocksTheRow) {
     };
     clickLock();
     EXPECT_TRUE(grid->item(0, 7)->data(Qt::UserRole).toBool());
-    EXPECT_FALSE(grid->item(0, 7)->icon().isNull());
+    // The cell shows the program's padlock, not the style's "no" ball.
+    const QIcon lock = grid->item(0, 7)->icon();
+    ASSERT_FALSE(lock.isNull());
+    EXPECT_EQ(lock.pixmap(16).toImage(), DataSelectionDialog::lockIcon().pixmap(16).toImage());
+    EXPECT_NE(lock.pixmap(16).toImage(),
+              box->style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(16).toImage());
     EXPECT_EQ(queryInt("SELECT DATALOCK FROM DATALIST WHERE REC=1"), 1);
     clickLock();
     EXPECT_FALSE(grid->item(0, 7)->data(Qt::UserRole).toBool());

@@ -13,8 +13,10 @@
 #include "support/scoped_env.h"
 #include "support/when_modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,6 +388,92 @@ TEST_F(DataSelectionDialogTest, TypedCodeFocusesTheNextMatchingRowWrappingToTheT
     box->hide();
 }
 
+TEST_F(DataSelectionDialogTest, CharactersTypedWithShiftAndTheYenKeySearchAsTheirKeys) {
+    addRows({{.rec = 1, .name = "一", .code = "A1"},
+             {.rec = 2, .name = "二", .code = "12"},
+             {.rec = 3, .name = "三", .code = "@3"},
+             {.rec = 4, .name = "四", .code = "\\4"}});
+    auto box = preparedBox();
+    box->show();
+    box->grid()->setCurrentCell(0, 1);
+    // Shift+1 ("!") is the key 1; Shift+@ ("`") the key @; the yen key is
+    // the key that other layouts mark "\".
+    struct Case {
+        Qt::Key first;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key second;
+        QString typed;
+        int row;
+    };
+    const Case cases[] = {
+        {Qt::Key_Exclam, Qt::ShiftModifier, Qt::Key_2, QStringLiteral("12"), 1},
+        {Qt::Key_QuoteLeft, Qt::ShiftModifier, Qt::Key_3, QStringLiteral("@3"), 2},
+        {Qt::Key_yen, Qt::NoModifier, Qt::Key_4, QStringLiteral("\\4"), 3},
+        {Qt::Key_A, Qt::ShiftModifier, Qt::Key_1, QStringLiteral("A1"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QTest::keyClick(box->grid(), c.first, c.modifiers);
+        QTest::keyClick(box->grid(), c.second);
+        EXPECT_EQ(box->searchBox()->text(), c.typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->searchBox()->isVisible(); }, 3000));
+        EXPECT_EQ(box->grid()->currentRow(), c.row);
+    }
+    // With Ctrl a key is a command, not a character.
+    QTest::keyClick(box->grid(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(box->searchBox()->isVisible());
+    box->hide();
+}
+
+TEST_F(DataSelectionDialogTest, F12AndEnterChooseTheFocusedRowWhereverTheFocusIs) {
+    usableDataSet(1);
+    usableDataSet(2);
+    addRows({{.rec = 1, .name = "一番", .code = "A1"}, {.rec = 2, .name = "二番", .code = "B2"}});
+    for (const Qt::Key key : {Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        context.currentDataSet.dataFolder.clear();
+        auto box = preparedBox();
+        WhenModal<DataSelectionDialog>([key](DataSelectionDialog* shown) {
+            shown->grid()->setCurrentCell(1, 1);
+            // The focus left the grid for the automation check box, which
+            // has no use for these keys.
+            shown->sharedAutoTransferBox()->setFocus();
+            QTest::keyClick(shown->sharedAutoTransferBox(), key);
+            if (shown->isVisible()) {
+                shown->reject();
+            }
+        });
+        EXPECT_EQ(box->exec(), kSelectionChosen);
+        EXPECT_EQ(context.currentDataSet.dataFolder, folderOf(2));
+        // The check box kept its state: the key went to the choice.
+        EXPECT_FALSE(box->sharedAutoTransferBox()->isChecked());
+    }
+}
+
+TEST_F(DataSelectionDialogTest, TheDetailsDialogsHintsStayInItsOwnHintArea) {
+    usableDataSet(1);
+    addRows({{.rec = 1, .name = "一番", .code = "A1"}});
+    auto box = preparedBox();
+    box->show();
+    box->grid()->setFocus();
+    QFocusEvent gridFocus(QEvent::FocusIn);
+    QApplication::sendEvent(box->grid(), &gridFocus);
+    const QString gridHint = box->hintArea()->toPlainText();
+    ASSERT_TRUE(gridHint.contains(QStringLiteral("［F12］で選択します。")));
+    // The details dialog's controls get the focus: their hints are not the
+    // selection's.
+    DataDetailsDialog& details = box->detailsDialog();
+    details.prepare(box->model().DetailsInput(box->gridRows()[0]));
+    for (QWidget* control :
+         {static_cast<QWidget*>(details.cancelButton()), static_cast<QWidget*>(details.okButton()),
+          static_cast<QWidget*>(details.nameBox())}) {
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(control, &focusIn);
+    }
+    EXPECT_EQ(box->hintArea()->toPlainText(), gridHint);
+    box->hide();
+}
+
 TEST_F(DataSelectionDialogTest, OnlyTheToolsThatWorkAreOfferedWithTheirHints) {
     usableDataSet(1);
     addRows({{.rec = 1, .name = "一番", .code = "A1"}});
@@ -402,6 +490,12 @@ TEST_F(DataSelectionDialogTest, OnlyTheToolsThatWorkAreOfferedWithTheirHints) {
         EXPECT_EQ(!box->toolButton(i)->toolTip().isEmpty(), hinted[i]);
     }
     EXPECT_EQ(box->toolButton(4)->text(), QStringLiteral("情報"));
+    // Buttons that look like buttons, each with its picture.
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(box->toolButton(i)->isFlat());
+        EXPECT_FALSE(box->toolButton(i)->icon().isNull());
+    }
     const QString gridHint = box->grid()->property("longHint").toString();
     EXPECT_TRUE(gridHint.contains(QStringLiteral("［F12］で選択します。")));
     for (const char* absent : {"［F3］", "［F5］", "［F7］", "共有取得"}) {

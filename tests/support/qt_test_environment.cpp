@@ -1,4 +1,5 @@
 #include "controls/japanese_translations.h"
+#include "controls/plain_button_style.h"
 #include "controls/qt_user_interaction.h"
 #include "platform/utf8_character_type.h"
 
@@ -21,8 +22,9 @@ public:
         // environment's locale.
         verda::UseUtf8CharacterType();
         // As the program sets up its application: Qt's own texts in Japanese,
-        // the program's name as the caption of boxes.
+        // plain standard buttons, the program's name as the caption of boxes.
         verda::InstallJapaneseTranslations();
+        verda::UsePlainButtonStyle();
         verda::QtUserInteraction::SetDefaultCaption(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     }
     void TearDown() override { app_.reset(); }

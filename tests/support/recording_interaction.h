@@ -31,6 +31,11 @@ public:
         answers_.pop_front();
         return answer;
     }
+    /// Recorded as a notice and, with its lines joined, as a message.
+    void notify(const Notice& notice) override {
+        notices.push_back(notice);
+        UserInteraction::notify(notice);
+    }
     void showProgress(std::string_view caption, std::string_view text, bool) override {
         progressOpen = true;
         progressLog.push_back("show:" + std::string(caption) + ":" + std::string(text));
@@ -65,6 +70,8 @@ public:
     }
 
     std::vector<Message> messages;
+    /// The notices among them, with their lines.
+    std::vector<Notice> notices;
     std::vector<std::string> progressLog;
     bool progressOpen = false;
     /// The counts `reportAssetsDone` was given, in order.

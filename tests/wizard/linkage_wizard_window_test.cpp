@@ -124,6 +124,40 @@ TEST_F(Wizard, ButtonsStepForwardAndBackAndFinishOnTheLastPage) {
     EXPECT_EQ(road.exports, 0);
 }
 
+TEST_F(Wizard, KeysReachTheSelectionAndTheBrowseButtonAndEnterGoesOnAfterAChoice) {
+    open();
+    ASSERT_TRUE(showAndSignOn());
+    form->nextButton()->click();
+    ASSERT_EQ(page(), "page2");
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // Alt+D opens the data selection.
+    road.nextChoice = ScriptedRoad::IndividualDataSet();
+    ASSERT_EQ(QApplication::activeWindow(), form.get());
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    // A button's key presses it after its short pressed look.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return road.selections == 1; }, 3000));
+    ASSERT_EQ(form->dataInfoList()->rowCount(), 4);
+    // After the choice Enter goes on (次へ), not into the selection again.
+    EXPECT_EQ(form->focusWidget(), form->nextButton());
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(page(), "page4");
+    EXPECT_EQ(road.selections, 1);
+
+    // 参照 is out of the tab order; Alt+R reaches it. Its caption fits.
+    QPushButton* browse = form->browseButton();
+    EXPECT_LE(browse->fontMetrics().horizontalAdvance(browse->text().remove('&')) + 8,
+              browse->width());
+    bool browsed = false;
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        browsed = true;
+        dialog->reject();
+    });
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browsed; }, 3000));
+}
+
 TEST_F(Wizard, DataPageRefusesNoDataSetAndANonIndividualOne) {
     open();
     ASSERT_TRUE(showAndSignOn());
@@ -331,6 +365,7 @@ TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
     form->nextButton()->click();
     ASSERT_EQ(page(), "page4");
     QStringList captions;
+    QStringList pictures;
     QString title;
     const std::string chosen = documents() + "/chosen.xml";
     test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -338,6 +373,10 @@ TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
         for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
             if (button->isVisible()) {
                 captions.append(button->text());
+                // Standard buttons are plain captions in the program.
+                if (!button->icon().isNull()) {
+                    pictures.append(button->text());
+                }
             }
         }
         SaveScreenshot(*dialog, QStringLiteral("save-dialog"));
@@ -347,6 +386,7 @@ TEST_F(Wizard, TheSaveDialogComesWithTheBrowseButtonInJapanese) {
     form->browseButton()->click();
     EXPECT_EQ(title, QStringLiteral("中間ﾌｧｲﾙの指定"));
     EXPECT_TRUE(captions.contains(QStringLiteral("保存(&S)"))) << captions.join(',').toStdString();
+    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(',').toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("キャンセル")))
         << captions.join(',').toStdString();
     EXPECT_EQ(form->outputFileEdit()->text(), QString::fromStdString(chosen));
