@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/user_interaction.h"
+#include "data/connection_settings.h"
 #include "db/db_error.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct ErrorReportFacts {
     std::string databaseName;
     std::string dataVersion;
     /// 0 local, 1 server, 2 terminal server.
-    std::uint8_t connectionKind = 0;
+    ConnectionKind connectionKind = ConnectionKind::Local;
 };
 
 /// One database failure as the client layer reports it.

@@ -31,7 +31,7 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
     if (TrimBlanks(folder).empty()) {
         return info;
     }
-    if (settings.kind != kLocalConnection) {
+    if (settings.kind != ConnectionKind::Local) {
         info.ok = true;
         return info;
     }
@@ -145,7 +145,7 @@ void SharedDataTransfer::reportConversionFailure(std::string_view message) {
 
 std::int32_t SharedDataTransfer::receive(bool autoFlag) {
     AppContext& context = context_;
-    if (context.connectionSettings.kind != kLocalConnection) {
+    if (context.connectionSettings.kind != ConnectionKind::Local) {
         return 1;
     }
     const std::string folder = context.currentDataSet.dataFolder;
@@ -191,7 +191,7 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
 
 std::int32_t SharedDataTransfer::send(bool autoFlag) {
     AppContext& context = context_;
-    if (context.connectionSettings.kind != kLocalConnection ||
+    if (context.connectionSettings.kind != ConnectionKind::Local ||
         context.currentDataSet.dataFolder.empty()) {
         return 1;
     }

@@ -158,7 +158,7 @@ void DataList::readRow(const Statement& st, DataListRow& row, bool child) const 
     row.VER_MINOR2 = st.getInt("VER_MINOR2");
     row.VER_TEXT = st.getTextLenient("VER_TEXT");
     row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
-    row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
+    row.GASSAN = MergeKindFromCode(st.getInt("GASSAN"));
     row.DATACODE = st.getTextLenient("DATACODE");
     row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
     row.YOBI1 = st.getTextLenient("YOBI1");
@@ -307,7 +307,7 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
     if (!standalone()) {
         return true;
     }
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
     return ReportFailures(reporter_, "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
@@ -352,7 +352,7 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
         return true;
     }
     const std::string requested = row.PASNAME;
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     if (mode == DataListLookUp::ByFolder && !LocalDataPath(requested, row)) {
         InitRow(row, "");
         return false;
@@ -427,7 +427,7 @@ void DataList::BindRow(Statement& st, const DataListRow& row) {
     st.setInt("VER_MINOR2", row.VER_MINOR2);
     st.setText("VER_TEXT", row.VER_TEXT);
     st.setInt("UPDATE_LOCK", row.UPDATE_LOCK);
-    st.setInt("GASSAN", row.GASSAN);
+    st.setInt("GASSAN", MergeKindCode(row.GASSAN));
     st.setText("DATACODE", row.DATACODE);
     st.setInt("DATA_STATUS", row.DATA_STATUS);
     st.setText("YOBI1", row.YOBI1);
@@ -443,7 +443,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
     if (row.REC == 0 || TrimBlanks(row.PASNAME).empty()) {
         return 0;
     }
-    if (row.GASSAN == kMergeDispersed) {
+    if (row.GASSAN == MergeKind::Dispersed) {
         return UpdateDataListChildRecord(row, report);
     }
     Transaction& tr = connections_.systemTransaction();
@@ -533,7 +533,7 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
     const char* message = "(子)データリストの取得に失敗しました。";
     rec.children.clear();
     rec.childCount = 0;
-    if (!standalone() || serverListMode_ || rec.row.GASSAN == kMergeNormal ||
+    if (!standalone() || serverListMode_ || rec.row.GASSAN == MergeKind::Normal ||
         !IsTopKind(rec.row.GASSAN)) {
         return true;
     }
@@ -572,7 +572,7 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
     if (!standalone() || serverListMode_ || TrimBlanks(row.PASNAME).empty()) {
         return;
     }
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
     ReportFailuresIf(
         report, reporter_, "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
@@ -636,16 +636,16 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
     row.VER_TEXT = info.version2;
     row.UPDATE_LOCK = info.updateLock;
     row.DATALOCK = 0;
-    if (info.status == kDataStatusLocked && info.opCode != 0) {
+    if (info.status == DataStatus::Locked && info.opCode != 0) {
         const std::int32_t groupBase = groupId() * 10000;
         row.DATALOCK = groupBase > 0 ? info.opCode % groupBase : info.opCode;
     }
     row.KYOYULOCK =
-        info.shareStatus == kDataStatusInUse && info.shareOpCode == context.signedOnOperator.code
+        info.shareStatus == DataStatus::InUse && info.shareOpCode == context.signedOnOperator.code
             ? 1
             : 0;
     if (row.ROWNO > 0) {
-        row.GASSAN = kMergeDispersed;
+        row.GASSAN = MergeKind::Dispersed;
     }
     const std::string name = TrimBlanks(row.ENTTEXT);
     if (name.empty() || (row.NETDRIVE == 1 && (name == kEmptyAreaName || name == kNewAreaName))) {

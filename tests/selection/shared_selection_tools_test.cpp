@@ -149,7 +149,7 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
     EXPECT_EQ(model->RowOf(rowOf(*model, 3)).KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=3"), 0);
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::Closed);
 }
 
 TEST_F(SharedToolsTest, ARowWithOwnDataIsRefusedAndAnEmptyRowAsksForTheSharedDataSet) {

@@ -118,7 +118,7 @@ TEST_F(DataSelectionDialogTest, EscapeCancelsAndKeepsThePreviousDataSet) {
         shown->grid()->setCurrentCell(1, 1);
         QTest::keyClick(shown->grid(), Qt::Key_Escape);
     });
-    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(box->exec(), static_cast<int>(DataSelectionResult::Cancelled));
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
 
@@ -190,12 +190,12 @@ TEST_F(DataSelectionDialogTest, HeaderClicksSortAndMarkTheColumn) {
     EXPECT_EQ(box->grid()->horizontalHeaderItem(1)->text(), QStringLiteral("コード▼"));
     clickHeader(*box, 0);
     EXPECT_EQ(codes(*box), (std::vector<std::string>{"C1", "A1", "B1"}));
-    box->done(kSelectionCancelled);
+    box->done(static_cast<int>(DataSelectionResult::Cancelled));
     // The new sort is the operator's sort next time.
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), 0);
     auto next = preparedBox();
     clickHeader(*next, 2);
-    next->done(kSelectionCancelled);
+    next->done(static_cast<int>(DataSelectionResult::Cancelled));
     auto third = preparedBox();
     EXPECT_EQ(codes(*third), (std::vector<std::string>{"A1", "B1", "C1"}));
     EXPECT_EQ(third->grid()->horizontalHeaderItem(2)->text(), QStringLiteral("データ名  ▲"));
@@ -261,7 +261,7 @@ protected:
         const std::string folder = usableDataSet(rec);
         DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = stateFile.ReadFile(folder);
-        state.status = kDataStatusInUse;
+        state.status = DataStatus::InUse;
         state.opCode = 10002;
         state.operatorName = "佐藤";
         stateFile.WriteIniFile(folder, state);
@@ -321,7 +321,7 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
         const DataSetState after = dm->stateFile().ReadFile(folder);
         if (c.offered) {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
-            EXPECT_EQ(after.status, kDataStatusClosed);
+            EXPECT_EQ(after.status, DataStatus::Closed);
             EXPECT_EQ(after.opCode, 0);
             EXPECT_EQ(after.dataListName, "新しい名前");
             EXPECT_EQ(box->grid()->item(row, 2)->text(), QStringLiteral("新しい名前"));
@@ -329,10 +329,10 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
             // Now it can be chosen.
             QTest::keyClick(box->grid(), Qt::Key_Return);
             EXPECT_FALSE(box->isVisible());
-            EXPECT_EQ(box->result(), kSelectionChosen);
+            EXPECT_EQ(box->result(), static_cast<int>(DataSelectionResult::Chosen));
             EXPECT_EQ(context.currentDataSet.dataFolder, folder);
         } else {
-            EXPECT_EQ(after.status, kDataStatusInUse);
+            EXPECT_EQ(after.status, DataStatus::InUse);
             EXPECT_EQ(after.opCode, 10002);
             EXPECT_EQ(box->grid()->item(row, 2)->text().toStdString(),
                       "旧名" + std::to_string(rec));
@@ -389,7 +389,7 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
     EXPECT_FALSE(box->storeSharedButton()->isEnabled());
     EXPECT_FALSE(box->grid()->item(1, 8)->icon().isNull());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::Closed);
 
     // The check box sets the automation and keeps the buttons as they are.
     box->sharedAutoTransferBox()->setChecked(true);
@@ -478,7 +478,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     EXPECT_EQ(box->grid()->currentRow(), 1);
     EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0002/ztacc.fdb"));
     EXPECT_TRUE(box->storeSharedButton()->isEnabled());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::InUse);
 }
 
 } // namespace
