@@ -217,8 +217,8 @@ std::optional<ExportExitStatus> ExportBatch::SignOn(const ExportBatchOptions& op
     if (!session_.finishSignOn(signedOn)) {
         return ExportExitStatus::Refused;
     }
-    InstallSharedRowTransfers(context_, session_.connections(), session_.errors(),
-                              session_.operatorSession(), session_.maintenance(),
+    InstallSharedRowTransfers(session_.sharedData(), context_, session_.connections(),
+                              session_.errors(), session_.operatorSession(), session_.maintenance(),
                               session_.dataSets(), ui_);
     if (options.sharedAutoTransfer) {
         // --shared overrides the stored choice read at the sign-on.

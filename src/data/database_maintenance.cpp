@@ -103,10 +103,10 @@ std::int32_t DatabaseMaintenance::runDataCheck(const std::string& host, const st
     if (force != 1 && session_.dataCorruptionCheck() != 1) {
         return 1;
     }
-    if (!context_.dataCheckHook) {
+    if (!dataCheck_) {
         return 1;
     }
-    return context_.dataCheckHook(host, folder, silent != 0);
+    return dataCheck_(host, folder, silent != 0);
 }
 
 bool DatabaseMaintenance::serverFileOperation(const std::string& mode, const std::string& path1,

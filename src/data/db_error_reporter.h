@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace verda {
 
@@ -64,6 +65,12 @@ public:
     /// fatalFlag belongs to the application's context and outlives the
     /// reporter; requestTerminate (may be empty) asks the application to end.
     DbErrorReporter(UserInteraction& ui, bool& fatalFlag, std::function<void()> requestTerminate);
+
+    /// How a fatal error asks the application to end from now on (empty:
+    /// it does not ask); the program that owns the message loop gives it.
+    void setTerminateRequest(std::function<void()> requestTerminate) {
+        requestTerminate_ = std::move(requestTerminate);
+    }
 
     /// Writes the two log lines to "<log folder>/ErrFbAccess.log" (appended)
     /// and "<log folder>/ErrFbAccess.txt" (replaced), then shows the fatal box

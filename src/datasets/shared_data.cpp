@@ -166,7 +166,7 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
         const TransferProgress progress(ui_, "共有データ受信中", "共有データから受信中…");
         try {
             ui_.runWork([&] {
-                const auto& fetch = context.sharedRowTransfers.fetch;
+                const auto& fetch = rowTransfers_.fetch;
                 result = fetch ? fetch(folder, true) : 0;
             });
         } catch (const std::exception& e) {
@@ -210,7 +210,7 @@ std::int32_t SharedDataTransfer::send(bool autoFlag) {
     if (info.netDrive != 1 || info.shareLock != 1) {
         return 1;
     }
-    const SharedRowTransfers& transfers = context.sharedRowTransfers;
+    const SharedRowTransfers& transfers = rowTransfers_;
     const TransferProgress progress(ui_, "共有データ送信中", "共有データへ送信中…");
     try {
         bool damaged = false;

@@ -253,11 +253,12 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
     return result;
 }
 
-void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connections,
-                               DbErrorReporter& reporter, const OperatorSession& operatorSession,
+void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& context,
+                               DatabaseConnections& connections, DbErrorReporter& reporter,
+                               const OperatorSession& operatorSession,
                                DatabaseMaintenance& maintenance, DataSetSession& dataSets,
                                UserInteraction& ui) {
-    // The parts of the transfers, kept as long as the context holds them.
+    // The parts of the transfers, kept as long as the transfer holds them.
     struct Parts {
         Parts(AppContext& c, DatabaseConnections& connections, DbErrorReporter& reporter,
               const OperatorSession& operatorSession, DatabaseMaintenance& maintenance,
@@ -279,7 +280,7 @@ void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connect
     };
     auto parts = std::make_shared<Parts>(context, connections, reporter, operatorSession,
                                          maintenance, dataSets, ui);
-    SharedRowTransfers& transfers = context.sharedRowTransfers;
+    SharedRowTransfers transfers;
     transfers.rowFolders = [parts](const std::string& folder) {
         DataListEntry entry;
         std::vector<std::string> folders;
@@ -301,6 +302,7 @@ void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connect
         DataListEntry entry;
         return t.FindSharedRow(folder, entry) == 1 ? t.StoreShared(entry, silent) : 0;
     };
+    sharedData.setRowTransfers(std::move(transfers));
 }
 
 } // namespace verda

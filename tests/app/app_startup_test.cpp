@@ -467,11 +467,11 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     DamageLastDataPage(damaged + "/ztacc.fdb");
     startSignedOn();
     const std::string host = context.connectionSettings.host;
-    EXPECT_EQ(context.dataCheckHook(host, sound, false), 1);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 0), 1);
     EXPECT_EQ(context.dataCheckFlag, 0);
     EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_EQ(context.dataCheckHook(host, damaged, false), 0);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, damaged, 1, 0), 0);
     EXPECT_EQ(context.dataCheckFlag, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -489,7 +489,7 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     EXPECT_EQ(listStatus, 1);
 
     // A silent check of a sound data set clears the flag again.
-    EXPECT_EQ(context.dataCheckHook(host, sound, true), 1);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 1), 1);
     EXPECT_EQ(context.dataCheckFlag, 0);
 }
 

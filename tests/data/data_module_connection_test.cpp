@@ -158,11 +158,12 @@ TEST_F(DataModuleConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDama
         }
         ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
         std::vector<std::string> checked;
-        context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
-            EXPECT_TRUE(silent);
-            checked.push_back(folder);
-            return 0;
-        };
+        dm->maintenance().setDataCheck(
+            [&](const std::string&, const std::string& folder, bool silent) {
+                EXPECT_TRUE(silent);
+                checked.push_back(folder);
+                return 0;
+            });
         ui.messages.clear();
         std::filesystem::remove(std::filesystem::path(context.appFolders.logFolder) /
                                 "ErrFbAccess.txt");

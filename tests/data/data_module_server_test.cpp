@@ -139,18 +139,18 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
 
 TEST_F(DataModuleServerTest, DataCheckIsForcedOrFollowsTheSetting) {
     int calls = 0;
-    context.dataCheckHook = [&](const std::string& host, const std::string&, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string& host, const std::string&, bool silent) {
         ++calls;
         EXPECT_EQ(host, "srv");
         EXPECT_FALSE(silent);
         return 0;
-    };
+    });
     // The setting is read by readOperatorSettings; before that it is off.
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 0, 0), 1);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 0);
     EXPECT_EQ(calls, 1);
-    context.dataCheckHook = nullptr;
+    dm->maintenance().setDataCheck(nullptr);
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 1);
 }
 

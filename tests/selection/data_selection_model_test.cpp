@@ -233,13 +233,13 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
     WriteBytes(folder + "/ztacc.fdb", std::string(40000, 'x'));
     addRows({{.rec = 4, .name = "壊れ"}});
     int checks = 0;
-    context.dataCheckHook = [&](const std::string&, const std::string& f, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string& f, bool silent) {
         ++checks;
         EXPECT_EQ(f, folder);
         EXPECT_TRUE(silent);
         context.dataCheckFlag = 1;
         return 0;
-    };
+    });
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();

@@ -255,11 +255,11 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
 
     const std::string damaged = workFolder(7) + "/m2";
     std::vector<std::string> checked;
-    context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string& folder, bool silent) {
         EXPECT_TRUE(silent);
         checked.push_back(folder);
         return folder == damaged ? 0 : 1;
-    };
+    });
     ui.messages.clear();
     EXPECT_EQ(sharedData().send(true), 0);
     EXPECT_EQ(checked, (std::vector<std::string>{workFolder(7), workFolder(7) + "/m1", damaged}));

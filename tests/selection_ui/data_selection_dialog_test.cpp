@@ -158,10 +158,10 @@ TEST_F(DataSelectionDialogTest, RefusedChoiceKeepsTheDialogOpenAndMarksDamage) {
     std::filesystem::create_directories(folder);
     WriteBytes(folder + "/ztacc.fdb", std::string(40000, 'x'));
     addRows({{.rec = 4, .name = "壊れ", .code = "D4"}});
-    context.dataCheckHook = [&](const std::string&, const std::string&, bool) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string&, bool) {
         context.dataCheckFlag = 1;
         return 0;
-    };
+    });
     auto box = preparedBox();
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
