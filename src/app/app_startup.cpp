@@ -33,18 +33,28 @@ std::string AppStartup::programFolder() const {
 }
 
 void AppStartup::InstallHooks() {
-    context_.dataCheckHook = [this](const std::string& host, const std::string& folder,
-                                    bool silent) -> std::int32_t {
-        if (!dm_) {
-            return 1;
-        }
-        return CheckDataIntegrity(context_, dm_->connections(), dm_->maintenance(),
-                                  dm_->stateFile(), ui_, host, folder, silent);
-    };
+    dataCheckInstalled_ = true;
+    GiveDataCheck();
 }
 
 void AppStartup::RemoveHooks() {
-    context_.dataCheckHook = nullptr;
+    dataCheckInstalled_ = false;
+    GiveDataCheck();
+}
+
+void AppStartup::GiveDataCheck() {
+    if (!dm_) {
+        return;
+    }
+    if (!dataCheckInstalled_) {
+        dm_->maintenance().setDataCheck(nullptr);
+        return;
+    }
+    dm_->maintenance().setDataCheck(
+        [this](const std::string& host, const std::string& folder, bool silent) -> std::int32_t {
+            return CheckDataIntegrity(context_, dm_->connections(), dm_->maintenance(),
+                                      dm_->stateFile(), ui_, host, folder, silent);
+        });
 }
 
 bool AppStartup::LoadApplicationInfo() {
@@ -90,6 +100,7 @@ bool AppStartup::StartupInitialize() {
         source.account = DbAccount::load(source.programFolder);
         LoadLocalSettings(source, context_);
         dm_ = std::make_unique<DataModule>(context_, ui_);
+        GiveDataCheck();
         dataSets_ = std::make_unique<DataSetSession>(
             context_, dm_->connections(), dm_->maintenance(), dm_->stateFile(), dm_->errors());
         sharedData_ = std::make_unique<SharedDataTransfer>(context_, dm_->connections(),

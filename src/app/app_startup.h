@@ -49,8 +49,9 @@ public:
     AppStartup(const AppStartup&) = delete;
     AppStartup& operator=(const AppStartup&) = delete;
 
-    /// Installs the data check (CheckDataIntegrity over this object's data
-    /// module) as the context's DataCheckHook. RemoveHooks takes it away.
+    /// Gives the data check (CheckDataIntegrity over this object's data
+    /// module) to the module's DatabaseMaintenance, now or when the module is
+    /// made. RemoveHooks takes it away.
     void InstallHooks();
     void RemoveHooks();
 
@@ -146,6 +147,8 @@ public:
     static constexpr std::string_view kComponentTitle = "ヴェルダ連動コンポーネント";
 
 private:
+    /// Gives the data module's maintenance the data check, or takes it away.
+    void GiveDataCheck();
     AppContext& context_;
     UserInteraction& ui_;
     std::string programPath_;
@@ -153,6 +156,8 @@ private:
     std::string systemDrive_;
     std::string documentsFolder_;
     std::unique_ptr<DataModule> dm_;
+    /// InstallHooks was called (and RemoveHooks not since).
+    bool dataCheckInstalled_ = false;
     std::unique_ptr<DataSetSession> dataSets_;
     std::unique_ptr<SharedDataTransfer> sharedData_;
     bool signedOn_ = false;

@@ -77,7 +77,7 @@ SignOnChecker::SignOnChecker(AppContext& context, DatabaseConnections& connectio
       reporter_(reporter), ui_(ui) {}
 
 void SignOnChecker::reportConnectFailure(const DbError& e) {
-    const bool local = context_.connectionSettings.kind == 0;
+    const bool local = context_.connectionSettings.kind == ConnectionKind::Local;
     // A server that refuses the path: the reason in Japanese under the error
     // icon, with the path and where to change it, in place of the engine's
     // English text.
@@ -162,7 +162,7 @@ SignOnResult SignOnChecker::check(LocalSettingsFile& settingsFile, const SignOnR
         return SignOnResult::WrongCode;
     }
 
-    if (request.kind == 1) {
+    if (request.kind == ConnectionKind::Server) {
         if (TrimBlanks(settings.host).empty()) {
             ui.error(std::string("データサーバーのコンピュータ名が設定されていません。\r") +
                      kServerSettingsHint);
@@ -179,7 +179,8 @@ SignOnResult SignOnChecker::check(LocalSettingsFile& settingsFile, const SignOnR
     // keeps them in the databases' character set.
     if (const std::string problem = DatabaseFolderProblem("データの場所", settings.systemFolder);
         !problem.empty()) {
-        ui_.error(request.kind == 1 ? problem + "\r" + kServerSettingsHint : problem);
+        ui_.error(request.kind == ConnectionKind::Server ? problem + "\r" + kServerSettingsHint
+                                                         : problem);
         return SignOnResult::Refused;
     }
 
@@ -267,7 +268,7 @@ SignOnResult SignOnChecker::check(LocalSettingsFile& settingsFile, const SignOnR
             // A system database without the column: no administrator.
             op.myNumberAdministrator = false;
         }
-        if (settings.kind != kLocalConnection) {
+        if (settings.kind != ConnectionKind::Local) {
             op.serverSharePath =
                 ServerSharePath(settings.systemFolder, context.appInfo.zaimuShareDir);
         }

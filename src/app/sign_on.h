@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connection_settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,7 @@ class UserInteraction;
 /// command line).
 struct SignOnRequest {
     /// 0 standalone ("スタンドアロン"), 1 client/server ("クライアント(C/S)").
-    std::uint8_t kind = 0;
+    ConnectionKind kind = ConnectionKind::Local;
     /// The operator number as typed (digits); the group comes from the
     /// connection settings.
     std::string operatorCode;

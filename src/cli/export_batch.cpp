@@ -121,129 +121,130 @@ void ExportBatch::RequestStop(int signalNumber) {
 }
 
 int ExportBatch::Run(const ExportBatchOptions& options) {
-    int status = kExitUsage;
+    int status = ExitStatusCode(ExportExitStatus::Usage);
     try {
         status = options.all          ? RunAll(options)
-                 : options.clearState ? RunClearState(options)
-                                      : RunSteps(options);
+                 : options.clearState ? ExitStatusCode(RunClearState(options))
+                                      : ExitStatusCode(RunSteps(options));
     } catch (const FileError& e) {
         ui_.error(e.what());
-        status = kExitFailed;
+        status = ExitStatusCode(ExportExitStatus::Failed);
     } catch (const std::exception& e) {
         ui_.error(std::string("中間ファイルの作成に失敗しました。\r原因: ") + e.what());
-        status = kExitFailed;
+        status = ExitStatusCode(ExportExitStatus::Failed);
     }
     // On every road: the data set and the sign-on released, the series
     // settings saved.
     const bool closed = session_.close();
-    const bool written = status == kExitWritten || status == kExitNotice;
+    const bool written = status == ExitStatusCode(ExportExitStatus::Written) ||
+                         status == ExitStatusCode(ExportExitStatus::Notice);
     if (const int signal = stopSignal_.load(); signal != 0 && !written && !options.all) {
         // Stopped before the file was written.
         return 128 + signal;
     }
     if (!closed) {
         // The data set's usage mark could not be reset (reported by the close).
-        return kExitFailed;
+        return ExitStatusCode(ExportExitStatus::Failed);
     }
     return status;
 }
 
-int ExportBatch::RunClearState(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::RunClearState(const ExportBatchOptions& options) {
     if (!session_.loadApplicationInfo()) {
-        return kExitUsage;
+        return ExportExitStatus::Usage;
     }
-    if (const int status = SignOn(options); status != 0) {
-        return status;
+    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+        return *status;
     }
     // Clearing the state moves no data: whatever the stored choice of the
     // automatic shared transfers, the close stores nothing back.
     context_.sharedAutoTransfer = false;
     if (halted()) {
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
     return ClearState(options);
 }
 
-int ExportBatch::ClearState(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::ClearState(const ExportBatchOptions& options) {
     const std::string folder = AbsoluteFolder(options.dataFolder);
     if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
         !problem.empty()) {
         ui_.error(problem);
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
-    const bool standalone = context_.connectionSettings.kind == kLocalConnection;
+    const bool standalone = context_.connectionSettings.kind == ConnectionKind::Local;
     const std::string dataFile = JoinPath(folder, session_.connections().dataSetFile());
     if (!(standalone ? FileExists(dataFile)
                      : session_.maintenance().serverFileOperation("FEXIST", dataFile))) {
         ui_.warn("このフォルダには財務データがありません。\r");
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
     const DataSetState state =
         standalone ? session_.stateFile().ReadFile(folder) : session_.dataSets().readState(folder);
-    if (state.status == kDataStatusClosed) {
+    if (state.status == DataStatus::Closed) {
         ui_.inform("このデータの状態はクリアの必要がありません。");
-        return kExitWritten;
+        return ExportExitStatus::Written;
     }
-    if (state.status == kDataStatusDamaged || state.status == kDataStatusUnknown) {
+    if (state.status == DataStatus::Damaged || state.status == DataStatus::Unknown) {
         // The data details offer no clearing here: a damaged data set is rebuilt.
         ui_.error(FirstSentence(DataStateMessage(state.status, folder, 0, 0, {})));
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
     if (!MayClearDataState(context_, session_.settingsReader(), state)) {
         ui_.error(ClearStateRefusal(context_, folder, state));
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
     if (!ClearDataState(context_, session_.connections(), session_.stateFile(), session_.errors(),
                         folder)) {
-        return kExitFailed;
+        return ExportExitStatus::Failed;
     }
     ui_.inform("データの状態をクリアしました。");
-    return kExitWritten;
+    return ExportExitStatus::Written;
 }
 
-int ExportBatch::SignOn(const ExportBatchOptions& options) {
+std::optional<ExportExitStatus> ExportBatch::SignOn(const ExportBatchOptions& options) {
     if (!session_.initialize()) {
-        return kExitUsage;
+        return ExportExitStatus::Usage;
     }
     session_.beginSignOn();
     SignOnRequest request;
-    request.kind = options.server.empty() ? 0 : 1;
+    request.kind = options.server.empty() ? ConnectionKind::Local : ConnectionKind::Server;
     request.operatorCode = options.operatorCode;
     request.password = options.password;
     request.host = options.server;
     const bool signedOn = session_.checkSignOn(request) == SignOnResult::SignedOn;
     ClearSecret(request.password);
     if (!session_.finishSignOn(signedOn)) {
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
-    InstallSharedRowTransfers(context_, session_.connections(), session_.errors(),
-                              session_.operatorSession(), session_.maintenance(),
+    InstallSharedRowTransfers(session_.sharedData(), context_, session_.connections(),
+                              session_.errors(), session_.operatorSession(), session_.maintenance(),
                               session_.dataSets(), ui_);
     if (options.sharedAutoTransfer) {
         // --shared overrides the stored choice read at the sign-on.
         context_.sharedAutoTransfer = *options.sharedAutoTransfer;
     }
-    return 0;
+    return std::nullopt;
 }
 
-int ExportBatch::RunSteps(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::RunSteps(const ExportBatchOptions& options) {
     // Each step ends the road when a stop was asked for or a fatal database
     // error was reported; the close that follows releases what is held.
     if (!session_.prepare(options.functionNumber)) {
-        return kExitUsage;
+        return ExportExitStatus::Usage;
     }
     const bool startedByHost = options.functionNumber != 0;
     const std::string scheduleFile = AbsoluteFile(options.scheduleFile);
     if (!scheduleFile.empty()) {
         if (ScheduleFileKindOf(scheduleFile) == ScheduleFileKind::Unknown) {
             ui_.error("償却明細のファイル名の拡張子は .csv、.html または .pdf にしてください。");
-            return kExitUsage;
+            return ExportExitStatus::Usage;
         }
         if (const std::string problem =
                 OutputFileProblem(scheduleFile, session_.systemDrive(), kScheduleWording);
             !problem.empty()) {
             ui_.warn(problem);
-            return kExitUsage;
+            return ExportExitStatus::Usage;
         }
     }
     std::string output = AbsoluteFile(options.outputFile);
@@ -254,23 +255,23 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
     if (output.empty()) {
         ui_.error("中間ファイルが指定されていません。\r--output で指定してください"
                   "（シリーズの設定ファイルにも指定がありません）。");
-        return kExitUsage;
+        return ExportExitStatus::Usage;
     }
     output = ResolveOutputPath(output, session_.documentsFolder());
     if (const std::string problem =
             OutputFileProblem(output, session_.systemDrive(), kOutputWording);
         !problem.empty()) {
         ui_.warn(problem);
-        return kExitUsage;
+        return ExportExitStatus::Usage;
     }
     if (halted()) {
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
-    if (const int status = SignOn(options); status != 0) {
-        return status;
+    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+        return *status;
     }
     if (halted()) {
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
 
     DataSetJob job;
@@ -283,16 +284,16 @@ int ExportBatch::RunSteps(const ExportBatchOptions& options) {
     case DataSetResult::Written:
     case DataSetResult::WrittenWithFindings:
         // The findings are listed in the summary; the file is as without them.
-        return kExitWritten;
+        return ExportExitStatus::Written;
     case DataSetResult::Notice:
-        return kExitNotice;
+        return ExportExitStatus::Notice;
     case DataSetResult::Failed:
-        return kExitFailed;
+        return ExportExitStatus::Failed;
     case DataSetResult::Refused:
     case DataSetResult::NotProcessed:
-        return kExitRefused;
+        return ExportExitStatus::Refused;
     }
-    return kExitFailed;
+    return ExportExitStatus::Failed;
 }
 
 DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
@@ -329,8 +330,8 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
         DataFolderChecks(context_, session_.connections(), session_.maintenance(),
                          session_.dataSets(), ui_)
             .checkFolder(context_.currentDataSet.dataFolder);
-    if (folderCheck.result != 1) {
-        if (folderCheck.result == 0) {
+    if (folderCheck.result != FolderCheckResult::Usable) {
+        if (folderCheck.result == FolderCheckResult::NoDataFile) {
             ui_.warn("このフォルダには財務データがありません。\r");
             return refused("このフォルダには財務データがありません。");
         }
@@ -488,7 +489,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     };
 
     if (!session_.prepare(options.functionNumber)) {
-        return kExitUsage;
+        return ExitStatusCode(ExportExitStatus::Usage);
     }
     ScheduleFileKind scheduleKind = ScheduleFileKind::Unknown;
     if (!options.scheduleFile.empty()) {
@@ -499,7 +500,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
                                          : ScheduleFileKindOf(lower);
         if (scheduleKind == ScheduleFileKind::Unknown) {
             ui_.error("--all と指定する償却明細の種類は csv、html または pdf にしてください。");
-            return kExitUsage;
+            return ExitStatusCode(ExportExitStatus::Usage);
         }
     }
     const std::string scheduleExtension = scheduleKind == ScheduleFileKind::Csv    ? ".csv"
@@ -510,7 +511,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     const std::string folder = AbsoluteFolder(options.outputDir);
     if (folder.empty()) {
         ui_.error("出力フォルダが指定されていません。\r--output-dir で指定してください。");
-        return kExitUsage;
+        return ExitStatusCode(ExportExitStatus::Usage);
     }
     {
         std::error_code ec;
@@ -519,7 +520,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             ui_.error(
                 FileError(ec ? ec.value() : ENOTDIR, "出力フォルダを作成できませんでした。", folder)
                     .what());
-            return kExitUsage;
+            return ExitStatusCode(ExportExitStatus::Usage);
         }
     }
     const std::string reportFile = options.reportFile.empty() ? JoinPath(folder, "連動結果.csv")
@@ -528,13 +529,13 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             OutputFileProblem(reportFile, session_.systemDrive(), kReportWording);
         !problem.empty()) {
         ui_.warn(problem);
-        return kExitUsage;
+        return ExitStatusCode(ExportExitStatus::Usage);
     }
     if (const int stopped = stopStatus(); stopped != 0) {
         return stopped;
     }
-    if (const int status = SignOn(options); status != 0) {
-        return status;
+    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+        return ExitStatusCode(*status);
     }
     if (const int stopped = stopStatus(); stopped != 0) {
         return stopped;
@@ -546,7 +547,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     list.setConnectionKind(context_.connectionSettings.kind);
     if (!list.Execute(false, DataListSortKey::RecordNumber, "", false)) {
         // Reported by the list; a part of it is no list to work through.
-        return kExitFailed;
+        return ExitStatusCode(ExportExitStatus::Failed);
     }
     std::vector<DataListRow> rows;
     for (DataListEntry& entry : list.rows()) {
@@ -562,20 +563,20 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     }
     if (rows.empty()) {
         ui_.error("データリストに処理できるデータがありません。");
-        return kExitRefused;
+        return ExitStatusCode(ExportExitStatus::Refused);
     }
 
     // The report is written after the data sets' files: naming one of them
     // would replace a file the run has just made.
     for (const DataListRow& row : rows) {
-        const std::int32_t rowNo = row.GASSAN == kMergeDispersed ? row.ROWNO : 0;
+        const std::int32_t rowNo = row.GASSAN == MergeKind::Dispersed ? row.ROWNO : 0;
         const std::string stem = DataSetFileStem(row.REC, rowNo, TrimBlanks(row.ENTTEXT));
         for (const std::string& extension : {std::string(".xml"), scheduleExtension}) {
             if (!extension.empty() && SameFile(reportFile, JoinPath(folder, stem + extension))) {
                 ui_.error("連動結果の一覧に、この実行で作成するファイルは指定できません。\r"
                           "--report で別のファイルを指定してください。\r【連動結果の一覧】\r　" +
                           reportFile);
-                return kExitUsage;
+                return ExitStatusCode(ExportExitStatus::Usage);
             }
         }
     }
@@ -588,7 +589,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         DataListRow& row = rows[i];
         DataSetOutcome outcome;
         outcome.rec = row.REC;
-        outcome.rowNo = row.GASSAN == kMergeDispersed ? row.ROWNO : 0;
+        outcome.rowNo = row.GASSAN == MergeKind::Dispersed ? row.ROWNO : 0;
         outcome.name = TrimBlanks(row.ENTTEXT);
         const std::string stem = DataSetFileStem(outcome.rec, outcome.rowNo, outcome.name);
         outcome.file = JoinPath(folder, stem + ".xml");
@@ -699,9 +700,10 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         return stopped;
     }
     if (session_.fatalError() || failed) {
-        return kExitFailed;
+        return ExitStatusCode(ExportExitStatus::Failed);
     }
-    return notWritten ? kExitSomeNotWritten : kExitWritten;
+    return ExitStatusCode(notWritten ? ExportExitStatus::SomeNotWritten
+                                     : ExportExitStatus::Written);
 }
 
 } // namespace verda

@@ -58,16 +58,21 @@ struct ExportBatchOptions {
 };
 
 /// Exit statuses of verda-export.
-enum ExportExitStatus : int {
-    kExitWritten = 0,
-    kExitRefused = 1,
-    kExitUsage = 2,
-    kExitNotice = 3,
-    kExitFailed = 4,
+enum class ExportExitStatus : int {
+    Written = 0,
+    Refused = 1,
+    Usage = 2,
+    Notice = 3,
+    Failed = 4,
     /// --all: some data sets were refused or ended with a notice, every
     /// other one was written.
-    kExitSomeNotWritten = 5,
+    SomeNotWritten = 5,
 };
+
+/// The process exit status of a run's status.
+constexpr int ExitStatusCode(ExportExitStatus status) {
+    return static_cast<int>(status);
+}
 
 /// The wizard's road without windows, on the program's LinkageSession:
 /// start-up, sign-on, the chosen data set's checks, the summary and the
@@ -107,10 +112,10 @@ public:
 
 private:
     /// --clear-state: the sign-on, then ClearState.
-    int RunClearState(const ExportBatchOptions& options);
+    ExportExitStatus RunClearState(const ExportBatchOptions& options);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.
-    int ClearState(const ExportBatchOptions& options);
+    ExportExitStatus ClearState(const ExportBatchOptions& options);
     /// One data set's road from the folder check to the written file.
     struct DataSetJob {
         std::string folder;
@@ -122,11 +127,11 @@ private:
         bool partOfAll = false;
     };
 
-    int RunSteps(const ExportBatchOptions& options);
+    ExportExitStatus RunSteps(const ExportBatchOptions& options);
     int RunAll(const ExportBatchOptions& options);
-    /// The second start-up stage and the sign-on; 0 to go on, else the exit
-    /// status.
-    int SignOn(const ExportBatchOptions& options);
+    /// The second start-up stage and the sign-on; none to go on, else the
+    /// exit status.
+    std::optional<ExportExitStatus> SignOn(const ExportBatchOptions& options);
     DataSetOutcome ExportDataSet(const DataSetJob& job);
     /// A stop was asked for or a fatal database error was reported: the
     /// road ends after the step under way.

@@ -265,15 +265,15 @@ int main(int argc, char** argv) {
     const ParsedArguments parsed = Parse(argc, argv);
     if (parsed.help) {
         std::fputs(kUsage, stdout);
-        return verda::kExitWritten;
+        return verda::ExitStatusCode(verda::ExportExitStatus::Written);
     }
     if (parsed.version) {
         std::printf("verda-export %s\n", verda::kProgramVersion);
-        return verda::kExitWritten;
+        return verda::ExitStatusCode(verda::ExportExitStatus::Written);
     }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "verda-export: %s\n%s", parsed.error.c_str(), kUsage);
-        return verda::kExitUsage;
+        return verda::ExitStatusCode(verda::ExportExitStatus::Usage);
     }
 
     verda::ConsoleInteraction ui(std::cerr);
@@ -281,11 +281,11 @@ int main(int argc, char** argv) {
     try {
         if (session.acquireInstance() != verda::InstanceCheck::Acquired) {
             // Another copy runs, or the runtime folder cannot be used.
-            return verda::kExitUsage;
+            return verda::ExitStatusCode(verda::ExportExitStatus::Usage);
         }
     } catch (const std::exception& error) {
         ui.error(error.what());
-        return verda::kExitUsage;
+        return verda::ExitStatusCode(verda::ExportExitStatus::Usage);
     }
 
     ExportBatchOptions options = parsed.options;
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     if (!ReadPassword(parsed.passwordStdin, options.password)) {
         ui.error("パスワードが指定されていません。\rVERDA_PASSWORD を設定するか、"
                  "--password-stdin を使用してください。");
-        return verda::kExitUsage;
+        return verda::ExitStatusCode(verda::ExportExitStatus::Usage);
     }
 
     // The PDF schedule is painted with Qt on its offscreen platform.

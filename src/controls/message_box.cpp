@@ -37,15 +37,15 @@ void SetTextColour(QWidget& widget, const QColor& colour) {
     widget.setPalette(palette);
 }
 
-QStyle::StandardPixmap IconOf(std::uint8_t type) {
+QStyle::StandardPixmap IconOf(MessageBoxType type) {
     switch (type) {
-    case kMessage2Warning:
+    case MessageBoxType::Warning:
         return QStyle::SP_MessageBoxWarning;
-    case kMessage2Error:
+    case MessageBoxType::Error:
         return QStyle::SP_MessageBoxCritical;
-    case kMessage2Information:
+    case MessageBoxType::Information:
         return QStyle::SP_MessageBoxInformation;
-    case kMessage2Confirmation:
+    case MessageBoxType::Confirmation:
         return QStyle::SP_MessageBoxQuestion;
     default:
         return QStyle::SP_CustomBase;

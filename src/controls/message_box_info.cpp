@@ -37,26 +37,26 @@ int Message2ButtonResult(MessageBoxButton kind) {
     return kButtonKinds.at(static_cast<std::size_t>(kind)).result;
 }
 
-MessageBoxInfo InitMessage2Info(std::uint8_t type) {
+MessageBoxInfo InitMessage2Info(MessageBoxType type) {
     MessageBoxInfo message;
     message.type = type;
-    message.buttons = Message2ButtonBit(kButtonOk);
+    message.buttons = Message2ButtonBit(MessageBoxButton::Ok);
     switch (type) {
-    case kMessage2Warning:
+    case MessageBoxType::Warning:
         message.caption = "警告";
         break;
-    case kMessage2Error:
+    case MessageBoxType::Error:
         message.caption = "エラー";
         break;
-    case kMessage2Information:
+    case MessageBoxType::Information:
         message.caption = "情報";
         break;
-    case kMessage2Confirmation:
+    case MessageBoxType::Confirmation:
         message.caption = "確認";
-        message.buttons |= Message2ButtonBit(kButtonCancel);
+        message.buttons |= Message2ButtonBit(MessageBoxButton::Cancel);
         break;
     default:
-        message.type = kMessage2Plain;
+        message.type = MessageBoxType::Plain;
         break;
     }
     return message;
@@ -66,7 +66,7 @@ std::optional<MessageBoxInfo> PredefinedMessageBox(std::int32_t code) {
     if (code != kCodeUpdateLocked) {
         return std::nullopt;
     }
-    MessageBoxInfo message = InitMessage2Info(kMessage2Information);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Information);
     message.messageCode = code;
     message.lines[0].text = "このデータは、「データの更新」処理を行うことが禁止されています。";
     message.lines[1].text = "データを選択したい場合は、「データ選択」画面の[情報]"

@@ -18,28 +18,28 @@ struct MessageBoxCaption {
 };
 
 /// Icon and default set-up of a message box.
-enum MessageBoxType : std::uint8_t {
-    kMessage2Warning = 0,
-    kMessage2Error = 1,
-    kMessage2Information = 2,
-    kMessage2Confirmation = 3,
+enum class MessageBoxType : std::uint8_t {
+    Warning = 0,
+    Error = 1,
+    Information = 2,
+    Confirmation = 3,
     /// Any other value: no icon.
-    kMessage2Plain = 4,
+    Plain = 4,
 };
 
 /// Button kinds, as bit numbers of `MessageBoxInfo::buttons`.
-enum MessageBoxButton : int {
-    kButtonYes = 0,
-    kButtonNo = 1,
-    kButtonOk = 2,
-    kButtonCancel = 3,
-    kButtonAbort = 4,
-    kButtonRetry = 5,
-    kButtonIgnore = 6,
-    kButtonAll = 7,
-    kButtonNoToAll = 8,
-    kButtonYesToAll = 9,
-    kButtonHelp = 10,
+enum class MessageBoxButton : int {
+    Yes = 0,
+    No = 1,
+    Ok = 2,
+    Cancel = 3,
+    Abort = 4,
+    Retry = 5,
+    Ignore = 6,
+    All = 7,
+    NoToAll = 8,
+    YesToAll = 9,
+    Help = 10,
 };
 inline constexpr int kMessage2ButtonKinds = 11;
 
@@ -65,9 +65,9 @@ struct MessageBoxInfo {
     /// caption and lines.
     std::int32_t messageCode = 0;
     /// `MessageBoxType`; other values show no icon.
-    std::uint8_t type = kMessage2Information;
+    MessageBoxType type = MessageBoxType::Information;
     /// Bit n set = button kind n (`MessageBoxButton`); at most three show.
-    std::uint16_t buttons = Message2ButtonBit(kButtonOk);
+    std::uint16_t buttons = Message2ButtonBit(MessageBoxButton::Ok);
     std::string caption;
     std::array<MessageBoxCaption, 10> lines;
     /// 0 no check box; 1 check box, the first button is enabled only while
@@ -82,7 +82,7 @@ struct MessageBoxInfo {
 /// A message set up for the type: buttons {OK} for warning, error and
 /// information, {OK, Cancel} for confirmation; caption "警告", "エラー",
 /// "情報" or "確認". Any other type becomes type 4 with {OK} and no caption.
-MessageBoxInfo InitMessage2Info(std::uint8_t type);
+MessageBoxInfo InitMessage2Info(MessageBoxType type);
 
 /// The framework's predefined message of the code, if there is one.
 std::optional<MessageBoxInfo> PredefinedMessageBox(std::int32_t code);

@@ -11,7 +11,7 @@ namespace verda {
 
 /// One of the message box's buttons as laid out.
 struct MessageBoxButtonPlace {
-    MessageBoxButton kind = kButtonOk;
+    MessageBoxButton kind = MessageBoxButton::Ok;
     std::string caption;
     int result = 0;
     /// Inside the bottom panel.

@@ -59,19 +59,19 @@ std::vector<ButtonAnswer> ButtonsOf(Buttons buttons) {
 /// Red as the message box's colour value (blue in the high byte).
 constexpr std::uint32_t kRedColour = 0x000000FF;
 
-std::uint8_t MessageBoxTypeOf(MessageKind kind) {
+MessageBoxType MessageBoxTypeOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Information:
-        return kMessage2Information;
+        return MessageBoxType::Information;
     case MessageKind::Warning:
-        return kMessage2Warning;
+        return MessageBoxType::Warning;
     case MessageKind::Error:
-        return kMessage2Error;
+        return MessageBoxType::Error;
     case MessageKind::Question:
     case MessageKind::Confirmation:
-        return kMessage2Confirmation;
+        return MessageBoxType::Confirmation;
     }
-    return kMessage2Information;
+    return MessageBoxType::Information;
 }
 
 QMessageBox::Icon IconOf(MessageKind kind) {

@@ -16,25 +16,6 @@
 
 namespace verda {
 
-/// The data check that the start-up installs for the data access layer:
-/// (host, data folder, silent) -> nonzero when the data set is sound.
-using DataCheckHook =
-    std::function<std::int32_t(const std::string& host, const std::string& folder, bool silent)>;
-
-/// The data list's shared transfers of the row a working folder belongs
-/// to, installed by the program that owns a data list (each may be empty).
-struct SharedRowTransfers {
-    /// The working folders of the folder's row and of its members, the row's
-    /// first; empty when the folder has no row.
-    std::function<std::vector<std::string>(const std::string& folder)> rowFolders;
-    /// Fetches the folder's row from the shared server: 1 fetched, 0 not (or
-    /// no row), -1 in use or damaged. May throw with a message.
-    std::function<std::int32_t(const std::string& folder, bool silent)> fetch;
-    /// Stores the folder's row back: 1 stored, 0 not (or no row), -1 in use.
-    /// May throw with a message.
-    std::function<std::int32_t(const std::string& folder, bool silent)> store;
-};
-
 /// The program-wide records, owned by the application and handed by
 /// reference to whatever reads or changes them. Tests make their own.
 struct AppContext {
@@ -64,10 +45,6 @@ struct AppContext {
     /// answering is given up after the read timeout, and a stop request
     /// (ServerWaits::requestStop, from any thread) shortens every wait.
     std::shared_ptr<ServerWaits> serverWaits = std::make_shared<ServerWaits>();
-    /// Asks the application to end after a fatal error (may be empty).
-    std::function<void()> requestTerminate;
-    DataCheckHook dataCheckHook;
-    SharedRowTransfers sharedRowTransfers;
     /// Installation serial and program version written into the error logs.
     std::string installationSerial;
     std::string programVersion;

@@ -6,12 +6,18 @@
 namespace verda {
 
 /// Connection kinds of the accounting system's databases.
-enum ConnectionKind : std::uint8_t {
-    kLocalConnection = 0,
-    kServerConnection = 1,
+/// The values are the codes of the local settings file's CONNECT key.
+enum class ConnectionKind : std::uint8_t {
+    Local = 0,
+    Server = 1,
     /// Terminal-server operation ("SBC").
-    kTerminalServerConnection = 2,
+    TerminalServer = 2,
 };
+
+/// The stored code of a kind.
+constexpr std::int32_t ConnectionKindCode(ConnectionKind kind) {
+    return static_cast<std::int32_t>(kind);
+}
 
 /// Seconds a connection attempt waits for the database server before it is
 /// given up, unless the local settings name another wait.
@@ -28,7 +34,7 @@ inline constexpr std::int32_t kMaxReadTimeoutSeconds = 3600;
 /// settings file at start-up; the sign-on may later change kind, host and
 /// system folder.
 struct ConnectionSettings {
-    std::uint8_t kind = kLocalConnection;
+    ConnectionKind kind = ConnectionKind::Local;
     /// Database server host name or address; empty in the local kind.
     std::string host;
     /// Folder of the system database.

@@ -3,14 +3,8 @@
 namespace verda {
 
 DataModule::DataModule(AppContext& context, UserInteraction& ui)
-    : context_(context), reporter_(ui, context.fatalError,
-                                   [this] {
-                                       if (context_.requestTerminate) {
-                                           context_.requestTerminate();
-                                       }
-                                   }),
-      connections_(context, reporter_), variables_(connections_, reporter_),
-      session_(context, connections_, reporter_),
+    : context_(context), reporter_(ui, context.fatalError, {}), connections_(context, reporter_),
+      variables_(connections_, reporter_), session_(context, connections_, reporter_),
       maintenance_(context, connections_, session_, reporter_),
       settingsReader_(context, connections_, variables_, reporter_),
       stateFile_(context, connections_, variables_, reporter_) {

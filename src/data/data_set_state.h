@@ -5,26 +5,44 @@
 
 namespace verda {
 
-/// Usage states of a data folder kept in its state file.
-enum DataStatus : std::uint8_t {
-    kDataStatusUnknown = 0, ///< the data set could not be opened to learn its state
-    kDataStatusClosed = 1,
-    kDataStatusInUse = 2,
-    kDataStatusLocked = 3, ///< locked by an operator (server kinds)
-    kDataStatusDamaged = 10,
+/// Usage states of a data folder kept in its state file; the values are the
+/// stored codes.
+enum class DataStatus : std::uint8_t {
+    Unknown = 0, ///< the data set could not be opened to learn its state
+    Closed = 1,
+    InUse = 2,
+    Locked = 3, ///< locked by an operator (server kinds)
+    Saving = 4,
+    Restoring = 5,
+    Copying = 6,
+    Pasting = 7, ///< also while a shared data set's copy is taken or put back
+    Deleting = 8,
+    Creating = 9,
+    Damaged = 10,
 };
+
+/// The state of a stored STATUS code. An unknown code is kept as it stands
+/// (its low byte), so that it is named "状態不明" and written back unchanged.
+constexpr DataStatus DataStatusFromCode(std::int32_t code) {
+    return static_cast<DataStatus>(static_cast<std::uint8_t>(code));
+}
+
+/// The stored code of a state.
+constexpr std::int32_t DataStatusCode(DataStatus status) {
+    return static_cast<std::int32_t>(status);
+}
 
 /// The state and facts of a data folder, as its state file "ztacc.ini" keeps
 /// them (sections DATASTS and DATAINFO).
 struct DataSetState {
     // DATASTS
-    std::uint8_t status = kDataStatusClosed;      ///< STATUS
-    std::int32_t opCode = 0;                      ///< OPCODE, written only when nonzero
-    std::string operatorName;                     ///< OPERATOR
-    std::uint8_t shareStatus = kDataStatusClosed; ///< SHARE_STATUS
-    std::int32_t shareOpCode = 0;                 ///< SHARE_OPCODE
-    std::string shareOperator;                    ///< SHARE_OPERATOR
-    std::int32_t updateLock = 0;                  ///< UPDATE_LOCK: the data set's DATALOCK
+    DataStatus status = DataStatus::Closed;      ///< STATUS
+    std::int32_t opCode = 0;                     ///< OPCODE, written only when nonzero
+    std::string operatorName;                    ///< OPERATOR
+    DataStatus shareStatus = DataStatus::Closed; ///< SHARE_STATUS
+    std::int32_t shareOpCode = 0;                ///< SHARE_OPCODE
+    std::string shareOperator;                   ///< SHARE_OPERATOR
+    std::int32_t updateLock = 0;                 ///< UPDATE_LOCK: the data set's DATALOCK
     // DATAINFO
     std::string dataListName;           ///< DATALISTNAME (ENTTEXT)
     std::string code;                   ///< CODE (SCODE1)

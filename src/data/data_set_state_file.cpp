@@ -145,10 +145,10 @@ DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
     DataSetState rec = Clear();
     try {
         const IniFile ini(iniPath(folder));
-        rec.status = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "STATUS", 1));
+        rec.status = DataStatusFromCode(ini.readInteger("DATASTS", "STATUS", 1));
         rec.opCode = ini.readInteger("DATASTS", "OPCODE", 0);
         rec.operatorName = ini.readString("DATASTS", "OPERATOR", "");
-        rec.shareStatus = static_cast<std::uint8_t>(ini.readInteger("DATASTS", "SHARE_STATUS", 1));
+        rec.shareStatus = DataStatusFromCode(ini.readInteger("DATASTS", "SHARE_STATUS", 1));
         rec.shareOpCode = ini.readInteger("DATASTS", "SHARE_OPCODE", 0);
         rec.shareOperator = ini.readString("DATASTS", "SHARE_OPERATOR", "");
         rec.updateLock = ini.readInteger("DATASTS", "UPDATE_LOCK", 0);
@@ -219,12 +219,12 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
     IniFile ini(iniPath(folder));
     if (section != Section::DataInfo) {
         ini.eraseSection("DATASTS");
-        ini.writeInteger("DATASTS", "STATUS", rec.status);
+        ini.writeInteger("DATASTS", "STATUS", DataStatusCode(rec.status));
         if (rec.opCode != 0) {
             ini.writeInteger("DATASTS", "OPCODE", rec.opCode);
             ini.writeString("DATASTS", "OPERATOR", OneLine(rec.operatorName));
         }
-        ini.writeInteger("DATASTS", "SHARE_STATUS", rec.shareStatus);
+        ini.writeInteger("DATASTS", "SHARE_STATUS", DataStatusCode(rec.shareStatus));
         if (rec.shareOpCode != 0) {
             ini.writeInteger("DATASTS", "SHARE_OPCODE", rec.shareOpCode);
         }
@@ -259,9 +259,8 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
     ini.flush();
 }
 
-void DataSetStateFile::SetStatus(const std::string& folder, std::uint8_t status,
-                                 bool withOperator) {
-    if (context_.connectionSettings.kind != kLocalConnection) {
+void DataSetStateFile::SetStatus(const std::string& folder, DataStatus status, bool withOperator) {
+    if (context_.connectionSettings.kind != ConnectionKind::Local) {
         return;
     }
     try {

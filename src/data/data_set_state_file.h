@@ -67,7 +67,7 @@ public:
     /// Sets STATUS of the folder's state file, with the signed-on operator
     /// when withOperator is set (OPCODE and OPERATOR removed otherwise).
     /// Local kind only; failures are passed over.
-    void SetStatus(const std::string& folder, std::uint8_t status, bool withOperator);
+    void SetStatus(const std::string& folder, DataStatus status, bool withOperator);
 
 private:
     const AppContext& context_;

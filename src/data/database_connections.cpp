@@ -23,10 +23,10 @@ std::string DatabaseConnections::dataInfoFile() const {
     return ChangeExtension(dataSetFile(), ".ini");
 }
 
-std::string DatabaseConnections::databaseName(std::uint8_t kind, std::string_view host,
+std::string DatabaseConnections::databaseName(ConnectionKind kind, std::string_view host,
                                               std::string_view folder, std::string_view file) {
     const std::string path = ToNativePath(JoinPath(folder, file));
-    if (kind != kLocalConnection && !host.empty()) {
+    if (kind != ConnectionKind::Local && !host.empty()) {
         return std::string(host) + ":" + path;
     }
     return path;
@@ -47,7 +47,7 @@ ConnectParams DatabaseConnections::connectParams() const {
 ServiceTarget DatabaseConnections::serviceTarget() const {
     const ConnectionSettings& s = context_.connectionSettings;
     ServiceTarget target;
-    if (s.kind != kLocalConnection && !s.host.empty()) {
+    if (s.kind != ConnectionKind::Local && !s.host.empty()) {
         target.protocol = ServiceProtocol::Network;
         target.host = s.host;
     }

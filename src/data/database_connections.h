@@ -39,7 +39,7 @@ public:
     /// the connection kind is not local and a host is named (the loopback
     /// address too: a plain path would open the file with the embedded
     /// engine, past the server), else "folder/file".
-    static std::string databaseName(std::uint8_t kind, std::string_view host,
+    static std::string databaseName(ConnectionKind kind, std::string_view host,
                                     std::string_view folder, std::string_view file);
 
     /// Connects the system database (host empty: the settings' host). True at

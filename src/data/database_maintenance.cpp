@@ -74,7 +74,7 @@ DataListPosition DatabaseMaintenance::findDataListPosition(const std::string& fo
     if (TrimBlanks(folder).empty()) {
         return position;
     }
-    if (context_.connectionSettings.kind == kLocalConnection) {
+    if (context_.connectionSettings.kind == ConnectionKind::Local) {
         const DataFolderParts parts = SplitDataFolder(folder);
         position.rec = parts.rec;
         position.rowNo = StrToIntDef(parts.afterRec, 0);
@@ -103,10 +103,10 @@ std::int32_t DatabaseMaintenance::runDataCheck(const std::string& host, const st
     if (force != 1 && session_.dataCorruptionCheck() != 1) {
         return 1;
     }
-    if (!context_.dataCheckHook) {
+    if (!dataCheck_) {
         return 1;
     }
-    return context_.dataCheckHook(host, folder, silent != 0);
+    return dataCheck_(host, folder, silent != 0);
 }
 
 bool DatabaseMaintenance::serverFileOperation(const std::string& mode, const std::string& path1,
@@ -160,8 +160,8 @@ bool DatabaseMaintenance::connectFileManager(const std::string& host) {
     const ConnectionSettings& s = context_.connectionSettings;
     try {
         const std::string file = JoinPath(s.systemFolder, kFileManFile);
-        const bool exists =
-            s.kind == kLocalConnection ? FileExists(file) : serverFileOperation("FExist", file);
+        const bool exists = s.kind == ConnectionKind::Local ? FileExists(file)
+                                                            : serverFileOperation("FExist", file);
         if (!exists) {
             return false;
         }
@@ -236,7 +236,7 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
             }
             const ConnectionSettings& s = context_.connectionSettings;
             std::string name = ToNativePath(databaseFile);
-            if (s.kind != kLocalConnection && !s.host.empty()) {
+            if (s.kind != ConnectionKind::Local && !s.host.empty()) {
                 name = s.host + ":" + name;
             }
             dataSet.attach(name, connections_.connectParams());

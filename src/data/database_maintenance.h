@@ -8,8 +8,10 @@
 #include "db/database_service.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace verda {
 
@@ -34,9 +36,17 @@ public:
     /// folder's DATA/<REC>/<ROWNO> components; server kinds: from DATALIST).
     DataListPosition findDataListPosition(const std::string& folder);
 
+    /// The data check of a data set, which a higher layer gives (the
+    /// start-up: CheckDataIntegrity): (host, data folder, silent) -> nonzero
+    /// when the data set is sound.
+    using DataCheck = std::function<std::int32_t(const std::string& host, const std::string& folder,
+                                                 bool silent)>;
+    /// The check runDataCheck makes from now on; empty: none.
+    void setDataCheck(DataCheck check) { dataCheck_ = std::move(check); }
+
     /// The data check: 1 at once unless force is 1 or the operator session's
-    /// data corruption check is 1; otherwise the context's data check hook (1
-    /// when none).
+    /// data corruption check is 1; otherwise the given data check (1 when
+    /// none).
     std::int32_t runDataCheck(const std::string& host, const std::string& folder,
                               std::uint8_t force, std::uint8_t silent);
 
@@ -81,6 +91,7 @@ private:
     DatabaseConnections& connections_;
     const OperatorSession& session_;
     DbErrorReporter& reporter_;
+    DataCheck dataCheck_;
 };
 
 } // namespace verda

@@ -193,7 +193,7 @@ void DbErrorReporter::reportDbError(const ErrorReportFacts& facts, const Reporte
         fatalText = std::string(explanation) + std::string(kRestartAdvice);
     }
     if (!fatalText.empty()) {
-        if (facts.connectionKind == 0) {
+        if (facts.connectionKind == ConnectionKind::Local) {
             fatalText += kLocalKindNote;
         }
         ui_.error(fatalText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/user_interaction.h"
+#include "data/connection_settings.h"
 #include "db/db_error.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace verda {
 
@@ -28,7 +30,7 @@ struct ErrorReportFacts {
     std::string databaseName;
     std::string dataVersion;
     /// 0 local, 1 server, 2 terminal server.
-    std::uint8_t connectionKind = 0;
+    ConnectionKind connectionKind = ConnectionKind::Local;
 };
 
 /// One database failure as the client layer reports it.
@@ -63,6 +65,12 @@ public:
     /// fatalFlag belongs to the application's context and outlives the
     /// reporter; requestTerminate (may be empty) asks the application to end.
     DbErrorReporter(UserInteraction& ui, bool& fatalFlag, std::function<void()> requestTerminate);
+
+    /// How a fatal error asks the application to end from now on (empty:
+    /// it does not ask); the program that owns the message loop gives it.
+    void setTerminateRequest(std::function<void()> requestTerminate) {
+        requestTerminate_ = std::move(requestTerminate);
+    }
 
     /// Writes the two log lines to "<log folder>/ErrFbAccess.log" (appended)
     /// and "<log folder>/ErrFbAccess.txt" (replaced), then shows the fatal box

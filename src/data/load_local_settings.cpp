@@ -130,7 +130,7 @@ void LoadLocalSettings(const LocalSettingsSource& source, AppContext& context) {
     settings.password = AsciiLower(ini.readString("LOCAL", "PASSWORD"));
 
     // The connection kind is chosen only at sign-on; until then it is local.
-    settings.kind = kLocalConnection;
+    settings.kind = ConnectionKind::Local;
     settings.host.clear();
     settings.goGlobal = false;
     settings.groupNumber = 10000;

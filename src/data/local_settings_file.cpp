@@ -30,11 +30,11 @@ LocalSettingsFile::LocalSettingsFile(std::string path, ConnectionSettings& setti
                                      DbAccount defaults)
     : path_(std::move(path)), settings_(settings), defaults_(std::move(defaults)) {}
 
-std::string_view LocalSettingsFile::sectionOf(std::uint8_t kind) {
+std::string_view LocalSettingsFile::sectionOf(ConnectionKind kind) {
     switch (kind) {
-    case kServerConnection:
+    case ConnectionKind::Server:
         return "SERVER";
-    case kTerminalServerConnection:
+    case ConnectionKind::TerminalServer:
         return "SBC";
     default:
         return "LOCAL";
@@ -48,7 +48,7 @@ void LocalSettingsFile::writeSettings(int mode) {
         file.flush(FilePermissions::KeepOrOwnerOnly);
         return;
     }
-    if (settings_.kind == kLocalConnection) {
+    if (settings_.kind == ConnectionKind::Local) {
         settings_.host.clear();
     }
     file.eraseSection("DATABASE");
@@ -68,7 +68,7 @@ void LocalSettingsFile::writeSettings(int mode) {
     file.flush(FilePermissions::OwnerOnly);
 }
 
-void LocalSettingsFile::readSettings(std::uint8_t kind) {
+void LocalSettingsFile::readSettings(ConnectionKind kind) {
     const IniFile file(path_);
     const std::string_view section = sectionOf(kind);
     settings_.host = file.readString(section, "HOSTNAME", "");
@@ -94,12 +94,12 @@ std::int32_t LocalSettingsFile::readLastKind() const {
     return file.readInteger("APPLICATION", "CONNECT", 0);
 }
 
-void LocalSettingsFile::storeLastKind(std::uint8_t kind) {
-    if (kind >= 3) {
+void LocalSettingsFile::storeLastKind(ConnectionKind kind) {
+    if (ConnectionKindCode(kind) > ConnectionKindCode(ConnectionKind::TerminalServer)) {
         return;
     }
     IniFile file(path_);
-    file.writeInteger("APPLICATION", "CONNECT", kind);
+    file.writeInteger("APPLICATION", "CONNECT", ConnectionKindCode(kind));
     file.flush(FilePermissions::KeepOrOwnerOnly);
 }
 
@@ -115,15 +115,15 @@ std::string LocalSettingsFile::acceptServerDialog(std::string_view host,
     taken.goGlobal = false;
     taken.group = false;
     switch (taken.kind) {
-    case kLocalConnection:
+    case ConnectionKind::Local:
         taken.host.clear();
         break;
-    case kServerConnection:
+    case ConnectionKind::Server:
         if (TrimBlanks(taken.host).empty()) {
             return "コンピュータ名が指定されていません。\r入力してください。";
         }
         break;
-    case kTerminalServerConnection:
+    case ConnectionKind::TerminalServer:
         taken.goGlobal = true;
         if (TrimBlanks(taken.host).empty()) {
             return "コンピュータ名が指定されていません。\r";

@@ -32,7 +32,7 @@ public:
     const std::string& path() const { return path_; }
 
     /// Section of a connection kind: "LOCAL" (0), "SERVER" (1), "SBC" (2).
-    static std::string_view sectionOf(std::uint8_t kind);
+    static std::string_view sectionOf(ConnectionKind kind);
 
     /// Mode 1 writes the whole default file: erases "DATABASE" and
     /// "MAINFORM", writes "APPLICATION" (TOP 0, LEFT 0, WIDTH 1024, HEIGHT
@@ -52,14 +52,14 @@ public:
     /// connected server's answer ("READTIMEOUT", read only: 1 to 3600,
     /// otherwise kDefaultReadTimeoutSeconds). The group flag becomes false;
     /// the kind is not changed.
-    void readSettings(std::uint8_t kind);
+    void readSettings(ConnectionKind kind);
 
     /// "CONNECT" of "APPLICATION": the kind chosen at the last sign-on; 0
     /// when absent or not a number.
     std::int32_t readLastKind() const;
 
     /// Writes "CONNECT" for kinds 0 to 2; other values are ignored.
-    void storeLastKind(std::uint8_t kind);
+    void storeLastKind(ConnectionKind kind);
 
     /// The OK button of the data server settings dialog: takes the fields
     /// (host lower-cased, user upper-cased, password lower-cased, both flags

@@ -284,7 +284,7 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
     if (!standalone()) {
         return true;
     }
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
     return ReportFailures(reporter_, "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
@@ -329,7 +329,7 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
         return true;
     }
     const std::string requested = row.PASNAME;
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     if (mode == DataListLookUp::ByFolder && !LocalDataPath(requested, row)) {
         InitRow(row, "");
         return false;
@@ -404,7 +404,7 @@ void DataList::BindRow(Statement& st, const DataListRow& row) {
     st.setInt("VER_MINOR2", row.VER_MINOR2);
     st.setText("VER_TEXT", row.VER_TEXT);
     st.setInt("UPDATE_LOCK", row.UPDATE_LOCK);
-    st.setInt("GASSAN", row.GASSAN);
+    st.setInt("GASSAN", MergeKindCode(row.GASSAN));
     st.setText("DATACODE", row.DATACODE);
     st.setInt("DATA_STATUS", row.DATA_STATUS);
     st.setText("YOBI1", row.YOBI1);
@@ -420,7 +420,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
     if (row.REC == 0 || TrimBlanks(row.PASNAME).empty()) {
         return 0;
     }
-    if (row.GASSAN == kMergeDispersed) {
+    if (row.GASSAN == MergeKind::Dispersed) {
         return UpdateDataListChildRecord(row, report);
     }
     Transaction& tr = connections_.systemTransaction();
@@ -510,7 +510,7 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
     const char* message = "(子)データリストの取得に失敗しました。";
     rec.children.clear();
     rec.childCount = 0;
-    if (!standalone() || serverListMode_ || rec.row.GASSAN == kMergeNormal ||
+    if (!standalone() || serverListMode_ || rec.row.GASSAN == MergeKind::Normal ||
         !IsTopKind(rec.row.GASSAN)) {
         return true;
     }
@@ -549,7 +549,7 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
     if (!standalone() || serverListMode_ || TrimBlanks(row.PASNAME).empty()) {
         return;
     }
-    const bool child = row.GASSAN == kMergeDispersed;
+    const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
     ReportFailuresIf(
         report, reporter_, "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
@@ -613,16 +613,16 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
     row.VER_TEXT = info.version2;
     row.UPDATE_LOCK = info.updateLock;
     row.DATALOCK = 0;
-    if (info.status == kDataStatusLocked && info.opCode != 0) {
+    if (info.status == DataStatus::Locked && info.opCode != 0) {
         const std::int32_t groupBase = groupId() * 10000;
         row.DATALOCK = groupBase > 0 ? info.opCode % groupBase : info.opCode;
     }
     row.KYOYULOCK =
-        info.shareStatus == kDataStatusInUse && info.shareOpCode == context.signedOnOperator.code
+        info.shareStatus == DataStatus::InUse && info.shareOpCode == context.signedOnOperator.code
             ? 1
             : 0;
     if (row.ROWNO > 0) {
-        row.GASSAN = kMergeDispersed;
+        row.GASSAN = MergeKind::Dispersed;
     }
     const std::string name = TrimBlanks(row.ENTTEXT);
     if (name.empty() || (row.NETDRIVE == 1 && (name == kEmptyAreaName || name == kNewAreaName))) {

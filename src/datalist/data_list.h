@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/connection_settings.h"
 #include "data/data_set_state.h"
 #include "datalist/data_list_row.h"
 
@@ -38,8 +39,8 @@ public:
 
     /// 0 standalone, 1 client/server, 2 server-based; copied from the
     /// connection settings by the owner before use.
-    void setConnectionKind(std::uint8_t kind) { connectionKind_ = kind; }
-    std::uint8_t connectionKind() const { return connectionKind_; }
+    void setConnectionKind(ConnectionKind kind) { connectionKind_ = kind; }
+    ConnectionKind connectionKind() const { return connectionKind_; }
     /// In server-list mode every operation on the data list tables does
     /// nothing: reads give nothing, writes report success.
     void setServerListMode(bool on) { serverListMode_ = on; }
@@ -142,14 +143,14 @@ private:
     void readRow(const Statement& st, DataListRow& row, bool child) const;
     std::string extraConditions(bool excludeSharedLocked) const;
     void bindExtra(Statement& st) const;
-    bool standalone() const { return connectionKind_ == 0; }
+    bool standalone() const { return connectionKind_ == ConnectionKind::Local; }
     std::int32_t groupId() const;
 
     const AppContext& context_;
     DatabaseConnections& connections_;
     DbErrorReporter& reporter_;
     const OperatorSession& operatorSession_;
-    std::uint8_t connectionKind_ = 0;
+    ConnectionKind connectionKind_ = ConnectionKind::Local;
     bool serverListMode_ = false;
     DataListRowFilter rowFilter_ = DataListRowFilter::All;
     std::int32_t fiscalYearFilter_ = 0;

@@ -28,18 +28,18 @@ bool RowMatchesCondition(const DataListRow& row, const SearchCondition& c) {
         const std::string majorMinor =
             std::to_string(row.VER_MAJOR) + "." + std::to_string(row.VER_MINOR1);
         switch (c.versionMatchMode) {
-        case kVersionMajor:
+        case VersionMatchMode::Major:
             if (std::to_string(row.VER_MAJOR) != c.DATAVER) {
                 return false;
             }
             break;
-        case kVersionAtLeast:
+        case VersionMatchMode::AtLeast:
             // A text comparison: "10.0" sorts before "9.1".
             if (c.DATAVER > majorMinor) {
                 return false;
             }
             break;
-        default:
+        case VersionMatchMode::Exact:
             if (majorMinor != c.DATAVER) {
                 return false;
             }

@@ -28,7 +28,7 @@ DataListRow ReadDataListColumns(const Statement& st, bool child, RowTextReading 
     row.VER_MINOR2 = st.getInt("VER_MINOR2");
     row.VER_TEXT = text("VER_TEXT");
     row.UPDATE_LOCK = st.getInt("UPDATE_LOCK");
-    row.GASSAN = static_cast<std::uint8_t>(st.getInt("GASSAN"));
+    row.GASSAN = MergeKindFromCode(st.getInt("GASSAN"));
     row.DATACODE = text("DATACODE");
     row.DATA_STATUS = static_cast<std::uint8_t>(st.getInt("DATA_STATUS"));
     row.YOBI1 = text("YOBI1");

@@ -39,17 +39,28 @@ enum class DataListRowFilter : std::int32_t {
 };
 
 /// Merged-data kinds of a data list row (GASSAN).
-enum MergeKind : std::uint8_t {
-    kMergeNormal = 0,
-    kMergeMerged = 1,
-    kMergeMergedBranch = 2,
+enum class MergeKind : std::uint8_t {
+    Normal = 0,
+    Merged = 1,
+    MergedBranch = 2,
     /// A dispersed input data set: only ever a child of a merged row.
-    kMergeDispersed = 10,
+    Dispersed = 10,
 };
 
+/// The kind of a stored GASSAN (or GASSANKBN) code. An unknown code is kept
+/// as it stands (its low byte), so that it is shown and written back unchanged.
+constexpr MergeKind MergeKindFromCode(std::int32_t code) {
+    return static_cast<MergeKind>(static_cast<std::uint8_t>(code));
+}
+
+/// The stored code of a kind.
+constexpr std::int32_t MergeKindCode(MergeKind kind) {
+    return static_cast<std::int32_t>(kind);
+}
+
 /// True for the kinds that stand as top rows of the data list (0, 1, 2).
-inline bool IsTopKind(std::uint8_t mergeKind) {
-    return mergeKind <= kMergeMergedBranch;
+inline bool IsTopKind(MergeKind mergeKind) {
+    return MergeKindCode(mergeKind) <= MergeKindCode(MergeKind::MergedBranch);
 }
 
 /// One row of the data list (DATALIST, DATALIST_EX or CHILD_DATALIST) in
@@ -89,7 +100,7 @@ struct DataListRow {
     std::string VER_TEXT;
     /// 1: the data set must not be upgraded to a newer data version.
     std::int32_t UPDATE_LOCK = 0;
-    std::uint8_t GASSAN = kMergeNormal;
+    MergeKind GASSAN = MergeKind::Normal;
     /// Name shown in the grid; ENTTEXT when read.
     std::string displayName;
     /// 1: damaged (drawn red, cannot be chosen).

@@ -200,7 +200,7 @@ RowRefreshOutcome DataListRowRefresher::refreshStandalone(DataListEntry& entry) 
     writeInfo(folder, info);
     list_.RowFromInfo(info, row);
     list_.UpdateDataListRecord(row, false, false);
-    if (row.GASSAN == kMergeNormal) {
+    if (row.GASSAN == MergeKind::Normal) {
         if (!entry.children.empty()) {
             list_.DeleteDataListChildRecord(row, false);
             entry.children.clear();
@@ -227,7 +227,7 @@ bool DataListRowRefresher::rebuildMembers(DataListEntry& entry) {
         child.ROWNO = number;
         child.NETDRIVE = parent.NETDRIVE;
         child.UPDATE_LOCK = parent.UPDATE_LOCK;
-        child.GASSAN = kMergeDispersed;
+        child.GASSAN = MergeKind::Dispersed;
         child.PASNAME = folder;
         child.workFolder = folder;
         DataSetState info;

@@ -90,7 +90,7 @@ public:
     RowRefreshOutcome refreshChild(DataListEntry& parent, std::size_t childIndex);
 
 private:
-    bool standalone() const { return list_.connectionKind() == 0; }
+    bool standalone() const { return list_.connectionKind() == ConnectionKind::Local; }
     std::string dataFile(const std::string& folder) const;
     bool dataFileExists(const std::string& folder);
     /// Reads the state file and the facts of the folder's database into

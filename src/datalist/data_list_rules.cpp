@@ -16,7 +16,7 @@ bool IsDamagedRow(const DataListRow& row) {
 }
 
 std::string DamagedRowMessage() {
-    return "このデータは、" + DataStateName(kDataStatusDamaged) + "のため処理が行えません。";
+    return "このデータは、" + DataStateName(DataStatus::Damaged) + "のため処理が行えません。";
 }
 
 bool IsKeptOnSharedServer(const DataListRow& row) {

@@ -41,7 +41,7 @@ public:
     Rebuild(const RebuildServices& services, const DataSetRebuildTarget& target,
             UserInteraction& ui)
         : services_(services), target_(target), ui_(ui),
-          standalone_(services.context.connectionSettings.kind == kLocalConnection) {}
+          standalone_(services.context.connectionSettings.kind == ConnectionKind::Local) {}
 
     bool run();
 
@@ -168,7 +168,7 @@ bool Rebuild::run() {
         return false;
     }
     std::string question = std::string(kQuestion) + "\r\r" + kNoteDuration;
-    if (target_.status == kDataStatusDamaged) {
+    if (target_.status == DataStatus::Damaged) {
         question += std::string("\r") + kNoteDamaged;
     }
     if (!ui_.question(question)) {

@@ -41,7 +41,7 @@ struct DataSetRebuildTarget {
     DataListRow row;
     /// The data set's state; 10 (damaged) adds the second note to the
     /// question.
-    std::uint8_t status = kDataStatusClosed;
+    DataStatus status = DataStatus::Closed;
 };
 
 /// Rebuilds a data set's database ("F7:再構築" of the data details): a

@@ -6,13 +6,13 @@
 namespace verda {
 
 /// How a search condition's version text is matched against a row.
-enum VersionMatchMode : std::int32_t {
+enum class VersionMatchMode : std::int32_t {
     /// The row's "%d.%d" (major.minor1) equals the text.
-    kVersionExact = 0,
+    Exact = 0,
     /// The row's major version as decimal text equals the text.
-    kVersionMajor = 1,
+    Major = 1,
     /// The text compares not greater than the row's "%d.%d" (byte-wise).
-    kVersionAtLeast = 2,
+    AtLeast = 2,
 };
 
 /// A search condition and sort of the data list for one operator and list
@@ -37,7 +37,7 @@ struct SearchCondition {
     std::string DATAVER;
     std::string reserved1;
     /// Not stored; set only by a caller's parameters.
-    std::int32_t versionMatchMode = kVersionExact;
+    VersionMatchMode versionMatchMode = VersionMatchMode::Exact;
     /// Edition name shown for the chosen version.
     std::string SEIHINNAME;
     /// Sort column of the data selection grid (0 No, 1 code, 2 name,

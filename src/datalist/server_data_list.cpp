@@ -135,15 +135,15 @@ DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t 
     row.ROWNO = rowNo;
     row.PASNAME = folder;
     row.NETDRIVE = 1;
-    row.GASSAN = rowNo > 0 ? kMergeDispersed : kMergeNormal;
+    row.GASSAN = rowNo > 0 ? MergeKind::Dispersed : MergeKind::Normal;
     if (FileExists(JoinPath(folder, connections_.dataSetFile()))) {
         // The state file gives the facts; the database is not opened.
         const DataSetState info = stateFile_.ReadFile(folder);
         DataList list(context_, connections_, reporter_, operatorSession_);
         list.RowFromInfo(info, row);
-        row.GASSAN = rowNo > 0 ? static_cast<std::uint8_t>(kMergeDispersed) : info.mergeKind;
-        row.DATA_STATUS = info.status == kDataStatusDamaged ? 1 : 0;
-        row.KYOYULOCK = info.shareStatus == kDataStatusInUse ? 1 : 0;
+        row.GASSAN = rowNo > 0 ? MergeKind::Dispersed : MergeKindFromCode(info.mergeKind);
+        row.DATA_STATUS = info.status == DataStatus::Damaged ? 1 : 0;
+        row.KYOYULOCK = info.shareStatus == DataStatus::InUse ? 1 : 0;
     }
     if (TrimBlanks(row.ENTTEXT).empty()) {
         row.ENTTEXT = kEmptyArea;
@@ -272,7 +272,7 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
             while (st.fetch()) {
                 DataListRow child;
                 read(st, child, true);
-                child.GASSAN = kMergeDispersed;
+                child.GASSAN = MergeKind::Dispersed;
                 for (DataListEntry& parent : rows_) {
                     if (parent.row.REC == child.REC) {
                         parent.children.push_back(child);
@@ -359,7 +359,7 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
             DataListRow entry = child;
             entry.PASNAME = folder;
             entry.NETDRIVE = 1;
-            entry.GASSAN = kMergeDispersed;
+            entry.GASSAN = MergeKind::Dispersed;
             if (!updateExistingEntry(tr, "CHILD_SERVERDATALIST", drive, entry)) {
                 // The member belongs to the entry of its parent folder.
                 Statement parent(tr, "SELECT REC FROM SERVERDATALIST WHERE (DRIVELETTER="
@@ -387,8 +387,8 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
 }
 
 int ServerDataList::UpdateEntry(const DataListRow& row, bool report) {
-    return row.GASSAN == kMergeDispersed ? UpdateServerDataListChildRecord(row, report)
-                                         : UpdateServerDataListRecord(row, report);
+    return row.GASSAN == MergeKind::Dispersed ? UpdateServerDataListChildRecord(row, report)
+                                              : UpdateServerDataListRecord(row, report);
 }
 
 std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::int32_t step) {

@@ -27,7 +27,7 @@ constexpr const char* kNewArea = "新しい領域";
 constexpr const char* kInUse = "共有データは現在使用されています。";
 
 bool IsMerged(const DataListRow& row) {
-    return row.GASSAN == kMergeMerged || row.GASSAN == kMergeMergedBranch;
+    return row.GASSAN == MergeKind::Merged || row.GASSAN == MergeKind::MergedBranch;
 }
 
 /// The subfolders of a folder that hold the data set's database, by name.
@@ -61,7 +61,7 @@ std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataL
     std::string sharePath;
     list_.ConvLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
     std::int32_t rec = 0;
-    if (list_.connectionKind() == kLocalConnection) {
+    if (list_.connectionKind() == ConnectionKind::Local) {
         rec = maintenance_.findDataListPosition(workFolder).rec;
     } else {
         rec = list_.FindRecByPath(workFolder);
@@ -90,9 +90,9 @@ void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSe
     std::vector<std::string> lines = {"【データフォルダ】", "　" + serverFolder, ""};
     const std::int32_t groupBase = context_.connectionSettings.groupNumber * 10000;
     const std::int32_t holder =
-        server.status == kDataStatusDamaged ? server.opCode : server.shareOpCode;
+        server.status == DataStatus::Damaged ? server.opCode : server.shareOpCode;
     const std::string holderName =
-        server.status == kDataStatusDamaged ? server.operatorName : server.shareOperator;
+        server.status == DataStatus::Damaged ? server.operatorName : server.shareOperator;
     lines.emplace_back("【オペレータ】");
     if (holder != 0) {
         lines.push_back("　" + std::to_string(groupBase > 0 ? holder % groupBase : holder));
@@ -100,7 +100,7 @@ void SharedTransfers::showInUseBox(const std::string& serverFolder, const DataSe
     lines.emplace_back("");
     lines.emplace_back("【オペレータ名】");
     lines.push_back("　" + holderName);
-    showStateBox(lines, server.status == kDataStatusDamaged ? kSharedDamagedStop : kInUse);
+    showStateBox(lines, server.status == DataStatus::Damaged ? kSharedDamagedStop : kInUse);
 }
 
 bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
@@ -115,15 +115,15 @@ bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
         child.ROWNO = static_cast<std::int32_t>(i) + 1;
         child.GROUPID = parent.GROUPID;
         child.NETDRIVE = parent.NETDRIVE;
-        child.GASSAN = kMergeDispersed;
+        child.GASSAN = MergeKind::Dispersed;
         child.PASNAME = folders[i];
         const DataSetState state = dataSets_.readState(folders[i]);
         list_.RowFromInfo(state, child);
         child.UPDATE_LOCK = parent.UPDATE_LOCK;
-        child.GASSAN = kMergeDispersed;
+        child.GASSAN = MergeKind::Dispersed;
         child.KYOYULOCK = 0;
         child.workFolder = JoinPath(parent.workFolder, FileNamePart(folders[i]));
-        if (state.status == kDataStatusDamaged) {
+        if (state.status == DataStatus::Damaged) {
             damaged = true;
             child.DATA_STATUS = 1;
         }
@@ -159,7 +159,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
                                               : kEmptyArea;
     row.displayName = row.ENTTEXT;
     row.UPDATE_LOCK = state.updateLock;
-    row.GASSAN = state.mergeKind;
+    row.GASSAN = MergeKindFromCode(state.mergeKind);
     row.KYOYULOCK = 0;
     row.workFolder = work;
     list_.UpdateDataListRecord(row, false, true);
@@ -167,13 +167,13 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     entry.children.clear();
     entry.childCount = 0;
 
-    bool damaged = state.status == kDataStatusDamaged;
+    bool damaged = state.status == DataStatus::Damaged;
     if (!damaged && IsMerged(row)) {
         damaged = rebuildMembersFromServer(entry);
     }
     if (damaged) {
         DataSetState damage = state;
-        damage.status = kDataStatusDamaged;
+        damage.status = DataStatus::Damaged;
         showInUseBox(server, damage);
         return -1;
     }
@@ -201,7 +201,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     } else {
         try {
             DataSetState back = info.ReadFile(server);
-            back.shareStatus = kDataStatusClosed;
+            back.shareStatus = DataStatus::Closed;
             back.shareOpCode = 0;
             back.shareOperator.clear();
             if (FolderExists(server)) {
@@ -249,11 +249,12 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
     return result;
 }
 
-void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connections,
-                               DbErrorReporter& reporter, const OperatorSession& operatorSession,
+void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& context,
+                               DatabaseConnections& connections, DbErrorReporter& reporter,
+                               const OperatorSession& operatorSession,
                                DatabaseMaintenance& maintenance, DataSetSession& dataSets,
                                UserInteraction& ui) {
-    // The parts of the transfers, kept as long as the context holds them.
+    // The parts of the transfers, kept as long as the transfer holds them.
     struct Parts {
         Parts(AppContext& c, DatabaseConnections& connections, DbErrorReporter& reporter,
               const OperatorSession& operatorSession, DatabaseMaintenance& maintenance,
@@ -275,7 +276,7 @@ void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connect
     };
     auto parts = std::make_shared<Parts>(context, connections, reporter, operatorSession,
                                          maintenance, dataSets, ui);
-    SharedRowTransfers& transfers = context.sharedRowTransfers;
+    SharedRowTransfers transfers;
     transfers.rowFolders = [parts](const std::string& folder) {
         DataListEntry entry;
         std::vector<std::string> folders;
@@ -297,6 +298,7 @@ void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connect
         DataListEntry entry;
         return t.FindSharedRow(folder, entry) == 1 ? t.StoreShared(entry, silent) : 0;
     };
+    sharedData.setRowTransfers(std::move(transfers));
 }
 
 } // namespace verda

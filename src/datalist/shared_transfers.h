@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datalist/data_list.h"
+#include "datasets/shared_data.h"
 
 #include <cstdint>
 #include <string>
@@ -64,11 +65,12 @@ private:
     UserInteraction& ui_;
 };
 
-/// Installs the shared row transfers of the program context (used by the
-/// automatic receive and send of the current data set) over a data list of
-/// the program's connection kind.
-void InstallSharedRowTransfers(AppContext& context, DatabaseConnections& connections,
-                               DbErrorReporter& reporter, const OperatorSession& operatorSession,
+/// Gives sharedData (for the automatic receive and send of the current data
+/// set) the shared row transfers over a data list of the program's
+/// connection kind.
+void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& context,
+                               DatabaseConnections& connections, DbErrorReporter& reporter,
+                               const OperatorSession& operatorSession,
                                DatabaseMaintenance& maintenance, DataSetSession& dataSets,
                                UserInteraction& ui);
 

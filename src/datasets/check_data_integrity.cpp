@@ -44,7 +44,7 @@ void MarkDamaged(DatabaseConnections& connections, DatabaseMaintenance& maintena
     } catch (const std::exception&) {
         // The mark is a courtesy for the data list; the check's answer stands.
     }
-    stateFile.SetStatus(folder, kDataStatusDamaged, true);
+    stateFile.SetStatus(folder, DataStatus::Damaged, true);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ std::int32_t CheckDataIntegrity(AppContext& context, DatabaseConnections& connec
                                 const std::string& folder, bool silent) {
     context.dataCheckFlag = 0;
     const std::string path = JoinPath(folder, connections.dataSetFile());
-    const bool network = context.connectionSettings.kind != kLocalConnection && !host.empty();
+    const bool network = context.connectionSettings.kind != ConnectionKind::Local && !host.empty();
     const bool sound = network ? maintenance.validateDatabase(0, host, path)
                                : maintenance.validateDatabase(3, std::string(), path);
     if (sound) {

@@ -20,11 +20,11 @@ namespace {
 
 constexpr const char* kNoData = "このフォルダには財務データがありません。\r";
 
-bool StateAllowed(std::uint8_t kind, std::uint8_t state) {
-    if (kind == kLocalConnection) {
-        return state == kDataStatusClosed;
+bool StateAllowed(ConnectionKind kind, DataStatus state) {
+    if (kind == ConnectionKind::Local) {
+        return state == DataStatus::Closed;
     }
-    return state == kDataStatusClosed || state == kDataStatusInUse;
+    return state == DataStatus::Closed || state == DataStatus::InUse;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ DataFolderChecks::DataFolderChecks(AppContext& context, DatabaseConnections& con
 
 bool DataFolderChecks::databaseFileExists(const std::string& folder) {
     const std::string file = JoinPath(folder, connections_.dataSetFile());
-    if (context_.connectionSettings.kind == kLocalConnection) {
+    if (context_.connectionSettings.kind == ConnectionKind::Local) {
         return FileExists(file);
     }
     return maintenance_.serverFileOperation("FExist", file);
@@ -77,8 +77,8 @@ bool DataFolderChecks::markedDamagedInDataList(const std::string& folder) {
     }
 }
 
-std::string DataStateName(std::int32_t state) {
-    switch (state) {
+std::string DataStateName(DataStatus state) {
+    switch (DataStatusCode(state)) {
     case 0:
     case 1:
         return "－";
@@ -108,9 +108,9 @@ std::string DataStateName(std::int32_t state) {
 namespace {
 
 /// What the state box says in red.
-std::string DataStateSentence(std::uint8_t state, bool clearedByOption) {
+std::string DataStateSentence(DataStatus state, bool clearedByOption) {
     std::string text = "このデータは、" + DataStateName(state) + "のため処理が行えません。";
-    if (state == kDataStatusInUse) {
+    if (state == DataStatus::InUse) {
         text +=
             clearedByOption
                 ? "\r前回、異常終了した場合は --clear-state でデータの状態をクリアして下さい。"
@@ -121,9 +121,9 @@ std::string DataStateSentence(std::uint8_t state, bool clearedByOption) {
 
 } // namespace
 
-std::string DataStateMessage(std::uint8_t state, const std::string& folder,
-                             std::int32_t operatorCode, std::int32_t groupNumber,
-                             const std::string& operatorName, bool clearedByOption) {
+std::string DataStateMessage(DataStatus state, const std::string& folder, std::int32_t operatorCode,
+                             std::int32_t groupNumber, const std::string& operatorName,
+                             bool clearedByOption) {
     return DataStateSentence(state, clearedByOption) +
            DataStateDetails(folder, operatorCode, groupNumber, operatorName);
 }
@@ -165,7 +165,7 @@ std::vector<std::string> DataStateDetailLines(const std::string& folder, std::in
             "　" + operatorName};
 }
 
-Notice DataStateNotice(std::uint8_t state, const std::string& folder, std::int32_t operatorCode,
+Notice DataStateNotice(DataStatus state, const std::string& folder, std::int32_t operatorCode,
                        std::int32_t groupNumber, const std::string& operatorName,
                        bool clearedByOption) {
     return StateBoxNotice("選択データの状態",
@@ -183,20 +183,20 @@ std::string DataStateDetails(const std::string& folder, std::int32_t operatorCod
     return text;
 }
 
-std::uint8_t DataFolderChecks::checkState(const std::string& folder, bool messages) {
+DataStatus DataFolderChecks::checkState(const std::string& folder, bool messages) {
     if (!databaseFileExists(folder)) {
         if (!messages) {
-            return kDataStatusClosed;
+            return DataStatus::Closed;
         }
         ui_.warn(kNoData);
-        return kDataStatusUnknown;
+        return DataStatus::Unknown;
     }
-    const std::uint8_t kind = context_.connectionSettings.kind;
-    if (kind != kLocalConnection && markedDamagedInDataList(folder)) {
-        return kDataStatusDamaged;
+    const ConnectionKind kind = context_.connectionSettings.kind;
+    if (kind != ConnectionKind::Local && markedDamagedInDataList(folder)) {
+        return DataStatus::Damaged;
     }
     const DataSetState rec = dataSets_.readState(folder);
-    if (rec.status == kDataStatusUnknown || rec.status == kDataStatusDamaged ||
+    if (rec.status == DataStatus::Unknown || rec.status == DataStatus::Damaged ||
         StateAllowed(kind, rec.status) || !messages) {
         return rec.status;
     }
@@ -209,7 +209,7 @@ std::uint8_t DataFolderChecks::checkState(const std::string& folder, bool messag
 DataFolderCheck DataFolderChecks::checkFolder(const std::string& folder) {
     DataFolderCheck check;
     if (TrimBlanks(folder).empty()) {
-        check.result = -2;
+        check.result = FolderCheckResult::EmptyFolder;
         return check;
     }
     if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
@@ -219,32 +219,33 @@ DataFolderCheck DataFolderChecks::checkFolder(const std::string& folder) {
         return check;
     }
     AppContext& context = context_;
-    const std::uint8_t kind = context.connectionSettings.kind;
+    const ConnectionKind kind = context.connectionSettings.kind;
     try {
         check.state = checkState(folder, true);
         if (!StateAllowed(kind, check.state)) {
             // State 0 follows the missing-data warning or the report of a
             // failed connection; only a damaged state passes silently.
-            check.reported = check.state != kDataStatusDamaged;
-            check.result = context.dataCheckFlag == 1 ? -3 : -1;
+            check.reported = check.state != DataStatus::Damaged;
+            check.result = context.dataCheckFlag == 1 ? FolderCheckResult::Damaged
+                                                      : FolderCheckResult::Refused;
             return check;
         }
         if (databaseFileExists(folder)) {
-            check.result = 1;
+            check.result = FolderCheckResult::Usable;
             return check;
         }
-        if (kind != kLocalConnection) {
+        if (kind != ConnectionKind::Local) {
             ui_.warn(kNoData);
             check.reported = true;
-            check.result = -1;
+            check.result = FolderCheckResult::Refused;
             return check;
         }
-        check.result = 0;
+        check.result = FolderCheckResult::NoDataFile;
         return check;
     } catch (const std::exception&) {
         const std::int32_t sound =
             maintenance_.runDataCheck(context.connectionSettings.host, folder, 0, 1);
-        check.result = sound != 0 ? -1 : -3;
+        check.result = sound != 0 ? FolderCheckResult::Refused : FolderCheckResult::Damaged;
         return check;
     }
 }

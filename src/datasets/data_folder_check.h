@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/data_set_state.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,14 +15,24 @@ class DataSetSession;
 class UserInteraction;
 struct Notice;
 
+/// What the check of a chosen data folder found.
+enum class FolderCheckResult : std::int8_t {
+    Usable = 1,
+    /// No database file in the folder.
+    NoDataFile = 0,
+    Refused = -1,
+    /// The folder text is empty.
+    EmptyFolder = -2,
+    /// Refused as damaged (the last data check found damage).
+    Damaged = -3,
+};
+
 /// The outcome of checking a chosen data folder before it becomes current.
 struct DataFolderCheck {
-    /// 1 usable; 0 no database file in the folder; -1 refused; -2 empty
-    /// folder text; -3 refused as damaged (the last data check found damage).
-    std::int8_t result = -1;
+    FolderCheckResult result = FolderCheckResult::Refused;
     /// The folder's state code (0 to 10) as its state information gave it;
     /// 0 when it was not read.
-    std::uint8_t state = 0;
+    DataStatus state = DataStatus::Unknown;
     /// A message about the refusal has been shown.
     bool reported = false;
 };
@@ -44,15 +56,16 @@ public:
     /// box. In the client/server kinds a folder whose data list row is marked
     /// damaged (DATA_STATUS 1) has state 10, as the state file says it in
     /// standalone operation. Returns the state code.
-    std::uint8_t checkState(const std::string& folder, bool messages);
+    DataStatus checkState(const std::string& folder, bool messages);
 
     /// The folder check of a selection for another program (processing type
-    /// 3), with messages: an empty folder gives -2; a folder whose path holds
-    /// a character the databases cannot hold -1 after the error naming it
-    /// (DatabaseFolderProblem, "データフォルダ"); a state that is not
-    /// allowed -1, or -3 when the data check found damage; otherwise 1 when
-    /// the database file exists (client/server: the server says so through
-    /// "FExist", else the warning and -1) and 0 when not. An error raised by
+    /// 3), with messages: an empty folder gives EmptyFolder; a folder whose
+    /// path holds a character the databases cannot hold Refused after the
+    /// error naming it (DatabaseFolderProblem, "データフォルダ"); a state that
+    /// is not allowed Refused, or Damaged when the data check found damage;
+    /// otherwise Usable when the database file exists (client/server: the
+    /// server says so through "FExist", else the warning and Refused) and
+    /// NoDataFile when not. An error raised by
     /// the check runs the data check: a sound answer counts as refused,
     /// damage as damaged.
     DataFolderCheck checkFolder(const std::string& folder);
@@ -73,9 +86,9 @@ private:
 /// abnormal end (naming the 情報 button, or --clear-state when
 /// clearedByOption); then the folder, the locking operator's code (without
 /// the group part) and name as detail lines.
-std::string DataStateMessage(std::uint8_t state, const std::string& folder,
-                             std::int32_t operatorCode, std::int32_t groupNumber,
-                             const std::string& operatorName, bool clearedByOption = false);
+std::string DataStateMessage(DataStatus state, const std::string& folder, std::int32_t operatorCode,
+                             std::int32_t groupNumber, const std::string& operatorName,
+                             bool clearedByOption = false);
 
 /// The detail lines of the state box: the folder, the operator's code
 /// (without the group part) and name, each under its heading, beginning
@@ -97,13 +110,13 @@ std::vector<std::string> DataStateDetailLines(const std::string& folder, std::in
 
 /// The state box "選択データの状態" of a state that does not allow the
 /// choice: the detail lines and the text of `DataStateMessage` in red.
-Notice DataStateNotice(std::uint8_t state, const std::string& folder, std::int32_t operatorCode,
+Notice DataStateNotice(DataStatus state, const std::string& folder, std::int32_t operatorCode,
                        std::int32_t groupNumber, const std::string& operatorName,
                        bool clearedByOption = false);
 
 /// The display name of a data state: "－" (0, 1), "使用中", "データロック中",
 /// "保存中", "復元中", "コピー中", "貼り付け中", "削除中", "新規作成中", "破損"
 /// (2 to 10), "状態不明" for any other code.
-std::string DataStateName(std::int32_t state);
+std::string DataStateName(DataStatus state);
 
 } // namespace verda

@@ -57,10 +57,10 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
             const bool factsRead = info.GetDataInfoRec(f, rec);
             // A working copy fetched from the shared server stays marked so.
             DataSetStateFile::KeepFileOnlyFacts(info.ReadFile(f), rec);
-            rec.status = kDataStatusInUse;
+            rec.status = DataStatus::InUse;
             rec.opCode = context_.signedOnOperator.code;
             rec.operatorName = context_.signedOnOperator.name;
-            if (context_.connectionSettings.kind == kLocalConnection) {
+            if (context_.connectionSettings.kind == ConnectionKind::Local) {
                 info.WriteIniFile(f, rec,
                                   factsRead ? DataSetStateFile::Section::All
                                             : DataSetStateFile::Section::DataSts);
@@ -93,8 +93,8 @@ bool DataSetSession::disconnect(const std::string& folder, bool writeStatus) {
         DataSetState rec = DataSetStateFile::Clear();
         const bool factsRead = stateFile_.GetDataInfoRec(f, rec);
         DataSetStateFile::KeepFileOnlyFacts(stateFile_.ReadFile(f), rec);
-        rec.status = kDataStatusClosed;
-        if (context_.connectionSettings.kind == kLocalConnection) {
+        rec.status = DataStatus::Closed;
+        if (context_.connectionSettings.kind == ConnectionKind::Local) {
             try {
                 stateFile_.WriteIniFile(f, rec,
                                         factsRead ? DataSetStateFile::Section::All
@@ -117,7 +117,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
         return rec;
     }
     const ConnectionSettings& s = context_.connectionSettings;
-    if (s.kind == kLocalConnection) {
+    if (s.kind == ConnectionKind::Local) {
         const bool database = FileExists(JoinPath(folder, connections_.dataSetFile()));
         const bool info = FileExists(stateFile_.iniPath(folder));
         if (!database && !info) {
@@ -126,7 +126,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
         if (database && !info) {
             // Opening and closing the data set writes its state file.
             if (!connect(s.host, folder, true)) {
-                rec.status = kDataStatusUnknown;
+                rec.status = DataStatus::Unknown;
                 return rec;
             }
             disconnect(folder, true);
@@ -160,7 +160,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
             st.setInt("GROUPID", s.groupNumber);
             st.open();
             if (st.fetch()) {
-                rec.status = kDataStatusLocked;
+                rec.status = DataStatus::Locked;
                 rec.opCode = s.groupNumber * 10000 + st.getInt("DATALOCK");
                 rec.operatorName = st.getText("OPNAME");
                 rec.dataListName = st.getText("ENTTEXT");
@@ -193,7 +193,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
     }
 
     if (!connect(s.host, folder, false)) {
-        rec.status = kDataStatusUnknown;
+        rec.status = DataStatus::Unknown;
         return rec;
     }
     stateFile_.GetDataInfoRec(folder, rec);

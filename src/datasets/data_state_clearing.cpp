@@ -27,7 +27,7 @@ std::int32_t WithinGroup(std::int32_t code, std::int32_t groupNumber) {
 
 bool MayClearDataState(const AppContext& context, DataSetSettingsReader& settingsReader,
                        const DataSetState& state) {
-    if (state.status == kDataStatusClosed) {
+    if (state.status == DataStatus::Closed) {
         return false;
     }
     if (settingsReader.isPrivilegedOperator()) {
@@ -52,10 +52,10 @@ bool ClearDataState(const AppContext& context, DatabaseConnections& connections,
                     const std::string& folder) {
     const char* message = "データの状態のクリアに失敗しました。";
     const ConnectionSettings& s = context.connectionSettings;
-    if (s.kind == kLocalConnection) {
+    if (s.kind == ConnectionKind::Local) {
         try {
             DataSetState rec = stateFile.ReadFile(folder);
-            rec.status = kDataStatusClosed;
+            rec.status = DataStatus::Closed;
             rec.opCode = 0;
             rec.operatorName.clear();
             stateFile.WriteIniFile(folder, rec, DataSetStateFile::Section::DataSts);

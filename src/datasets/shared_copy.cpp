@@ -18,12 +18,6 @@
 
 namespace verda {
 
-namespace {
-
-constexpr std::uint8_t kDataStatusCopying = 7;
-
-} // namespace
-
 SharedCopies::SharedCopies(const AppContext& context, DatabaseConnections& connections,
                            DataSetSession& dataSets, DbErrorReporter& reporter, UserInteraction& ui)
     : context_(context), connections_(connections), dataSets_(dataSets), reporter_(reporter),
@@ -45,7 +39,7 @@ void SharedCopies::changeState(const std::string& folder,
     }
 }
 
-void SharedCopies::setStatus(const std::string& folder, std::uint8_t status, bool withOperator) {
+void SharedCopies::setStatus(const std::string& folder, DataStatus status, bool withOperator) {
     const SignedOnOperator& op = context_.signedOnOperator;
     changeState(folder, [&](DataSetState& rec) {
         rec.status = status;
@@ -54,8 +48,7 @@ void SharedCopies::setStatus(const std::string& folder, std::uint8_t status, boo
     });
 }
 
-void SharedCopies::setShareStatus(const std::string& folder, std::uint8_t status,
-                                  bool withOperator) {
+void SharedCopies::setShareStatus(const std::string& folder, DataStatus status, bool withOperator) {
     const SignedOnOperator& op = context_.signedOnOperator;
     changeState(folder, [&](DataSetState& rec) {
         rec.shareStatus = status;
@@ -94,14 +87,14 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
         return 0;
     }
     const DataSetState server = dataSets_.readState(serverFolder);
-    if (server.status == kDataStatusDamaged) {
+    if (server.status == DataStatus::Damaged) {
         if (silent) {
             return -1;
         }
         throw SharedCopyError(kSharedDamagedStop);
     }
     const bool serverThere = FolderExists(serverFolder);
-    if (server.shareStatus == kDataStatusInUse) {
+    if (server.shareStatus == DataStatus::InUse) {
         // Taken out to a computer: the files come along, the marks stay.
         if (serverThere) {
             copyFiles(serverFolder, workFolder);
@@ -116,19 +109,19 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
         }
         return 0;
     }
-    setStatus(serverFolder, kDataStatusCopying, true);
+    setStatus(serverFolder, DataStatus::Pasting, true);
     const bool copied = copyFiles(serverFolder, workFolder);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (!copied) {
         // Nothing was taken out: the server copy is free again.
-        setStatus(serverFolder, kDataStatusClosed, false);
+        setStatus(serverFolder, DataStatus::Closed, false);
         return 0;
     }
-    setStatus(workFolder, kDataStatusClosed, false);
-    setStatus(serverFolder, kDataStatusClosed, false);
-    setShareStatus(workFolder, kDataStatusInUse, true);
-    if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != kDataStatusInUse) {
-        setShareStatus(serverFolder, kDataStatusInUse, true);
+    setStatus(workFolder, DataStatus::Closed, false);
+    setStatus(serverFolder, DataStatus::Closed, false);
+    setShareStatus(workFolder, DataStatus::InUse, true);
+    if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != DataStatus::InUse) {
+        setShareStatus(serverFolder, DataStatus::InUse, true);
     }
     return 1;
 }
@@ -140,22 +133,22 @@ std::int32_t SharedCopies::store(const std::string& serverFolder, const std::str
     }
     bool serverWritable = true;
     try {
-        if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != kDataStatusClosed) {
-            setShareStatus(serverFolder, kDataStatusClosed, false);
+        if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != DataStatus::Closed) {
+            setShareStatus(serverFolder, DataStatus::Closed, false);
         }
-        setStatus(serverFolder, kDataStatusCopying, true);
+        setStatus(serverFolder, DataStatus::Pasting, true);
     } catch (const SharedCopyError&) {
         serverWritable = false;
     }
-    setShareStatus(workFolder, kDataStatusClosed, false);
+    setShareStatus(workFolder, DataStatus::Closed, false);
     if (!serverWritable && !silent) {
         ui_.inform("共有サーバー上のデータ領域が削除された可能性があります。\r"
                    "現在の領域設定情報でデータ領域を作成します。");
     }
     const bool copied = copyFiles(workFolder, serverFolder);
-    setStatus(workFolder, kDataStatusClosed, false);
+    setStatus(workFolder, DataStatus::Closed, false);
     if (copied || FolderExists(serverFolder)) {
-        setStatus(serverFolder, kDataStatusClosed, false);
+        setStatus(serverFolder, DataStatus::Closed, false);
     }
     return copied ? 1 : 0;
 }

@@ -70,8 +70,8 @@ public:
 
 private:
     void changeState(const std::string& folder, const std::function<void(DataSetState&)>& change);
-    void setStatus(const std::string& folder, std::uint8_t status, bool withOperator);
-    void setShareStatus(const std::string& folder, std::uint8_t status, bool withOperator);
+    void setStatus(const std::string& folder, DataStatus status, bool withOperator);
+    void setShareStatus(const std::string& folder, DataStatus status, bool withOperator);
 
     const AppContext& context_;
     DatabaseConnections& connections_;

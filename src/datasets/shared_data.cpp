@@ -31,7 +31,7 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
     if (TrimBlanks(folder).empty()) {
         return info;
     }
-    if (settings.kind != kLocalConnection) {
+    if (settings.kind != ConnectionKind::Local) {
         info.ok = true;
         return info;
     }
@@ -145,7 +145,7 @@ void SharedDataTransfer::reportConversionFailure(std::string_view message) {
 
 std::int32_t SharedDataTransfer::receive(bool autoFlag) {
     AppContext& context = context_;
-    if (context.connectionSettings.kind != kLocalConnection) {
+    if (context.connectionSettings.kind != ConnectionKind::Local) {
         return 1;
     }
     const std::string folder = context.currentDataSet.dataFolder;
@@ -166,7 +166,7 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
         const TransferProgress progress(ui_, "共有データ受信中", "共有データから受信中…");
         try {
             ui_.runWork([&] {
-                const auto& fetch = context.sharedRowTransfers.fetch;
+                const auto& fetch = rowTransfers_.fetch;
                 result = fetch ? fetch(folder, true) : 0;
             });
         } catch (const std::exception& e) {
@@ -191,7 +191,7 @@ std::int32_t SharedDataTransfer::receive(bool autoFlag) {
 
 std::int32_t SharedDataTransfer::send(bool autoFlag) {
     AppContext& context = context_;
-    if (context.connectionSettings.kind != kLocalConnection ||
+    if (context.connectionSettings.kind != ConnectionKind::Local ||
         context.currentDataSet.dataFolder.empty()) {
         return 1;
     }
@@ -210,7 +210,7 @@ std::int32_t SharedDataTransfer::send(bool autoFlag) {
     if (info.netDrive != 1 || info.shareLock != 1) {
         return 1;
     }
-    const SharedRowTransfers& transfers = context.sharedRowTransfers;
+    const SharedRowTransfers& transfers = rowTransfers_;
     const TransferProgress progress(ui_, "共有データ送信中", "共有データへ送信中…");
     try {
         bool damaged = false;

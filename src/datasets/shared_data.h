@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace verda {
 
@@ -12,6 +15,20 @@ class DatabaseConnections;
 class DatabaseMaintenance;
 class DbErrorReporter;
 class UserInteraction;
+
+/// The data list's shared transfers of the row a working folder belongs
+/// to, given by the program that owns a data list (each may be empty).
+struct SharedRowTransfers {
+    /// The working folders of the folder's row and of its members, the row's
+    /// first; empty when the folder has no row.
+    std::function<std::vector<std::string>(const std::string& folder)> rowFolders;
+    /// Fetches the folder's row from the shared server: 1 fetched, 0 not (or
+    /// no row), -1 in use or damaged. May throw with a message.
+    std::function<std::int32_t(const std::string& folder, bool silent)> fetch;
+    /// Stores the folder's row back: 1 stored, 0 not (or no row), -1 in use.
+    /// May throw with a message.
+    std::function<std::int32_t(const std::string& folder, bool silent)> store;
+};
 
 /// A working folder's place on the shared server, as the data list knows it.
 struct SharePathInfo {
@@ -90,6 +107,10 @@ public:
     /// the way is shown as a warning (0).
     std::int32_t send(bool autoFlag);
 
+    /// The transfers of a data list row that receive and send use from now
+    /// on; without them nothing is fetched or stored.
+    void setRowTransfers(SharedRowTransfers transfers) { rowTransfers_ = std::move(transfers); }
+
 private:
     /// The error naming the data list's folder that stops the comparison,
     /// when there is one; else the warning message.
@@ -100,6 +121,7 @@ private:
     DatabaseMaintenance& maintenance_;
     DbErrorReporter& reporter_;
     UserInteraction& ui_;
+    SharedRowTransfers rowTransfers_;
 };
 
 } // namespace verda

@@ -52,9 +52,10 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc, const ExportReque
     }
     switch (maker.status()) {
     case DepreciationItemMaker::Status::LoadFailed:
-        throw ExportError("科目の集計処理に失敗しました。", 1);
+        throw ExportError("科目の集計処理に失敗しました。", ExportErrorCode::StatementNotLoaded);
     case DepreciationItemMaker::Status::EmptyPrintName:
-        throw ExportError("決算書項目で空の印刷名称が存在します。", 2);
+        throw ExportError("決算書項目で空の印刷名称が存在します。",
+                          ExportErrorCode::EmptyPrintName);
     case DepreciationItemMaker::Status::NotLoaded:
     case DepreciationItemMaker::Status::Done:
         break;

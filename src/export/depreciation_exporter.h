@@ -20,8 +20,8 @@ public:
 
     /// Loads the schedule of the conditions' statement form and writes DATA;
     /// the request's schedule, when there is one, is filled with the rows and
-    /// items written. Throws ExportError code 1 when the statement could not
-    /// be loaded completely and code 4 for an asset without acquisition
+    /// items written. Throws ExportError StatementNotLoaded when the statement could not
+    /// be loaded completely and UndatedAssets for an asset without acquisition
     /// date.
     void SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) override;
 

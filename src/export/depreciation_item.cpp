@@ -219,7 +219,7 @@ void UndatedAssets::ThrowIfAny() const {
     if (count_ > kNamed) {
         detail += "\rほか" + std::to_string(count_ - kNamed) + "件";
     }
-    throw ExportError("取得年月が設定されていません。", 4, detail);
+    throw ExportError("取得年月が設定されていません。", ExportErrorCode::UndatedAssets, detail);
 }
 
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,

@@ -85,7 +85,7 @@ public:
     /// True when the row has no acquisition date; it is then counted.
     bool Add(const ScheduleRow& row);
     bool any() const { return count_ > 0; }
-    /// Throws ExportError (code 4) naming them, when there were any.
+    /// Throws ExportError (UndatedAssets) naming them, when there were any.
     void ThrowIfAny() const;
 
 private:
@@ -96,7 +96,7 @@ private:
 
 /// All items of the DATA block: the main rows in order (without a summary
 /// row named "(明細は別途保管)"), then the small-asset item when there are
-/// small assets. Throws ExportError (code 4, see UndatedAssets) when rows
+/// small assets. Throws ExportError (UndatedAssets) when rows
 /// lack an acquisition date.
 std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows,
                                                     const ScheduleRows& smallAssetRows,
@@ -151,7 +151,7 @@ public:
     Money AddSmallAsset(const ScheduleRow& row);
 
     /// Writes the small-asset item when there were small assets. Throws
-    /// ExportError (code 4) when rows lacked an acquisition date (no item is
+    /// ExportError (UndatedAssets) when rows lacked an acquisition date (no item is
     /// written after the first of them; the file is not kept).
     void Finish();
 

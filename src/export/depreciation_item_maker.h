@@ -37,7 +37,7 @@ public:
     ~DepreciationItemMaker();
 
     /// Loads the statement and builds the items with the period start and
-    /// the depreciation rounding of the facts. Throws ExportError (code 4)
+    /// the depreciation rounding of the facts. Throws ExportError (UndatedAssets)
     /// for an asset without acquisition date; database errors propagate.
     void Load();
 

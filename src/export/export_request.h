@@ -14,7 +14,7 @@ class ScheduleReport;
 /// Result of an export run.
 enum class ExportResult : std::int32_t {
     Success = 1,
-    /// Ended with a notice (export error codes 6 and 16); nothing written.
+    /// Ended with a notice (an export error that is a notice); nothing written.
     Notice = 3,
     /// Failed with an export error; nothing written.
     Failed = 4,

@@ -71,8 +71,8 @@ void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc,
             return;
         }
     }
-    throw ExportError("業務Prefixが条件に加えられていません。", 256,
-                      "SetBasicNode(BASICﾉｰﾄﾞを作成)");
+    throw ExportError("業務Prefixが条件に加えられていません。",
+                      ExportErrorCode::UnknownBusinessPrefix, "SetBasicNode(BASICﾉｰﾄﾞを作成)");
 }
 
 void LinkageExporter::ReportAssetsDone(std::int64_t count) {
@@ -113,7 +113,7 @@ ExportOutcome LinkageExporter::RunExport(const ExportRequest& request, UserInter
         }
         return outcome;
     } catch (const ExportError& e) {
-        const bool notice = e.code() == 6 || e.code() == 16;
+        const bool notice = IsNotice(e.code());
         ui.ask({notice ? MessageKind::Information : MessageKind::Error,
                 std::string(e.what()) + "\r" + e.detail() + "\r",
                 Buttons::Ok,

@@ -27,7 +27,7 @@ public:
     /// Creates the root REPORT and the SYSTEM block.
     void SetSystemNode(XmlDocumentWriter& doc) const;
     /// Writes the BASIC block of the conditions below the root. Throws
-    /// ExportError (code 256) for a business prefix or function id without a
+    /// ExportError (UnknownBusinessPrefix) for a business prefix or function id without a
     /// BASIC form.
     void SetBasicNode(XmlDocumentWriter& doc, const ExportConditions& conditions) const;
     /// Writes the body of the request below the root (`AddNode` without a

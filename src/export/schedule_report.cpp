@@ -585,7 +585,7 @@ ScheduleReport BuildScheduleReport(Transaction& dataSetTransaction, DbErrorRepor
     DepreciationItemMaker maker(dataSetTransaction, reporter, facts);
     maker.Stream(report);
     if (maker.status() == DepreciationItemMaker::Status::LoadFailed) {
-        throw ExportError("科目の集計処理に失敗しました。", 1);
+        throw ExportError("科目の集計処理に失敗しました。", ExportErrorCode::StatementNotLoaded);
     }
     if (const StatementLoader* loader = maker.loader()) {
         try {

@@ -283,7 +283,7 @@ std::string_view StatementFormName(StatementForm form);
 /// Builds the schedule of the data set open in dataSetTransaction's
 /// connection without writing a file: the statement of `facts` is loaded
 /// with the same loader and item writer as the export. Throws ExportError
-/// (code 1) when the load failed; an asset without acquisition date gives
+/// (StatementNotLoaded) when the load failed; an asset without acquisition date gives
 /// the report's `problem()`. Database errors propagate. `progress` gets the
 /// count of register rows done.
 ScheduleReport BuildScheduleReport(Transaction& dataSetTransaction, DbErrorReporter& reporter,

@@ -78,8 +78,8 @@ std::string DataDetailsModel::KindName(std::int32_t dataKbn, std::int32_t codeKb
 void DataDetailsModel::prepare(const DataDetailsInput& input) {
     input_ = input;
     info_ = DataSetStateFile::Clear();
-    info_.status = kDataStatusUnknown;
-    const bool standalone = services_.context.connectionSettings.kind == kLocalConnection;
+    info_.status = DataStatus::Unknown;
+    const bool standalone = services_.context.connectionSettings.kind == ConnectionKind::Local;
     const std::string dataFile = JoinPath(input_.folder, services_.connections.dataSetFile());
     const bool present =
         !TrimBlanks(input_.folder).empty() &&
@@ -91,20 +91,20 @@ void DataDetailsModel::prepare(const DataDetailsInput& input) {
     const DataListRow& row = input_.row;
     const bool named = !TrimBlanks(row.SHOUGOU).empty();
     // A damaged data set offers no OK, so nothing typed could be kept.
-    readOnly_ = input_.readOnly || info_.status == kDataStatusUnknown ||
-                info_.status == kDataStatusLocked || info_.status == kDataStatusDamaged || !named;
+    readOnly_ = input_.readOnly || info_.status == DataStatus::Unknown ||
+                info_.status == DataStatus::Locked || info_.status == DataStatus::Damaged || !named;
     output_.clearState = false;
     output_.rebuilt = false;
     if (input_.mode == 0) {
         rebuildAllowed_ = named && ((row.NETDRIVE == 0 && row.KYOYULOCK == 0) ||
                                     (row.NETDRIVE == 1 && row.KYOYULOCK == 1));
     } else {
-        rebuildAllowed_ = named && info_.shareStatus == kDataStatusClosed;
+        rebuildAllowed_ = named && info_.shareStatus == DataStatus::Closed;
     }
     clearOffered_ = false;
     rightsCheckOff_ = false;
     try {
-        clearOffered_ = info_.status != kDataStatusClosed &&
+        clearOffered_ = info_.status != DataStatus::Closed &&
                         MayClearDataState(services_.context, services_.settingsReader, info_);
         rightsCheckOff_ = services_.variables.systemIniValue(20) == 1;
     } catch (const std::exception&) {
@@ -139,7 +139,7 @@ std::string DataDetailsModel::tradeNameText() const {
 }
 
 std::string DataDetailsModel::kanaText() const {
-    return info_.status == kDataStatusLocked ? "-" : OrNotSet(info_.kana);
+    return info_.status == DataStatus::Locked ? "-" : OrNotSet(info_.kana);
 }
 
 std::string DataDetailsModel::nameBoxText() const {
@@ -168,7 +168,7 @@ std::string DataDetailsModel::personInChargeText() const {
 }
 
 std::string DataDetailsModel::departmentsText() const {
-    if (info_.status == kDataStatusLocked) {
+    if (info_.status == DataStatus::Locked) {
         return "-";
     }
     if (info_.bumon == 1) {
@@ -181,19 +181,19 @@ std::string DataDetailsModel::departmentsText() const {
 }
 
 std::string DataDetailsModel::branchesText() const {
-    if (info_.status == kDataStatusLocked) {
+    if (info_.status == DataStatus::Locked) {
         return "-";
     }
     return info_.siten == 1 ? Format("%d支店設定", info_.sitenCnt) : std::string(kNotSet);
 }
 
 std::string DataDetailsModel::journalCountText() const {
-    return info_.status == kDataStatusLocked ? std::string("-件")
-                                             : Format("%d件", info_.journalCount);
+    return info_.status == DataStatus::Locked ? std::string("-件")
+                                              : Format("%d件", info_.journalCount);
 }
 
 bool DataDetailsModel::okVisible() const {
-    if (info_.status == kDataStatusUnknown || info_.status == kDataStatusDamaged) {
+    if (info_.status == DataStatus::Unknown || info_.status == DataStatus::Damaged) {
         return false;
     }
     return !(readOnly_ && !clearOffered_);

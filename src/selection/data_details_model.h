@@ -66,8 +66,8 @@ public:
     /// Not for a folder without data (nothing to clear, no OK) nor for a
     /// damaged data set (rebuilt instead).
     bool clearStateOffered() const {
-        return clearOffered_ && info_.status != kDataStatusDamaged &&
-               info_.status != kDataStatusUnknown;
+        return clearOffered_ && info_.status != DataStatus::Damaged &&
+               info_.status != DataStatus::Unknown;
     }
     bool updateLockChecked() const { return input_.updateLock == 1; }
     /// "現在、オペレータ毎のデータ選択は制限されていません。" and its picture.

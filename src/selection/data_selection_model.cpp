@@ -70,7 +70,7 @@ DataSelectionModel::DataSelectionModel(const SelectionServices& services, UserIn
 }
 
 bool DataSelectionModel::standalone() const {
-    return services_.context.connectionSettings.kind == kLocalConnection;
+    return services_.context.connectionSettings.kind == ConnectionKind::Local;
 }
 
 void DataSelectionModel::SetParams(const ParameterLines& lines) {
@@ -91,9 +91,9 @@ void DataSelectionModel::SetParams(const ParameterLines& lines) {
         // With several version keys the last of DataVer, DataVerMajor,
         // DataVerMore wins.
         const std::pair<const char*, VersionMatchMode> keys[] = {
-            {"DataVer", kVersionExact},
-            {"DataVerMajor", kVersionMajor},
-            {"DataVerMore", kVersionAtLeast},
+            {"DataVer", VersionMatchMode::Exact},
+            {"DataVerMajor", VersionMatchMode::Major},
+            {"DataVerMore", VersionMatchMode::AtLeast},
         };
         for (const auto& [key, mode] : keys) {
             if (std::optional<std::string> value = ParameterValue(lines, key)) {
@@ -239,7 +239,7 @@ std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int c
     case 12:
         return std::to_string(row.UPDATE_LOCK);
     case 13:
-        return std::to_string(row.GASSAN);
+        return std::to_string(MergeKindCode(row.GASSAN));
     case 14:
         return std::to_string(grid.entry);
     case 15:
@@ -305,22 +305,22 @@ SharedTransfers DataSelectionModel::transfers() {
                            services_.dataSets, copies_, serverList_, list_, ui_);
 }
 
-std::uint8_t DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
+DataStatus DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
     return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
                             services_.dataSets, ui_)
         .checkState(folder, messages);
 }
 
-std::int8_t DataSelectionModel::CheckDataFolder(const std::string& folder) {
+FolderCheckResult DataSelectionModel::CheckDataFolder(const std::string& folder) {
     if (TrimBlanks(folder).empty()) {
         if (processingType_ == 3) {
-            return -2;
+            return FolderCheckResult::EmptyFolder;
         }
         throw SelectionError("データフォルダパスが不正です。\r処理を中止します。");
     }
     // Choosing an empty target place tests the folder the other way round.
     if (processingType_ == 2 || processingType_ == 4) {
-        return fileExists(folder) ? 1 : 0;
+        return fileExists(folder) ? FolderCheckResult::Usable : FolderCheckResult::NoDataFile;
     }
     return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
                             services_.dataSets, ui_)
@@ -458,15 +458,16 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     const std::int32_t groupBase = group * 10000;
     const std::int32_t me = context.signedOnOperator.code;
     const std::int32_t myNumber = groupBase > 0 ? me % groupBase : me;
-    const std::uint8_t state = CheckDataState(folder, false);
-    if (state != kDataStatusUnknown && state != kDataStatusClosed && state != kDataStatusLocked) {
+    const DataStatus state = CheckDataState(folder, false);
+    if (state != DataStatus::Unknown && state != DataStatus::Closed &&
+        state != DataStatus::Locked) {
         const DataSetState info = services_.dataSets.readState(folder);
         ui_.notify(DataStateNotice(state, folder, info.opCode, group, info.operatorName));
         return false;
     }
-    if (state == kDataStatusLocked) {
+    if (state == DataStatus::Locked) {
         const DataSetState info = services_.dataSets.readState(folder);
-        if (info.status == kDataStatusLocked && info.opCode != me) {
+        if (info.status == DataStatus::Locked && info.opCode != me) {
             ui_.notify(StateBoxNotice(
                 "ロックデータの状態",
                 DataStateDetailLines(folder, info.opCode, group, info.operatorName),
@@ -480,7 +481,7 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     return list_.UpdateDataListRecord(row, false, true) == 1;
 }
 
-int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
+FolderCheckResult DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     AppContext& context = services_.context;
     context.dataCheckFlag = 0;
     DataListRow& row = RowOf(grid);
@@ -489,7 +490,7 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     if (IsKeptOnSharedServer(row) && !context.sharedAutoTransfer) {
         ui_.inform(KeptOnSharedServerMessage());
         candidateFolder_.clear();
-        return -1;
+        return FolderCheckResult::Refused;
     }
     // With the automatic fetch, a row kept on the server whose working copy
     // is not on this computer yet is checked on the server: the fetch after
@@ -498,28 +499,28 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     const bool onServer = IsKeptOnSharedServer(row) && !fileExists(candidateFolder_) &&
                           !TrimBlanks(row.PASNAME).empty();
     const std::string checked = onServer ? row.PASNAME : candidateFolder_;
-    std::int8_t result = 0;
+    FolderCheckResult result = FolderCheckResult::NoDataFile;
     try {
         result = CheckDataFolder(checked);
     } catch (const std::exception&) {
         result =
             services_.maintenance.runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
-                ? -1
-                : -3;
+                ? FolderCheckResult::Refused
+                : FolderCheckResult::Damaged;
     }
-    if (onServer && result == 0) {
+    if (onServer && result == FolderCheckResult::NoDataFile) {
         // No data set is made on the shared server from here.
-        result = -1;
+        result = FolderCheckResult::Refused;
     }
     switch (result) {
-    case -3:
+    case FolderCheckResult::Damaged:
         candidateFolder_.clear();
         row.DATA_STATUS = 1;
-        return -3;
-    case 0:
+        return FolderCheckResult::Damaged;
+    case FolderCheckResult::NoDataFile:
         if (processingType_ != 3) {
             candidateFolder_.clear();
-            return 0;
+            return FolderCheckResult::NoDataFile;
         }
         CreateFolders(candidateFolder_);
         if (ui_.ask({MessageKind::Question,
@@ -528,27 +529,28 @@ int DataSelectionModel::Select(const DataSelectionGridRow& grid) {
                      {},
                      Answer::Yes}) != Answer::Yes) {
             candidateFolder_.clear();
-            return 0;
+            return FolderCheckResult::NoDataFile;
         }
         newData(row);
         break;
-    case 1:
+    case FolderCheckResult::Usable:
         break;
-    default:
+    case FolderCheckResult::Refused:
+    case FolderCheckResult::EmptyFolder:
         candidateFolder_.clear();
         return result;
     }
     context.currentDataSet.dataFolder = candidateFolder_;
-    return 1;
+    return FolderCheckResult::Usable;
 }
 
 void DataSelectionModel::newData(const DataListRow& row) {
     DataSetStateFile& info = services_.dataSets.stateFile();
     const std::string folder = candidateFolder_;
-    if (info.ReadFile(folder).status != kDataStatusClosed) {
+    if (info.ReadFile(folder).status != DataStatus::Closed) {
         return;
     }
-    info.SetStatus(folder, 9, true);
+    info.SetStatus(folder, DataStatus::Creating, true);
     std::int32_t result = -1;
     if (launcher_) {
         result = launcher_("QxKihonWiz", 1,
@@ -561,7 +563,7 @@ void DataSelectionModel::newData(const DataListRow& row) {
     }
     // A creation that did not happen must not leave the folder marked as
     // being created: the mark would refuse the folder once data arrive.
-    info.SetStatus(folder, kDataStatusClosed, false);
+    info.SetStatus(folder, DataStatus::Closed, false);
 }
 
 bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gridEnabled) const {
@@ -626,8 +628,9 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
                        services_.reporter, folder)) {
         row.DATALOCK = 0;
     }
-    const std::uint8_t state = CheckDataState(folder, true);
-    const bool allowed = state == kDataStatusClosed || (!standalone() && state == kDataStatusInUse);
+    const DataStatus state = CheckDataState(folder, true);
+    const bool allowed =
+        state == DataStatus::Closed || (!standalone() && state == DataStatus::InUse);
     if (allowed) {
         if (const std::optional<std::string> name = services_.dataSets.updateDataInformation(
                 folder, out.dataListName, out.updateLock)) {
@@ -685,8 +688,8 @@ void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
                    });
 }
 
-std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
-    if (result == kSelectionChosen) {
+DataSelectionResult DataSelectionModel::CloseQuery(DataSelectionResult result) {
+    if (result == DataSelectionResult::Chosen) {
         return result;
     }
     if (processingType_ != 1 && processingType_ != 3) {
@@ -694,12 +697,12 @@ std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
     }
     candidateFolder_ = WithoutTrailingSeparator(previousFolder_);
     candidatePath_.clear();
-    std::int8_t check = -2;
+    FolderCheckResult check = FolderCheckResult::EmptyFolder;
     if (!TrimBlanks(previousFolder_).empty() && !fileExists(previousFolder_)) {
         // The data set chosen before has gone since: that is what the
         // operator is told, not the state check's warning about a folder
         // without data.
-        check = 0;
+        check = FolderCheckResult::NoDataFile;
     } else {
         try {
             check = CheckDataFolder(previousFolder_);
@@ -707,15 +710,15 @@ std::int32_t DataSelectionModel::CloseQuery(std::int32_t result) {
             ui_.error(e.what());
         }
     }
-    if (check == 0) {
+    if (check == FolderCheckResult::NoDataFile) {
         ui_.inform("前回、選択したデータは削除されています。\r");
-    } else if (check == 1) {
+    } else if (check == FolderCheckResult::Usable) {
         services_.context.currentDataSet.dataFolder = candidateFolder_;
     }
-    if (processingType_ == 1 && check != 1) {
-        return 0;
+    if (processingType_ == 1 && check != FolderCheckResult::Usable) {
+        return DataSelectionResult::None;
     }
-    return result == 0 ? kSelectionCancelled : result;
+    return result == DataSelectionResult::None ? DataSelectionResult::Cancelled : result;
 }
 
 void DataSelectionModel::Close() {
@@ -734,8 +737,8 @@ void DataSelectionModel::Close() {
 
 namespace {
 
-bool IsMergedKind(std::uint8_t kind) {
-    return kind == kMergeMerged || kind == kMergeMergedBranch;
+bool IsMergedKind(MergeKind kind) {
+    return kind == MergeKind::Merged || kind == MergeKind::MergedBranch;
 }
 
 /// The progress window of a transfer, closed in every case.

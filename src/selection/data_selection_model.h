@@ -8,6 +8,7 @@
 #include "datalist/search_condition_table.h"
 #include "datalist/server_data_list.h"
 #include "datalist/shared_transfers.h"
+#include "datasets/data_folder_check.h"
 #include "datasets/shared_copy.h"
 #include "selection/data_details_model.h"
 #include "selection/module_launcher.h"
@@ -24,10 +25,13 @@ class UserInteraction;
 struct SelectionServices;
 
 /// Close results of the data selection.
-enum DataSelectionResult : std::int32_t {
-    kSelectionChosen = 1,
-    kSelectionCancelled = 2,
-    kSelectionExitConfirmed = 3,
+enum class DataSelectionResult : std::int32_t {
+    /// No result: as the answer of CloseQuery the window stays open; as the
+    /// code a window was closed with, a cancellation.
+    None = 0,
+    Chosen = 1,
+    Cancelled = 2,
+    ExitConfirmed = 3,
 };
 
 /// One row of the grid: an entry of the loaded list and, for a child row,
@@ -160,10 +164,12 @@ public:
     /// state box. True when the row changed and was written.
     bool ToggleLock(const DataSelectionGridRow& row);
 
-    /// Selection of a grid row (F12, Enter, double click). 1 when the row was
-    /// accepted: the current data folder is set and the dialog closes with 1.
-    /// Otherwise the dialog stays open (a damaged row is marked in memory).
-    int Select(const DataSelectionGridRow& row);
+    /// Selection of a grid row (F12, Enter, double click). Usable when the
+    /// row was accepted: the current data folder is set and the dialog closes
+    /// with a choice. Otherwise the dialog stays open (a damaged row is
+    /// marked in memory); NoDataFile also stands for a new data set that was
+    /// not made.
+    FolderCheckResult Select(const DataSelectionGridRow& row);
     /// Whether F12 chooses: not on a damaged row, not while the grid is
     /// disabled, and (standalone) not on a row kept on the shared server
     /// unless shared data are handled automatically.
@@ -173,13 +179,12 @@ public:
                                               bool gridEnabled) const;
 
     /// Checks a folder before it becomes the data set (the shared check of
-    /// the start-up): -2 empty folder, -1 refused, -3 refused as damaged, 0
-    /// no data file, 1 usable. An empty folder in the maintenance types
-    /// throws SelectionError.
-    std::int8_t CheckDataFolder(const std::string& folder);
+    /// the start-up). An empty folder in the maintenance types throws
+    /// SelectionError.
+    FolderCheckResult CheckDataFolder(const std::string& folder);
     /// The state of a folder's data set (0 when the data file is missing);
     /// with messages, a state that forbids choosing shows the state box.
-    std::uint8_t CheckDataState(const std::string& folder, bool messages);
+    DataStatus CheckDataState(const std::string& folder, bool messages);
 
     // The data details ("情報") for a grid row.
     /// Before the details: a row with a period that is not marked damaged
@@ -239,7 +244,7 @@ public:
     /// (processing type 3): a usable previous data set becomes current again;
     /// one whose data file has gone is reported ("前回、選択したデータは削除され
     /// ています。"). Returns the close result to use.
-    std::int32_t CloseQuery(std::int32_t result);
+    DataSelectionResult CloseQuery(DataSelectionResult result);
     /// Stores the sort as the operator's sort and writes the operator's
     /// settings (with the current data folder).
     void Close();

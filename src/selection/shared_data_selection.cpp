@@ -286,7 +286,7 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
             return false;
         }
         state = services_.dataSets.readState(folder);
-        return state.status == kDataStatusDamaged;
+        return state.status == DataStatus::Damaged;
     };
     DataSetState state;
     std::string damagedFolder;

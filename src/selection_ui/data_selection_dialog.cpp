@@ -551,12 +551,12 @@ void DataSelectionDialog::selectFocused() {
         return;
     }
     const int gridRow = grid_->currentRow();
-    const int result = model_.Select(*focused);
-    if (result == 1) {
-        done(kSelectionChosen);
+    const FolderCheckResult result = model_.Select(*focused);
+    if (result == FolderCheckResult::Usable) {
+        done(static_cast<int>(DataSelectionResult::Chosen));
         return;
     }
-    if (result == -3) {
+    if (result == FolderCheckResult::Damaged) {
         fillRow(gridRow);
     }
     updateKeys();
@@ -646,16 +646,17 @@ void DataSelectionDialog::storeShared() {
 }
 
 void DataSelectionDialog::reject() {
-    done(kSelectionCancelled);
+    done(static_cast<int>(DataSelectionResult::Cancelled));
 }
 
 void DataSelectionDialog::done(int result) {
-    const std::int32_t closeResult = model_.CloseQuery(result);
-    if (closeResult == 0) {
+    const DataSelectionResult closeResult =
+        model_.CloseQuery(static_cast<DataSelectionResult>(result));
+    if (closeResult == DataSelectionResult::None) {
         return;
     }
     model_.Close();
-    QDialog::done(closeResult);
+    QDialog::done(static_cast<int>(closeResult));
 }
 
 void DataSelectionDialog::keyPressEvent(QKeyEvent* event) {

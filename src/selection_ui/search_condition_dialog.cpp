@@ -165,7 +165,7 @@ SearchCondition SearchConditionDialog::record() const {
         rec.DATAVER.clear();
         rec.SEIHINNAME = "選択なし";
     }
-    rec.versionMatchMode = kVersionExact;
+    rec.versionMatchMode = VersionMatchMode::Exact;
     rec.JYOKENUSE = everyTime_->isChecked() ? 1 : 0;
     return rec;
 }

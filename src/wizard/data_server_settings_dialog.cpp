@@ -134,7 +134,7 @@ DataServerSettingsDialog::DataServerSettingsDialog(LocalSettingsFile& file,
 void DataServerSettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     try {
-        file_.readSettings(kServerConnection);
+        file_.readSettings(ConnectionKind::Server);
     } catch (const std::exception& error) {
         ui_.error(error.what());
     }

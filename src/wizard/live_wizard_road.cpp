@@ -47,8 +47,8 @@ void LiveWizardRoad::attachDataModule() {
                           session_.variables(), session_.operatorSession(), session_.maintenance(),
                           session_.settingsReader(), session_.dataSets(), session_.sharedData()});
     RegisterSelectionModules(registry_, *services_, ui_, launcherSlot_);
-    InstallSharedRowTransfers(session_.context(), session_.connections(), session_.errors(),
-                              session_.operatorSession(), session_.maintenance(),
+    InstallSharedRowTransfers(session_.sharedData(), session_.context(), session_.connections(),
+                              session_.errors(), session_.operatorSession(), session_.maintenance(),
                               session_.dataSets(), ui_);
     launcher_ = std::make_unique<ProcessModuleLauncher>(registry_, cursor_, ui_);
     launcherSlot_ = launcher_->slot();

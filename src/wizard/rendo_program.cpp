@@ -7,6 +7,7 @@
 #include "controls/plain_button_style.h"
 #include "controls/qt_user_interaction.h"
 #include "data/db_account.h"
+#include "data/db_error_reporter.h"
 #include "platform/known_folders.h"
 #include "platform/runtime_dir.h"
 #include "platform/secrets.h"
@@ -109,9 +110,8 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         g_form = &form;
         // A fatal database error ends the message loop at once; the close
         // below still releases the data set and the sign-on.
-        session.context().requestTerminate = [] {
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        };
+        session.errors().setTerminateRequest(
+            [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
         if (observer.formReady) {
             observer.formReady(form);
         }
@@ -121,7 +121,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         }
         status = QApplication::exec();
         g_form = nullptr;
-        session.context().requestTerminate = nullptr;
+        session.errors().setTerminateRequest(nullptr);
         session.close();
         closeCode = form.closeCode();
     }

@@ -112,7 +112,7 @@ SignOnDialog::SignOnDialog(SignOnModel& model, UserInteraction& ui, QWidget* par
     connect(okButton_, &QPushButton::clicked, this, &SignOnDialog::okBtnClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
-    (model_.kind() == kServerConnection ? clientServerButton_ : standaloneButton_)
+    (model_.kind() == ConnectionKind::Server ? clientServerButton_ : standaloneButton_)
         ->setChecked(true);
     serverSettingsButton_->setEnabled(model_.serverSettingsEnabled());
 }
@@ -142,7 +142,8 @@ bool SignOnDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SignOnDialog::kindClicked() {
-    model_.choose(clientServerButton_->isChecked() ? kServerConnection : kLocalConnection);
+    model_.choose(clientServerButton_->isChecked() ? ConnectionKind::Server
+                                                   : ConnectionKind::Local);
     serverSettingsButton_->setEnabled(model_.serverSettingsEnabled());
 }
 

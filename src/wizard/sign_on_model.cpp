@@ -15,7 +15,7 @@ bool SignOnModel::prepare() {
     }
     try {
         const std::int32_t last = setup_.settingsFile->readLastKind();
-        choose(last != 0 ? kServerConnection : kLocalConnection);
+        choose(last != 0 ? ConnectionKind::Server : ConnectionKind::Local);
     } catch (const std::exception&) {
         return false;
     }
@@ -27,8 +27,8 @@ std::string SignOnModel::line1() const {
     return setup_.componentTitle + " を利用するには、";
 }
 
-void SignOnModel::choose(std::uint8_t kind) {
-    kind_ = kind == kServerConnection ? kServerConnection : kLocalConnection;
+void SignOnModel::choose(ConnectionKind kind) {
+    kind_ = kind == ConnectionKind::Server ? ConnectionKind::Server : ConnectionKind::Local;
     if (setup_.connectionSettings != nullptr) {
         setup_.connectionSettings->kind = kind_;
     }

@@ -13,7 +13,7 @@ class LocalSettingsFile;
 /// One press of OK in the sign-on dialog.
 struct SignOnAttempt {
     /// 0 standalone, 1 client/server.
-    std::uint8_t kind = kLocalConnection;
+    ConnectionKind kind = ConnectionKind::Local;
     /// The operator code as typed (digits only).
     std::string code;
     std::string password;
@@ -73,9 +73,9 @@ public:
 
     /// The choice: 0 "スタンドアロン", 1 "クライアント(C/S)". Choosing sets the
     /// connection kind of the settings.
-    std::uint8_t kind() const { return kind_; }
-    void choose(std::uint8_t kind);
-    bool serverSettingsEnabled() const { return kind_ == kServerConnection; }
+    ConnectionKind kind() const { return kind_; }
+    void choose(ConnectionKind kind);
+    bool serverSettingsEnabled() const { return kind_ == ConnectionKind::Server; }
 
     /// Runs the check; the kind comes from the choice.
     SignOnReaction ok(const std::string& code, const std::string& password);
@@ -84,7 +84,7 @@ public:
 
 private:
     SignOnSetup setup_;
-    std::uint8_t kind_ = kLocalConnection;
+    ConnectionKind kind_ = ConnectionKind::Local;
     bool prepared_ = false;
 };
 

@@ -41,7 +41,7 @@ class AppStartupTest : public StartupFixture {
 protected:
     SignOnResult signOn(const std::string& code, const std::string& password) {
         LocalSettingsFile file = startup->localSettingsFile();
-        return startup->checkSignOn(file, {0, code, password, {}});
+        return startup->checkSignOn(file, {ConnectionKind::Local, code, password, {}});
     }
     /// Starts, signs operator 10 on and reads the operator's settings.
     void startSignedOn() {
@@ -106,7 +106,7 @@ TEST_F(AppStartupTest, SecondStageWritesTheLocalSettingsAndCreatesTheDataModule)
     EXPECT_EQ(context.appFolders.settingsFile, (dataRoot() / "KorvanZaimu.ini").string());
     EXPECT_EQ(IniFile(context.appFolders.settingsFile).readString("LOCAL", "SYSDIR"),
               systemFolder());
-    EXPECT_EQ(context.connectionSettings.kind, kLocalConnection);
+    EXPECT_EQ(context.connectionSettings.kind, ConnectionKind::Local);
     EXPECT_EQ(context.connectionSettings.user, "VERDA_TEST");
     EXPECT_EQ(context.componentTitle, "");
     s.BeginSignOn();
@@ -245,7 +245,7 @@ TEST_F(AppStartupTest, ASystemFolderTheDatabasesCannotHoldIsRefusedAtSignOn) {
     ini.flush();
     startup->BeginSignOn();
     struct Case {
-        std::uint8_t kind;
+        ConnectionKind kind;
         std::string folder;
         std::string character;
         std::string end;
@@ -255,8 +255,8 @@ TEST_F(AppStartupTest, ASystemFolderTheDatabasesCannotHoldIsRefusedAtSignOn) {
         "カタカナ、全角の英数字・記号）と半角の英数字・記号・カナを使用して"
         "下さい。";
     const Case cases[] = {
-        {0, local.string(), "「髙」（U+9AD9）", allowed},
-        {1, "/srv/経理①/data", "「①」（U+2460）",
+        {ConnectionKind::Local, local.string(), "「髙」（U+9AD9）", allowed},
+        {ConnectionKind::Server, "/srv/経理①/data", "「①」（U+2460）",
          allowed + "\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。"},
     };
     for (const Case& c : cases) {
@@ -420,22 +420,23 @@ TEST_F(AppStartupTest, DataFolderStates) {
     startSignedOn();
     struct Case {
         std::string folder;
-        std::int8_t result;
+        FolderCheckResult result;
         bool reported;
         std::string message;
     };
     const Case cases[] = {
-        {sound, 1, false, ""},
-        {(dataRoot() / "DATA/9").string(), -1, true, "このフォルダには財務データがありません。\r"},
-        {"  ", -2, false, ""},
-        {beyond.string(), -1, true,
+        {sound, FolderCheckResult::Usable, false, ""},
+        {(dataRoot() / "DATA/9").string(), FolderCheckResult::Refused, true,
+         "このフォルダには財務データがありません。\r"},
+        {"  ", FolderCheckResult::EmptyFolder, false, ""},
+        {beyond.string(), FolderCheckResult::Refused, true,
          "データフォルダのパスに、財務システムのデータベースにそのまま保存できない文字「髙」"
          "（U+9AD9）が含まれているため、このフォルダは使用できません。\r\r【データフォルダ】\r　" +
              beyond.string() +
              "\r\rフォルダ名には、JIS X 0208の文字（JIS第1・第2水準の漢字、ひらがな、カタカナ、"
              "全角の英数字・記号）と半角の英数字・記号・カナを使用して下さい。"},
-        {damaged, -1, false, ""},
-        {inUse, -1, true,
+        {damaged, FolderCheckResult::Refused, false, ""},
+        {inUse, FolderCheckResult::Refused, true,
          "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押して"
          "データの状態をクリアして下さい。\r\r【データフォルダ】\r　" +
              inUse + "\r\r【オペレータ】\r　20\r\r【オペレータ名】\r　管理者"},
@@ -466,11 +467,11 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     DamageLastDataPage(damaged + "/ztacc.fdb");
     startSignedOn();
     const std::string host = context.connectionSettings.host;
-    EXPECT_EQ(context.dataCheckHook(host, sound, false), 1);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 0), 1);
     EXPECT_EQ(context.dataCheckFlag, 0);
     EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_EQ(context.dataCheckHook(host, damaged, false), 0);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, damaged, 1, 0), 0);
     EXPECT_EQ(context.dataCheckFlag, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -488,7 +489,7 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     EXPECT_EQ(listStatus, 1);
 
     // A silent check of a sound data set clears the flag again.
-    EXPECT_EQ(context.dataCheckHook(host, sound, true), 1);
+    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 1), 1);
     EXPECT_EQ(context.dataCheckFlag, 0);
 }
 

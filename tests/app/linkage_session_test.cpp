@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(session.prepare(0));
         ASSERT_TRUE(session.initialize());
         session.beginSignOn();
-        ASSERT_EQ(session.checkSignOn({0, "10", "pw10", {}}), SignOnResult::SignedOn);
+        ASSERT_EQ(session.checkSignOn({ConnectionKind::Local, "10", "pw10", {}}),
+                  SignOnResult::SignedOn);
         ASSERT_TRUE(session.finishSignOn(true));
     }
 

@@ -222,7 +222,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheExportIsReportedAsALostConnection
     // An earlier file of the same name stays as it was.
     test::WriteBytes(output, "earlier");
     const BatchRun stopped = RunBatch(demo, folder, output, [this] { server->stop(); });
-    EXPECT_EQ(stopped.status, kExitFailed) << stopped.messages;
+    EXPECT_EQ(stopped.status, ExitStatusCode(ExportExitStatus::Failed)) << stopped.messages;
     EXPECT_TRUE(Contains(stopped.messages, kConnectionLost)) << stopped.messages;
     EXPECT_FALSE(Contains(stopped.messages, "cursor")) << stopped.messages;
     EXPECT_EQ(stopped.written, "");
@@ -238,7 +238,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheExportIsReportedAsALostConnection
     restartServer();
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 1);
     const BatchRun again = RunBatch(demo, folder, output);
-    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.status, ExitStatusCode(ExportExitStatus::Written)) << again.messages;
     EXPECT_EQ(again.written, output + "\n");
     EXPECT_NE(test::ReadBytes(output), "earlier");
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
@@ -258,7 +258,7 @@ public:
         }
         startup_.BeginSignOn();
         SignOnRequest request;
-        request.kind = kServerConnection;
+        request.kind = ConnectionKind::Server;
         request.operatorCode = std::to_string(demo.administrator().number);
         request.password = demo.administrator().password;
         request.host = demo.server;
@@ -466,7 +466,7 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
     // The next start exports it, and releases what the stopped run held.
     const std::string output = (temp / "out/after-rebuild.xml").string();
     const BatchRun again = RunBatch(demo, set.folder, output);
-    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.status, ExitStatusCode(ExportExitStatus::Written)) << again.messages;
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM DATALIST WHERE DATALOCK<>0"), 0);
 }
@@ -506,7 +506,7 @@ TEST_F(ServerFaultTest, AStopRequestEndsAnExportThatWaitsOnAFrozenServer) {
     // set and removes the sign-on record the stopped run had to leave.
     server->thaw();
     const BatchRun again = RunBatch(demo, folder, output);
-    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.status, ExitStatusCode(ExportExitStatus::Written)) << again.messages;
     EXPECT_EQ(again.written, output + "\n");
     EXPECT_NE(test::ReadBytes(output).find("</REPORT>"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
@@ -521,14 +521,14 @@ TEST_F(ServerFaultTest, AFrozenServerIsGivenUpAfterTheReadTimeout) {
     BatchHooks hooks;
     hooks.onExport = [&](ExportBatch&) { server->freeze(); };
     const BatchRun frozen = Bounded(*server, [&] { return RunBatch(demo, folder, output, hooks); });
-    EXPECT_EQ(frozen.status, kExitFailed) << frozen.messages;
+    EXPECT_EQ(frozen.status, ExitStatusCode(ExportExitStatus::Failed)) << frozen.messages;
     EXPECT_TRUE(Contains(frozen.messages, kNoAnswer)) << frozen.messages;
     EXPECT_EQ(frozen.written, "");
     EXPECT_TRUE(outputFiles().empty());
 
     server->thaw();
     const BatchRun again = RunBatch(demo, folder, output);
-    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.status, ExitStatusCode(ExportExitStatus::Written)) << again.messages;
 }
 
 // The run over the data list: the server freezes in the export of the second
@@ -607,7 +607,7 @@ TEST_F(ServerFaultTest, AConnectionLostWhileADataSetOpensIsTheReportedReason) {
         }
     };
     const BatchRun lost = RunBatch(demo, {}, folder, hooks);
-    EXPECT_EQ(lost.status, kExitFailed) << lost.messages;
+    EXPECT_EQ(lost.status, ExitStatusCode(ExportExitStatus::Failed)) << lost.messages;
     ASSERT_GE(lost.outcomes.size(), 3u);
     bool lostSeen = false;
     for (const DataSetOutcome& outcome : lost.outcomes) {
@@ -717,7 +717,7 @@ TEST_F(ServerFaultTest, AShutDownDataSetOnTheServerIsRefusedAndNotMarkedDamaged)
         "SELECT DATA_STATUS AS N FROM DATALIST WHERE REC=" + std::to_string(set.rec);
     ASSERT_EQ(gfix({"-shut", "full", "-force", "0"}), 0);
     const BatchRun refused = RunBatch(demo, set.folder, output);
-    EXPECT_EQ(refused.status, kExitRefused) << refused.messages;
+    EXPECT_EQ(refused.status, ExitStatusCode(ExportExitStatus::Refused)) << refused.messages;
     EXPECT_TRUE(Contains(refused.messages, "（データベースはシャットダウンされています）"))
         << refused.messages;
     EXPECT_FALSE(Contains(refused.messages, kConnectionLost)) << refused.messages;
@@ -726,7 +726,7 @@ TEST_F(ServerFaultTest, AShutDownDataSetOnTheServerIsRefusedAndNotMarkedDamaged)
 
     ASSERT_EQ(gfix({"-online"}), 0);
     const BatchRun again = RunBatch(demo, set.folder, output);
-    EXPECT_EQ(again.status, kExitWritten) << again.messages;
+    EXPECT_EQ(again.status, ExitStatusCode(ExportExitStatus::Written)) << again.messages;
     EXPECT_EQ(count(dataStatus), 0);
 }
 

@@ -469,7 +469,7 @@ TEST_F(ExportBatchRoadTest, AStateFileThatCannotBeWrittenAtTheCloseIsReported) {
         std::filesystem::remove(stateFile);
         std::filesystem::create_directory(stateFile);
     });
-    EXPECT_EQ(status, kExitFailed);
+    EXPECT_EQ(status, ExitStatusCode(ExportExitStatus::Failed));
     EXPECT_NE(messages.find("データの状態ファイルを書き込めませんでした。"), std::string::npos)
         << messages;
     EXPECT_NE(messages.find("フォルダ: " + folder), std::string::npos) << messages;

@@ -13,7 +13,7 @@ std::array<int, 10> NarrowLines() {
     return edges;
 }
 
-MessageBoxInfo WithLines(std::uint8_t type, int filled) {
+MessageBoxInfo WithLines(MessageBoxType type, int filled) {
     MessageBoxInfo message = InitMessage2Info(type);
     for (int i = 0; i < filled; ++i) {
         message.lines[static_cast<std::size_t>(i)].text = "行";
@@ -23,20 +23,25 @@ MessageBoxInfo WithLines(std::uint8_t type, int filled) {
 
 TEST(Message2InfoRec, InitialisesByType) {
     struct Case {
-        std::uint8_t type;
-        std::uint8_t storedType;
+        int type;
+        MessageBoxType storedType;
         std::string caption;
         std::uint16_t buttons;
     };
-    const std::uint16_t ok = Message2ButtonBit(kButtonOk);
-    const std::uint16_t okCancel = ok | Message2ButtonBit(kButtonCancel);
+    const std::uint16_t ok = Message2ButtonBit(MessageBoxButton::Ok);
+    const std::uint16_t okCancel = ok | Message2ButtonBit(MessageBoxButton::Cancel);
     const Case cases[] = {
-        {0, 0, "警告", ok},       {1, 1, "エラー", ok}, {2, 2, "情報", ok},
-        {3, 3, "確認", okCancel}, {4, 4, "", ok},       {200, 4, "", ok},
+        {0, MessageBoxType::Warning, "警告", ok},
+        {1, MessageBoxType::Error, "エラー", ok},
+        {2, MessageBoxType::Information, "情報", ok},
+        {3, MessageBoxType::Confirmation, "確認", okCancel},
+        {4, MessageBoxType::Plain, "", ok},
+        // A type that is none of the above shows as plain.
+        {200, MessageBoxType::Plain, "", ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const MessageBoxInfo message = InitMessage2Info(c.type);
+        const MessageBoxInfo message = InitMessage2Info(static_cast<MessageBoxType>(c.type));
         EXPECT_EQ(message.type, c.storedType);
         EXPECT_EQ(message.caption, c.caption);
         EXPECT_EQ(message.buttons, c.buttons);
@@ -51,14 +56,14 @@ TEST(Message2InfoRec, InitialisesByType) {
 }
 
 TEST(Message2InfoRec, PredefinedCodeReplacesTheContent) {
-    MessageBoxInfo message = WithLines(kMessage2Warning, 1);
+    MessageBoxInfo message = WithLines(MessageBoxType::Warning, 1);
     message.messageCode = 4113;
     message.agreeMode = 1;
     message.agreeCaption = "同意する";
     const MessageBoxInfo shown = ResolveMessageBox(message);
-    EXPECT_EQ(shown.type, kMessage2Information);
+    EXPECT_EQ(shown.type, MessageBoxType::Information);
     EXPECT_EQ(shown.caption, "情報");
-    EXPECT_EQ(shown.buttons, Message2ButtonBit(kButtonOk));
+    EXPECT_EQ(shown.buttons, Message2ButtonBit(MessageBoxButton::Ok));
     EXPECT_EQ(shown.lines[0].text,
               "このデータは、「データの更新」処理を行うことが禁止されています。");
     EXPECT_EQ(shown.lines[2].text, "開き、[データの更新: 禁止する]項目のチェックを外して下さい。");
@@ -73,7 +78,7 @@ TEST(Message2InfoRec, PredefinedCodeReplacesTheContent) {
 }
 
 TEST(Message2InfoRec, CopyTextFramesTheCaptionAndListsAllTenLines) {
-    MessageBoxInfo message = WithLines(kMessage2Information, 0);
+    MessageBoxInfo message = WithLines(MessageBoxType::Information, 0);
     message.lines[0].text = "一行目";
     message.lines[1].text = "二行目";
     const std::string rule(27, '-');
@@ -95,22 +100,23 @@ TEST(MessageBoxLayout, ButtonsTakeTheFirstThreeKindsInBitOrder) {
         return set;
     };
     const Case cases[] = {
-        {bits({kButtonCancel, kButtonOk}), {"OK(&O)", "ｷｬﾝｾﾙ(&C)"}, {1, 2}},
-        {bits({kButtonYes, kButtonNo, kButtonCancel}),
+        {bits({MessageBoxButton::Cancel, MessageBoxButton::Ok}), {"OK(&O)", "ｷｬﾝｾﾙ(&C)"}, {1, 2}},
+        {bits({MessageBoxButton::Yes, MessageBoxButton::No, MessageBoxButton::Cancel}),
          {"はい(&Y)", "いいえ(&N)", "ｷｬﾝｾﾙ(&C)"},
          {6, 7, 2}},
-        {bits({kButtonHelp, kButtonAbort, kButtonRetry, kButtonIgnore}),
+        {bits({MessageBoxButton::Help, MessageBoxButton::Abort, MessageBoxButton::Retry,
+               MessageBoxButton::Ignore}),
          {"中断(&A)", "再試行(&R)", "無視(&I)"},
          {3, 4, 5}},
-        {bits({kButtonAll, kButtonNoToAll, kButtonYesToAll}),
+        {bits({MessageBoxButton::All, MessageBoxButton::NoToAll, MessageBoxButton::YesToAll}),
          {"すべて(&A)", "すべていいえ", "すべてはい"},
          {8, 9, 10}},
-        {bits({kButtonHelp}), {"ヘルプ(&H)"}, {0}},
+        {bits({MessageBoxButton::Help}), {"ヘルプ(&H)"}, {0}},
         {0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        MessageBoxInfo message = WithLines(kMessage2Information, 1);
+        MessageBoxInfo message = WithLines(MessageBoxType::Information, 1);
         message.buttons = c.set;
         const MessageBoxLayout layout(message, NarrowLines());
         std::vector<std::string> captions;
@@ -136,14 +142,16 @@ TEST(MessageBoxLayout, ButtonsAreCentredWithGaps) {
         {3, {142, 227, 312}},
     };
     const std::uint16_t sets[] = {
-        Message2ButtonBit(kButtonOk),
-        static_cast<std::uint16_t>(Message2ButtonBit(kButtonOk) | Message2ButtonBit(kButtonCancel)),
-        static_cast<std::uint16_t>(Message2ButtonBit(kButtonYes) | Message2ButtonBit(kButtonNo) |
-                                   Message2ButtonBit(kButtonCancel)),
+        Message2ButtonBit(MessageBoxButton::Ok),
+        static_cast<std::uint16_t>(Message2ButtonBit(MessageBoxButton::Ok) |
+                                   Message2ButtonBit(MessageBoxButton::Cancel)),
+        static_cast<std::uint16_t>(Message2ButtonBit(MessageBoxButton::Yes) |
+                                   Message2ButtonBit(MessageBoxButton::No) |
+                                   Message2ButtonBit(MessageBoxButton::Cancel)),
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        MessageBoxInfo message = WithLines(kMessage2Information, 1);
+        MessageBoxInfo message = WithLines(MessageBoxType::Information, 1);
         message.buttons = sets[c.count - 1];
         const MessageBoxLayout layout(message, NarrowLines());
         ASSERT_EQ(layout.clientWidth(), 530);
@@ -159,7 +167,7 @@ TEST(MessageBoxLayout, ButtonsAreCentredWithGaps) {
 }
 
 TEST(MessageBoxLayout, WidthFollowsTheLongestLineAboveTheMinimum) {
-    MessageBoxInfo message = WithLines(kMessage2Information, 2);
+    MessageBoxInfo message = WithLines(MessageBoxType::Information, 2);
     std::array<int, 10> edges = NarrowLines();
     edges[1] = 80 + 600;
     EXPECT_EQ(MessageBoxLayout(message, edges).clientWidth(), 710);
@@ -183,14 +191,15 @@ TEST(MessageBoxLayout, HeightFollowsTheFilledLines) {
     const Case cases[] = {{0, 72}, {1, 72}, {2, 96}, {3, 120}, {9, 264}, {10, 272}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filled);
-        const MessageBoxLayout layout(WithLines(kMessage2Information, c.filled), NarrowLines());
+        const MessageBoxLayout layout(WithLines(MessageBoxType::Information, c.filled),
+                                      NarrowLines());
         EXPECT_EQ(layout.clientPanelHeight(), c.clientPanel);
         EXPECT_EQ(layout.clientHeight(), c.clientPanel + 38);
         EXPECT_EQ(layout.bottomPanel().top, c.clientPanel);
     }
     // Empty lines between the filled ones count: the state box's last line,
     // below two empty ones, is not cut off.
-    MessageBoxInfo stateBox = WithLines(kMessage2Error, 10);
+    MessageBoxInfo stateBox = WithLines(MessageBoxType::Error, 10);
     stateBox.lines[2].text.clear();
     stateBox.lines[5].text.clear();
     EXPECT_EQ(MessageBoxLayout(stateBox, NarrowLines()).clientPanelHeight(), 272);
@@ -211,7 +220,7 @@ TEST(MessageBoxLayout, AgreeModeAndCaptionDecideTheCheckBoxAndTheRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + c.caption);
-        MessageBoxInfo message = WithLines(kMessage2Confirmation, 1);
+        MessageBoxInfo message = WithLines(MessageBoxType::Confirmation, 1);
         message.agreeMode = c.mode;
         message.agreeCaption = c.caption;
         const MessageBoxLayout layout(message, NarrowLines());

@@ -15,7 +15,7 @@ namespace verda {
 namespace {
 
 MessageBoxInfo ConfirmOneLine() {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Confirmation);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Confirmation);
     message.lines[0].text = "共有データの取得を行います。よろしいですか？";
     return message;
 }
@@ -54,9 +54,10 @@ TEST(MessageBox, ShowReturnsThePressedButtonsResult) {
 }
 
 TEST(MessageBox, EscapeAndCloseBoxGiveTwo) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Information);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Information);
     message.lines[0].text = "情報です。";
-    message.buttons = Message2ButtonBit(kButtonYes) | Message2ButtonBit(kButtonNo);
+    message.buttons =
+        Message2ButtonBit(MessageBoxButton::Yes) | Message2ButtonBit(MessageBoxButton::No);
     test::WhenModal<MessageBox>([](MessageBox* box) {
         // The press alone does not close the box; its release does.
         QTest::keyPress(box->button(0), Qt::Key_Escape);
@@ -70,7 +71,7 @@ TEST(MessageBox, EscapeAndCloseBoxGiveTwo) {
 }
 
 TEST(MessageBox, AgreeModeOneHoldsBackTheFirstButtonUntilTicked) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Warning);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Warning);
     message.lines[0].text = "データを削除します。";
     message.lines[1].text = "削除したデータは元に戻せません。";
     message.agreeMode = 1;
@@ -93,7 +94,7 @@ TEST(MessageBox, AgreeModeOneHoldsBackTheFirstButtonUntilTicked) {
 }
 
 TEST(MessageBox, OtherAgreeModesLeaveTheButtonFree) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Information);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Information);
     message.lines[0].text = "お知らせ";
     message.agreeMode = 2;
     message.agreeCaption = "次回から表示しない";
@@ -108,7 +109,7 @@ TEST(MessageBox, OtherAgreeModesLeaveTheButtonFree) {
 }
 
 TEST(MessageBox, LinkLineOpensAndTurnsPurple) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Information);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Information);
     message.lines[0].text = "詳しくは次のページをご覧下さい。";
     message.lines[1].text = "https://example.invalid/help";
     message.lines[1].link = "https://example.invalid/help";
@@ -138,7 +139,7 @@ TEST(MessageBox, LinkLineOpensAndTurnsPurple) {
 }
 
 TEST(MessageBox, CtrlCCopiesTheMessage) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Error);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Error);
     message.lines[0].text = "財務システムデータベースの接続処理に失敗しました。";
     message.lines[1].text = "[例外内容]";
     MessageBox box;
@@ -154,7 +155,7 @@ TEST(MessageBox, CtrlCCopiesTheMessage) {
 }
 
 TEST(MessageBox, PredefinedMessageFillsTheBox) {
-    MessageBoxInfo message = InitMessage2Info(kMessage2Warning);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Warning);
     message.messageCode = 4113;
     MessageBox box;
     box.prepare(message);
@@ -182,7 +183,7 @@ TEST(MessageBox, TakesClicksOverADisabledOwner) {
     QWidget mainForm;
     mainForm.show();
     mainForm.setEnabled(false);
-    MessageBoxInfo message = InitMessage2Info(kMessage2Information);
+    MessageBoxInfo message = InitMessage2Info(MessageBoxType::Information);
     message.lines[0].text = "共有サーバーが起動していない、接続が切断されている または "
                             "共有サーバー上のデータ領域が削除された可能性があります。";
     message.lines[1].text = "共有データパス: //server/share/data";

@@ -58,7 +58,7 @@ protected:
         systemFolder = (temp / "sys").string();
         std::filesystem::create_directories(systemFolder);
         ConnectionSettings& s = context.connectionSettings;
-        s.kind = kLocalConnection;
+        s.kind = ConnectionKind::Local;
         s.systemFolder = systemFolder;
         s.user = "VERDA_TEST";
         s.password = "test";
@@ -67,7 +67,7 @@ protected:
         context.programVersion = "1.0.0";
         context.installationSerial = "S-1";
         if (server_) {
-            s.kind = kServerConnection;
+            s.kind = ConnectionKind::Server;
             s.host = server_->address;
             s.user = server_->user;
             s.password = server_->password;

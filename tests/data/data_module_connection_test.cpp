@@ -18,28 +18,28 @@ protected:
 
 TEST_F(DataModuleConnectionTest, DatabaseNames) {
     struct Row {
-        std::uint8_t kind;
+        ConnectionKind kind;
         const char* host;
         const char* expected;
     };
     const Row rows[] = {
-        {kLocalConnection, "srv", "/acc/sys/ztaccdef.fdb"},
-        {kServerConnection, "srv", "srv:/acc/sys/ztaccdef.fdb"},
-        {kTerminalServerConnection, "10.0.0.5", "10.0.0.5:/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::Local, "srv", "/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::Server, "srv", "srv:/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::TerminalServer, "10.0.0.5", "10.0.0.5:/acc/sys/ztaccdef.fdb"},
         // The loopback address reaches the server too, over TCP.
-        {kServerConnection, "127.0.0.1", "127.0.0.1:/acc/sys/ztaccdef.fdb"},
-        {kServerConnection, "127.0.0.1/3051", "127.0.0.1/3051:/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::Server, "127.0.0.1", "127.0.0.1:/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::Server, "127.0.0.1/3051", "127.0.0.1/3051:/acc/sys/ztaccdef.fdb"},
         // No host named: the plain path.
-        {kServerConnection, "", "/acc/sys/ztaccdef.fdb"},
+        {ConnectionKind::Server, "", "/acc/sys/ztaccdef.fdb"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.expected);
         EXPECT_EQ(DatabaseConnections::databaseName(r.kind, r.host, "/acc/sys", "ztaccdef.fdb"),
                   r.expected);
     }
-    EXPECT_EQ(
-        DatabaseConnections::databaseName(kLocalConnection, "", "C:\\acc\\sys\\", "ztaccdef.fdb"),
-        "C:/acc/sys/ztaccdef.fdb");
+    EXPECT_EQ(DatabaseConnections::databaseName(ConnectionKind::Local, "", "C:\\acc\\sys\\",
+                                                "ztaccdef.fdb"),
+              "C:/acc/sys/ztaccdef.fdb");
 }
 
 TEST_F(DataModuleConnectionTest, SystemDatabaseFailureIsReportedOrPropagated) {
@@ -158,11 +158,12 @@ TEST_F(DataModuleConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDama
         }
         ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
         std::vector<std::string> checked;
-        context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
-            EXPECT_TRUE(silent);
-            checked.push_back(folder);
-            return 0;
-        };
+        dm->maintenance().setDataCheck(
+            [&](const std::string&, const std::string& folder, bool silent) {
+                EXPECT_TRUE(silent);
+                checked.push_back(folder);
+                return 0;
+            });
         ui.messages.clear();
         std::filesystem::remove(std::filesystem::path(context.appFolders.logFolder) /
                                 "ErrFbAccess.txt");

@@ -378,28 +378,28 @@ TEST_F(DataModuleDataSetTest, Validation) {
 
 TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
     DataSetStateFile& info = dm->stateFile();
-    EXPECT_EQ(dataSets->readState("").status, kDataStatusClosed);
+    EXPECT_EQ(dataSets->readState("").status, DataStatus::Closed);
     EXPECT_EQ(dataSets->readState((temp / "DATA/99").string()).tradeName, "");
 
     // A data set without state file gets one by being opened and closed.
     const std::string folder = makeDataSet("12");
     const DataSetState rec = dataSets->readState(folder);
-    EXPECT_EQ(rec.status, kDataStatusClosed);
+    EXPECT_EQ(rec.status, DataStatus::Closed);
     EXPECT_EQ(rec.tradeName, "山田商店");
     EXPECT_EQ(rec.versionMajor, 9);
     EXPECT_EQ(rec.versionMinor1, 1);
     EXPECT_TRUE(std::filesystem::exists(folder + "/ztacc.ini"));
 
-    info.SetStatus(folder, kDataStatusDamaged, true);
+    info.SetStatus(folder, DataStatus::Damaged, true);
     const DataSetState damaged = info.ReadFile(folder);
-    EXPECT_EQ(damaged.status, kDataStatusDamaged);
+    EXPECT_EQ(damaged.status, DataStatus::Damaged);
     EXPECT_EQ(damaged.opCode, 10001);
     EXPECT_EQ(damaged.operatorName, "山田太郎");
     EXPECT_EQ(damaged.tradeName, "山田商店");
 
     // A state file whose data set cannot be opened is read as it stands.
     test::WriteBytes(folder + "/ztacc.fdb", "not a database");
-    EXPECT_EQ(dataSets->readState(folder).status, kDataStatusDamaged);
+    EXPECT_EQ(dataSets->readState(folder).status, DataStatus::Damaged);
 }
 
 TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts) {
@@ -407,8 +407,8 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     const std::string folder = makeDataSet("12");
     // As a fetch from the shared server and the accounting system leave it.
     DataSetState written = DataSetStateFile::Clear();
-    written.status = kDataStatusClosed;
-    written.shareStatus = kDataStatusInUse;
+    written.status = DataStatus::Closed;
+    written.shareStatus = DataStatus::InUse;
     written.shareOpCode = 10002;
     written.shareOperator = "佐藤花子";
     written.journalCount = 1234;
@@ -419,18 +419,18 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     struct Step {
         const char* name;
         std::function<bool()> run;
-        std::uint8_t status;
+        DataStatus status;
     };
     const Step steps[] = {
-        {"open", [&] { return dataSets->connect("", folder, true); }, kDataStatusInUse},
-        {"close", [&] { return dataSets->disconnect(folder, true); }, kDataStatusClosed},
+        {"open", [&] { return dataSets->connect("", folder, true); }, DataStatus::InUse},
+        {"close", [&] { return dataSets->disconnect(folder, true); }, DataStatus::Closed},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(step.run());
         const DataSetState rec = info.ReadFile(folder);
         EXPECT_EQ(rec.status, step.status);
-        EXPECT_EQ(rec.shareStatus, kDataStatusInUse);
+        EXPECT_EQ(rec.shareStatus, DataStatus::InUse);
         EXPECT_EQ(rec.shareOpCode, 10002);
         EXPECT_EQ(rec.shareOperator, "佐藤花子");
         EXPECT_EQ(rec.journalCount, 1234);

@@ -114,7 +114,7 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
     });
     ASSERT_TRUE(dm->connections().connectSystemDatabase());
     const DataSetState locked = dataSets->readState(folder);
-    EXPECT_EQ(locked.status, kDataStatusLocked);
+    EXPECT_EQ(locked.status, DataStatus::Locked);
     EXPECT_EQ(locked.opCode, 10003);
     EXPECT_EQ(locked.operatorName, "鈴木");
     EXPECT_EQ(locked.dataListName, "山田");
@@ -128,7 +128,7 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
         guard.commit();
     }
     const DataSetState free = dataSets->readState(folder);
-    EXPECT_EQ(free.status, kDataStatusClosed);
+    EXPECT_EQ(free.status, DataStatus::Closed);
     EXPECT_EQ(free.opCode, 0);
     EXPECT_EQ(free.tradeName, "山田商店");
     EXPECT_EQ(free.versionMajor, 9);
@@ -139,18 +139,18 @@ TEST_F(DataModuleServerTest, LockedDataSetReadsFromTheDataList) {
 
 TEST_F(DataModuleServerTest, DataCheckIsForcedOrFollowsTheSetting) {
     int calls = 0;
-    context.dataCheckHook = [&](const std::string& host, const std::string&, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string& host, const std::string&, bool silent) {
         ++calls;
         EXPECT_EQ(host, "srv");
         EXPECT_FALSE(silent);
         return 0;
-    };
+    });
     // The setting is read by readOperatorSettings; before that it is off.
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 0, 0), 1);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 0);
     EXPECT_EQ(calls, 1);
-    context.dataCheckHook = nullptr;
+    dm->maintenance().setDataCheck(nullptr);
     EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 1);
 }
 

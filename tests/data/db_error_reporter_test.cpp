@@ -51,7 +51,7 @@ protected:
         facts.host = "srv";
         facts.databaseName = "/data/DATA/12/ztacc.fdb";
         facts.dataVersion = "9.0.0";
-        facts.connectionKind = 1;
+        facts.connectionKind = ConnectionKind::Server;
         reporter.setClock(FixedTime);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -194,19 +194,20 @@ TEST_F(DbErrorReporterTest, FatalErrorsEndTheProgramOnce) {
     const std::string localNote = "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r";
     struct Case {
         std::int64_t code;
-        std::uint8_t kind;
+        ConnectionKind kind;
         std::string text;
     };
     const Case cases[] = {
-        {335544721, 1,
+        {335544721, ConnectionKind::Server,
          "何らかの原因でネットワークが物理的に切断されている か "
          "Firebirdサービス(RDBMS)との通信が切断されました。" +
              advice},
-        {335544721, 0,
+        {335544721, ConnectionKind::Local,
          "何らかの原因でネットワークが物理的に切断されている か "
          "Firebirdサービス(RDBMS)との通信が切断されました。" +
              advice + localNote},
-        {335544333, 2, "（Firebird内部の整合性チェックでエラーが発生しました）" + advice},
+        {335544333, ConnectionKind::TerminalServer,
+         "（Firebird内部の整合性チェックでエラーが発生しました）" + advice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

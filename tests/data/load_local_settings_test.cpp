@@ -75,7 +75,7 @@ TEST_F(LoadLocalSettingsTest, MissingFileIsCreatedWithDefaultsAndUsed) {
                                           "SYSDIR=\r\nUSER=ZALTO\r\nPASSWORD=qelbat\r\n");
 
     const ConnectionSettings& s = context.connectionSettings;
-    EXPECT_EQ(s.kind, kLocalConnection);
+    EXPECT_EQ(s.kind, ConnectionKind::Local);
     EXPECT_EQ(s.host, "");
     EXPECT_EQ(s.systemFolder, dataFolder + "/data");
     EXPECT_EQ(s.user, "ZALTO");

@@ -28,7 +28,7 @@ TEST_F(LocalSettingsFileTest, ReadsOneKindsSection) {
                     "SYSDIR=D:\\acc\\data\r\nUSER=zalto\r\nPASSWORD=SECRET\r\n"
                     "[SBC]\r\nGOGLOBAL=YES\r\n");
     settings.group = true;
-    file.readSettings(kServerConnection);
+    file.readSettings(ConnectionKind::Server);
     EXPECT_EQ(settings.host, "srv01");
     EXPECT_FALSE(settings.goGlobal); // only the exact "YES" counts here
     EXPECT_FALSE(settings.group);
@@ -37,7 +37,7 @@ TEST_F(LocalSettingsFileTest, ReadsOneKindsSection) {
     EXPECT_EQ(settings.password, "secret");
 
     // Absent keys give the defaults, the account from DbAccount.
-    file.readSettings(kTerminalServerConnection);
+    file.readSettings(ConnectionKind::TerminalServer);
     EXPECT_EQ(settings.host, "");
     EXPECT_TRUE(settings.goGlobal);
     EXPECT_EQ(settings.systemFolder, "");
@@ -49,16 +49,16 @@ TEST_F(LocalSettingsFileTest, LastKind) {
     EXPECT_EQ(file.readLastKind(), 0);
     WriteFile(path, "[APPLICATION]\r\nCONNECT=x\r\n");
     EXPECT_EQ(file.readLastKind(), 0);
-    file.storeLastKind(2);
+    file.storeLastKind(ConnectionKind::TerminalServer);
     EXPECT_EQ(file.readLastKind(), 2);
-    file.storeLastKind(3);
+    file.storeLastKind(static_cast<ConnectionKind>(3));
     EXPECT_EQ(file.readLastKind(), 2);
     EXPECT_EQ(ReadFile(path), "[APPLICATION]\r\nCONNECT=2\r\n");
 }
 
 TEST_F(LocalSettingsFileTest, ModeZeroWritesTheCurrentKindsSection) {
     WriteFile(path, "[APPLICATION]\r\nCONNECT=1\r\n[LOCAL]\r\nSYSDIR=/keep\r\n");
-    settings.kind = kServerConnection;
+    settings.kind = ConnectionKind::Server;
     settings.host = "srv";
     settings.systemFolder = "/srv/data";
     settings.user = "U";
@@ -72,19 +72,19 @@ TEST_F(LocalSettingsFileTest, ModeZeroWritesTheCurrentKindsSection) {
 
 TEST_F(LocalSettingsFileTest, ServerDialogChecksItsFields) {
     struct Case {
-        std::uint8_t kind;
+        ConnectionKind kind;
         std::string host;
         std::string user;
         std::string password;
         std::string error;
     };
     const Case cases[] = {
-        {kServerConnection, " ", "u", "p",
+        {ConnectionKind::Server, " ", "u", "p",
          "コンピュータ名が指定されていません。\r入力してください。"},
-        {kTerminalServerConnection, "", "u", "p", "コンピュータ名が指定されていません。\r"},
-        {kServerConnection, "srv", "", "p",
+        {ConnectionKind::TerminalServer, "", "u", "p", "コンピュータ名が指定されていません。\r"},
+        {ConnectionKind::Server, "srv", "", "p",
          "データベースのユーザーが指定されていません。\r入力してください。"},
-        {kServerConnection, "srv", "u", "",
+        {ConnectionKind::Server, "srv", "u", "",
          "データベースのパスワードが指定されていません。\r入力してください。"},
     };
     for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(LocalSettingsFileTest, ServerDialogChecksItsFields) {
     }
 
     settings = ConnectionSettings{};
-    settings.kind = kTerminalServerConnection;
+    settings.kind = ConnectionKind::TerminalServer;
     EXPECT_EQ(file.acceptServerDialog("SRV01", "/Srv/Data", "zalto", "QELBAT"), "");
     EXPECT_EQ(settings.host, "srv01");
     EXPECT_TRUE(settings.goGlobal);
@@ -106,7 +106,7 @@ TEST_F(LocalSettingsFileTest, ServerDialogChecksItsFields) {
     EXPECT_EQ(ReadFile(path), "[SBC]\r\nHOSTNAME=srv01\r\nGOGLOBAL=YES\r\nGROUP=NO\r\n"
                               "SYSDIR=/Srv/Data\r\nUSER=ZALTO\r\nPASSWORD=qelbat\r\n");
 
-    settings.kind = kLocalConnection;
+    settings.kind = ConnectionKind::Local;
     EXPECT_EQ(file.acceptServerDialog("srv", "/d", "u", "p"), "");
     EXPECT_EQ(settings.host, "");
     EXPECT_FALSE(settings.goGlobal);
@@ -127,8 +127,8 @@ TEST_F(LocalSettingsFileTest, TheFileWithThePasswordIsTheOwnersOnly) {
         {"default file over a readable one", 0644, [&] { file.writeSettings(1); }, 0600},
         {"kind's section, new", 0, [&] { file.writeSettings(0); }, 0600},
         {"kind's section, existing", 0640, [&] { file.writeSettings(0); }, 0640},
-        {"last kind, new", 0, [&] { file.storeLastKind(1); }, 0600},
-        {"last kind, existing", 0644, [&] { file.storeLastKind(1); }, 0644},
+        {"last kind, new", 0, [&] { file.storeLastKind(ConnectionKind::Server); }, 0600},
+        {"last kind, existing", 0644, [&] { file.storeLastKind(ConnectionKind::Server); }, 0644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

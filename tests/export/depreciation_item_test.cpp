@@ -479,7 +479,7 @@ TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
     });
     ASSERT_TRUE(error.has_value());
     EXPECT_STREQ(error->what(), "取得年月が設定されていません。");
-    EXPECT_EQ(error->code(), 4);
+    EXPECT_EQ(error->code(), ExportErrorCode::UndatedAssets);
     EXPECT_EQ(error->detail(), "資産名:机");
 }
 
@@ -513,7 +513,7 @@ TEST(MakeDepreciationItemsTest, EveryAssetWithoutAcquisitionDateIsNamed) {
             MakeDepreciationItems(rows, {}, Date::ymd(2024, 1, 1), RoundingMode::HalfAwayFromZero);
         });
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->code(), 4);
+        EXPECT_EQ(error->code(), ExportErrorCode::UndatedAssets);
         EXPECT_EQ(error->detail(), c.detail);
     }
 }

@@ -238,17 +238,17 @@ TEST_F(ComDataExportTest, UnknownFunctionIdEndsWithCode256AndNoFile) {
 
 TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
     const struct {
-        std::int32_t code;
+        ExportErrorCode code;
         MessageKind kind;
         ExportResult result;
     } cases[] = {
-        {6, MessageKind::Information, ExportResult::Notice},
-        {16, MessageKind::Information, ExportResult::Notice},
-        {1, MessageKind::Error, ExportResult::Failed},
-        {4, MessageKind::Error, ExportResult::Failed},
+        {ExportErrorCode::Notice, MessageKind::Information, ExportResult::Notice},
+        {ExportErrorCode::OtherNotice, MessageKind::Information, ExportResult::Notice},
+        {ExportErrorCode::StatementNotLoaded, MessageKind::Error, ExportResult::Failed},
+        {ExportErrorCode::UndatedAssets, MessageKind::Error, ExportResult::Failed},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(static_cast<int>(c.code));
         test::RecordingInteraction ui;
         WriteBytes(Output("out.xml"), "previous");
         TestExporter exporter(Setup(), 2);

@@ -11,7 +11,7 @@ namespace {
 class DataDetailsModelTest : public SelectionFixture {
 protected:
     /// A data set whose state file records a state and the operator.
-    std::string dataSetIn(const std::string& rec, std::uint8_t status, std::int32_t opCode) {
+    std::string dataSetIn(const std::string& rec, DataStatus status, std::int32_t opCode) {
         const std::string folder = makeDataSet(rec, [](Transaction& tr) {
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=2,SITEN=1 WHERE REC=1");
         });
@@ -53,7 +53,7 @@ TEST_F(DataDetailsModelTest, KindNames) {
 }
 
 TEST_F(DataDetailsModelTest, FieldTextsOfAClosedDataSet) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
     EXPECT_EQ(model.stateText(), "－");
@@ -82,7 +82,7 @@ TEST_F(DataDetailsModelTest, FieldTextsOfAClosedDataSet) {
 TEST_F(DataDetailsModelTest, WhoMayClearTheState) {
     struct Case {
         const char* what;
-        std::uint8_t status;
+        DataStatus status;
         std::int32_t recorded; ///< operator code in the state file
         std::int32_t signedOn; ///< signed-on operator code
         std::int32_t level;    ///< authority level of the signed-on operator
@@ -90,12 +90,12 @@ TEST_F(DataDetailsModelTest, WhoMayClearTheState) {
         bool okVisible;
     };
     const Case cases[] = {
-        {"in use by me", kDataStatusInUse, 10001, 10001, 1, true, true},
-        {"in use by me, other group part", kDataStatusInUse, 20001, 10001, 1, true, true},
-        {"in use by another", kDataStatusInUse, 10002, 10001, 1, false, true},
-        {"in use by another, administrator", kDataStatusInUse, 10002, 10001, 9, true, true},
-        {"damaged", kDataStatusDamaged, 10001, 10001, 9, false, false},
-        {"closed", kDataStatusClosed, 0, 10001, 9, false, true},
+        {"in use by me", DataStatus::InUse, 10001, 10001, 1, true, true},
+        {"in use by me, other group part", DataStatus::InUse, 20001, 10001, 1, true, true},
+        {"in use by another", DataStatus::InUse, 10002, 10001, 1, false, true},
+        {"in use by another, administrator", DataStatus::InUse, 10002, 10001, 9, true, true},
+        {"damaged", DataStatus::Damaged, 10001, 10001, 9, false, false},
+        {"closed", DataStatus::Closed, 0, 10001, 9, false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(DataDetailsModelTest, AFolderWithoutDataIsReadOnlyWithEveryFieldNotSet) {
     std::filesystem::create_directories(folder);
     DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
-    EXPECT_EQ(model.info().status, kDataStatusUnknown);
+    EXPECT_EQ(model.info().status, DataStatus::Unknown);
     EXPECT_TRUE(model.readOnly());
     EXPECT_FALSE(model.okVisible());
     for (const std::string& text :
@@ -133,7 +133,7 @@ TEST_F(DataDetailsModelTest, AFolderWithoutDataIsReadOnlyWithEveryFieldNotSet) {
 }
 
 TEST_F(DataDetailsModelTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsInput input = inputFor(folder);
     input.readOnly = true;
     input.row.NETDRIVE = 1;
@@ -146,7 +146,7 @@ TEST_F(DataDetailsModelTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
 }
 
 TEST_F(DataDetailsModelTest, OkWithAnEmptyNameAsksAndFillsTheCompanyName) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsModel model(services(), ui);
     model.prepare(inputFor(folder));
     ui.script({Answer::Yes});

@@ -88,7 +88,7 @@ TEST_F(RowRefreshTest, AMergedRowGetsItsMembersFromItsSubfolders) {
         EXPECT_EQ(child.ENTTEXT, names[i]);
         EXPECT_EQ(child.REC, 2);
         EXPECT_EQ(child.ROWNO, static_cast<std::int32_t>(i + 1));
-        EXPECT_EQ(child.GASSAN, kMergeDispersed);
+        EXPECT_EQ(child.GASSAN, MergeKind::Dispersed);
         EXPECT_EQ(child.DATA_STATUS, 0);
         EXPECT_EQ(child.workFolder, folder + "/" + std::to_string(i + 1));
     }

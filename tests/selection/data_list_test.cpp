@@ -72,7 +72,7 @@ TEST_F(ListCtlTest, RowPathOfSharedRowsWorksBelowTheSystemFolder) {
     EXPECT_EQ(top.workFolder, systemFolder + "/0007");
 
     DataListRow child = top;
-    child.GASSAN = kMergeDispersed;
+    child.GASSAN = MergeKind::Dispersed;
     child.ROWNO = 1;
     child.PASNAME = "/srv/share/sv0003/sub1";
     EXPECT_EQ(list.RowPath(child), systemFolder + "/0007/sub1");
@@ -134,7 +134,7 @@ TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
     list.InitRow(child, folderOf(2) + "/m1");
     child.REC = 2;
     child.ROWNO = 1;
-    child.GASSAN = kMergeDispersed;
+    child.GASSAN = MergeKind::Dispersed;
     child.ENTTEXT = "分散1";
     EXPECT_EQ(list.UpdateDataListChildRecord(child, true), 1);
     child.ENTTEXT = "分散1改";
@@ -142,12 +142,12 @@ TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
 
     DataListEntry parent;
     parent.row.REC = 2;
-    parent.row.GASSAN = kMergeMerged;
+    parent.row.GASSAN = MergeKind::Merged;
     ASSERT_TRUE(list.GetDataListChildRecord(parent, true));
     ASSERT_EQ(parent.childCount, 1);
     EXPECT_EQ(parent.children[0].ENTTEXT, "分散1改");
 
-    parent.row.GASSAN = kMergeNormal;
+    parent.row.GASSAN = MergeKind::Normal;
     ASSERT_TRUE(list.GetDataListChildRecord(parent, true));
     EXPECT_EQ(parent.childCount, 0);
 }
@@ -169,7 +169,7 @@ TEST_F(ListCtlTest, DeletingSharedChildrenTakesTheFolderNameAsData) {
     DataListRow top;
     top.REC = 1;
     top.NETDRIVE = 1;
-    top.GASSAN = kMergeMerged;
+    top.GASSAN = MergeKind::Merged;
     top.PASNAME = "/s/it's_100%";
     list.DeleteDataListChildRecord(top, true);
     EXPECT_TRUE(ui.messages.empty());
@@ -199,9 +199,9 @@ TEST_F(ListCtlTest, WorkingFolderConvertsToItsSharedPath) {
 TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
     DataList list = dataList();
     DataSetState info;
-    info.status = kDataStatusLocked;
+    info.status = DataStatus::Locked;
     info.opCode = 10003;
-    info.shareStatus = kDataStatusInUse;
+    info.shareStatus = DataStatus::InUse;
     info.shareOpCode = context.signedOnOperator.code;
     info.tradeName = "山田商店";
     info.periodStart = "2024/01/01";
@@ -214,7 +214,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
     list.RowFromInfo(info, row);
     EXPECT_EQ(row.DATALOCK, 3);
     EXPECT_EQ(row.KYOYULOCK, 1);
-    EXPECT_EQ(row.GASSAN, kMergeDispersed);
+    EXPECT_EQ(row.GASSAN, MergeKind::Dispersed);
     EXPECT_EQ(row.ENTTEXT, "山田商店");
     EXPECT_EQ(row.periodText, "2024/01/01 ～ 2024/12/31");
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace verda::test {
 namespace {
@@ -25,7 +26,7 @@ protected:
     }
 
     /// A data set in <temp>/DATA/<rec> with a state file of the given status.
-    std::string dataSetWithState(std::int32_t rec, std::uint8_t status) {
+    std::string dataSetWithState(std::int32_t rec, DataStatus status) {
         const std::string folder = makeDataSet(std::to_string(rec));
         DataSetState info = DataSetStateFile::Clear();
         info.status = status;
@@ -185,17 +186,17 @@ TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
 }
 
 TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
-    const std::string folder = dataSetWithState(1, kDataStatusClosed);
+    const std::string folder = dataSetWithState(1, DataStatus::Closed);
     addRows({{.rec = 1, .name = "山田"}});
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = gridRowOf(model, 1);
     EXPECT_EQ(model.FunctionCaptions(&row, true).back(), "F12:選択");
-    EXPECT_EQ(model.Select(row), 1);
+    EXPECT_EQ(model.Select(row), FolderCheckResult::Usable);
     EXPECT_EQ(context.currentDataSet.dataFolder, folder);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(model.CloseQuery(1), 1);
+    EXPECT_EQ(model.CloseQuery(DataSelectionResult::Chosen), DataSelectionResult::Chosen);
     model.Close();
     EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folder);
 }
@@ -206,17 +207,17 @@ TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
 
-    EXPECT_EQ(model.CheckDataFolder("　"), -2);
-    EXPECT_EQ(model.CheckDataFolder(missing), -1);
+    EXPECT_EQ(model.CheckDataFolder("　"), FolderCheckResult::EmptyFolder);
+    EXPECT_EQ(model.CheckDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 
     ui.messages.clear();
-    const std::string damaged = dataSetWithState(3, kDataStatusDamaged);
-    EXPECT_EQ(model.CheckDataFolder(damaged), -1);
+    const std::string damaged = dataSetWithState(3, DataStatus::Damaged);
+    EXPECT_EQ(model.CheckDataFolder(damaged), FolderCheckResult::Refused);
     EXPECT_TRUE(ui.messages.empty());
 
-    const std::string inUse = dataSetWithState(2, kDataStatusInUse);
-    EXPECT_EQ(model.CheckDataFolder(inUse), -1);
+    const std::string inUse = dataSetWithState(2, DataStatus::InUse);
+    EXPECT_EQ(model.CheckDataFolder(inUse), FolderCheckResult::Refused);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     // The state box of the program's own message box: the detail lines,
@@ -248,18 +249,18 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
     WriteBytes(folder + "/ztacc.fdb", std::string(40000, 'x'));
     addRows({{.rec = 4, .name = "壊れ"}});
     int checks = 0;
-    context.dataCheckHook = [&](const std::string&, const std::string& f, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string& f, bool silent) {
         ++checks;
         EXPECT_EQ(f, folder);
         EXPECT_TRUE(silent);
         context.dataCheckFlag = 1;
         return 0;
-    };
+    });
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
     const DataSelectionGridRow row = gridRowOf(model, 4);
-    EXPECT_EQ(model.Select(row), -3);
+    EXPECT_EQ(model.Select(row), FolderCheckResult::Damaged);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(model.RowOf(row).DATA_STATUS, 1);
     EXPECT_EQ(model.CellText(row, 16), "1");
@@ -275,7 +276,7 @@ TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
     const DataSelectionGridRow row = gridRowOf(model, 5);
     EXPECT_EQ(model.CellText(row, 8), "1");
     EXPECT_FALSE(model.CanSelect(&row, true));
-    EXPECT_EQ(model.Select(row), -1);
+    EXPECT_EQ(model.Select(row), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{"このデータは、共有サーバーに保管されています。\r"
                                        "共有取得を実行してから選択して下さい。"});
@@ -290,23 +291,27 @@ TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
 TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) {
     const std::string server = (temp / "share/zaltozaimu/sv0005").string();
     std::filesystem::create_directories(temp / "share/zaltozaimu");
-    std::filesystem::rename(dataSetWithState(90, kDataStatusClosed), server);
+    std::filesystem::rename(dataSetWithState(90, DataStatus::Closed), server);
     addRows({{.rec = 5, .name = "共有", .pasName = server, .netDrive = 1}});
     context.sharedAutoTransfer = true;
     struct Case {
         const char* what;
-        int serverStatus;
-        int workingStatus; // -1: no working copy
-        int result;
+        DataStatus serverStatus;
+        std::optional<DataStatus> workingStatus; // none: no working copy
+        FolderCheckResult result;
         const char* message; // start of the message; nullptr: none
     };
     const Case cases[] = {
-        {"server copy free, no working copy", kDataStatusClosed, -1, 1, nullptr},
-        {"server copy in use elsewhere", kDataStatusInUse, -1, -1, "このデータは、使用中のため"},
-        {"server copy damaged", kDataStatusDamaged, -1, -1, nullptr},
-        {"working copy in use here", kDataStatusClosed, kDataStatusInUse, -1,
-         "このデータは、使用中のため"},
-        {"working copy free", kDataStatusInUse, kDataStatusClosed, 1, nullptr},
+        {"server copy free, no working copy", DataStatus::Closed, std::nullopt,
+         FolderCheckResult::Usable, nullptr},
+        {"server copy in use elsewhere", DataStatus::InUse, std::nullopt,
+         FolderCheckResult::Refused, "このデータは、使用中のため"},
+        {"server copy damaged", DataStatus::Damaged, std::nullopt, FolderCheckResult::Refused,
+         nullptr},
+        {"working copy in use here", DataStatus::Closed, DataStatus::InUse,
+         FolderCheckResult::Refused, "このデータは、使用中のため"},
+        {"working copy free", DataStatus::InUse, DataStatus::Closed, FolderCheckResult::Usable,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,15 +321,16 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
         const DataSelectionGridRow row = gridRowOf(model, 5);
         const std::string working = model.list().RowPath(model.RowOf(row));
         std::filesystem::remove_all(working);
-        if (c.workingStatus >= 0) {
+        if (c.workingStatus) {
             std::filesystem::copy(server, working);
-            dm->stateFile().SetStatus(working, static_cast<std::uint8_t>(c.workingStatus), true);
+            dm->stateFile().SetStatus(working, *c.workingStatus, true);
         }
-        dm->stateFile().SetStatus(server, static_cast<std::uint8_t>(c.serverStatus), true);
+        dm->stateFile().SetStatus(server, c.serverStatus, true);
         context.currentDataSet.dataFolder.clear();
         ui.messages.clear();
         EXPECT_EQ(model.Select(row), c.result);
-        EXPECT_EQ(context.currentDataSet.dataFolder, c.result == 1 ? working : "");
+        EXPECT_EQ(context.currentDataSet.dataFolder,
+                  c.result == FolderCheckResult::Usable ? working : "");
         if (c.message == nullptr) {
             EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
         } else {
@@ -335,7 +341,7 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
 }
 
 TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
-    const std::string previous = dataSetWithState(1, kDataStatusClosed);
+    const std::string previous = dataSetWithState(1, DataStatus::Closed);
     addRows({{.rec = 1, .name = "前回"}, {.rec = 2, .name = "別"}});
     context.currentDataSet.dataFolder = previous;
     {
@@ -345,7 +351,7 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
         const std::vector<DataSelectionGridRow> rows = model.GridRows();
         EXPECT_EQ(model.PreviousFolderRow(rows), 0);
         context.currentDataSet.dataFolder = "/elsewhere";
-        EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
+        EXPECT_EQ(model.CloseQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
         EXPECT_EQ(context.currentDataSet.dataFolder, previous);
         EXPECT_TRUE(ui.messages.empty());
     }
@@ -356,7 +362,7 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     DataSelectionModel model(services(), ui);
     model.SetParams(kWizardLines);
     model.Prepare();
-    EXPECT_EQ(model.CloseQuery(kSelectionCancelled), kSelectionCancelled);
+    EXPECT_EQ(model.CloseQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }

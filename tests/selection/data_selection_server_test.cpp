@@ -141,7 +141,7 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     // session holding the database open does not refuse it.
     Attachment other;
     other.attach(databaseOf(shared + "/ztacc.fdb"), params());
-    EXPECT_EQ(model.CheckDataFolder(shared), 1);
+    EXPECT_EQ(model.CheckDataFolder(shared), FolderCheckResult::Usable);
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
     other.detach();
 
@@ -149,13 +149,13 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     // operation, a member's row as well; the row is shown red, no box.
     for (const std::string& folder : {damaged, member}) {
         SCOPED_TRACE(folder);
-        EXPECT_EQ(model.CheckDataState(folder, true), kDataStatusDamaged);
-        EXPECT_EQ(model.CheckDataFolder(folder), -1);
+        EXPECT_EQ(model.CheckDataState(folder, true), DataStatus::Damaged);
+        EXPECT_EQ(model.CheckDataFolder(folder), FolderCheckResult::Refused);
         EXPECT_TRUE(ui.messages.empty());
     }
 
     // The server says whether the database file is there.
-    EXPECT_EQ(model.CheckDataFolder(missing), -1);
+    EXPECT_EQ(model.CheckDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 }
 
@@ -231,7 +231,7 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
     EXPECT_EQ(model.RowOf(row).DATALOCK, 1);
     EXPECT_EQ(model.CellText(row, 7), "1");
     EXPECT_EQ(queryInt(lockSql), 1);
-    EXPECT_EQ(model.CheckDataState(folder, false), kDataStatusLocked);
+    EXPECT_EQ(model.CheckDataState(folder, false), DataStatus::Locked);
     // State 3 by this operator: unlocked.
     ASSERT_TRUE(model.ToggleLock(row));
     EXPECT_EQ(model.RowOf(row).DATALOCK, 0);

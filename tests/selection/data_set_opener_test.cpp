@@ -29,7 +29,8 @@ protected:
         start();
         startup->BeginSignOn();
         LocalSettingsFile file = startup->localSettingsFile();
-        ASSERT_EQ(startup->checkSignOn(file, {0, "10", "pw10", {}}), SignOnResult::SignedOn);
+        ASSERT_EQ(startup->checkSignOn(file, {ConnectionKind::Local, "10", "pw10", {}}),
+                  SignOnResult::SignedOn);
         ASSERT_TRUE(startup->FinishSignOn(true));
     }
     void TearDown() override { startup->CloseQuery(); }

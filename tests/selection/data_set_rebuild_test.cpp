@@ -76,7 +76,7 @@ protected:
         context.appFolders.iniFolder = inst.iniFolder;
         context.appFolders.machineName = "PC01";
         ConnectionSettings& s = context.connectionSettings;
-        s.kind = inst.server.empty() ? kLocalConnection : kServerConnection;
+        s.kind = inst.server.empty() ? ConnectionKind::Local : ConnectionKind::Server;
         s.host = inst.server;
         s.systemFolder = inst.systemFolder;
         s.user = inst.connectParams.user;
@@ -118,7 +118,7 @@ protected:
         throw std::runtime_error("no row for " + set.folder);
     }
 
-    DataSetRebuildTarget targetOf(const demo::DemoDataSet& set, std::uint8_t status) {
+    DataSetRebuildTarget targetOf(const demo::DemoDataSet& set, DataStatus status) {
         DataSetRebuildTarget target;
         target.folder = set.folder;
         target.row = entryOf(set).row;
@@ -206,9 +206,9 @@ protected:
         return IniFile(set.stateFile).readInteger("DATASTS", "STATUS", -1);
     }
 
-    static void setState(const demo::DemoDataSet& set, int status) {
+    static void setState(const demo::DemoDataSet& set, DataStatus status) {
         IniFile ini(set.stateFile);
-        ini.writeInteger("DATASTS", "STATUS", status);
+        ini.writeInteger("DATASTS", "STATUS", DataStatusCode(status));
         ini.flush();
     }
 
@@ -283,7 +283,7 @@ TEST_F(DataSetRebuildTest, AHealthyDataSetKeepsEveryRowAndNoTemporaryFile) {
 
     // No: nothing happens.
     ui.script({Answer::No});
-    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
+    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Closed), ui));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Question);
     EXPECT_EQ(ui.messages[0].text.rfind(kQuestion, 0), 0u);
@@ -294,7 +294,7 @@ TEST_F(DataSetRebuildTest, AHealthyDataSetKeepsEveryRowAndNoTemporaryFile) {
 
     ui.messages.clear();
     ui.script({Answer::Yes});
-    EXPECT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
+    EXPECT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Closed), ui));
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[1], kRebuilt);
     EXPECT_EQ(ui.progressLog, (std::vector<std::string>{
@@ -344,7 +344,7 @@ TEST_P(DataSetRebuildFolderTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesA
     fs::copy_file(set.database, temp / "undamaged.fdb");
 
     damageIndexPage(set.database);
-    setState(set, kDataStatusDamaged);
+    setState(set, DataStatus::Damaged);
     execute(inst.systemDatabase,
             "UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=" + std::to_string(set.rec));
     openModule();
@@ -355,7 +355,7 @@ TEST_P(DataSetRebuildFolderTest, ADamagedDataSetIsRebuiltAndExportsTheSameBytesA
     ASSERT_EQ(entry.row.DATA_STATUS, 1);
 
     ui.script({Answer::Yes});
-    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, kDataStatusDamaged), ui))
+    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Damaged), ui))
         << ::testing::PrintToString(ui.texts());
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_NE(ui.texts()[0].find(kNoteDamaged), std::string::npos);
@@ -410,7 +410,7 @@ TEST_F(DataSetRebuildTest, AFailedRebuildLeavesTheDatabaseBytesAndNoTemporaryFil
         ui.messages.clear();
         ui.progressLog.clear();
         ui.script({Answer::Yes});
-        EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
+        EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Closed), ui));
         const std::vector<std::string> texts = ui.texts();
         ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
         EXPECT_EQ(texts[1].rfind(c.message, 0), 0u) << texts[1];
@@ -434,7 +434,7 @@ TEST_F(DataSetRebuildTest, ARebuiltCopyThatCannotTakeItsPlaceIsKept) {
     const std::string bytes = test::ReadBytes(set.database);
     openModule();
     ui.script({Answer::Yes});
-    DataSetRebuildTarget target = targetOf(set, 1);
+    DataSetRebuildTarget target = targetOf(set, DataStatus::Closed);
     target.mode = 1;
     EXPECT_FALSE(RebuildDataSet(rebuildServices(), target, ui));
     const std::string kept = inst.workFolder + "/ztacc.fdb";
@@ -459,7 +459,7 @@ TEST_F(DataSetRebuildTest, RefusedWhileTheProgramHoldsTheDataSet) {
     const demo::DemoDataSet& set = inst.dataSet(DemoDataSetKind::General);
     openModule();
     ASSERT_TRUE(dataSets->connect("", set.folder, false));
-    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui));
+    EXPECT_FALSE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Closed), ui));
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{"現在、他のユーザーがデータに接続中です。他のユーザーがデー"
                                         "タに接続している間はデータの再構築は行えません。"}));
@@ -483,7 +483,7 @@ TEST_P(DataSetRebuildServerTest, ARebuildOverTheServerKeepsEveryRowAndTheExporte
     EXPECT_FALSE(maintenance.queryServerFileOperation("FEXIST", set.folder + "/なし.fdb").value());
 
     ui.script({Answer::Yes});
-    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, 1), ui))
+    ASSERT_TRUE(RebuildDataSet(rebuildServices(), targetOf(set, DataStatus::Closed), ui))
         << ::testing::PrintToString(ui.texts());
     ASSERT_EQ(ui.texts().size(), 2u);
     EXPECT_EQ(ui.texts()[1], kRebuilt);

@@ -53,7 +53,7 @@ TEST_F(SearchConditionTest, UpdateRecordStoresTheConditionButNotTheMatchMode) {
     rec.TANTO = 3;
     rec.DATAVER = "1.0";
     rec.SEIHINNAME = "09版";
-    rec.versionMatchMode = kVersionAtLeast;
+    rec.versionMatchMode = VersionMatchMode::AtLeast;
     ASSERT_EQ(table.UpdateRecord(rec), 1);
     SearchCondition back;
     ASSERT_TRUE(table.SelectRecord(back));
@@ -61,7 +61,7 @@ TEST_F(SearchConditionTest, UpdateRecordStoresTheConditionButNotTheMatchMode) {
     EXPECT_EQ(back.CODETYPE, 4);
     EXPECT_EQ(back.DATANAME, "山田");
     EXPECT_EQ(back.SEIHINNAME, "09版");
-    EXPECT_EQ(back.versionMatchMode, kVersionExact);
+    EXPECT_EQ(back.versionMatchMode, VersionMatchMode::Exact);
 }
 
 TEST_F(SearchConditionTest, FailuresAreReportedOnlyInTheirOwnTransaction) {

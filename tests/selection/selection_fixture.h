@@ -150,8 +150,8 @@ protected:
     };
     /// The context's shared row transfers over a data list of its own.
     void installSharedRowTransfers() {
-        InstallSharedRowTransfers(context, dm->connections(), dm->errors(), dm->operatorSession(),
-                                  dm->maintenance(), *dataSets, ui);
+        InstallSharedRowTransfers(sharedData(), context, dm->connections(), dm->errors(),
+                                  dm->operatorSession(), dm->maintenance(), *dataSets, ui);
     }
 
     void TearDown() override {

@@ -81,7 +81,7 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
     EXPECT_EQ(empty.periodText, "～");
     EXPECT_EQ(list.rows()[1].children[0].ROWNO, 1);
     EXPECT_EQ(list.rows()[1].children[1].ROWNO, 2);
-    EXPECT_EQ(list.rows()[1].children[0].GASSAN, kMergeDispersed);
+    EXPECT_EQ(list.rows()[1].children[0].GASSAN, MergeKind::Dispersed);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST WHERE ENTTEXT='よその事務所'"), 1);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 4);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_SERVERDATALIST"), 2);
@@ -98,15 +98,15 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
 TEST_F(ServerDataListTest, TheRescanMarksTheFoldersTakenOut) {
     struct Case {
         const char* folder;
-        std::uint8_t status;
-        std::uint8_t shareStatus;
+        DataStatus status;
+        DataStatus shareStatus;
         std::int32_t taken;
     };
     const Case cases[] = {
-        {"sv0001", kDataStatusClosed, kDataStatusClosed, 0},
-        {"sv0002", kDataStatusClosed, kDataStatusInUse, 1},
-        {"sv0003", kDataStatusInUse, kDataStatusClosed, 0},
-        {"sv0004", kDataStatusInUse, kDataStatusInUse, 1},
+        {"sv0001", DataStatus::Closed, DataStatus::Closed, 0},
+        {"sv0002", DataStatus::Closed, DataStatus::InUse, 1},
+        {"sv0003", DataStatus::InUse, DataStatus::Closed, 0},
+        {"sv0004", DataStatus::InUse, DataStatus::InUse, 1},
     };
     for (const Case& c : cases) {
         const std::string folder = serverDataSet(share + "/" + c.folder, c.folder);
@@ -163,7 +163,7 @@ TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
 
     DataList data = dataList();
-    data.setConnectionKind(kLocalConnection);
+    data.setConnectionKind(ConnectionKind::Local);
     Transfers transfers(*this, data);
     DataListEntry entry;
     ASSERT_EQ(transfers->FindSharedRow((temp / "DATA/0005").string(), entry), 1);
@@ -209,7 +209,7 @@ TEST_F(ServerDataListTest, DatabaseFailuresAreReportedWithTheirTags) {
     row.PASNAME = share + "/sv0001";
     EXPECT_THROW(list.UpdateServerDataListRecord(row, false), DbError);
     EXPECT_EQ(list.UpdateServerDataListRecord(row, true), 0);
-    row.GASSAN = kMergeDispersed;
+    row.GASSAN = MergeKind::Dispersed;
     row.PASNAME += "/01";
     EXPECT_EQ(list.UpdateEntry(row, true), 0);
     ASSERT_EQ(ui.messages.size(), 3u);

@@ -131,7 +131,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
     sel.PrepareWithMounts("");
     // After the list was read: a member damaged, an area being filled, a
     // data set's folder gone.
-    setStatus(share + "/sv0002/01", kDataStatusDamaged, 1);
+    setStatus(share + "/sv0002/01", DataStatusCode(DataStatus::Damaged), 1);
     sel.RowOf(rowNamed(sel, "空き領域")).KYOYULOCK = 1;
     fs::remove_all(share + "/sv0005");
 
@@ -180,7 +180,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
 
 TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt) {
     const std::string server = serverDataSet(share + "/sv0001", "山田");
-    setStatus(server, kDataStatusInUse, 1);
+    setStatus(server, DataStatusCode(DataStatus::InUse), 1);
     SharedDataSelection sel(services(), ui);
     sel.PrepareWithMounts("");
     const SharedGridRow row = rowNamed(sel, "山田");

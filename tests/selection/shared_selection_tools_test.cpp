@@ -149,7 +149,7 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
     EXPECT_EQ(model->RowOf(rowOf(*model, 3)).KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=3"), 0);
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::Closed);
 }
 
 TEST_F(SharedToolsTest, ARowWithOwnDataIsRefusedAndAnEmptyRowAsksForTheSharedDataSet) {
@@ -192,9 +192,9 @@ TEST_F(SharedToolsTest, ADamagedMemberStopsTheStoreAndNothingIsCopied) {
     ASSERT_EQ(model->RowOf(rowOf(*model, 7)).KYOYULOCK, 1) << testing::PrintToString(ui.texts());
     const std::string memberBytes = bytes(server + "/m2/ztacc.fdb");
     const std::string damaged = workFolder(7) + "/m2";
-    context.dataCheckHook = [&](const std::string&, const std::string& folder, bool) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string& folder, bool) {
         return folder == damaged ? 0 : 1;
-    };
+    });
     ui.messages.clear();
     EXPECT_EQ(model->StoreSharedRow(rowOf(*model, 7)), 0);
     ASSERT_EQ(ui.messages.size(), 2u) << testing::PrintToString(ui.texts());

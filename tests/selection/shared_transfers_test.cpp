@@ -101,9 +101,9 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     for (const std::string& folder : {workFolder(5), server}) {
         SCOPED_TRACE(folder);
         const DataSetState s = state(folder);
-        EXPECT_EQ(s.status, kDataStatusClosed);
+        EXPECT_EQ(s.status, DataStatus::Closed);
         EXPECT_EQ(s.opCode, 0);
-        EXPECT_EQ(s.shareStatus, kDataStatusInUse);
+        EXPECT_EQ(s.shareStatus, DataStatus::InUse);
         EXPECT_EQ(s.shareOpCode, 10001);
         EXPECT_EQ(s.shareOperator, "山田太郎");
     }
@@ -116,7 +116,7 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     // Open and close keep the mark of the working copy.
     ASSERT_TRUE(dataSets->connect("", workFolder(5), true));
     ASSERT_TRUE(dataSets->disconnect(workFolder(5), true));
-    EXPECT_EQ(state(workFolder(5)).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(state(workFolder(5)).shareStatus, DataStatus::InUse);
 
     setName(workFolder(5), "変更後");
     ui.progressLog.clear();
@@ -127,8 +127,8 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     for (const std::string& folder : {workFolder(5), server}) {
         SCOPED_TRACE(folder);
         const DataSetState s = state(folder);
-        EXPECT_EQ(s.status, kDataStatusClosed);
-        EXPECT_EQ(s.shareStatus, kDataStatusClosed);
+        EXPECT_EQ(s.status, DataStatus::Closed);
+        EXPECT_EQ(s.shareStatus, DataStatus::Closed);
         EXPECT_EQ(s.shareOpCode, 0);
     }
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
@@ -177,7 +177,7 @@ TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSe
                   "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
     EXPECT_FALSE(fs::exists(workFolder(5)));
-    EXPECT_EQ(state(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(state(server).shareStatus, DataStatus::Closed);
 }
 
 // A master copy readable by its owner only stays so through a round trip,
@@ -230,14 +230,14 @@ TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
         SCOPED_TRACE(member);
         const std::string work = workFolder(7) + "/" + member;
         EXPECT_EQ(bytes(work + "/ztacc.fdb"), bytes(server + "/" + member + "/ztacc.fdb"));
-        EXPECT_EQ(state(work).shareStatus, kDataStatusInUse);
+        EXPECT_EQ(state(work).shareStatus, DataStatus::InUse);
     }
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=1"), 2);
 
     setName(workFolder(7) + "/m2", "支店変更");
     ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_EQ(nameIn(server + "/m2"), "支店変更");
-    EXPECT_EQ(state(server + "/m1").shareStatus, kDataStatusClosed);
+    EXPECT_EQ(state(server + "/m1").shareStatus, DataStatus::Closed);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=0"), 2);
 }
 
@@ -255,11 +255,11 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
 
     const std::string damaged = workFolder(7) + "/m2";
     std::vector<std::string> checked;
-    context.dataCheckHook = [&](const std::string&, const std::string& folder, bool silent) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string& folder, bool silent) {
         EXPECT_TRUE(silent);
         checked.push_back(folder);
         return folder == damaged ? 0 : 1;
-    };
+    });
     ui.messages.clear();
     EXPECT_EQ(sharedData().send(true), 0);
     EXPECT_EQ(checked, (std::vector<std::string>{workFolder(7), workFolder(7) + "/m1", damaged}));
@@ -301,9 +301,9 @@ TEST_F(SharedTransferTest, AFailedCopyLeavesTheServerCopyFree) {
                   0);
         EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
         const DataSetState s = state(server);
-        EXPECT_EQ(s.status, kDataStatusClosed);
+        EXPECT_EQ(s.status, DataStatus::Closed);
         EXPECT_EQ(s.opCode, 0);
-        EXPECT_EQ(s.shareStatus, kDataStatusClosed);
+        EXPECT_EQ(s.shareStatus, DataStatus::Closed);
         ++rec;
     }
 }
@@ -314,13 +314,13 @@ TEST_F(SharedTransferTest, AFailedCopyLeavesTheServerCopyFree) {
 TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
     const std::string server = serverDataSet("sv0001");
     DataSetState held = state(server);
-    held.shareStatus = kDataStatusInUse;
+    held.shareStatus = DataStatus::InUse;
     held.shareOpCode = 10002;
     held.shareOperator = "佐藤花子";
     dm->stateFile().WriteIniFile(server, held, DataSetStateFile::Section::DataSts);
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     DataList list = dataList();
-    list.setConnectionKind(kLocalConnection);
+    list.setConnectionKind(ConnectionKind::Local);
     Transfers transfers(*this, list);
     DataListEntry entry;
     ASSERT_EQ(transfers->FindSharedRow(workFolder(5), entry), 1);
@@ -332,12 +332,12 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
     EXPECT_EQ(entry.row.KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
     EXPECT_EQ(state(server).shareOpCode, 10002);
-    EXPECT_EQ(state(server).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(state(server).shareStatus, DataStatus::InUse);
 }
 
 TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
     const std::string server = serverDataSet("sv0001");
-    dm->stateFile().SetStatus(server, kDataStatusDamaged, true);
+    dm->stateFile().SetStatus(server, DataStatus::Damaged, true);
     EXPECT_EQ(copies().fetch(server, workFolder(5), true), -1);
     try {
         copies().fetch(server, workFolder(5), false);
@@ -400,7 +400,7 @@ TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
     // Killed once the server copy is marked as being copied.
     bool marked = false;
     for (int i = 0; i < 20000 && !marked; ++i) {
-        marked = state(server).status == 7;
+        marked = state(server).status == DataStatus::Pasting;
         if (!marked) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -417,8 +417,8 @@ TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
     context.currentDataSet.dataFolder = workFolder(5);
     ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
     EXPECT_EQ(bytes(workFolder(5) + "/ztacc.fdb"), serverBytes);
-    EXPECT_EQ(state(server).status, kDataStatusClosed);
-    EXPECT_EQ(state(server).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(state(server).status, DataStatus::Closed);
+    EXPECT_EQ(state(server).shareStatus, DataStatus::InUse);
 }
 
 } // namespace

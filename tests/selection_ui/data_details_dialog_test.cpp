@@ -19,7 +19,7 @@ namespace {
 class DataDetailsDialogTest : public SelectionFixture {
 protected:
     /// A data set whose state file records a state and the operator.
-    std::string dataSetIn(const std::string& rec, std::uint8_t status, std::int32_t opCode) {
+    std::string dataSetIn(const std::string& rec, DataStatus status, std::int32_t opCode) {
         const std::string folder = makeDataSet(rec, [](Transaction& tr) {
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=1,SITEN=1 WHERE REC=1");
         });
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(DataDetailsDialogTest, ShowsTheFactsAndStartsInTheNameBox) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsDialog box(services(), ui);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("データの詳細情報"));
     EXPECT_EQ(box.size(), QSize(932, 457));
@@ -93,7 +93,7 @@ TEST_F(DataDetailsDialogTest, ShowsTheFactsAndStartsInTheNameBox) {
 TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
     struct Case {
         const char* what;
-        std::uint8_t status;
+        DataStatus status;
         std::int32_t recorded; ///< operator code in the state file (0: no data file)
         std::int32_t level;    ///< authority level of the signed-on operator (10001)
         bool clearOffered;
@@ -102,21 +102,21 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
         const char* state;
     };
     const Case cases[] = {
-        {"in use by me", kDataStatusInUse, 10001, 1, true, true, false, "使用中"},
-        {"in use by another", kDataStatusInUse, 10002, 1, false, true, false, "使用中"},
-        {"in use by another, administrator", kDataStatusInUse, 10002, 9, true, true, false,
+        {"in use by me", DataStatus::InUse, 10001, 1, true, true, false, "使用中"},
+        {"in use by another", DataStatus::InUse, 10002, 1, false, true, false, "使用中"},
+        {"in use by another, administrator", DataStatus::InUse, 10002, 9, true, true, false,
          "使用中"},
-        {"locked by me", kDataStatusLocked, 10001, 1, true, true, true, "データロック中"},
-        {"locked by another", kDataStatusLocked, 10002, 1, false, false, true, "データロック中"},
+        {"locked by me", DataStatus::Locked, 10001, 1, true, true, true, "データロック中"},
+        {"locked by another", DataStatus::Locked, 10002, 1, false, false, true, "データロック中"},
         // Without OK a name typed could not be kept: read-only.
-        {"damaged", kDataStatusDamaged, 10001, 9, false, false, true, "破損"},
-        {"no data file", kDataStatusUnknown, 0, 9, false, false, true, "－"},
+        {"damaged", DataStatus::Damaged, 10001, 9, false, false, true, "破損"},
+        {"no data file", DataStatus::Unknown, 0, 9, false, false, true, "－"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string folder;
-        if (c.status == kDataStatusUnknown) {
+        if (c.status == DataStatus::Unknown) {
             folder = (temp / ("DATA/x" + std::to_string(++n))).string();
             std::filesystem::create_directories(folder);
         } else {
@@ -136,7 +136,7 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
             EXPECT_EQ(shown->nameBox()->focusPolicy(), c.readOnly ? Qt::NoFocus : Qt::StrongFocus);
             // Read-only: the focus goes to キャンセル.
             EXPECT_EQ(shown->cancelButton()->hasFocus(), c.readOnly);
-            if (c.status == kDataStatusLocked) {
+            if (c.status == DataStatus::Locked) {
                 EXPECT_EQ(shown->basicField(3)->text(), QStringLiteral("-"));
                 EXPECT_EQ(shown->basicField(9)->text(), QStringLiteral("-件"));
             }
@@ -147,7 +147,7 @@ TEST_F(DataDetailsDialogTest, WhatTheStateAllows) {
 }
 
 TEST_F(DataDetailsDialogTest, OkTrimsTheNameAsksForAnEmptyOneAndGivesTheChoices) {
-    const std::string folder = dataSetIn("1", kDataStatusInUse, 10001);
+    const std::string folder = dataSetIn("1", DataStatus::InUse, 10001);
     DataDetailsDialog box(services(), ui);
     box.prepare(inputFor(folder));
     ui.script({Answer::Yes});
@@ -171,7 +171,7 @@ TEST_F(DataDetailsDialogTest, OkTrimsTheNameAsksForAnEmptyOneAndGivesTheChoices)
 }
 
 TEST_F(DataDetailsDialogTest, TheNameBoxTakesAtMostFortyShiftJisBytes) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsDialog box(services(), ui);
     box.prepare(inputFor(folder, ""));
     box.nameBox()->clear();
@@ -183,15 +183,15 @@ TEST_F(DataDetailsDialogTest, TheNameBoxTakesAtMostFortyShiftJisBytes) {
 }
 
 TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
-    const std::string folder = dataSetIn("1", kDataStatusDamaged, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Damaged, 0);
     DataDetailsDialog box(services(), ui);
     int calls = 0;
     std::string rebuiltFolder;
     box.setRebuildAction([&] {
         ++calls;
         rebuiltFolder = box.model().input().folder;
-        EXPECT_EQ(box.model().info().status, kDataStatusDamaged);
-        dm->stateFile().SetStatus(folder, kDataStatusClosed, false);
+        EXPECT_EQ(box.model().info().status, DataStatus::Damaged);
+        dm->stateFile().SetStatus(folder, DataStatus::Closed, false);
         return true;
     });
     box.prepare(inputFor(folder));
@@ -240,7 +240,7 @@ TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
 }
 
 TEST_F(DataDetailsDialogTest, ASharedRowOnTheServerIsReadOnlyWithoutRebuild) {
-    const std::string folder = dataSetIn("1", kDataStatusClosed, 0);
+    const std::string folder = dataSetIn("1", DataStatus::Closed, 0);
     DataDetailsInput input = inputFor(folder);
     input.readOnly = true;
     input.row.NETDRIVE = 1;

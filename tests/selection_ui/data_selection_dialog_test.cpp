@@ -124,7 +124,7 @@ TEST_F(DataSelectionDialogTest, EscapeCancelsAndKeepsThePreviousDataSet) {
         shown->grid()->setCurrentCell(1, 1);
         QTest::keyClick(shown->grid(), Qt::Key_Escape);
     });
-    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(box->exec(), static_cast<int>(DataSelectionResult::Cancelled));
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
 
@@ -151,7 +151,7 @@ TEST_F(DataSelectionDialogTest, OpensOnTheOperatorsLastDataSetAndACancelKeepsItS
         focused = shown->grid()->currentRow();
         QTest::keyClick(shown->grid(), Qt::Key_Escape);
     });
-    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(box->exec(), static_cast<int>(DataSelectionResult::Cancelled));
     EXPECT_EQ(focused, 1);
     // Nothing was opened, and what the accounting system stored stays.
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
@@ -176,7 +176,7 @@ TEST_F(DataSelectionDialogTest, CancellingAfterThePreviousDataSetWasDeletedSaysS
     auto box = preparedBox();
     WhenModal<DataSelectionDialog>(
         [](DataSelectionDialog* shown) { QTest::keyClick(shown->grid(), Qt::Key_Escape); });
-    EXPECT_EQ(box->exec(), kSelectionCancelled);
+    EXPECT_EQ(box->exec(), static_cast<int>(DataSelectionResult::Cancelled));
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
@@ -243,7 +243,7 @@ TEST_F(DataSelectionDialogTest, RefreshCancelledFromItsProgressWindowKeepsTheRow
         }
         shown->reject();
     });
-    EXPECT_EQ(box.exec(), kSelectionCancelled);
+    EXPECT_EQ(box.exec(), static_cast<int>(DataSelectionResult::Cancelled));
     EXPECT_TRUE(ownedByTheSelection);
     // The rows done are written; the others are as they were.
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE REC<=3 AND ENTTEXT STARTING WITH '新'"),
@@ -316,10 +316,10 @@ TEST_F(DataSelectionDialogTest, RefusedChoiceKeepsTheDialogOpenAndMarksDamage) {
     std::filesystem::create_directories(folder);
     WriteBytes(folder + "/ztacc.fdb", std::string(40000, 'x'));
     addRows({{.rec = 4, .name = "壊れ", .code = "D4"}});
-    context.dataCheckHook = [&](const std::string&, const std::string&, bool) {
+    dm->maintenance().setDataCheck([&](const std::string&, const std::string&, bool) {
         context.dataCheckFlag = 1;
         return 0;
-    };
+    });
     auto box = preparedBox();
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
@@ -348,12 +348,12 @@ TEST_F(DataSelectionDialogTest, HeaderClicksSortAndMarkTheColumn) {
     EXPECT_EQ(box->grid()->horizontalHeaderItem(1)->text(), QStringLiteral("コード▼"));
     clickHeader(*box, 0);
     EXPECT_EQ(codes(*box), (std::vector<std::string>{"C1", "A1", "B1"}));
-    box->done(kSelectionCancelled);
+    box->done(static_cast<int>(DataSelectionResult::Cancelled));
     // The new sort is the operator's sort next time.
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), 0);
     auto next = preparedBox();
     clickHeader(*next, 2);
-    next->done(kSelectionCancelled);
+    next->done(static_cast<int>(DataSelectionResult::Cancelled));
     auto third = preparedBox();
     EXPECT_EQ(codes(*third), (std::vector<std::string>{"A1", "B1", "C1"}));
     EXPECT_EQ(third->grid()->horizontalHeaderItem(2)->text(), QStringLiteral("データ名  ▲"));
@@ -443,7 +443,7 @@ TEST_F(DataSelectionDialogTest, F12AndEnterChooseTheFocusedRowWhereverTheFocusIs
                 shown->reject();
             }
         });
-        EXPECT_EQ(box->exec(), kSelectionChosen);
+        EXPECT_EQ(box->exec(), static_cast<int>(DataSelectionResult::Chosen));
         EXPECT_EQ(context.currentDataSet.dataFolder, folderOf(2));
         // The check box kept its state: the key went to the choice.
         EXPECT_FALSE(box->sharedAutoTransferBox()->isChecked());
@@ -511,7 +511,7 @@ protected:
         const std::string folder = usableDataSet(rec);
         DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = stateFile.ReadFile(folder);
-        state.status = kDataStatusInUse;
+        state.status = DataStatus::InUse;
         state.opCode = 10002;
         state.operatorName = "佐藤";
         stateFile.WriteIniFile(folder, state);
@@ -571,7 +571,7 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
         const DataSetState after = dm->stateFile().ReadFile(folder);
         if (c.offered) {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
-            EXPECT_EQ(after.status, kDataStatusClosed);
+            EXPECT_EQ(after.status, DataStatus::Closed);
             EXPECT_EQ(after.opCode, 0);
             EXPECT_EQ(after.dataListName, "新しい名前");
             EXPECT_EQ(box->grid()->item(row, 2)->text(), QStringLiteral("新しい名前"));
@@ -579,10 +579,10 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
             // Now it can be chosen.
             QTest::keyClick(box->grid(), Qt::Key_Return);
             EXPECT_FALSE(box->isVisible());
-            EXPECT_EQ(box->result(), kSelectionChosen);
+            EXPECT_EQ(box->result(), static_cast<int>(DataSelectionResult::Chosen));
             EXPECT_EQ(context.currentDataSet.dataFolder, folder);
         } else {
-            EXPECT_EQ(after.status, kDataStatusInUse);
+            EXPECT_EQ(after.status, DataStatus::InUse);
             EXPECT_EQ(after.opCode, 10002);
             EXPECT_EQ(box->grid()->item(row, 2)->text().toStdString(),
                       "旧名" + std::to_string(rec));
@@ -639,7 +639,7 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
     EXPECT_FALSE(box->storeSharedButton()->isEnabled());
     EXPECT_FALSE(box->grid()->item(1, 8)->icon().isNull());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusClosed);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::Closed);
 
     // The check box sets the automation and keeps the buttons as they are.
     box->sharedAutoTransferBox()->setChecked(true);
@@ -728,7 +728,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     EXPECT_EQ(box->grid()->currentRow(), 1);
     EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0002/ztacc.fdb"));
     EXPECT_TRUE(box->storeSharedButton()->isEnabled());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, kDataStatusInUse);
+    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::InUse);
 }
 
 } // namespace

@@ -30,17 +30,17 @@ protected:
 };
 
 TEST_F(SignOnDialogTest, OpensWithTheLastConnectionKind) {
-    road.settingsFile.storeLastKind(1);
+    road.settingsFile.storeLastKind(ConnectionKind::Server);
     makeBox();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("ログイン"));
     EXPECT_TRUE(box->clientServerButton()->isChecked());
     EXPECT_TRUE(box->serverSettingsButton()->isEnabled());
-    EXPECT_EQ(road.connection.kind, kServerConnection);
+    EXPECT_EQ(road.connection.kind, ConnectionKind::Server);
     EXPECT_EQ(model->line1(), "ヴェルダ連動コンポーネント を利用するには、");
 
     box->standaloneButton()->click();
     EXPECT_FALSE(box->serverSettingsButton()->isEnabled());
-    EXPECT_EQ(road.connection.kind, kLocalConnection);
+    EXPECT_EQ(road.connection.kind, ConnectionKind::Local);
     EXPECT_FALSE(box->groupEdit()->isVisibleTo(box.get()));
 }
 
@@ -56,7 +56,7 @@ TEST_F(SignOnDialogTest, WithoutSettingsFileOrCheckTheDialogIsNotPrepared) {
 TEST_F(SignOnDialogTest, RefusalsKeepTheDialogOpen) {
     // The check shows its own message; the dialog decides what stays.
     road.logonCheck = [this](const SignOnAttempt& attempt) {
-        if (attempt.kind == kServerConnection) {
+        if (attempt.kind == ConnectionKind::Server) {
             ui->error("データサーバーのコンピュータ名が設定されていません。\r"
                       "[サーバー設定]ボタンを押して正しい情報を入力して下さい。");
             return SignOnReaction::Stay;
@@ -92,7 +92,7 @@ TEST_F(SignOnDialogTest, RefusalsKeepTheDialogOpen) {
     EXPECT_TRUE(noHost.shown);
     EXPECT_TRUE(box->isVisible());
     ASSERT_EQ(road.attempts.size(), 2u);
-    EXPECT_EQ(road.attempts[1].kind, kServerConnection);
+    EXPECT_EQ(road.attempts[1].kind, ConnectionKind::Server);
 
     box->standaloneButton()->click();
     box->passwordEdit()->setText(QStringLiteral("pw"));
@@ -168,7 +168,7 @@ TEST_F(SignOnDialogTest, EscapeAndEnterOnCancelCancel) {
 }
 
 TEST_F(SignOnDialogTest, ServerSettingsOpenOnlyForClientServer) {
-    road.settingsFile.storeLastKind(1);
+    road.settingsFile.storeLastKind(ConnectionKind::Server);
     makeBox();
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
@@ -192,7 +192,7 @@ TEST_F(SignOnDialogTest, ServerSettingsShowTheConfiguredFolderAndStoreATypedOne)
         ini.flush();
     }
     const std::string before = test::ReadBytes(settingsPath());
-    road.connection.kind = kServerConnection;
+    road.connection.kind = ConnectionKind::Server;
     ui = std::make_unique<QtUserInteraction>();
     {
         DataServerSettingsDialog settings(road.settingsFile, road.connection, "\\KorvanZaimu\\data",
@@ -242,7 +242,7 @@ TEST_F(SignOnDialogTest, ServerSettingsShowTheConfiguredFolderAndStoreATypedOne)
         settings.okButton()->click();
         EXPECT_EQ(settings.result(), QDialog::Accepted);
         ConnectionSettings read;
-        LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+        LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(ConnectionKind::Server);
         EXPECT_EQ(read.systemFolder, c.stored);
         EXPECT_EQ(read.host, "dataserver01");
         EXPECT_EQ(road.connection.systemFolder, c.stored);
@@ -257,12 +257,12 @@ TEST_F(SignOnDialogTest, ServerSettingsShowTheConfiguredFolderAndStoreATypedOne)
         settings.dataPathBox()->findText(QStringLiteral("/KorvanZaimu/data")));
     settings.okButton()->click();
     ConnectionSettings read;
-    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(ConnectionKind::Server);
     EXPECT_EQ(read.systemFolder, "/KorvanZaimu/data");
 }
 
 TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHost) {
-    road.connection.kind = kServerConnection;
+    road.connection.kind = ConnectionKind::Server;
     ui = std::make_unique<QtUserInteraction>();
     DataServerSettingsDialog settings(road.settingsFile, road.connection, "zaltozaimu/data", *ui);
     settings.show();
@@ -286,7 +286,7 @@ TEST_F(SignOnDialogTest, ServerSettingsRefuseABlankHost) {
     EXPECT_EQ(settings.result(), QDialog::Accepted);
 
     ConnectionSettings read;
-    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(kServerConnection);
+    LocalSettingsFile(settingsPath(), read, DbAccount{}).readSettings(ConnectionKind::Server);
     EXPECT_EQ(read.host, "dataserver");
     EXPECT_EQ(read.systemFolder, "/srv/data");
     EXPECT_EQ(read.user, "SYSDBA");

@@ -168,7 +168,7 @@ TEST_F(ServerSignOnTest, ServersThatCannotBeHadGiveTheSignOnMessagesAndNoHang) {
         setServerKey("CONNECTTIMEOUT", "2");
         test::RecordingInteraction ui;
         open(ui);
-        EXPECT_EQ(model->kind(), kServerConnection);
+        EXPECT_EQ(model->kind(), ConnectionKind::Server);
         const demo::DemoOperator& op = demo.administrator();
         EXPECT_EQ(model->ok(std::to_string(op.number), op.password), SignOnReaction::Stay);
         EXPECT_EQ(session->context().connectionSettings.connectTimeoutSeconds, 2);
@@ -198,7 +198,7 @@ TEST_F(ServerSignOnTest, TheSignOnWindowRefusesAWrongPasswordAndSignsOnOverTheSe
     // host and folder are the test server's.
     EXPECT_TRUE(box.clientServerButton()->isChecked());
     EXPECT_TRUE(box.serverSettingsButton()->isEnabled());
-    EXPECT_EQ(session->context().connectionSettings.kind, kServerConnection);
+    EXPECT_EQ(session->context().connectionSettings.kind, ConnectionKind::Server);
 
     const demo::DemoOperator& op = demo.administrator();
     box.codeEdit()->setText(QString::number(op.number));
