@@ -6,6 +6,7 @@
 #include "data/database_connections.h"
 #include "data/db_error_explanation.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/folder_name_check.h"
 #include "data/local_settings_file.h"
 #include "data/operator_session.h"
@@ -24,7 +25,7 @@ namespace verda {
 
 namespace {
 
-constexpr const char* kTag = "TLogonBox.OKBtnClick";
+constexpr const char* kTag = error_log_tag::kSignOn;
 constexpr const char* kWrongCode =
     "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
 constexpr const char* kServerSettingsHint =

@@ -5,6 +5,7 @@
 #include "common/text_number.h"
 #include "data/data_set_error.h"
 #include "data/data_type_names.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "db/db_error.h"
 #include "db/statement.h"
@@ -72,8 +73,8 @@ DataSetSettingsReader::DataSetSettingsReader(AppContext& context, DatabaseConnec
     : context_(context), connections_(connections), variables_(variables), reporter_(reporter) {}
 
 bool DataSetSettingsReader::readDataSetSettings() {
-    return ReportFailures(reporter_, "TDM.fnGetAccInfo", "基本情報の取得に失敗しました。\r", false,
-                          [&] {
+    return ReportFailures(reporter_, error_log_tag::kBasicSettings,
+                          "基本情報の取得に失敗しました。\r", false, [&] {
                               // Reads commit also when they fail.
                               TransactionGuard guard(connections_.dataSetTransaction(),
                                                      TransactionGuard::EndOnUnwind::Commit);
@@ -265,7 +266,7 @@ bool DataSetSettingsReader::operatorMayUseDataSet() {
     if (isPrivilegedOperator()) {
         return true;
     }
-    return ReportFailures(reporter_, "TDM.fnGetExistsOpeDefSisetu", "", false, [&] {
+    return ReportFailures(reporter_, error_log_tag::kFacilityUse, "", false, [&] {
         Transaction& tr = connections_.dataSetTransaction();
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         Statement st(tr, "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD "
@@ -285,8 +286,8 @@ std::string DataSetSettingsReader::readDataVersion() {
     const std::string noVersion = "0.0.0";
     bool read = false;
     std::string version = ReportFailures(
-        reporter_, "TDM.fnGetDataBaseVer", "データベースのバージョンの取得に失敗しました。",
-        noVersion, [&] {
+        reporter_, error_log_tag::kDatabaseVersion,
+        "データベースのバージョンの取得に失敗しました。", noVersion, [&] {
             std::string found = noVersion;
             if (tr.active()) {
                 tr.commit();

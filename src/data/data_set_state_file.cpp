@@ -6,6 +6,7 @@
 #include "data/data_set_settings_reader.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "data/system_variables.h"
 #include "db/statement.h"
@@ -63,7 +64,7 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
     bool read = false;
     try {
         read = ReportFailuresIf(
-            report, reporter_, "TDataInfomation.GetDataInfoRec", message, false, [&] {
+            report, reporter_, error_log_tag::kDataSetStateRead, message, false, [&] {
                 if (connectedHere) {
                     const ConnectionSettings& s = context_.connectionSettings;
                     dat.attach(DatabaseConnections::databaseName(s.kind, s.host, folder,

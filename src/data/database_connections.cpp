@@ -1,5 +1,6 @@
 #include "data/database_connections.h"
 
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "platform/paths.h"
 
@@ -74,7 +75,7 @@ bool DatabaseConnections::connectSystemDatabase(const std::string& host, std::ui
     const ConnectionSettings& s = context_.connectionSettings;
     const std::string name =
         databaseName(s.kind, resolvedHost(host), s.systemFolder, systemDatabaseFile());
-    return ReportFailuresIf(reportFlag == 1, reporter_, "TDM.fnAccDefConnected",
+    return ReportFailuresIf(reportFlag == 1, reporter_, error_log_tag::kSystemDatabaseConnect,
                             "システムデータベースの接続処理に失敗しました。", false, [&] {
                                 systemDatabase_.attach(name, connectParams());
                                 return true;

@@ -3,6 +3,7 @@
 #include "common/ascii_case.h"
 #include "common/text_number.h"
 #include "data/data_folder_parts.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "db/engine_codes.h"
 #include "db/statement.h"
@@ -132,8 +133,8 @@ std::optional<bool> DatabaseMaintenance::queryServerFileOperation(const std::str
     }
     const std::string message = "サーバーへのファイル操作(" + mode + ")に失敗しました。";
     using Answer = std::optional<bool>;
-    const Answer result =
-        ReportFailures(reporter_, "TDM.ServerFileOperation", message, Answer(), [&]() -> Answer {
+    const Answer result = ReportFailures(
+        reporter_, error_log_tag::kServerFileOperation, message, Answer(), [&]() -> Answer {
             Transaction& tr = connections_.systemTransaction();
             TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
             Statement st(tr, fileMode
@@ -200,7 +201,7 @@ bool DatabaseMaintenance::dataSetHasOtherUsers(const std::string& folder) {
         return others;
     } catch (const DbError& e) {
         // Logged only: the caller decides what the person is told.
-        reporter_.reportDbError(e, "TDM.AccDatInConnection", "");
+        reporter_.reportDbError(e, error_log_tag::kConnectionCount, "");
     } catch (const std::exception&) {
     }
     return false;
@@ -209,14 +210,15 @@ bool DatabaseMaintenance::dataSetHasOtherUsers(const std::string& folder) {
 bool DatabaseMaintenance::backupDatabase(const std::string& databaseFile,
                                          const std::string& backupFile,
                                          const ServiceOutput& onLine) {
-    return ReportFailures(
-        reporter_, "TDM.BackupFDB", "データベースのバックアップに失敗しました。", false, [&] {
-            DatabaseService service(connections_.serviceTarget());
-            service.backup(
-                databaseFile, backupFile, onLine ? onLine : [](const std::string&) {});
-            service.detach();
-            return true;
-        });
+    return ReportFailures(reporter_, error_log_tag::kBackup,
+                          "データベースのバックアップに失敗しました。", false, [&] {
+                              DatabaseService service(connections_.serviceTarget());
+                              service.backup(
+                                  databaseFile, backupFile,
+                                  onLine ? onLine : [](const std::string&) {});
+                              service.detach();
+                              return true;
+                          });
 }
 
 bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
@@ -227,7 +229,7 @@ bool DatabaseMaintenance::restoreDatabase(const std::string& backupFile,
     const std::string datName = dataSet.databaseName();
     bool attachedRestored = false;
     const bool restored = ReportFailures(
-        reporter_, "TDM.RestoreFDB", "データベースのリストアに失敗しました。", false, [&] {
+        reporter_, error_log_tag::kRestore, "データベースのリストアに失敗しました。", false, [&] {
             {
                 DatabaseService service(connections_.serviceTarget());
                 service.restore(

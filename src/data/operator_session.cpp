@@ -1,6 +1,7 @@
 #include "data/operator_session.h"
 
 #include "common/text_number.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "data/system_variables.h"
 #include "db/statement.h"
@@ -18,7 +19,7 @@ OperatorSession::OperatorSession(AppContext& context, DatabaseConnections& conne
 
 bool OperatorSession::readOperatorSettings() {
     return ReportFailures(
-        reporter_, "TDM.fnGetSysDef",
+        reporter_, error_log_tag::kOperatorSettingsRead,
         "システム情報の取得に失敗しました。\rアプリケーションを終了します。", false, [&] {
             Transaction& tr = connections_.systemTransaction();
             TransactionGuard guard(tr);
@@ -57,7 +58,7 @@ bool OperatorSession::readOperatorSettings() {
 
 void OperatorSession::writeOperatorSettings() {
     ReportFailures(
-        reporter_, "TDM.fnPutSysDef",
+        reporter_, error_log_tag::kOperatorSettingsWrite,
         "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。", false, [&] {
             Transaction& tr = connections_.systemTransaction();
             TransactionGuard guard(tr);
@@ -82,8 +83,8 @@ void OperatorSession::writeOperatorSettings() {
 }
 
 void OperatorSession::deleteSignOnRecord() {
-    ReportFailures(reporter_, "TDM.DeleteLogonInfo", "ログイン情報の削除に失敗しました。", false,
-                   [&] {
+    ReportFailures(reporter_, error_log_tag::kSignOnRecordDelete,
+                   "ログイン情報の削除に失敗しました。", false, [&] {
                        Transaction& tr = connections_.systemTransaction();
                        TransactionGuard guard(tr);
                        Statement st(tr, "DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");

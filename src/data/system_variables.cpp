@@ -1,6 +1,7 @@
 #include "data/system_variables.h"
 
 #include "data/data_set_error.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -48,8 +49,8 @@ std::string SystemVariables::readSystemVariable(Transaction& tr, const std::stri
 
 std::string SystemVariables::systemVariable(const std::string& name, const std::string& typeWord,
                                             const std::string& defaultValue, std::int32_t code) {
-    return ReportFailures(reporter_, "TDM.funcGetSysReg", "システム共通変数の取得に失敗しました。",
-                          defaultValue, [&] {
+    return ReportFailures(reporter_, error_log_tag::kSystemVariables,
+                          "システム共通変数の取得に失敗しました。", defaultValue, [&] {
                               Transaction& tr = connections_.systemTransaction();
                               TransactionGuard guard(tr);
                               std::string value =

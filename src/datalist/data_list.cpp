@@ -5,6 +5,7 @@
 #include "data/app_context.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "datalist/period_text.h"
@@ -193,7 +194,7 @@ bool DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
     const bool split =
         sortKey != DataListSortKey::CallerOrder && sortKey != DataListSortKey::RecordNumber;
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailures(reporter_, "TDataSentakuListCtl.Execute", message, false, [&] {
+    return ReportFailures(reporter_, error_log_tag::kDataListLoad, message, false, [&] {
         TransactionGuard guard(tr);
         std::string where = " WHERE (GROUPID=:GROUPID)";
         if (rowFilter_ == DataListRowFilter::NamedOnly) {
@@ -286,7 +287,7 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
     }
     const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailures(reporter_, "TDataSentakuListCtl.GetLocalPathToData", "", false, [&] {
+    return ReportFailures(reporter_, error_log_tag::kDataListFolders, "", false, [&] {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
         Statement count(tr, std::string("SELECT COUNT(REC) AS RECCNT FROM ") +
                                 (child ? "CHILD_DATALIST" : "DATALIST") +
@@ -336,7 +337,7 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.GetDataListRecord", message, false, [&] {
+        report, reporter_, error_log_tag::kDataListRowRead, message, false, [&] {
             TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
             std::string sql =
                 child ? std::string("SELECT REC,ROWNO,") + kTopColumns + " FROM CHILD_DATALIST"
@@ -424,39 +425,38 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
         return UpdateDataListChildRecord(row, report);
     }
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.UpdateDataListRecord", message, 0, [&] {
-            TransactionGuard guard(tr);
-            std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
-            if (dataPlaceRec_ > 0) {
-                sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
-            }
-            if (!standalone()) {
-                // Another session may have renumbered the rows since this
-                // one was read: a row written back by its old REC alone
-                // would overwrite the data set that now holds that number.
-                sql += " AND (PASNAME=:PASNAME)";
-            }
-            Statement st(tr, sql);
-            BindRow(st, row);
-            st.setInt("REC", row.REC);
-            if (st.hasParam("DATAPLACEREC")) {
-                st.setInt("DATAPLACEREC", dataPlaceRec_);
-            }
-            st.execute();
-            if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
-                // An area no longer in use keeps no member data sets.
-                Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
-                del.setInt("REC", row.REC);
-                del.setInt("GROUPID", groupId());
-                del.execute();
-            }
-            if (row.NETDRIVE == 1 && serverListWriter_) {
-                serverListWriter_(row, serverFlag);
-            }
-            guard.commit();
-            return 1;
-        });
+    return ReportFailuresIf(report, reporter_, error_log_tag::kDataListRowWrite, message, 0, [&] {
+        TransactionGuard guard(tr);
+        std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
+        if (dataPlaceRec_ > 0) {
+            sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
+        }
+        if (!standalone()) {
+            // Another session may have renumbered the rows since this
+            // one was read: a row written back by its old REC alone
+            // would overwrite the data set that now holds that number.
+            sql += " AND (PASNAME=:PASNAME)";
+        }
+        Statement st(tr, sql);
+        BindRow(st, row);
+        st.setInt("REC", row.REC);
+        if (st.hasParam("DATAPLACEREC")) {
+            st.setInt("DATAPLACEREC", dataPlaceRec_);
+        }
+        st.execute();
+        if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
+            // An area no longer in use keeps no member data sets.
+            Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
+            del.setInt("REC", row.REC);
+            del.setInt("GROUPID", groupId());
+            del.execute();
+        }
+        if (row.NETDRIVE == 1 && serverListWriter_) {
+            serverListWriter_(row, serverFlag);
+        }
+        guard.commit();
+        return 1;
+    });
 }
 
 int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
@@ -468,22 +468,21 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
         return 0;
     }
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.UpdateDataListChildRecord", message, 0, [&] {
-            TransactionGuard guard(tr);
-            Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                                "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
-            count.setInt("REC", child.REC);
-            count.setInt("ROWNO", child.ROWNO);
-            count.setInt("GROUPID", groupId());
-            count.open();
-            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
-            count.close();
-            Statement st(
-                tr, present ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
-                                  "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
-                            : std::string(
-                                  "INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
+    return ReportFailuresIf(report, reporter_, error_log_tag::kDataListChildWrite, message, 0, [&] {
+        TransactionGuard guard(tr);
+        Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                            "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
+        count.setInt("REC", child.REC);
+        count.setInt("ROWNO", child.ROWNO);
+        count.setInt("GROUPID", groupId());
+        count.open();
+        const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+        count.close();
+        Statement st(
+            tr, present
+                    ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
+                          "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
+                    : std::string("INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
                                   "PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,"
                                   "KISHU,KIMATU,DATALOCK,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,"
                                   "VER_TEXT,KYOYULOCK,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,"
@@ -493,17 +492,17 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
                                   ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,"
                                   ":VER_TEXT,:KYOYULOCK,:UPDATE_LOCK,:GASSAN,:DATACODE,"
                                   ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)"));
-            BindRow(st, child);
-            st.setInt("REC", child.REC);
-            st.setInt("ROWNO", child.ROWNO);
-            st.setInt("GROUPID", groupId());
-            st.execute();
-            if (child.NETDRIVE == 1 && serverListWriter_) {
-                serverListWriter_(child, false);
-            }
-            guard.commit();
-            return 1;
-        });
+        BindRow(st, child);
+        st.setInt("REC", child.REC);
+        st.setInt("ROWNO", child.ROWNO);
+        st.setInt("GROUPID", groupId());
+        st.execute();
+        if (child.NETDRIVE == 1 && serverListWriter_) {
+            serverListWriter_(child, false);
+        }
+        guard.commit();
+        return 1;
+    });
 }
 
 bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
@@ -516,7 +515,7 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.GetDataListChildRecord", message, false, [&] {
+        report, reporter_, error_log_tag::kDataListChildRead, message, false, [&] {
             TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
             Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
                                 "WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
@@ -551,40 +550,38 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
     }
     const bool child = row.GASSAN == MergeKind::Dispersed;
     Transaction& tr = connections_.systemTransaction();
-    ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.DeleteDataListChildRecord", message, false, [&] {
-            TransactionGuard guard(tr);
-            Statement del(tr,
-                          child ? "DELETE FROM CHILD_DATALIST "
+    ReportFailuresIf(report, reporter_, error_log_tag::kDataListChildDelete, message, false, [&] {
+        TransactionGuard guard(tr);
+        Statement del(tr, child ? "DELETE FROM CHILD_DATALIST "
                                   "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
                                 : "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
-            del.setInt("REC", row.REC);
+        del.setInt("REC", row.REC);
+        if (child) {
+            del.setInt("ROWNO", row.ROWNO);
+        }
+        del.setInt("GROUPID", groupId());
+        del.execute();
+        if (row.NETDRIVE == 1) {
+            const std::string folder = WithoutTrailingSeparator(row.PASNAME);
+            // The folder name is data: it goes in as a parameter, its
+            // wildcards escaped, so a quote or "%" in it changes nothing.
+            Statement server(
+                tr, child ? "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
+                            "DRIVELETTER=:DRIVELETTER AND PASNAME=:PASNAME"
+                          : "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
+                            "DRIVELETTER=:DRIVELETTER AND PASNAME LIKE :PATTERN ESCAPE '\\'");
+            server.setInt("GROUPID", groupId());
+            server.setText("DRIVELETTER", row.PASNAME.substr(0, 1));
             if (child) {
-                del.setInt("ROWNO", row.ROWNO);
+                server.setText("PASNAME", row.PASNAME);
+            } else {
+                server.setText("PATTERN", EscapeLike(WithTrailingSeparator(folder)) + "%");
             }
-            del.setInt("GROUPID", groupId());
-            del.execute();
-            if (row.NETDRIVE == 1) {
-                const std::string folder = WithoutTrailingSeparator(row.PASNAME);
-                // The folder name is data: it goes in as a parameter, its
-                // wildcards escaped, so a quote or "%" in it changes nothing.
-                Statement server(
-                    tr, child ? "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
-                                "DRIVELETTER=:DRIVELETTER AND PASNAME=:PASNAME"
-                              : "DELETE FROM CHILD_SERVERDATALIST WHERE GROUPID=:GROUPID AND "
-                                "DRIVELETTER=:DRIVELETTER AND PASNAME LIKE :PATTERN ESCAPE '\\'");
-                server.setInt("GROUPID", groupId());
-                server.setText("DRIVELETTER", row.PASNAME.substr(0, 1));
-                if (child) {
-                    server.setText("PASNAME", row.PASNAME);
-                } else {
-                    server.setText("PATTERN", EscapeLike(WithTrailingSeparator(folder)) + "%");
-                }
-                server.execute();
-            }
-            guard.commit();
-            return true;
-        });
+            server.execute();
+        }
+        guard.commit();
+        return true;
+    });
 }
 
 void DataList::InitRow(DataListRow& row, const std::string& folder) const {

@@ -3,6 +3,7 @@
 #include "data/app_context.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -32,7 +33,7 @@ bool DataPlaces::Load(const AppContext& context, DatabaseConnections& connection
                       DbErrorReporter& reporter) {
     places_.clear();
     return ReportFailures(
-        reporter, "TDataPlaceBox.LoadDataPlace", "データの場所の取得に失敗しました。", false, [&] {
+        reporter, error_log_tag::kDataPlaces, "データの場所の取得に失敗しました。", false, [&] {
             const std::string systemFolder = context.connectionSettings.systemFolder;
             Transaction& tr = connections.systemTransaction();
             TransactionGuard guard(tr);

@@ -6,6 +6,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "datasets/data_state_clearing.h"
 #include "db/statement.h"
@@ -33,7 +34,7 @@ constexpr const char* kNoteDamaged =
 constexpr const char* kCopyFailed = "データ再構築の前処理（会計データのコピー）に失敗しました。";
 constexpr const char* kRebuildFailed = "データ再構築の処理に失敗しました。";
 constexpr const char* kRebuilt = "データの再構築は適正に行われました。";
-constexpr const char* kTag = "TDataSyosaiInfoBox.Rebuild";
+constexpr const char* kTag = error_log_tag::kRebuild;
 
 /// One rebuild: the file operations of the connection kind and the steps.
 class Rebuild {

@@ -3,6 +3,7 @@
 #include "data/app_context.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
@@ -105,7 +106,7 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
         return true;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            reporter_.reportDbError(e, "TDataListKensakuBox.SelectRecord", message);
+            reporter_.reportDbError(e, error_log_tag::kSearchConditionRead, message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
@@ -134,7 +135,7 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            reporter_.reportDbError(e, "TDataListKensakuBox.UpdateRecord", message);
+            reporter_.reportDbError(e, error_log_tag::kSearchConditionWrite, message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {
@@ -160,7 +161,7 @@ int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
         return 1;
     } catch (const DbError& e) {
         if (guard.owns()) {
-            reporter_.reportDbError(e, "TDataListKensakuBox.UpdateRecordSortField", message);
+            reporter_.reportDbError(e, error_log_tag::kSortOrderWrite, message);
         }
     } catch (const std::exception& e) {
         if (guard.owns()) {

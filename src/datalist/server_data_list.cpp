@@ -5,6 +5,7 @@
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "datalist/data_list.h"
@@ -216,8 +217,8 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
     const std::string drive = DriveLetter(sharedFolder);
     Transaction& tr = connections_.systemTransaction();
     return ReportFailures(
-        reporter_, "TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。",
-        false, [&] {
+        reporter_, error_log_tag::kServerListLoad, "共有データリストの取得に失敗しました。", false,
+        [&] {
             if (rescanFolders) {
                 rescan(sharedFolder);
             }
@@ -315,7 +316,7 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.UpdateServerDataListRecord",
+        report, reporter_, error_log_tag::kServerListRowWrite,
         "共有データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);
@@ -352,7 +353,7 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
-        report, reporter_, "TDataSentakuListCtl.UpdateServerDataListChildRecord",
+        report, reporter_, error_log_tag::kServerListChildWrite,
         "共有(子)データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
             const std::string drive = DriveLetter(folder);

@@ -6,6 +6,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "db/engine_codes.h"
 #include "db/statement.h"
@@ -73,7 +74,7 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
         reporter_.showErrorDetail(StateFileFailureMessage(f), e.what());
         return false;
     } catch (const DbError& e) {
-        reporter_.reportDbError(e, "TDM.fnAccDatConnected", message);
+        reporter_.reportDbError(e, error_log_tag::kDataSetConnect, message);
         // A missing or locked file is no sign of damage, and a server that
         // cannot be reached or does not answer validates nothing.
         if (e.statusCode() != engine_code::kIoError && !e.connectionLost() &&
@@ -139,7 +140,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
     const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
     // Empty when the lock could not be read; true when a lock row filled rec.
     const std::optional<bool> locked = ReportFailures(
-        reporter_, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。",
+        reporter_, error_log_tag::kLockState, "ロック情報の取得に失敗しました。",
         std::optional<bool>(), [&]() -> std::optional<bool> {
             if (!connections_.systemDatabase().connected()) {
                 connections_.connectSystemDatabase();
@@ -206,7 +207,7 @@ std::optional<std::string> DataSetSession::updateDataInformation(const std::stri
                                                                  std::int32_t updateLock) {
     using Result = std::optional<std::string>;
     return ReportFailures(
-        reporter_, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", Result(),
+        reporter_, error_log_tag::kDataSetStateUpdate, "データ情報の更新に失敗しました。", Result(),
         [&]() -> Result {
             const ConnectionSettings& s = context_.connectionSettings;
             Attachment db;

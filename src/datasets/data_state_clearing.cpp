@@ -6,6 +6,7 @@
 #include "data/data_set_state_file.h"
 #include "data/database_connections.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/report_failures.h"
 #include "datasets/data_folder_check.h"
 #include "db/statement.h"
@@ -69,7 +70,7 @@ bool ClearDataState(const AppContext& context, DatabaseConnections& connections,
     const std::string marker = std::string(1, kPathSeparator) + "DATA" + kPathSeparator;
     const char* table = upper.find(marker) != std::string::npos ? "DATALIST" : "DATALIST_EX";
     Transaction& tr = connections.systemTransaction();
-    return ReportFailures(reporter, "TDataSentakuBox.ClearDataState", message, false, [&] {
+    return ReportFailures(reporter, error_log_tag::kStateClearing, message, false, [&] {
         TransactionGuard guard(tr);
         // The table name is one of two constants; the folder is a parameter.
         Statement st(tr, std::string("UPDATE ") + table +

@@ -8,6 +8,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/folder_name_check.h"
 #include "data/report_failures.h"
 #include "datasets/shared_copy.h"
@@ -37,46 +38,45 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
     }
     const std::string universal = UniversalName(folder);
     Transaction& tr = connections.systemTransaction();
-    info.ok =
-        ReportFailures(reporter, "TDataSentakuListCtl.ConvLocalPathToSharePath", "", false, [&] {
-            TransactionGuard guard(tr);
-            std::int64_t count = 0;
-            {
-                Statement st(tr, "SELECT COUNT(REC) AS RECCNT FROM DATALIST "
-                                 "WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1) "
-                                 "UNION "
-                                 "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                                 "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
-                const std::int32_t group = settings.groupNumber;
-                const std::string upper = AsciiUpper(folder);
-                st.setInt("GROUPID1", group);
-                st.setText("PASNAME1", upper);
-                st.setInt("GROUPID2", group);
-                st.setText("PASNAME2", upper);
-                st.open();
-                while (st.fetch()) {
-                    count += st.getInt64("RECCNT");
-                }
+    info.ok = ReportFailures(reporter, error_log_tag::kSharedPath, "", false, [&] {
+        TransactionGuard guard(tr);
+        std::int64_t count = 0;
+        {
+            Statement st(tr, "SELECT COUNT(REC) AS RECCNT FROM DATALIST "
+                             "WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1) "
+                             "UNION "
+                             "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                             "WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
+            const std::int32_t group = settings.groupNumber;
+            const std::string upper = AsciiUpper(folder);
+            st.setInt("GROUPID1", group);
+            st.setText("PASNAME1", upper);
+            st.setInt("GROUPID2", group);
+            st.setText("PASNAME2", upper);
+            st.open();
+            while (st.fetch()) {
+                count += st.getInt64("RECCNT");
             }
-            if (count == 0 && universal == folder) {
-                const DataFolderParts parts = SplitDataFolder(folder);
-                Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
-                                 "WHERE REC=:REC");
-                st.setInt("REC", parts.rec);
-                st.open();
-                if (st.fetch()) {
-                    info.sharePath = st.getText("PASNAME");
-                    if (!parts.afterRec.empty()) {
-                        info.sharePath = JoinPath(info.sharePath, parts.afterRec);
-                    }
-                    info.netDrive = st.getInt("NETDRIVE");
-                    info.shareLock = st.getInt("KYOYULOCK");
+        }
+        if (count == 0 && universal == folder) {
+            const DataFolderParts parts = SplitDataFolder(folder);
+            Statement st(tr, "SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST "
+                             "WHERE REC=:REC");
+            st.setInt("REC", parts.rec);
+            st.open();
+            if (st.fetch()) {
+                info.sharePath = st.getText("PASNAME");
+                if (!parts.afterRec.empty()) {
+                    info.sharePath = JoinPath(info.sharePath, parts.afterRec);
                 }
-                st.close();
+                info.netDrive = st.getInt("NETDRIVE");
+                info.shareLock = st.getInt("KYOYULOCK");
             }
-            guard.commit();
-            return true;
-        });
+            st.close();
+        }
+        guard.commit();
+        return true;
+    });
     return info;
 }
 

@@ -9,6 +9,7 @@
 #include "data/database_connections.h"
 #include "data/database_maintenance.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "data/operator_session.h"
 #include "data/report_failures.h"
 #include "datalist/data_list_row_refresh.h"
@@ -330,7 +331,7 @@ FolderCheckResult DataSelectionModel::CheckDataFolder(const std::string& folder)
 
 namespace {
 
-constexpr const char* kRefreshTag = "TDataSentakuBox.DataListRefresh";
+constexpr const char* kRefreshTag = error_log_tag::kDataListRefresh;
 constexpr const char* kRefreshFailed = "データリストの更新に失敗しました。";
 /// A top row at or above this is not kept when the list is loaded again.
 constexpr int kTopRowLimit = 32700;
@@ -679,7 +680,7 @@ void DataSelectionModel::AfterRebuild(const DataSelectionGridRow& grid) {
 
 void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
-    ReportFailures(services_.reporter, "TDataSentakuBox.DataListRefresh",
+    ReportFailures(services_.reporter, error_log_tag::kDataListRefresh,
                    "データリストの更新に失敗しました。", false, [&] {
                        DataListRowRefresher(services_.context, services_.connections,
                                             services_.maintenance, services_.dataSets, list_)

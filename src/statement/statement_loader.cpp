@@ -2,6 +2,7 @@
 
 #include "data/data_set_settings.h"
 #include "data/db_error_reporter.h"
+#include "data/error_log_tags.h"
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -22,13 +23,13 @@ constexpr std::string_view kLoadFailedMessage = "青色申告決算書レコー�
 std::string_view LoadTag(StatementForm form) {
     switch (form) {
     case StatementForm::General:
-        return "TKojinKessansyoIO.SelectIppan";
+        return error_log_tag::kStatementGeneral;
     case StatementForm::RealEstate:
-        return "TKojinKessansyoIO.SelectFudosan";
+        return error_log_tag::kStatementRealEstate;
     case StatementForm::Agriculture:
-        return "TKojinKessansyoIO.SelectNougyou";
+        return error_log_tag::kStatementAgriculture;
     }
-    return "TKojinKessansyoIO.LoadStatement";
+    return error_log_tag::kStatementLoad;
 }
 
 } // namespace
