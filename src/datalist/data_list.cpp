@@ -11,6 +11,7 @@
 #include "datalist/period_text.h"
 #include "datasets/shared_data.h"
 #include "db/db_error.h"
+#include "db/like_pattern.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -88,18 +89,6 @@ std::vector<std::string> Components(const std::string& folder) {
         start = end + 1;
     }
     return parts;
-}
-
-/// Escapes the LIKE wildcards of a text for "ESCAPE '\'".
-std::string EscapeLike(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\' || c == '%' || c == '_') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
 }
 
 } // namespace

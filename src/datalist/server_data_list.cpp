@@ -10,6 +10,7 @@
 #include "data/report_failures.h"
 #include "datalist/data_list.h"
 #include "datalist/period_text.h"
+#include "db/like_pattern.h"
 #include "db/statement.h"
 #include "db/transaction_guard.h"
 #include "platform/paths.h"
@@ -91,18 +92,6 @@ std::vector<std::string> Subfolders(const std::string& folder) {
 /// The folder with one trailing separator: the prefix of its rows' folders.
 std::string Below(const std::string& sharedFolder) {
     return WithTrailingSeparator(WithoutTrailingSeparator(sharedFolder));
-}
-
-/// Escapes the LIKE wildcards of a text for "ESCAPE '\'".
-std::string EscapeLike(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\' || c == '%' || c == '_') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
 }
 
 } // namespace
