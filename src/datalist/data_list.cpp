@@ -250,13 +250,7 @@ bool DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
             DataListRow child;
             readRow(st, child, true);
             children_.push_back(child);
-            for (DataListEntry& parent : rows_) {
-                if (parent.row.REC == child.REC) {
-                    parent.children.push_back(child);
-                    parent.childCount = static_cast<std::int32_t>(parent.children.size());
-                    break;
-                }
-            }
+            AttachToParent(rows_, child);
         }
         guard.commit();
         return true;

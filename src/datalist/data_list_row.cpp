@@ -37,4 +37,14 @@ DataListRow ReadDataListColumns(const Statement& st, bool child, RowTextReading 
     return row;
 }
 
+void AttachToParent(DataListEntries& rows, const DataListRow& child) {
+    for (DataListEntry& parent : rows) {
+        if (parent.row.REC == child.REC) {
+            parent.children.push_back(child);
+            parent.childCount = static_cast<std::int32_t>(parent.children.size());
+            return;
+        }
+    }
+}
+
 } // namespace verda

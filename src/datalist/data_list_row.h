@@ -137,4 +137,8 @@ enum class RowTextReading {
 /// the caller.
 DataListRow ReadDataListColumns(const Statement& st, bool child, RowTextReading reading);
 
+/// Appends a member row to the first loaded top row with its REC and
+/// counts it there; a member without such a row is left out of the tree.
+void AttachToParent(DataListEntries& rows, const DataListRow& child);
+
 } // namespace verda

@@ -263,13 +263,7 @@ bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& shared
                 DataListRow child;
                 read(st, child, true);
                 child.GASSAN = MergeKind::Dispersed;
-                for (DataListEntry& parent : rows_) {
-                    if (parent.row.REC == child.REC) {
-                        parent.children.push_back(child);
-                        parent.childCount = static_cast<std::int32_t>(parent.children.size());
-                        break;
-                    }
-                }
+                AttachToParent(rows_, child);
             }
             guard.commit();
             return true;
