@@ -130,8 +130,8 @@ void DataSelectionModel::Prepare() {
     // The data version that the installed accounting system upgrades its
     // data sets to: its own version.
     const ApplicationInfo& info = services_.context.appInfo;
-    installedVersion_ =
-        ReadInstalledProductValue(RegistryStore(), info.regKey, info.zaimuRegKey, "Version");
+    installedVersion_ = VersionNumber(
+        ReadInstalledProductValue(RegistryStore(), info.regKey, info.zaimuRegKey, "Version"));
     LoadAndFilter();
     if (list_.rows().empty()) {
         return;
@@ -273,11 +273,10 @@ bool DataSelectionModel::UpgradeProhibitedAndDue(const DataListRow& row) const {
     if (row.UPDATE_LOCK != 1) {
         return false;
     }
-    const std::int32_t installed = VersionNumber(installedVersion_);
     const std::int32_t data =
         VersionNumber(std::to_string(row.VER_MAJOR) + "." + std::to_string(row.VER_MINOR1) + "." +
                       std::to_string(row.VER_MINOR2));
-    return installed > 0 && data < installed;
+    return installedVersion_ > 0 && data < installedVersion_;
 }
 
 int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const {

@@ -297,8 +297,9 @@ private:
     DataPlaces places_;
     int placeIndex_ = -1;
     std::string previousFolder_;
-    /// The installed accounting system's version text (empty when unknown).
-    std::string installedVersion_;
+    /// The number of the installed accounting system's version (0 when
+    /// unknown: then no row is taken for one that needs an upgrade).
+    std::int32_t installedVersion_ = 0;
     /// The folder whose row gets the focus when the dialog opens.
     std::string openingFolder_;
     std::string candidateFolder_;
