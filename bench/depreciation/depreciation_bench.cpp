@@ -125,8 +125,8 @@ void BM_WholeRegister(benchmark::State& state) {
         AssetDepreciationCalculator calc(transaction, Year2016());
         AssetCalculationResult out;
         for (std::int32_t rec = 1; rec <= kAssets; ++rec) {
-            calc.LoadAsset(rec, out);
-            total += out.OrdinaryDepreciation.units();
+            calc.loadAsset(rec, out);
+            total += out.ordinaryDepreciation.units();
         }
         if (active) {
             transaction.commit();

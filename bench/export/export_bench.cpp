@@ -139,7 +139,7 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
             tr.commit();
         }
         test::RegisterFixture(set.database, test::RegisterFixture::kExisting, inst.connectParams)
-            .Insert(MakeRegister(assets));
+            .insert(MakeRegister(assets));
     }
     for (const auto& [name, value] : inst.environment()) {
         ::setenv(name.c_str(), value.c_str(), 1);

@@ -42,28 +42,28 @@ double Median(std::vector<double> values) {
 ScheduleReport MakeReport(int count) {
     ScheduleReport report;
     DepreciationItemWriter writer(nullptr, Date::ymd(2025, 1, 1), RoundingMode::HalfAwayFromZero);
-    report.Attach(writer);
+    report.attach(writer);
     for (int i = 1; i <= count; ++i) {
         ScheduleRow row;
-        row.RateKind = RateGeneration::Rate200;
-        row.AssetName = "資産" + std::to_string(i);
-        row.Quantity = 1.0;
-        row.AcquisitionDate = Date::ymd(2020, 1 + i % 12, 1);
-        row.AcquisitionCost = Money::fromYen(100000 + i * 10);
-        row.DepreciationBase = Money::fromYen(100000 + i * 10);
-        row.Method = DepreciationMethod::StraightLine;
-        row.UsefulLife = 10;
-        row.Rate = 0.1;
-        row.Months = 12;
-        row.OrdinaryDepreciation = Money::fromYen(10000 + i);
-        row.TotalDepreciation = Money::fromYen(10000 + i);
-        row.BusinessRatio = 100.0;
-        row.ExpenseAmount = Money::fromYen(10000 + i);
-        row.ClosingBookValue = Money::fromYen(50000 + i);
-        row.Remarks = "摘要 " + std::to_string(i);
-        report.AddMainRow(row);
+        row.rateKind = RateGeneration::Rate200;
+        row.assetName = "資産" + std::to_string(i);
+        row.quantity = 1.0;
+        row.acquisitionDate = Date::ymd(2020, 1 + i % 12, 1);
+        row.acquisitionCost = Money::fromYen(100000 + i * 10);
+        row.depreciationBase = Money::fromYen(100000 + i * 10);
+        row.method = DepreciationMethod::StraightLine;
+        row.usefulLife = 10;
+        row.rate = 0.1;
+        row.months = 12;
+        row.ordinaryDepreciation = Money::fromYen(10000 + i);
+        row.totalDepreciation = Money::fromYen(10000 + i);
+        row.businessRatio = 100.0;
+        row.expenseAmount = Money::fromYen(10000 + i);
+        row.closingBookValue = Money::fromYen(50000 + i);
+        row.remarks = "摘要 " + std::to_string(i);
+        report.addMainRow(row);
     }
-    report.Detach();
+    report.detach();
     return report;
 }
 

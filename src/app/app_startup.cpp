@@ -25,24 +25,24 @@ AppStartup::AppStartup(AppContext& context, UserInteraction& ui, std::string pro
 
 AppStartup::~AppStartup() {
     // The hook refers to this object's data module.
-    RemoveHooks();
+    removeHooks();
 }
 
 std::string AppStartup::programFolder() const {
     return ParentFolder(programPath_);
 }
 
-void AppStartup::InstallHooks() {
+void AppStartup::installHooks() {
     dataCheckInstalled_ = true;
-    GiveDataCheck();
+    giveDataCheck();
 }
 
-void AppStartup::RemoveHooks() {
+void AppStartup::removeHooks() {
     dataCheckInstalled_ = false;
-    GiveDataCheck();
+    giveDataCheck();
 }
 
-void AppStartup::GiveDataCheck() {
+void AppStartup::giveDataCheck() {
     if (!dm_) {
         return;
     }
@@ -57,7 +57,7 @@ void AppStartup::GiveDataCheck() {
         });
 }
 
-bool AppStartup::LoadApplicationInfo() {
+bool AppStartup::loadApplicationInfo() {
     systemDrive_ = SystemDrive();
     const AppInfoResult result = LoadAppInfo(programPath_, context_.appInfo);
     if (result != AppInfoResult::Read) {
@@ -72,7 +72,7 @@ bool AppStartup::LoadApplicationInfo() {
     return true;
 }
 
-bool AppStartup::CheckExporterCreated(std::string_view targetProgramName) {
+bool AppStartup::checkExporterCreated(std::string_view targetProgramName) {
     if (!targetProgramName.empty()) {
         return true;
     }
@@ -80,7 +80,7 @@ bool AppStartup::CheckExporterCreated(std::string_view targetProgramName) {
     return false;
 }
 
-bool AppStartup::CheckInstalledVersion(std::string_view installedVersion,
+bool AppStartup::checkInstalledVersion(std::string_view installedVersion,
                                        std::string_view requiredVersion) {
     if (CheckVersion(installedVersion, requiredVersion)) {
         return true;
@@ -89,7 +89,7 @@ bool AppStartup::CheckInstalledVersion(std::string_view installedVersion,
     return false;
 }
 
-bool AppStartup::StartupInitialize() {
+bool AppStartup::startupInitialize() {
     std::string failure = InitializationFailureMessage("");
     try {
         LocalSettingsSource source;
@@ -100,7 +100,7 @@ bool AppStartup::StartupInitialize() {
         source.account = DbAccount::load(source.programFolder);
         LoadLocalSettings(source, context_);
         dm_ = std::make_unique<DataModule>(context_, ui_);
-        GiveDataCheck();
+        giveDataCheck();
         dataSets_ = std::make_unique<DataSetSession>(
             context_, dm_->connections(), dm_->maintenance(), dm_->stateFile(), dm_->errors());
         sharedData_ = std::make_unique<SharedDataTransfer>(context_, dm_->connections(),
@@ -115,11 +115,11 @@ bool AppStartup::StartupInitialize() {
     return false;
 }
 
-void AppStartup::BeginSignOn() {
+void AppStartup::beginSignOn() {
     context_.componentTitle = std::string(kComponentTitle);
 }
 
-bool AppStartup::FinishSignOn(bool signedOn) {
+bool AppStartup::finishSignOn(bool signedOn) {
     signedOn_ = signedOn;
     if (!signedOn) {
         if (dm_) {
@@ -136,12 +136,12 @@ bool AppStartup::FinishSignOn(bool signedOn) {
     return true;
 }
 
-bool AppStartup::CloseQuery() {
+bool AppStartup::closeQuery() {
     if (!dm_) {
         return true;
     }
     const ConnectionSettings& settings = context_.connectionSettings;
-    const bool released = CloseDataSet();
+    const bool released = closeDataSet();
     if (signedOn_) {
         // Without the system database the sign-on record cannot be removed;
         // the connect reports its own failure.
@@ -156,7 +156,7 @@ bool AppStartup::CloseQuery() {
     return released;
 }
 
-bool AppStartup::CloseDataSet() {
+bool AppStartup::closeDataSet() {
     if (!dm_ || !context_.dataSetOpen) {
         return true;
     }

@@ -52,34 +52,34 @@ public:
     /// Gives the data check (CheckDataIntegrity over this object's data
     /// module) to the module's DatabaseMaintenance, now or when the module is
     /// made. RemoveHooks takes it away.
-    void InstallHooks();
-    void RemoveHooks();
+    void installHooks();
+    void removeHooks();
 
     /// Reads "AppInfo.ini" beside the program into the context, sets the OEM
     /// flag and the framework settings (ApplyAppInfo), and remembers the
     /// system drive and the documents folder. False after the fatal error
     /// box: file missing, "OEM" missing or empty, or the file unreadable.
-    bool LoadApplicationInfo();
+    bool loadApplicationInfo();
 
     /// The exporter was created: its target program name must not be empty,
     /// else the fatal box "起動情報の初期化に失敗しました。..." and false.
-    bool CheckExporterCreated(std::string_view targetProgramName);
+    bool checkExporterCreated(std::string_view targetProgramName);
 
     /// The installed accounting system's version against the required one
     /// (CheckVersion); false after the fatal version box, which names the
     /// accounting system's title and the required version.
-    bool CheckInstalledVersion(std::string_view installedVersion, std::string_view requiredVersion);
+    bool checkInstalledVersion(std::string_view installedVersion, std::string_view requiredVersion);
 
     /// The second start-up stage: folders and local settings
     /// (LoadLocalSettings with the database account of "DbAccount.ini" or the
     /// environment), then the data module. False after the initialisation
     /// failure box (single Yes button): the text LoadLocalSettings gave, or
     /// "アプリケーションの初期化に失敗しました。\rを終了します。".
-    bool StartupInitialize();
+    bool startupInitialize();
 
     /// Before the sign-on at the first display: sets the component title
     /// "ヴェルダ連動コンポーネント".
-    void BeginSignOn();
+    void beginSignOn();
 
     /// After the sign-on: signed on, it reads the operator's settings
     /// (readOperatorSettings) and the era table (readEraTable) and returns true; when
@@ -87,7 +87,7 @@ public:
     /// false. Not signed on, it disconnects the system database and returns
     /// false. False means the program ends (quietly; CloseQuery still runs).
     /// Keeps signedOn for CloseQuery.
-    bool FinishSignOn(bool signedOn);
+    bool finishSignOn(bool signedOn);
 
     /// The close of the program: an open data set gets its usage status
     /// written and is disconnected (reconnected first when the connection
@@ -97,14 +97,14 @@ public:
     /// once and before StartupInitialize; every failure is passed over after
     /// its own report, so the rest of the close still runs. False when the
     /// data set's usage status could not be written (already reported).
-    bool CloseQuery();
+    bool closeQuery();
 
     /// The data-set part of the close, for a program that goes on to the
     /// next data set: an open data set gets its usage status written and is
     /// disconnected (reconnected first when the connection dropped). True
     /// when nothing was open or the status was written; false after the
     /// failure was reported.
-    bool CloseDataSet();
+    bool closeDataSet();
 
     /// The database services; valid after StartupInitialize returned true.
     DataModule& dm();
@@ -148,7 +148,7 @@ public:
 
 private:
     /// Gives the data module's maintenance the data check, or takes it away.
-    void GiveDataCheck();
+    void giveDataCheck();
     AppContext& context_;
     UserInteraction& ui_;
     std::string programPath_;

@@ -22,7 +22,7 @@ std::string Format(const char* pattern, auto... values) {
 
 std::string SummaryDateText(Date date, bool showsJapaneseEra, const EraTable& eras) {
     if (showsJapaneseEra) {
-        const EraDate w = eras.ToEraDate(date);
+        const EraDate w = eras.toEraDate(date);
         if (!w.name.empty()) {
             return w.name + Format(" %2d年%2d月%2d日", w.year, w.month, w.day);
         }

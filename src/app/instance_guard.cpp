@@ -12,13 +12,13 @@ constexpr const char* kAlreadyRunning = "アプリケーションは既に起動
 
 } // namespace
 
-InstanceGuard InstanceGuard::Acquire() {
+InstanceGuard InstanceGuard::acquire() {
     InstanceGuard guard;
-    if (NamedMutex::Exists(kAccountingMutex)) {
+    if (NamedMutex::exists(kAccountingMutex)) {
         guard.refusal_ = kAccountingRunning;
         return guard;
     }
-    if (NamedMutex::Exists(kToolsMutex)) {
+    if (NamedMutex::exists(kToolsMutex)) {
         guard.refusal_ = kToolsRunning;
         return guard;
     }

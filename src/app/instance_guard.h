@@ -23,7 +23,7 @@ public:
     /// A copy that starts at the same moment and creates the mutex first
     /// wins; the other one is refused as if it had found the mutex.
     /// Throws RuntimeDirError when the runtime folder cannot be used.
-    static InstanceGuard Acquire();
+    static InstanceGuard acquire();
 
     /// True when this process holds "VELDA_RENDO" and may run.
     bool acquired() const { return mutex_.has_value(); }

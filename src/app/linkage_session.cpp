@@ -19,17 +19,17 @@ LinkageSession::LinkageSession(UserInteraction& ui, std::string programPath,
                                std::string programVersion)
     : ui_(ui), programPath_(std::move(programPath)), startup_(context_, ui, programPath_) {
     context_.programVersion = std::move(programVersion);
-    startup_.InstallHooks();
+    startup_.installHooks();
 }
 
 LinkageSession::~LinkageSession() {
-    startup_.RemoveHooks();
+    startup_.removeHooks();
     ClearSecret(context_.connectionSettings.password);
 }
 
 InstanceCheck LinkageSession::acquireInstance() {
     try {
-        guard_.emplace(InstanceGuard::Acquire());
+        guard_.emplace(InstanceGuard::acquire());
     } catch (const RuntimeDirError& error) {
         ui_.error(error.what());
         return InstanceCheck::RuntimeFolderUnusable;
@@ -42,26 +42,26 @@ InstanceCheck LinkageSession::acquireInstance() {
 }
 
 bool LinkageSession::loadApplicationInfo() {
-    return startup_.LoadApplicationInfo();
+    return startup_.loadApplicationInfo();
 }
 
 bool LinkageSession::prepare(std::int32_t hostParameter, const std::string& hostOutputFile) {
-    if (!startup_.LoadApplicationInfo()) {
+    if (!startup_.loadApplicationInfo()) {
         return false;
     }
     identity_.emplace(MakeLinkageIdentity(context_, programPath_, hostParameter));
     series_ = LoadSeriesSettings(*identity_);
     startingOutputFile_ = StartingOutputFile(*identity_, series_, hostOutputFile);
-    return startup_.CheckExporterCreated(identity_->targetProgramName()) &&
-           startup_.CheckInstalledVersion(identity_->productVersion(), identity_->minimumVersion());
+    return startup_.checkExporterCreated(identity_->targetProgramName()) &&
+           startup_.checkInstalledVersion(identity_->productVersion(), identity_->minimumVersion());
 }
 
 bool LinkageSession::initialize() {
-    return startup_.StartupInitialize();
+    return startup_.startupInitialize();
 }
 
 void LinkageSession::beginSignOn() {
-    startup_.BeginSignOn();
+    startup_.beginSignOn();
     if (startup_.hasDataModule()) {
         settingsFile_.emplace(startup_.localSettingsFile());
     }
@@ -72,7 +72,7 @@ SignOnResult LinkageSession::checkSignOn(const SignOnRequest& request) {
 }
 
 bool LinkageSession::finishSignOn(bool signedOn) {
-    return startup_.FinishSignOn(signedOn);
+    return startup_.finishSignOn(signedOn);
 }
 
 OpenPassResult LinkageSession::openChosenDataSet() {
@@ -107,7 +107,7 @@ SummaryFacts LinkageSession::summaryFacts(const ExportConditions& conditions) co
 ExportOutcome LinkageSession::exportDataSet(const ExportRequest& request, UserInteraction& ui) {
     DataModule& dm = startup_.dm();
     DepreciationExporter exporter(*identity_, dm.connections().dataSetTransaction(), dm.errors());
-    return exporter.RunExport(request, ui);
+    return exporter.runExport(request, ui);
 }
 
 ScheduleReport LinkageSession::buildSchedule(const ExportConditions& conditions,
@@ -119,7 +119,7 @@ ScheduleReport LinkageSession::buildSchedule(const ExportConditions& conditions,
 }
 
 bool LinkageSession::releaseDataSet() {
-    const bool released = startup_.CloseDataSet();
+    const bool released = startup_.closeDataSet();
     if (startup_.hasDataModule()) {
         startup_.sharedData().send(context_.sharedAutoTransfer);
     }
@@ -127,7 +127,7 @@ bool LinkageSession::releaseDataSet() {
 }
 
 bool LinkageSession::release() {
-    return startup_.CloseQuery();
+    return startup_.closeQuery();
 }
 
 namespace {
@@ -139,7 +139,7 @@ constexpr const char* kSeriesSettingsNotSaved =
 
 bool LinkageSession::close() {
     const bool released = release();
-    startup_.RemoveHooks();
+    startup_.removeHooks();
     if (identity_) {
         try {
             SaveSeriesSettings(*identity_, series_);

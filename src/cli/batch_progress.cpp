@@ -48,7 +48,7 @@ std::string CountText(int index, int total) {
 BatchProgress::BatchProgress(ConsoleInteraction& ui, bool terminal, int total)
     : ui_(ui), terminal_(terminal), total_(total) {}
 
-void BatchProgress::Begin(int index, const std::string& label) {
+void BatchProgress::begin(int index, const std::string& label) {
     index_ = index;
     label_ = label;
     if (terminal_) {
@@ -58,7 +58,7 @@ void BatchProgress::Begin(int index, const std::string& label) {
     }
 }
 
-void BatchProgress::AssetsDone(std::int64_t count) {
+void BatchProgress::assetsDone(std::int64_t count) {
     if (!terminal_) {
         return;
     }
@@ -69,7 +69,7 @@ void BatchProgress::AssetsDone(std::int64_t count) {
     draw(count);
 }
 
-void BatchProgress::End(const DataSetOutcome& outcome,
+void BatchProgress::end(const DataSetOutcome& outcome,
                         const std::vector<ConsoleInteraction::CapturedMessage>& messages) {
     done_ = index_ + 1;
     if (terminal_) {
@@ -111,7 +111,7 @@ void BatchProgress::End(const DataSetOutcome& outcome,
     }
 }
 
-void BatchProgress::Finish() {
+void BatchProgress::finish() {
     if (terminal_) {
         ui_.writeRaw("\r\x1b[K");
     }

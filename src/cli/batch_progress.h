@@ -20,14 +20,14 @@ public:
     BatchProgress(ConsoleInteraction& ui, bool terminal, int total);
 
     /// The data set `index` (0-based) starts.
-    void Begin(int index, const std::string& label);
+    void begin(int index, const std::string& label);
     /// Its export has computed `count` assets (redrawn a few times a second).
-    void AssetsDone(std::int64_t count);
+    void assetsDone(std::int64_t count);
     /// It ended; `messages` are what its steps reported.
-    void End(const DataSetOutcome& outcome,
+    void end(const DataSetOutcome& outcome,
              const std::vector<ConsoleInteraction::CapturedMessage>& messages);
     /// Clears the progress line before the summary is written.
-    void Finish();
+    void finish();
 
 private:
     void draw(std::int64_t assets);

@@ -114,18 +114,18 @@ bool ExportBatch::halted() const {
     return stopSignal_.load() != 0 || session_.fatalError();
 }
 
-void ExportBatch::RequestStop(int signalNumber) {
+void ExportBatch::requestStop(int signalNumber) {
     stopSignal_.store(signalNumber);
     // A server that stopped answering would hold the step under way for ever.
     context_.serverWaits->requestStop();
 }
 
-int ExportBatch::Run(const ExportBatchOptions& options) {
+int ExportBatch::run(const ExportBatchOptions& options) {
     int status = ExitStatusCode(ExportExitStatus::Usage);
     try {
-        status = options.all          ? RunAll(options)
-                 : options.clearState ? ExitStatusCode(RunClearState(options))
-                                      : ExitStatusCode(RunSteps(options));
+        status = options.all          ? runAll(options)
+                 : options.clearState ? ExitStatusCode(runClearState(options))
+                                      : ExitStatusCode(runSteps(options));
     } catch (const FileError& e) {
         ui_.error(e.what());
         status = ExitStatusCode(ExportExitStatus::Failed);
@@ -149,11 +149,11 @@ int ExportBatch::Run(const ExportBatchOptions& options) {
     return status;
 }
 
-ExportExitStatus ExportBatch::RunClearState(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::runClearState(const ExportBatchOptions& options) {
     if (!session_.loadApplicationInfo()) {
         return ExportExitStatus::Usage;
     }
-    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+    if (const std::optional<ExportExitStatus> status = signOn(options)) {
         return *status;
     }
     // Clearing the state moves no data: whatever the stored choice of the
@@ -162,10 +162,10 @@ ExportExitStatus ExportBatch::RunClearState(const ExportBatchOptions& options) {
     if (halted()) {
         return ExportExitStatus::Refused;
     }
-    return ClearState(options);
+    return clearState(options);
 }
 
-ExportExitStatus ExportBatch::ClearState(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::clearState(const ExportBatchOptions& options) {
     const std::string folder = AbsoluteFolder(options.dataFolder);
     if (const std::string problem = DatabaseFolderProblem("データフォルダ", folder);
         !problem.empty()) {
@@ -180,7 +180,7 @@ ExportExitStatus ExportBatch::ClearState(const ExportBatchOptions& options) {
         return ExportExitStatus::Refused;
     }
     const DataSetState state =
-        standalone ? session_.stateFile().ReadFile(folder) : session_.dataSets().readState(folder);
+        standalone ? session_.stateFile().readFile(folder) : session_.dataSets().readState(folder);
     if (state.status == DataStatus::Closed) {
         ui_.inform("このデータの状態はクリアの必要がありません。");
         return ExportExitStatus::Written;
@@ -202,7 +202,7 @@ ExportExitStatus ExportBatch::ClearState(const ExportBatchOptions& options) {
     return ExportExitStatus::Written;
 }
 
-std::optional<ExportExitStatus> ExportBatch::SignOn(const ExportBatchOptions& options) {
+std::optional<ExportExitStatus> ExportBatch::signOn(const ExportBatchOptions& options) {
     if (!session_.initialize()) {
         return ExportExitStatus::Usage;
     }
@@ -227,7 +227,7 @@ std::optional<ExportExitStatus> ExportBatch::SignOn(const ExportBatchOptions& op
     return std::nullopt;
 }
 
-ExportExitStatus ExportBatch::RunSteps(const ExportBatchOptions& options) {
+ExportExitStatus ExportBatch::runSteps(const ExportBatchOptions& options) {
     // Each step ends the road when a stop was asked for or a fatal database
     // error was reported; the close that follows releases what is held.
     if (!session_.prepare(options.functionNumber)) {
@@ -267,7 +267,7 @@ ExportExitStatus ExportBatch::RunSteps(const ExportBatchOptions& options) {
     if (halted()) {
         return ExportExitStatus::Refused;
     }
-    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+    if (const std::optional<ExportExitStatus> status = signOn(options)) {
         return *status;
     }
     if (halted()) {
@@ -279,7 +279,7 @@ ExportExitStatus ExportBatch::RunSteps(const ExportBatchOptions& options) {
     job.output = output;
     job.scheduleFile = scheduleFile;
     job.scheduleUtf8 = options.scheduleUtf8;
-    const DataSetOutcome outcome = ExportDataSet(job);
+    const DataSetOutcome outcome = exportDataSet(job);
     switch (outcome.result) {
     case DataSetResult::Written:
     case DataSetResult::WrittenWithFindings:
@@ -296,7 +296,7 @@ ExportExitStatus ExportBatch::RunSteps(const ExportBatchOptions& options) {
     return ExportExitStatus::Failed;
 }
 
-DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
+DataSetOutcome ExportBatch::exportDataSet(const DataSetJob& job) {
     // A single run ends after the step under way; in a run over the data
     // list a stop waits for the end of the data set. A fatal database error
     // ends either.
@@ -428,7 +428,7 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
                 ui_.write("【償却明細】");
                 ui_.write(" " + job.scheduleFile);
                 ui_.write(" 項目数        : " + std::to_string(schedule.itemCount()));
-                ui_.write(" 必要経費算入額: " + MoneyZeroForm(schedule.totals().ExpenseAmount) +
+                ui_.write(" 必要経費算入額: " + MoneyZeroForm(schedule.totals().expenseAmount) +
                           " 円");
             } catch (const std::exception& e) {
                 ui_.error(std::string("償却明細の作成に失敗しました。\r原因: ") + e.what());
@@ -470,7 +470,7 @@ DataSetOutcome ExportBatch::ExportDataSet(const DataSetJob& job) {
     return outcome;
 }
 
-std::string ExportBatch::SelectionRefusal(const DataListRow& row) const {
+std::string ExportBatch::selectionRefusal(const DataListRow& row) const {
     // The data selection's rules, each given as its first sentence.
     if (IsKeptOnSharedServer(row) && !context_.sharedAutoTransfer) {
         return FirstSentence(KeptOnSharedServerMessage());
@@ -481,7 +481,7 @@ std::string ExportBatch::SelectionRefusal(const DataListRow& row) const {
     return {};
 }
 
-int ExportBatch::RunAll(const ExportBatchOptions& options) {
+int ExportBatch::runAll(const ExportBatchOptions& options) {
     outcomes_.clear();
     const auto stopStatus = [this]() -> int {
         const int signal = stopSignal_.load();
@@ -534,7 +534,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     if (const int stopped = stopStatus(); stopped != 0) {
         return stopped;
     }
-    if (const std::optional<ExportExitStatus> status = SignOn(options)) {
+    if (const std::optional<ExportExitStatus> status = signOn(options)) {
         return ExitStatusCode(*status);
     }
     if (const int stopped = stopStatus(); stopped != 0) {
@@ -545,7 +545,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     // every named top row, each followed by its members.
     DataList list(context_, session_.connections(), session_.errors(), session_.operatorSession());
     list.setConnectionKind(context_.connectionSettings.kind);
-    if (!list.Execute(false, DataListSortKey::RecordNumber, "", false)) {
+    if (!list.execute(false, DataListSortKey::RecordNumber, "", false)) {
         // Reported by the list; a part of it is no list to work through.
         return ExitStatusCode(ExportExitStatus::Failed);
     }
@@ -582,7 +582,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
     }
 
     BatchProgress progress(ui_, options.progressTerminal, static_cast<int>(rows.size()));
-    ui_.setAssetsListener([&progress](std::int64_t count) { progress.AssetsDone(count); });
+    ui_.setAssetsListener([&progress](std::int64_t count) { progress.assetsDone(count); });
     bool failed = false;
     bool notWritten = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -599,14 +599,14 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             outcomes_.push_back(outcome);
             continue;
         }
-        progress.Begin(static_cast<int>(i),
+        progress.begin(static_cast<int>(i),
                        DataSetNumberText(outcome.rec, outcome.rowNo) + " " + outcome.name);
         std::vector<ConsoleInteraction::CapturedMessage> messages;
         ui_.captureInto(&messages);
-        const std::string workFolder = list.RowPath(row);
+        const std::string workFolder = list.rowPath(row);
         const std::string scheduleFile =
             scheduleExtension.empty() ? "" : JoinPath(folder, stem + scheduleExtension);
-        if (std::string refusal = SelectionRefusal(row); !refusal.empty()) {
+        if (std::string refusal = selectionRefusal(row); !refusal.empty()) {
             outcome.result = DataSetResult::Refused;
             outcome.reason = std::move(refusal);
         } else if (const std::string link = LinkNamedLike({outcome.file, scheduleFile});
@@ -634,7 +634,7 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
             job.scheduleUtf8 = options.scheduleUtf8;
             job.partOfAll = true;
             try {
-                DataSetOutcome done = ExportDataSet(job);
+                DataSetOutcome done = exportDataSet(job);
                 done.rec = outcome.rec;
                 done.rowNo = outcome.rowNo;
                 done.name = outcome.name;
@@ -665,11 +665,11 @@ int ExportBatch::RunAll(const ExportBatchOptions& options) {
         }
         failed = failed || outcome.result == DataSetResult::Failed;
         notWritten = notWritten || !IsWritten(outcome.result);
-        progress.End(outcome, messages);
+        progress.end(outcome, messages);
         outcomes_.push_back(std::move(outcome));
     }
     ui_.setAssetsListener({});
-    progress.Finish();
+    progress.finish();
 
     for (const std::string& line : BatchSummaryLines(outcomes_)) {
         ui_.write(line);

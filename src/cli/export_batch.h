@@ -98,24 +98,24 @@ public:
     /// refused or no data set in the list, 2 usage or start-up error,
     /// 128 + the signal number when a stop ended the run before the last data
     /// set (the data set under way is finished first).
-    int Run(const ExportBatchOptions& options);
+    int run(const ExportBatchOptions& options);
 
     /// Asks the run to end after the step under way, releasing what it holds
     /// as on any other road. A request on a database server that gets no
     /// answer within ServerWaits::kShortWait from now on has its connection
     /// cut, so a server that froze does not hold the step for ever. Safe to
     /// call from another thread.
-    void RequestStop(int signalNumber);
+    void requestStop(int signalNumber);
 
     /// The outcomes of the last run with --all, in data list order.
     const std::vector<DataSetOutcome>& outcomes() const { return outcomes_; }
 
 private:
     /// --clear-state: the sign-on, then ClearState.
-    ExportExitStatus RunClearState(const ExportBatchOptions& options);
+    ExportExitStatus runClearState(const ExportBatchOptions& options);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.
-    ExportExitStatus ClearState(const ExportBatchOptions& options);
+    ExportExitStatus clearState(const ExportBatchOptions& options);
     /// One data set's road from the folder check to the written file.
     struct DataSetJob {
         std::string folder;
@@ -127,18 +127,18 @@ private:
         bool partOfAll = false;
     };
 
-    ExportExitStatus RunSteps(const ExportBatchOptions& options);
-    int RunAll(const ExportBatchOptions& options);
+    ExportExitStatus runSteps(const ExportBatchOptions& options);
+    int runAll(const ExportBatchOptions& options);
     /// The second start-up stage and the sign-on; none to go on, else the
     /// exit status.
-    std::optional<ExportExitStatus> SignOn(const ExportBatchOptions& options);
-    DataSetOutcome ExportDataSet(const DataSetJob& job);
+    std::optional<ExportExitStatus> signOn(const ExportBatchOptions& options);
+    DataSetOutcome exportDataSet(const DataSetJob& job);
     /// A stop was asked for or a fatal database error was reported: the
     /// road ends after the step under way.
     bool halted() const;
     /// A data set of the list that the data selection would not let be
     /// chosen: the refusal, or empty.
-    std::string SelectionRefusal(const DataListRow& row) const;
+    std::string selectionRefusal(const DataListRow& row) const;
 
     LinkageSession& session_;
     AppContext& context_;

@@ -239,7 +239,7 @@ bool ReadPassword(bool fromStdin, std::string& password) {
 /// the sign-on on its way out.
 void OnStopSignal(int signal) {
     if (verda::ExportBatch* batch = g_batch.load()) {
-        batch->RequestStop(signal);
+        batch->requestStop(signal);
         return;
     }
     if (g_echoOff.load()) {
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
 
     verda::ExportBatch batch(session, ui, std::cout);
     g_batch.store(&batch);
-    const int status = batch.Run(options);
+    const int status = batch.run(options);
     g_batch.store(nullptr);
     verda::ClearSecret(options.password);
     // The session wipes the database password when it ends.

@@ -120,12 +120,12 @@ void AnimatedProgressDialog::show(QWidget* ownerForm) {
     }
 
     animationFile_ = QString::fromStdString(
-        ProgressFormLayout::CheckedAnimationFile(animationFile_.toStdString()));
+        ProgressFormLayout::checkedAnimationFile(animationFile_.toStdString()));
     const int lineHeight = QFontMetrics(form_->font()).boundingRect(QStringLiteral("Wq")).height();
     // The window takes over its parent's font, so its design and actual font
     // heights agree and the layout keeps its design size.
     const ProgressFormLayout layout =
-        ProgressFormLayout::Compute(labelPosition_, cancelButtonShown_, lineHeight);
+        ProgressFormLayout::compute(labelPosition_, cancelButtonShown_, lineHeight);
     form_->build(layout, caption_, infoLabel_, animationFile_);
 
     cancelPressed_ = false;

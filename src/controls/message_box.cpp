@@ -136,7 +136,7 @@ void MessageBox::prepare(const MessageBoxInfo& message) {
         if (line.text.empty()) {
             label->resize(0, label->height());
         }
-        label->move(MessageBoxLayout::kLineLeft, MessageBoxLayout::LineTop(static_cast<int>(i)));
+        label->move(MessageBoxLayout::kLineLeft, MessageBoxLayout::lineTop(static_cast<int>(i)));
         rightEdges[i] = label->x() + label->width();
     }
 

@@ -32,11 +32,11 @@ MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
     clientWidth_ =
         std::max({scaled(kMargin) + widest, scaled(kMinTextWidth) + scaled(kMargin), captionWidth});
 
-    const int filled = FilledLines(message);
+    const int filled = filledLines(message);
     if (filled < 2) {
-        clientPanelHeight_ = LineTop(2);
+        clientPanelHeight_ = lineTop(2);
     } else if (filled < kLineCount) {
-        clientPanelHeight_ = LineTop(filled + 1);
+        clientPanelHeight_ = lineTop(filled + 1);
     } else {
         clientPanelHeight_ = kFullClientPanelHeight;
     }
@@ -50,7 +50,7 @@ MessageBoxLayout::MessageBoxLayout(const MessageBoxInfo& message,
     placeButtons(message.buttons);
 }
 
-int MessageBoxLayout::FilledLines(const MessageBoxInfo& message) {
+int MessageBoxLayout::filledLines(const MessageBoxInfo& message) {
     // Up to the last line with text: empty lines between (as in the state
     // box) count, so that no line below them is cut off.
     const auto last = std::find_if(message.lines.rbegin(), message.lines.rend(),

@@ -42,10 +42,10 @@ public:
                      int captionWidth = 0);
 
     /// Top of line i (0-based) in the client panel.
-    static int LineTop(int i) { return kLineStep * (i + 1); }
+    static int lineTop(int i) { return kLineStep * (i + 1); }
     /// Number of lines down to the last one with text (empty lines between
     /// count).
-    static int FilledLines(const MessageBoxInfo& message);
+    static int filledLines(const MessageBoxInfo& message);
 
     int clientWidth() const { return clientWidth_; }
     int clientHeight() const { return clientHeight_; }

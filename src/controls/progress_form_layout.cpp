@@ -21,7 +21,7 @@ ControlRect ScaledRect(int left, int top, int width, int height, double scale) {
 
 } // namespace
 
-ProgressFormLayout ProgressFormLayout::Compute(LabelPosition position, bool cancelButton,
+ProgressFormLayout ProgressFormLayout::compute(LabelPosition position, bool cancelButton,
                                                int lineHeight, double scale) {
     ProgressFormLayout layout;
     layout.clientWidth = Scaled(kClientWidth, scale);
@@ -42,7 +42,7 @@ ProgressFormLayout ProgressFormLayout::Compute(LabelPosition position, bool canc
     return layout;
 }
 
-std::string ProgressFormLayout::CheckedAnimationFile(const std::string& fileName) {
+std::string ProgressFormLayout::checkedAnimationFile(const std::string& fileName) {
     if (fileName.empty()) {
         return {};
     }

@@ -24,12 +24,12 @@ struct ProgressFormLayout {
     /// pixels). lineHeight is the height of one text line in the window's
     /// font, already in window pixels. Without a cancel button the
     /// animation and the text line are centred vertically.
-    static ProgressFormLayout Compute(LabelPosition position, bool cancelButton, int lineHeight,
+    static ProgressFormLayout compute(LabelPosition position, bool cancelButton, int lineHeight,
                                       double scale = 1.0);
 
     /// The animation file to play: the name when such a file exists, else
     /// empty (a missing file means no animation, not a failure).
-    static std::string CheckedAnimationFile(const std::string& fileName);
+    static std::string checkedAnimationFile(const std::string& fileName);
 };
 
 } // namespace verda

@@ -135,13 +135,13 @@ QString ToQString(std::string_view text) {
 
 QtUserInteraction::QtUserInteraction(QWidget* mainWindow, QString animationFile)
     : mainWindow_(mainWindow),
-      animationFile_(animationFile.isEmpty() ? DefaultAnimationFile() : std::move(animationFile)) {}
+      animationFile_(animationFile.isEmpty() ? defaultAnimationFile() : std::move(animationFile)) {}
 
-QString QtUserInteraction::DefaultAnimationFile() {
-    return AnimationFileFor(QApplication::applicationDirPath());
+QString QtUserInteraction::defaultAnimationFile() {
+    return animationFileFor(QApplication::applicationDirPath());
 }
 
-QString QtUserInteraction::AnimationFileFor(const QString& programFolder) {
+QString QtUserInteraction::animationFileFor(const QString& programFolder) {
     const QDir folder(programFolder);
     const QString beside = folder.filePath(QStringLiteral("progress.gif"));
     const QString installed =
@@ -149,11 +149,11 @@ QString QtUserInteraction::AnimationFileFor(const QString& programFolder) {
     return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
-void QtUserInteraction::SetDefaultCaption(const QString& caption) {
+void QtUserInteraction::setDefaultCaption(const QString& caption) {
     DefaultCaptionText() = caption;
 }
 
-QString QtUserInteraction::DefaultCaption() {
+QString QtUserInteraction::defaultCaption() {
     return DefaultCaptionText().isEmpty() ? QApplication::applicationDisplayName()
                                           : DefaultCaptionText();
 }
@@ -164,7 +164,7 @@ Answer QtUserInteraction::ask(const Message& message) {
         OnWindowThreadWaiting([this, &message, &answer] { answer = ask(message); });
         return answer;
     }
-    const QString caption = message.caption.empty() ? DefaultCaption() : ToQString(message.caption);
+    const QString caption = message.caption.empty() ? defaultCaption() : ToQString(message.caption);
     QMessageBox box(IconOf(message.kind), caption, ToDisplayText(message.text),
                     QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
@@ -201,7 +201,7 @@ void QtUserInteraction::notify(const Notice& notice) {
         return;
     }
     MessageBoxInfo info = InitMessage2Info(MessageBoxTypeOf(notice.kind));
-    info.caption = notice.caption.empty() ? DefaultCaption().toStdString() : notice.caption;
+    info.caption = notice.caption.empty() ? defaultCaption().toStdString() : notice.caption;
     for (std::size_t i = 0; i < notice.lines.size(); ++i) {
         // Lines beyond the box's last one join it.
         const std::size_t line = std::min(i, info.lines.size() - 1);

@@ -27,16 +27,16 @@ public:
     explicit QtUserInteraction(QWidget* mainWindow = nullptr, QString animationFile = {});
 
     /// `AnimationFileFor` the running program's folder.
-    static QString DefaultAnimationFile();
+    static QString defaultAnimationFile();
     /// "progress.gif" in programFolder; for an installed program, which has
     /// none beside it, the one in the installation's data folder
     /// ("../share/verda" from programFolder) when that exists.
-    static QString AnimationFileFor(const QString& programFolder);
+    static QString animationFileFor(const QString& programFolder);
     /// The caption of boxes whose message names none: the program's name.
     /// It is kept here rather than as the application's display name, which
     /// the platform would append to every window title.
-    static void SetDefaultCaption(const QString& caption);
-    static QString DefaultCaption();
+    static void setDefaultCaption(const QString& caption);
+    static QString defaultCaption();
 
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
     AnimatedProgressDialog& progressDialog() { return progress_; }

@@ -41,11 +41,11 @@ std::string ProductVersionText(std::int32_t major, std::int32_t minor1) {
     return "Ver." + std::to_string(major) + "." + std::to_string(minor1);
 }
 
-DataSetState DataSetStateFile::Clear() {
+DataSetState DataSetStateFile::clear() {
     return DataSetState{};
 }
 
-void DataSetStateFile::KeepFileOnlyFacts(const DataSetState& file, DataSetState& rec) {
+void DataSetStateFile::keepFileOnlyFacts(const DataSetState& file, DataSetState& rec) {
     rec.shareStatus = file.shareStatus;
     rec.shareOpCode = file.shareOpCode;
     rec.shareOperator = file.shareOperator;
@@ -57,7 +57,7 @@ std::string DataSetStateFile::iniPath(const std::string& folder) const {
     return JoinPath(folder, connections_.dataInfoFile());
 }
 
-bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report) {
+bool DataSetStateFile::getDataInfoRec(const std::string& folder, DataSetState& rec, bool report) {
     const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
     Attachment& dat = connections_.dataSetDatabase();
     const bool connectedHere = !dat.connected();
@@ -142,8 +142,8 @@ bool DataSetStateFile::GetDataInfoRec(const std::string& folder, DataSetState& r
     return read;
 }
 
-DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
-    DataSetState rec = Clear();
+DataSetState DataSetStateFile::readFile(const std::string& folder) const {
+    DataSetState rec = clear();
     try {
         const IniFile ini(iniPath(folder));
         rec.status = DataStatusFromCode(ini.readInteger("DATASTS", "STATUS", 1));
@@ -185,7 +185,7 @@ DataSetState DataSetStateFile::ReadFile(const std::string& folder) const {
         rec.mergeKind = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "GASSANKBN", 0));
         rec.useMyNumber = static_cast<std::uint8_t>(ini.readInteger("DATAINFO", "USEMYNUMBER", 0));
     } catch (const std::exception&) {
-        return Clear();
+        return clear();
     }
     if (rec.dataListName.empty()) {
         rec.dataListName = rec.tradeName;
@@ -215,7 +215,7 @@ std::string OneLine(std::string_view text) {
 
 } // namespace
 
-void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetState& rec,
+void DataSetStateFile::writeIniFile(const std::string& folder, const DataSetState& rec,
                                     Section section) const {
     IniFile ini(iniPath(folder));
     if (section != Section::DataInfo) {
@@ -260,16 +260,16 @@ void DataSetStateFile::WriteIniFile(const std::string& folder, const DataSetStat
     ini.flush();
 }
 
-void DataSetStateFile::SetStatus(const std::string& folder, DataStatus status, bool withOperator) {
+void DataSetStateFile::setStatus(const std::string& folder, DataStatus status, bool withOperator) {
     if (context_.connectionSettings.kind != ConnectionKind::Local) {
         return;
     }
     try {
-        DataSetState rec = ReadFile(folder);
+        DataSetState rec = readFile(folder);
         rec.status = status;
         rec.opCode = withOperator ? context_.signedOnOperator.code : 0;
         rec.operatorName = withOperator ? context_.signedOnOperator.name : std::string();
-        WriteIniFile(folder, rec, Section::DataSts);
+        writeIniFile(folder, rec, Section::DataSts);
     } catch (const std::exception&) {
         // The state file is bookkeeping; a folder that refuses it is left alone.
     }

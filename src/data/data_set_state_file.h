@@ -35,13 +35,13 @@ public:
     }
 
     /// A fresh record: STATUS 1, SHARE_STATUS 1, everything else empty or 0.
-    static DataSetState Clear();
+    static DataSetState clear();
 
     /// Copies into rec what only the state file knows and the program cannot
     /// read from the data set: the shared state (SHARE_STATUS, SHARE_OPCODE,
     /// SHARE_OPERATOR) and the journal counts (SIWAKE, TOTALSIWAKE) that the
     /// accounting system keeps there.
-    static void KeepFileOnlyFacts(const DataSetState& file, DataSetState& rec);
+    static void keepFileOnlyFacts(const DataSetState& file, DataSetState& rec);
 
     /// Path of the state file of a folder.
     std::string iniPath(const std::string& folder) const;
@@ -52,22 +52,22 @@ public:
     /// "TDataInfomation.GetDataInfoRec" and returns false; with report off
     /// a failure only gives false (a data set that cannot be read, as when
     /// its file is damaged).
-    bool GetDataInfoRec(const std::string& folder, DataSetState& rec, bool report = true);
+    bool getDataInfoRec(const std::string& folder, DataSetState& rec, bool report = true);
 
     /// Reads the state file alone (no database access); the fresh record when
     /// the file is missing or unreadable.
-    DataSetState ReadFile(const std::string& folder) const;
+    DataSetState readFile(const std::string& folder) const;
 
     /// Replaces the section(s) of the state file with the record; a line
     /// break in a text (a name typed with one) is stored as a space. Throws
     /// IniFileError when the file cannot be written.
-    void WriteIniFile(const std::string& folder, const DataSetState& rec,
+    void writeIniFile(const std::string& folder, const DataSetState& rec,
                       Section section = Section::All) const;
 
     /// Sets STATUS of the folder's state file, with the signed-on operator
     /// when withOperator is set (OPCODE and OPERATOR removed otherwise).
     /// Local kind only; failures are passed over.
-    void SetStatus(const std::string& folder, DataStatus status, bool withOperator);
+    void setStatus(const std::string& folder, DataStatus status, bool withOperator);
 
 private:
     const AppContext& context_;

@@ -15,7 +15,7 @@ EraTable EraTable::builtIn() {
     });
 }
 
-EraDate EraTable::ToEraDate(Date date) const {
+EraDate EraTable::toEraDate(Date date) const {
     EraDate result;
     result.year = date.year();
     result.month = date.month();

@@ -44,7 +44,7 @@ public:
     /// oldest era with a year of zero or below. An empty table, or a date of
     /// day 0 or before, gives the Gregorian year with an empty name. Month and
     /// day are always the date's own.
-    EraDate ToEraDate(Date date) const;
+    EraDate toEraDate(Date date) const;
 
 private:
     std::vector<EraRow> eras_;

@@ -102,17 +102,17 @@ std::int32_t DataList::groupId() const {
     return context_.connectionSettings.groupNumber;
 }
 
-void DataList::SetDataPlace(std::int32_t dataPlaceRec) {
+void DataList::setDataPlace(std::int32_t dataPlaceRec) {
     dataPlaceRec_ = standalone() ? 0 : dataPlaceRec;
     table_ = dataPlaceRec_ > 0 ? "DATALIST_EX" : "DATALIST";
 }
 
-std::string DataList::PeriodText(Date periodStart, Date periodEnd) const {
+std::string DataList::periodText(Date periodStart, Date periodEnd) const {
     return FormatPeriod(periodStart, periodEnd, operatorSession_.eras(),
                         operatorSession_.sysDef().showsJapaneseEra());
 }
 
-std::string DataList::RowPath(DataListRow& row) const {
+std::string DataList::rowPath(DataListRow& row) const {
     std::string path = WithoutTrailingSeparator(row.PASNAME);
     if (row.NETDRIVE == 1 && !row.PASNAME.empty()) {
         const std::string base = JoinPath(context_.connectionSettings.systemFolder, Rec4(row.REC));
@@ -131,9 +131,9 @@ void DataList::readRow(const Statement& st, DataListRow& row, bool child) const 
     if (!row.PASNAME.empty()) {
         row.PASNAME = ToNativePath(row.PASNAME);
     }
-    row.periodText = PeriodText(row.KISHU, row.KIMATU);
+    row.periodText = periodText(row.KISHU, row.KIMATU);
     row.displayName = row.ENTTEXT;
-    RowPath(row);
+    rowPath(row);
     // A shared row worked on in its own registered folder is a plain local row.
     if (row.workFolder == WithoutTrailingSeparator(row.PASNAME)) {
         row.NETDRIVE = 0;
@@ -170,7 +170,7 @@ void DataList::bindExtra(Statement& st) const {
     }
 }
 
-bool DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
+bool DataList::execute(bool excludeSharedLocked, DataListSortKey sortKey,
                        const std::string& orderBy, bool descending) {
     const char* message = "データリストの取得に失敗しました。";
     rows_.clear();
@@ -257,7 +257,7 @@ bool DataList::Execute(bool excludeSharedLocked, DataListSortKey sortKey,
     });
 }
 
-bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
+bool DataList::localDataPath(const std::string& folder, DataListRow& row) {
     row.PASNAME = folder;
     if (serverListMode_) {
         return true;
@@ -297,7 +297,7 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
                         continue;
                     }
                     row.PASNAME = pas;
-                    RowPath(row);
+                    rowPath(row);
                     break;
                 }
             }
@@ -307,15 +307,15 @@ bool DataList::LocalDataPath(const std::string& folder, DataListRow& row) {
     });
 }
 
-bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool report) {
+bool DataList::getDataListRecord(DataListLookUp mode, DataListRow& row, bool report) {
     const char* message = "データリストの取得に失敗しました。";
     if (serverListMode_) {
         return true;
     }
     const std::string requested = row.PASNAME;
     const bool child = row.GASSAN == MergeKind::Dispersed;
-    if (mode == DataListLookUp::ByFolder && !LocalDataPath(requested, row)) {
-        InitRow(row, "");
+    if (mode == DataListLookUp::ByFolder && !localDataPath(requested, row)) {
+        initRow(row, "");
         return false;
     }
     Transaction& tr = connections_.systemTransaction();
@@ -362,7 +362,7 @@ bool DataList::GetDataListRecord(DataListLookUp mode, DataListRow& row, bool rep
         });
 }
 
-void DataList::BindRow(Statement& st, const DataListRow& row) {
+void DataList::bindRow(Statement& st, const DataListRow& row) {
     st.setText("PASNAME", row.PASNAME);
     st.setText("ENTTEXT", row.ENTTEXT);
     st.setText("SHOUGOU", row.SHOUGOU);
@@ -396,7 +396,7 @@ void DataList::BindRow(Statement& st, const DataListRow& row) {
     st.setText("YOBI3", row.YOBI3);
 }
 
-int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool report) {
+int DataList::updateDataListRecord(const DataListRow& row, bool serverFlag, bool report) {
     const char* message = "データリストの更新に失敗しました。";
     if (serverListMode_) {
         return 1;
@@ -405,7 +405,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
         return 0;
     }
     if (row.GASSAN == MergeKind::Dispersed) {
-        return UpdateDataListChildRecord(row, report);
+        return updateDataListChildRecord(row, report);
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(report, reporter_, error_log_tag::kDataListRowWrite, message, 0, [&] {
@@ -421,7 +421,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
             sql += " AND (PASNAME=:PASNAME)";
         }
         Statement st(tr, sql);
-        BindRow(st, row);
+        bindRow(st, row);
         st.setInt("REC", row.REC);
         if (st.hasParam("DATAPLACEREC")) {
             st.setInt("DATAPLACEREC", dataPlaceRec_);
@@ -442,7 +442,7 @@ int DataList::UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool
     });
 }
 
-int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
+int DataList::updateDataListChildRecord(const DataListRow& child, bool report) {
     const char* message = "(子)データリストの更新に失敗しました。";
     if (!standalone() || serverListMode_) {
         return 1;
@@ -475,7 +475,7 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
                                   ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,"
                                   ":VER_TEXT,:KYOYULOCK,:UPDATE_LOCK,:GASSAN,:DATACODE,"
                                   ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)"));
-        BindRow(st, child);
+        bindRow(st, child);
         st.setInt("REC", child.REC);
         st.setInt("ROWNO", child.ROWNO);
         st.setInt("GROUPID", groupId());
@@ -488,7 +488,7 @@ int DataList::UpdateDataListChildRecord(const DataListRow& child, bool report) {
     });
 }
 
-bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
+bool DataList::getDataListChildRecord(DataListEntry& rec, bool report) {
     const char* message = "(子)データリストの取得に失敗しました。";
     rec.children.clear();
     rec.childCount = 0;
@@ -526,7 +526,7 @@ bool DataList::GetDataListChildRecord(DataListEntry& rec, bool report) {
         });
 }
 
-void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
+void DataList::deleteDataListChildRecord(const DataListRow& row, bool report) {
     const char* message = "(子)データリストの削除に失敗しました。";
     if (!standalone() || serverListMode_ || TrimBlanks(row.PASNAME).empty()) {
         return;
@@ -567,15 +567,15 @@ void DataList::DeleteDataListChildRecord(const DataListRow& row, bool report) {
     });
 }
 
-void DataList::InitRow(DataListRow& row, const std::string& folder) const {
+void DataList::initRow(DataListRow& row, const std::string& folder) const {
     row = DataListRow{};
     row.GROUPID = groupId();
     row.NENDO = 1;
     row.PASNAME = folder;
-    RowPath(row);
+    rowPath(row);
 }
 
-void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
+void DataList::rowFromInfo(const DataSetState& info, DataListRow& row) const {
     const AppContext& context = context_;
     row.ENTTEXT = info.dataListName;
     row.DATACODE = info.code;
@@ -583,7 +583,7 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
     row.NENDO = info.fiscalYear;
     row.KISHU = Date::parse(info.periodStart).value_or(Date{});
     row.KIMATU = Date::parse(info.periodEnd).value_or(Date{});
-    row.periodText = PeriodText(row.KISHU, row.KIMATU);
+    row.periodText = periodText(row.KISHU, row.KIMATU);
     row.DATATYPE = info.dataKbn;
     row.CODETYPE = info.codeKbn;
     row.TANTOU = info.personInCharge;
@@ -609,10 +609,10 @@ void DataList::RowFromInfo(const DataSetState& info, DataListRow& row) const {
         row.ENTTEXT = row.SHOUGOU;
     }
     row.displayName = row.ENTTEXT;
-    RowPath(row);
+    rowPath(row);
 }
 
-void DataList::RenumberRecs() {
+void DataList::renumberRecs() {
     if (standalone() || serverListMode_) {
         return;
     }
@@ -652,7 +652,7 @@ void DataList::RenumberRecs() {
     guard.commit();
 }
 
-std::int32_t DataList::FindRecByPath(const std::string& folder) {
+std::int32_t DataList::findRecByPath(const std::string& folder) {
     Transaction& tr = connections_.systemTransaction();
     try {
         TransactionGuard guard(tr, TransactionGuard::EndOnUnwind::Commit);
@@ -675,7 +675,7 @@ std::int32_t DataList::FindRecByPath(const std::string& folder) {
     }
 }
 
-bool DataList::ConvLocalPathToSharePath(const std::string& folder, std::string& sharePath,
+bool DataList::convLocalPathToSharePath(const std::string& folder, std::string& sharePath,
                                         std::int32_t& shareLock, std::int32_t& netDrive) {
     // The start-up's conversion, told this list's connection kind.
     ConnectionSettings settings = context_.connectionSettings;

@@ -54,7 +54,7 @@ public:
 
     /// The data place whose list is used: always 0 in standalone operation.
     /// 0 reads DATALIST, above 0 DATALIST_EX of that place.
-    void SetDataPlace(std::int32_t dataPlaceRec);
+    void setDataPlace(std::int32_t dataPlaceRec);
     std::int32_t dataPlace() const { return dataPlaceRec_; }
     const std::string& tableName() const { return table_; }
 
@@ -67,7 +67,7 @@ public:
     /// A text that does not decode as code page 932 (ENTTEXT, VER_TEXT, ...)
     /// fails neither its row nor the list: its undecodable bytes are read as
     /// U+FFFD.
-    bool Execute(bool excludeSharedLocked, DataListSortKey sortKey, const std::string& orderBy,
+    bool execute(bool excludeSharedLocked, DataListSortKey sortKey, const std::string& orderBy,
                  bool descending);
 
     const DataListEntries& rows() const { return rows_; }
@@ -78,66 +78,66 @@ public:
     /// folder in row.PASNAME (a working folder is first resolved to its
     /// registered path; an unknown folder gives an empty row). False after a
     /// reported error.
-    bool GetDataListRecord(DataListLookUp mode, DataListRow& row, bool report);
+    bool getDataListRecord(DataListLookUp mode, DataListRow& row, bool report);
     /// Writes one row back (a child through UpdateDataListChildRecord). A row
     /// left without company name and period also loses its children. In the
     /// client/server kinds the row is found by REC and its folder, so a row
     /// renumbered by another session is not overwritten. 1 done, 0 not (REC
     /// 0, empty PASNAME, or a reported error).
-    int UpdateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
+    int updateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
     /// Replaces the row's children by those of CHILD_DATALIST (standalone and
     /// merged kinds only; others get none). False after a reported error.
-    bool GetDataListChildRecord(DataListEntry& row, bool report);
+    bool getDataListChildRecord(DataListEntry& row, bool report);
     /// Updates or inserts a child row (standalone only; the client/server
     /// kinds answer 1 without writing). 0 for an empty PASNAME or an error.
-    int UpdateDataListChildRecord(const DataListRow& child, bool report);
+    int updateDataListChildRecord(const DataListRow& child, bool report);
     /// Deletes all children of a top row, or the one child row, and for a
     /// shared row the same entries of the shared server list (standalone
     /// only). The folder name goes into the LIKE pattern as a parameter with
     /// its wildcard characters escaped.
-    void DeleteDataListChildRecord(const DataListRow& row, bool report);
+    void deleteDataListChildRecord(const DataListRow& row, bool report);
     /// Finds the registered row of a folder (standalone: a working folder
     /// below the system folder is matched to its registered shared path) and
     /// puts the registered path into row.PASNAME and row.workFolder. False
     /// for an empty folder or a database error (reported without message).
-    bool LocalDataPath(const std::string& folder, DataListRow& row);
+    bool localDataPath(const std::string& folder, DataListRow& row);
 
     /// An empty row of the current group for a folder: NENDO 1, everything
     /// else 0 or empty.
-    void InitRow(DataListRow& row, const std::string& folder) const;
+    void initRow(DataListRow& row, const std::string& folder) const;
     /// Copies a data set's state information into a row.
-    void RowFromInfo(const DataSetState& info, DataListRow& row) const;
+    void rowFromInfo(const DataSetState& info, DataListRow& row) const;
     /// The working folder of a row, also stored in row.workFolder: PASNAME
     /// without a trailing separator; for a shared row the system folder
     /// followed by "%.4d" of REC (and, for a child, the last component of its
     /// PASNAME).
-    std::string RowPath(DataListRow& row) const;
+    std::string rowPath(DataListRow& row) const;
     /// Rows 1 to this keep their numbers when the list is renumbered.
     static constexpr std::int32_t kLastFixedRec = 120;
     /// Client/server kinds: numbers the rows of the table (and data place)
     /// above 120 without gaps from 121, in their order. A row is moved only
     /// while it still holds the folder read with it. Database errors roll
     /// back and pass on. Nothing in standalone operation.
-    void RenumberRecs();
+    void renumberRecs();
     /// REC of the row registered under a folder; 0 when none or on any error.
-    std::int32_t FindRecByPath(const std::string& folder);
+    std::int32_t findRecByPath(const std::string& folder);
 
     /// Working folder -> registered shared path, with the row's KYOYULOCK
     /// and NETDRIVE (0 when not found). False for an empty folder or a
     /// database error (reported).
-    bool ConvLocalPathToSharePath(const std::string& folder, std::string& sharePath,
+    bool convLocalPathToSharePath(const std::string& folder, std::string& sharePath,
                                   std::int32_t& shareLock, std::int32_t& netDrive);
 
     /// "%s ～ %s" of the period, in the era form when the operator shows
     /// dates so.
-    std::string PeriodText(Date periodStart, Date periodEnd) const;
+    std::string periodText(Date periodStart, Date periodEnd) const;
 
     void setServerListWriter(ServerListWriter writer) { serverListWriter_ = std::move(writer); }
 
     /// Binds the row's columns (PASNAME to YOBI3, not REC or GROUPID) to the
     /// statement's named parameters; the data list tables and the shared
     /// server list share these columns.
-    static void BindRow(Statement& st, const DataListRow& row);
+    static void bindRow(Statement& st, const DataListRow& row);
 
 private:
     void readRow(const Statement& st, DataListRow& row, bool child) const;

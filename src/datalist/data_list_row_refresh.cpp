@@ -80,7 +80,7 @@ bool DataListRowRefresher::dataFileExists(const std::string& folder) {
 
 bool DataListRowRefresher::readInfo(const std::string& folder, DataSetState& info) {
     DataSetStateFile& stateFile = dataSets_.stateFile();
-    info = stateFile.ReadFile(folder);
+    info = stateFile.readFile(folder);
     Attachment& dat = connections_.dataSetDatabase();
     if (dat.connected()) {
         // The connection holds the open data set: its facts are those of the
@@ -92,27 +92,27 @@ bool DataListRowRefresher::readInfo(const std::string& folder, DataSetState& inf
             return true;
         }
     }
-    return stateFile.GetDataInfoRec(folder, info, false);
+    return stateFile.getDataInfoRec(folder, info, false);
 }
 
 void DataListRowRefresher::writeInfo(const std::string& folder, const DataSetState& info) {
     DataSetStateFile& stateFile = dataSets_.stateFile();
     // The state part keeps what the file holds; only UPDATE_LOCK follows the
     // data set.
-    DataSetState state = stateFile.ReadFile(folder);
+    DataSetState state = stateFile.readFile(folder);
     state.updateLock = info.updateLock;
-    stateFile.WriteIniFile(folder, state, DataSetStateFile::Section::DataSts);
-    stateFile.WriteIniFile(folder, info, DataSetStateFile::Section::DataInfo);
+    stateFile.writeIniFile(folder, state, DataSetStateFile::Section::DataSts);
+    stateFile.writeIniFile(folder, info, DataSetStateFile::Section::DataInfo);
 }
 
 void DataListRowRefresher::emptyRow(DataListRow& row) {
     const std::int32_t rec = row.REC;
     const std::int32_t netDrive = row.NETDRIVE;
     const std::string folder = row.PASNAME;
-    list_.InitRow(row, folder);
+    list_.initRow(row, folder);
     row.REC = rec;
     row.NETDRIVE = netDrive;
-    list_.RowPath(row);
+    list_.rowPath(row);
 }
 
 void DataListRowRefresher::damagedMember(const DataListRow& parent, DataListRow& child) const {
@@ -138,7 +138,7 @@ RowRefreshOutcome DataListRowRefresher::refresh(DataListEntry& entry) {
     if (row.DATA_STATUS == 1) {
         return RowRefreshOutcome::LeftDamaged;
     }
-    list_.RowPath(row);
+    list_.rowPath(row);
     if (!standalone()) {
         return refreshServer(row);
     }
@@ -157,15 +157,15 @@ RowRefreshOutcome DataListRowRefresher::refreshServer(DataListRow& row) {
     }
     if (*exists) {
         const DataSetState info = dataSets_.readState(row.workFolder);
-        list_.RowFromInfo(info, row);
-        list_.UpdateDataListRecord(row, false, false);
+        list_.rowFromInfo(info, row);
+        list_.updateDataListRecord(row, false, false);
         return RowRefreshOutcome::Refreshed;
     }
     if (!Named(row)) {
         return RowRefreshOutcome::Unchanged;
     }
     emptyRow(row);
-    list_.UpdateDataListRecord(row, false, false);
+    list_.updateDataListRecord(row, false, false);
     return RowRefreshOutcome::Emptied;
 }
 
@@ -186,7 +186,7 @@ RowRefreshOutcome DataListRowRefresher::refreshStandalone(DataListEntry& entry) 
         emptyRow(row);
         entry.children.clear();
         entry.childCount = 0;
-        list_.UpdateDataListRecord(row, false, false);
+        list_.updateDataListRecord(row, false, false);
         return RowRefreshOutcome::Emptied;
     }
     DataSetState info;
@@ -198,11 +198,11 @@ RowRefreshOutcome DataListRowRefresher::refreshStandalone(DataListEntry& entry) 
         return RowRefreshOutcome::Unchanged;
     }
     writeInfo(folder, info);
-    list_.RowFromInfo(info, row);
-    list_.UpdateDataListRecord(row, false, false);
+    list_.rowFromInfo(info, row);
+    list_.updateDataListRecord(row, false, false);
     if (row.GASSAN == MergeKind::Normal) {
         if (!entry.children.empty()) {
-            list_.DeleteDataListChildRecord(row, false);
+            list_.deleteDataListChildRecord(row, false);
             entry.children.clear();
             entry.childCount = 0;
         }
@@ -222,7 +222,7 @@ bool DataListRowRefresher::rebuildMembers(DataListEntry& entry) {
     for (const auto& [number, folder] :
          MemberFolders(parent.workFolder, connections_.dataSetFile())) {
         DataListRow child;
-        list_.InitRow(child, folder);
+        list_.initRow(child, folder);
         child.REC = parent.REC;
         child.ROWNO = number;
         child.NETDRIVE = parent.NETDRIVE;
@@ -233,7 +233,7 @@ bool DataListRowRefresher::rebuildMembers(DataListEntry& entry) {
         DataSetState info;
         if (readInfo(folder, info)) {
             writeInfo(folder, info);
-            list_.RowFromInfo(info, child);
+            list_.rowFromInfo(info, child);
             child.PASNAME = folder;
             child.workFolder = folder;
         } else {
@@ -248,9 +248,9 @@ bool DataListRowRefresher::rebuildMembers(DataListEntry& entry) {
         // The stored members stay as they were until the damage is mended.
         return false;
     }
-    list_.DeleteDataListChildRecord(parent, false);
+    list_.deleteDataListChildRecord(parent, false);
     for (const DataListRow& child : entry.children) {
-        list_.UpdateDataListChildRecord(child, false);
+        list_.updateDataListChildRecord(child, false);
     }
     return true;
 }
@@ -264,7 +264,7 @@ RowRefreshOutcome DataListRowRefresher::refreshChild(DataListEntry& parent,
     if (child.DATA_STATUS == 1) {
         return RowRefreshOutcome::LeftDamaged;
     }
-    list_.RowPath(child);
+    list_.rowPath(child);
     if (!standalone()) {
         return refreshServer(child);
     }
@@ -274,7 +274,7 @@ RowRefreshOutcome DataListRowRefresher::refreshChild(DataListEntry& parent,
             std::error_code ec;
             std::filesystem::remove(dataSets_.stateFile().iniPath(folder), ec);
         }
-        list_.DeleteDataListChildRecord(child, false);
+        list_.deleteDataListChildRecord(child, false);
         parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(childIndex));
         parent.childCount = static_cast<std::int32_t>(parent.children.size());
         return RowRefreshOutcome::Removed;
@@ -287,10 +287,10 @@ RowRefreshOutcome DataListRowRefresher::refreshChild(DataListEntry& parent,
     }
     writeInfo(folder, info);
     const std::string pasname = child.PASNAME;
-    list_.RowFromInfo(info, child);
+    list_.rowFromInfo(info, child);
     child.PASNAME = pasname;
-    list_.RowPath(child);
-    list_.UpdateDataListRecord(child, false, false);
+    list_.rowPath(child);
+    list_.updateDataListRecord(child, false, false);
     return RowRefreshOutcome::Refreshed;
 }
 

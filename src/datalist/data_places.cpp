@@ -29,7 +29,7 @@ std::size_t CharacterCount(const std::string& utf8) {
 
 } // namespace
 
-bool DataPlaces::Load(const AppContext& context, DatabaseConnections& connections,
+bool DataPlaces::load(const AppContext& context, DatabaseConnections& connections,
                       DbErrorReporter& reporter) {
     places_.clear();
     return ReportFailures(
@@ -76,7 +76,7 @@ bool DataPlaces::Load(const AppContext& context, DatabaseConnections& connection
         });
 }
 
-std::vector<std::string> DataPlaces::Names() const {
+std::vector<std::string> DataPlaces::names() const {
     std::vector<std::string> names;
     names.reserve(places_.size());
     for (const DataPlace& place : places_) {
@@ -85,16 +85,16 @@ std::vector<std::string> DataPlaces::Names() const {
     return names;
 }
 
-std::int32_t DataPlaces::RecAt(int index) const {
+std::int32_t DataPlaces::recAt(int index) const {
     return index >= 0 && index < static_cast<int>(places_.size()) ? places_[index].REC : 0;
 }
 
-std::string DataPlaces::NameAt(int index) const {
+std::string DataPlaces::nameAt(int index) const {
     return index >= 0 && index < static_cast<int>(places_.size()) ? places_[index].NAME
                                                                   : std::string();
 }
 
-int DataPlaces::IndexOfRec(std::int32_t rec) const {
+int DataPlaces::indexOfRec(std::int32_t rec) const {
     for (std::size_t i = 0; i < places_.size(); ++i) {
         if (places_[i].REC == rec) {
             return static_cast<int>(i);

@@ -32,18 +32,18 @@ public:
     /// reported ("データの場所の取得に失敗しました。", tag
     /// "TDataPlaceBox.LoadDataPlace"); the list is then empty and false
     /// returned.
-    bool Load(const AppContext& context, DatabaseConnections& connections,
+    bool load(const AppContext& context, DatabaseConnections& connections,
               DbErrorReporter& reporter);
 
     const std::vector<DataPlace>& places() const { return places_; }
     /// The names in display order: the combo box's lines.
-    std::vector<std::string> Names() const;
+    std::vector<std::string> names() const;
     /// The record number of the place at a combo box index; 0 outside.
-    std::int32_t RecAt(int index) const;
+    std::int32_t recAt(int index) const;
     /// The name of the place at an index; empty outside.
-    std::string NameAt(int index) const;
+    std::string nameAt(int index) const;
     /// The index of a record number; -1 when it is not listed.
-    int IndexOfRec(std::int32_t rec) const;
+    int indexOfRec(std::int32_t rec) const;
 
 private:
     std::vector<DataPlace> places_;

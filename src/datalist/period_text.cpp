@@ -11,7 +11,7 @@ std::string FormatPeriod(Date start, Date end, const EraTable& eras, bool japane
         if (!japaneseEra) {
             return date.toSlashText();
         }
-        const EraDate w = eras.ToEraDate(date);
+        const EraDate w = eras.toEraDate(date);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, " %.2d/%.2d/%.2d", w.year, w.month, w.day);
         return w.name + buffer;

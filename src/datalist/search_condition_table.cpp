@@ -28,13 +28,13 @@ void BindCondition(Statement& st, const SearchCondition& rec) {
     st.setInt("TANTO", rec.TANTO);
     st.setText("DATAVER", rec.DATAVER);
     st.setText("SEIHINNAME", rec.SEIHINNAME);
-    st.setInt("SORTCOL", SearchConditionTable::StoredSortColumn(rec.SORTCOL));
+    st.setInt("SORTCOL", SearchConditionTable::storedSortColumn(rec.SORTCOL));
     st.setInt("SORTTYPE", rec.SORTTYPE);
 }
 
 } // namespace
 
-std::int32_t SearchConditionTable::StoredSortColumn(std::int32_t gridColumn) {
+std::int32_t SearchConditionTable::storedSortColumn(std::int32_t gridColumn) {
     switch (gridColumn) {
     case 1:
         return 6;
@@ -49,7 +49,7 @@ std::int32_t SearchConditionTable::StoredSortColumn(std::int32_t gridColumn) {
     }
 }
 
-std::int32_t SearchConditionTable::GridSortColumn(std::int32_t stored) {
+std::int32_t SearchConditionTable::gridSortColumn(std::int32_t stored) {
     if (stored == 6) {
         return 1;
     }
@@ -59,16 +59,16 @@ std::int32_t SearchConditionTable::GridSortColumn(std::int32_t stored) {
     return 0;
 }
 
-SearchCondition SearchConditionTable::ClearRecord() const {
+SearchCondition SearchConditionTable::clearRecord() const {
     SearchCondition rec;
     rec.OPCODE = context_.signedOnOperator.code;
     rec.LISTTYPE = listType_;
     return rec;
 }
 
-bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
+bool SearchConditionTable::selectRecord(SearchCondition& rec) {
     const char* message = "検索条件レコードの参照に失敗しました。";
-    rec = ClearRecord();
+    rec = clearRecord();
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
     try {
@@ -88,7 +88,7 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
             rec.TANTO = st.getInt("TANTO");
             rec.DATAVER = st.getText("DATAVER");
             rec.SEIHINNAME = st.getText("SEIHINNAME");
-            rec.SORTCOL = GridSortColumn(st.getInt("SORTCOL"));
+            rec.SORTCOL = gridSortColumn(st.getInt("SORTCOL"));
             rec.SORTTYPE = st.getInt("SORTTYPE");
         }
         if (!found) {
@@ -117,7 +117,7 @@ bool SearchConditionTable::SelectRecord(SearchCondition& rec) {
     return false;
 }
 
-int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
+int SearchConditionTable::updateRecord(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
@@ -146,7 +146,7 @@ int SearchConditionTable::UpdateRecord(const SearchCondition& rec) {
     return 0;
 }
 
-int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
+int SearchConditionTable::updateRecordSortField(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
@@ -154,7 +154,7 @@ int SearchConditionTable::UpdateRecordSortField(const SearchCondition& rec) {
         Statement st(tr, "UPDATE KENSAKUJYOKEN SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE "
                          "WHERE (OPCODE=:OPCODE)AND(LISTTYPE=:LISTTYPE)");
         BindKeys(st, rec);
-        st.setInt("SORTCOL", StoredSortColumn(rec.SORTCOL));
+        st.setInt("SORTCOL", storedSortColumn(rec.SORTCOL));
         st.setInt("SORTTYPE", rec.SORTTYPE);
         st.execute();
         guard.commit();

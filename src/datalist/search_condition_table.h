@@ -28,19 +28,19 @@ public:
 
     /// A record of the signed-on operator and this list type, everything else
     /// 0 or empty.
-    SearchCondition ClearRecord() const;
+    SearchCondition clearRecord() const;
     /// Loads the operator's record (the last row read wins), inserting a
     /// cleared row when there is none. False on a database error.
-    bool SelectRecord(SearchCondition& rec);
+    bool selectRecord(SearchCondition& rec);
     /// Stores every stored field of the record. 1 done, 0 failed.
-    int UpdateRecord(const SearchCondition& rec);
+    int updateRecord(const SearchCondition& rec);
     /// Stores only SORTCOL and SORTTYPE. 1 done, 0 failed.
-    int UpdateRecordSortField(const SearchCondition& rec);
+    int updateRecordSortField(const SearchCondition& rec);
 
     /// Grid column -> stored SORTCOL.
-    static std::int32_t StoredSortColumn(std::int32_t gridColumn);
+    static std::int32_t storedSortColumn(std::int32_t gridColumn);
     /// Stored SORTCOL -> grid column; anything outside 1..6 gives 0.
-    static std::int32_t GridSortColumn(std::int32_t stored);
+    static std::int32_t gridSortColumn(std::int32_t stored);
 
 private:
     const AppContext& context_;

@@ -106,7 +106,7 @@ std::int32_t ServerDataList::groupId() const {
     return context_.connectionSettings.groupNumber;
 }
 
-std::string ServerDataList::DriveLetter(const std::string& sharedFolder) {
+std::string ServerDataList::driveLetter(const std::string& sharedFolder) {
     return sharedFolder.substr(0, 1);
 }
 
@@ -128,9 +128,9 @@ DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t 
     row.GASSAN = rowNo > 0 ? MergeKind::Dispersed : MergeKind::Normal;
     if (FileExists(JoinPath(folder, connections_.dataSetFile()))) {
         // The state file gives the facts; the database is not opened.
-        const DataSetState info = stateFile_.ReadFile(folder);
+        const DataSetState info = stateFile_.readFile(folder);
         DataList list(context_, connections_, reporter_, operatorSession_);
-        list.RowFromInfo(info, row);
+        list.rowFromInfo(info, row);
         row.GASSAN = rowNo > 0 ? MergeKind::Dispersed : MergeKindFromCode(info.mergeKind);
         row.DATA_STATUS = info.status == DataStatus::Damaged ? 1 : 0;
         row.KYOYULOCK = info.shareStatus == DataStatus::InUse ? 1 : 0;
@@ -150,7 +150,7 @@ DataListRow ServerDataList::rowOfFolder(const std::string& folder, std::int32_t 
 void ServerDataList::rescan(const std::string& sharedFolder) {
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
-    const std::string drive = DriveLetter(sharedFolder);
+    const std::string drive = driveLetter(sharedFolder);
     for (const char* table : {"CHILD_SERVERDATALIST", "SERVERDATALIST"}) {
         Statement del(tr, std::string("DELETE FROM ") + table + kOfFolder);
         del.setText("DRIVELETTER", drive);
@@ -178,7 +178,7 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
     for (const std::string& folder : Subfolders(WithoutTrailingSeparator(sharedFolder))) {
         ++rec;
         const DataListRow row = rowOfFolder(folder, 0);
-        DataList::BindRow(top, row);
+        DataList::bindRow(top, row);
         top.setInt("REC", rec);
         top.setInt("GROUPID", groupId());
         top.setText("DRIVELETTER", drive);
@@ -186,7 +186,7 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
         std::int32_t rowNo = 0;
         for (const std::string& member : Subfolders(folder)) {
             const DataListRow memberRow = rowOfFolder(member, ++rowNo);
-            DataList::BindRow(child, memberRow);
+            DataList::bindRow(child, memberRow);
             child.setInt("REC", rec);
             child.setInt("ROWNO", rowNo);
             child.setInt("GROUPID", groupId());
@@ -197,13 +197,13 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
     guard.commit();
 }
 
-bool ServerDataList::ServerExecute(bool rescanFolders, const std::string& sharedFolder,
+bool ServerDataList::serverExecute(bool rescanFolders, const std::string& sharedFolder,
                                    DataListSortKey sortKey, bool descending) {
     rows_.clear();
     if (TrimBlanks(sharedFolder).empty()) {
         return true;
     }
-    const std::string drive = DriveLetter(sharedFolder);
+    const std::string drive = driveLetter(sharedFolder);
     Transaction& tr = connections_.systemTransaction();
     return ReportFailures(
         reporter_, error_log_tag::kServerListLoad, "共有データリストの取得に失敗しました。", false,
@@ -285,14 +285,14 @@ bool ServerDataList::updateExistingEntry(Transaction& tr, const char* table,
         return false;
     }
     Statement st(tr, std::string("UPDATE ") + table + " " + kSetList + where);
-    DataList::BindRow(st, entry);
+    DataList::bindRow(st, entry);
     st.setText("DRIVELETTER", drive);
     st.setInt("GROUPID", groupId());
     st.execute();
     return true;
 }
 
-int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool report) {
+int ServerDataList::updateServerDataListRecord(const DataListRow& row, bool report) {
     const std::string folder = WithoutTrailingSeparator(row.PASNAME);
     if (TrimBlanks(folder).empty()) {
         return 0;
@@ -302,7 +302,7 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
         report, reporter_, error_log_tag::kServerListRowWrite,
         "共有データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
-            const std::string drive = DriveLetter(folder);
+            const std::string drive = driveLetter(folder);
             DataListRow entry = row;
             entry.PASNAME = folder;
             entry.NETDRIVE = 1;
@@ -318,7 +318,7 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
                                              "DRIVELETTER,") +
                                      kColumns + ") VALUES(:REC,:GROUPID,:DRIVELETTER," + kValues +
                                      ")");
-                DataList::BindRow(st, entry);
+                DataList::bindRow(st, entry);
                 st.setInt("REC", rec + 1);
                 st.setInt("GROUPID", groupId());
                 st.setText("DRIVELETTER", drive);
@@ -329,7 +329,7 @@ int ServerDataList::UpdateServerDataListRecord(const DataListRow& row, bool repo
         });
 }
 
-int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bool report) {
+int ServerDataList::updateServerDataListChildRecord(const DataListRow& child, bool report) {
     const std::string folder = WithoutTrailingSeparator(child.PASNAME);
     if (TrimBlanks(folder).empty()) {
         return 0;
@@ -339,7 +339,7 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
         report, reporter_, error_log_tag::kServerListChildWrite,
         "共有(子)データリストの更新に失敗しました。", 0, [&] {
             TransactionGuard guard(tr);
-            const std::string drive = DriveLetter(folder);
+            const std::string drive = driveLetter(folder);
             DataListRow entry = child;
             entry.PASNAME = folder;
             entry.NETDRIVE = 1;
@@ -358,7 +358,7 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
                                              "DRIVELETTER,") +
                                      kColumns + ") VALUES(:REC,:ROWNO,:GROUPID,:DRIVELETTER," +
                                      kValues + ")");
-                DataList::BindRow(st, entry);
+                DataList::bindRow(st, entry);
                 st.setInt("REC", rec);
                 st.setInt("ROWNO", entry.ROWNO);
                 st.setInt("GROUPID", groupId());
@@ -370,12 +370,12 @@ int ServerDataList::UpdateServerDataListChildRecord(const DataListRow& child, bo
         });
 }
 
-int ServerDataList::UpdateEntry(const DataListRow& row, bool report) {
-    return row.GASSAN == MergeKind::Dispersed ? UpdateServerDataListChildRecord(row, report)
-                                              : UpdateServerDataListRecord(row, report);
+int ServerDataList::updateEntry(const DataListRow& row, bool report) {
+    return row.GASSAN == MergeKind::Dispersed ? updateServerDataListChildRecord(row, report)
+                                              : updateServerDataListRecord(row, report);
 }
 
-std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::int32_t step) {
+std::string ServerDataList::newFolderName(const std::string& sharedFolder, std::int32_t step) {
     std::int32_t number = 0;
     try {
         Transaction& tr = connections_.systemTransaction();
@@ -384,7 +384,7 @@ std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::
         Statement st(tr, "SELECT MAX(PASNAME) AS PASNAME FROM SERVERDATALIST "
                          "WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) "
                          "AND (PASNAME LIKE :PATTERN ESCAPE '\\')");
-        st.setText("DRIVELETTER", DriveLetter(sharedFolder));
+        st.setText("DRIVELETTER", driveLetter(sharedFolder));
         st.setInt("GROUPID", groupId());
         st.setText("PATTERN",
                    EscapeLike(JoinPath(WithoutTrailingSeparator(sharedFolder), "sv")) + "%");
@@ -405,7 +405,7 @@ std::string ServerDataList::NewFolderName(const std::string& sharedFolder, std::
 
 void InstallServerListWriter(ServerDataList& serverList, DataList& list) {
     list.setServerListWriter(
-        [&serverList](const DataListRow& row, bool) { serverList.UpdateEntry(row, true); });
+        [&serverList](const DataListRow& row, bool) { serverList.updateEntry(row, true); });
 }
 
 } // namespace verda

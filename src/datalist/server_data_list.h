@@ -39,7 +39,7 @@ public:
                    const OperatorSession& operatorSession);
 
     /// DRIVELETTER of the rows of a shared folder: its first character.
-    static std::string DriveLetter(const std::string& sharedFolder);
+    static std::string driveLetter(const std::string& sharedFolder);
 
     /// Fills the loaded list from the shared server list of the shared
     /// folder: the named rows in the order of sortKey (Name, FiscalYear,
@@ -51,7 +51,7 @@ public:
     /// its state file, any other becomes an empty row "空き領域". False after
     /// a reported failure ("共有データリストの取得に失敗しました。"); the rows
     /// read so far stay.
-    bool ServerExecute(bool rescan, const std::string& sharedFolder, DataListSortKey sortKey,
+    bool serverExecute(bool rescan, const std::string& sharedFolder, DataListSortKey sortKey,
                        bool descending);
 
     const DataListEntries& rows() const { return rows_; }
@@ -60,20 +60,20 @@ public:
     /// Writes a top row's entry (found by PASNAME; a new entry gets the next
     /// REC of the drive and group): 1 done, 0 not (empty PASNAME or a
     /// reported error "共有データリストの更新に失敗しました。").
-    int UpdateServerDataListRecord(const DataListRow& row, bool report);
+    int updateServerDataListRecord(const DataListRow& row, bool report);
     /// Writes a member's entry (found by PASNAME; a new entry takes the REC
     /// of its parent folder's entry): 1 done, 0 not ("共有(子)データリストの
     /// 更新に失敗しました。").
-    int UpdateServerDataListChildRecord(const DataListRow& child, bool report);
+    int updateServerDataListChildRecord(const DataListRow& child, bool report);
     /// Writes a data list row's entry: a member (GASSAN 10) through
     /// UpdateServerDataListChildRecord, any other row as a top row.
-    int UpdateEntry(const DataListRow& row, bool report);
+    int updateEntry(const DataListRow& row, bool report);
 
     /// The name of a new folder on the share: "sv%.4d" of the number in the
     /// last four characters of the highest registered "<shared folder>/sv..."
     /// of the drive and group (0 when there is none) plus step; "sv0001"
     /// when the list cannot be read.
-    std::string NewFolderName(const std::string& sharedFolder, std::int32_t step);
+    std::string newFolderName(const std::string& sharedFolder, std::int32_t step);
 
 private:
     void rescan(const std::string& sharedFolder);

@@ -54,30 +54,30 @@ SharedTransfers::SharedTransfers(const AppContext& context, DatabaseConnections&
     InstallServerListWriter(serverList, list_);
 }
 
-std::int32_t SharedTransfers::FindSharedRow(const std::string& workFolder, DataListEntry& entry) {
+std::int32_t SharedTransfers::findSharedRow(const std::string& workFolder, DataListEntry& entry) {
     entry = DataListEntry{};
-    list_.InitRow(entry.row, workFolder);
+    list_.initRow(entry.row, workFolder);
     entry.row.workFolder = workFolder;
     std::string sharePath;
-    list_.ConvLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
+    list_.convLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
     std::int32_t rec = 0;
     if (list_.connectionKind() == ConnectionKind::Local) {
         rec = maintenance_.findDataListPosition(workFolder).rec;
     } else {
-        rec = list_.FindRecByPath(workFolder);
+        rec = list_.findRecByPath(workFolder);
         if (rec == 0) {
-            rec = list_.FindRecByPath(workFolder);
+            rec = list_.findRecByPath(workFolder);
         }
     }
     if (rec <= 0) {
         entry = DataListEntry{};
-        list_.InitRow(entry.row, "");
+        list_.initRow(entry.row, "");
         return 0;
     }
     entry.row.REC = rec;
     entry.row.ROWNO = 0;
-    list_.GetDataListRecord(DataListLookUp::ByRecord, entry.row, false);
-    list_.GetDataListChildRecord(entry, false);
+    list_.getDataListRecord(DataListLookUp::ByRecord, entry.row, false);
+    list_.getDataListChildRecord(entry, false);
     return 1;
 }
 
@@ -118,7 +118,7 @@ bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
         child.GASSAN = MergeKind::Dispersed;
         child.PASNAME = folders[i];
         const DataSetState state = dataSets_.readState(folders[i]);
-        list_.RowFromInfo(state, child);
+        list_.rowFromInfo(state, child);
         child.UPDATE_LOCK = parent.UPDATE_LOCK;
         child.GASSAN = MergeKind::Dispersed;
         child.KYOYULOCK = 0;
@@ -127,14 +127,14 @@ bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
             damaged = true;
             child.DATA_STATUS = 1;
         }
-        list_.UpdateDataListRecord(child, false, true);
+        list_.updateDataListRecord(child, false, true);
         entry.children.push_back(std::move(child));
     }
     entry.childCount = static_cast<std::int32_t>(entry.children.size());
     return damaged;
 }
 
-std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
+std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
     DataListRow& row = entry.row;
     const std::string server = WithoutTrailingSeparator(row.PASNAME);
     const std::string work = row.workFolder;
@@ -153,7 +153,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     }
     const DataSetState state = dataSets_.readState(server);
     const std::string rowName = row.ENTTEXT;
-    list_.RowFromInfo(state, row);
+    list_.rowFromInfo(state, row);
     row.ENTTEXT = !state.dataListName.empty() ? state.dataListName
                   : !rowName.empty()          ? rowName
                                               : kEmptyArea;
@@ -162,8 +162,8 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     row.GASSAN = MergeKindFromCode(state.mergeKind);
     row.KYOYULOCK = 0;
     row.workFolder = work;
-    list_.UpdateDataListRecord(row, false, true);
-    list_.DeleteDataListChildRecord(row, true);
+    list_.updateDataListRecord(row, false, true);
+    list_.deleteDataListChildRecord(row, true);
     entry.children.clear();
     entry.childCount = 0;
 
@@ -180,11 +180,11 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
 
     const std::int32_t result = copies_.fetch(server, work, silent);
     if (result == -1) {
-        showInUseBox(server, info.ReadFile(server));
+        showInUseBox(server, info.readFile(server));
     }
     if (result == 1 || result == -1) {
         row.KYOYULOCK = result == 1 ? 1 : 0;
-        list_.UpdateDataListRecord(row, false, true);
+        list_.updateDataListRecord(row, false, true);
         if (IsMerged(row)) {
             std::error_code ec;
             for (const std::string& old : DataSubfolders(work, connections_.dataSetFile())) {
@@ -195,17 +195,17 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
                     break;
                 }
                 child.KYOYULOCK = row.KYOYULOCK;
-                list_.UpdateDataListRecord(child, false, true);
+                list_.updateDataListRecord(child, false, true);
             }
         }
     } else {
         try {
-            DataSetState back = info.ReadFile(server);
+            DataSetState back = info.readFile(server);
             back.shareStatus = DataStatus::Closed;
             back.shareOpCode = 0;
             back.shareOperator.clear();
             if (FolderExists(server)) {
-                info.WriteIniFile(server, back, DataSetStateFile::Section::DataSts);
+                info.writeIniFile(server, back, DataSetStateFile::Section::DataSts);
             }
         } catch (const std::exception&) {
             // The server copy keeps its mark; nothing was taken out.
@@ -214,7 +214,7 @@ std::int32_t SharedTransfers::FetchShared(DataListEntry& entry, bool silent) {
     return result;
 }
 
-std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
+std::int32_t SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
     DataListRow& row = entry.row;
     const std::string server = WithoutTrailingSeparator(row.PASNAME);
     const std::string work = row.workFolder;
@@ -223,11 +223,11 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
     }
     const std::int32_t result = copies_.store(server, work, silent);
     if (result == -1) {
-        showInUseBox(server, dataSets_.stateFile().ReadFile(server));
+        showInUseBox(server, dataSets_.stateFile().readFile(server));
     }
     if (result == 1) {
         row.KYOYULOCK = 0;
-        list_.UpdateDataListRecord(row, false, true);
+        list_.updateDataListRecord(row, false, true);
         const std::string dataFile = connections_.dataSetFile();
         std::error_code ec;
         for (const std::string& old : DataSubfolders(server, dataFile)) {
@@ -242,7 +242,7 @@ std::int32_t SharedTransfers::StoreShared(DataListEntry& entry, bool silent) {
                     break;
                 }
                 child.KYOYULOCK = 0;
-                list_.UpdateDataListRecord(child, false, true);
+                list_.updateDataListRecord(child, false, true);
             }
         }
     }
@@ -280,7 +280,7 @@ void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& conte
     transfers.rowFolders = [parts](const std::string& folder) {
         DataListEntry entry;
         std::vector<std::string> folders;
-        if (parts->prepared().FindSharedRow(folder, entry) == 1) {
+        if (parts->prepared().findSharedRow(folder, entry) == 1) {
             folders.push_back(entry.row.workFolder);
             for (const DataListRow& child : entry.children) {
                 folders.push_back(child.workFolder);
@@ -291,12 +291,12 @@ void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& conte
     transfers.fetch = [parts](const std::string& folder, bool silent) {
         SharedTransfers& t = parts->prepared();
         DataListEntry entry;
-        return t.FindSharedRow(folder, entry) == 1 ? t.FetchShared(entry, silent) : 0;
+        return t.findSharedRow(folder, entry) == 1 ? t.fetchShared(entry, silent) : 0;
     };
     transfers.store = [parts](const std::string& folder, bool silent) {
         SharedTransfers& t = parts->prepared();
         DataListEntry entry;
-        return t.FindSharedRow(folder, entry) == 1 ? t.StoreShared(entry, silent) : 0;
+        return t.findSharedRow(folder, entry) == 1 ? t.storeShared(entry, silent) : 0;
     };
     sharedData.setRowTransfers(std::move(transfers));
 }

@@ -36,7 +36,7 @@ public:
 
     /// The row of a working folder with its members: 1 found, 0 not (the
     /// entry is an empty row then). Database errors pass to the caller.
-    std::int32_t FindSharedRow(const std::string& workFolder, DataListEntry& entry);
+    std::int32_t findSharedRow(const std::string& workFolder, DataListEntry& entry);
 
     /// Fetches the row's data set from its folder on the shared server (its
     /// PASNAME) into its working folder and writes the row: 1 fetched
@@ -44,12 +44,12 @@ public:
     /// 1), -1 in use or damaged, after the state box "選択データの状態".
     /// Members of a merged data set are rebuilt from the server's subfolders
     /// that hold a database and fetched one by one after the row.
-    std::int32_t FetchShared(DataListEntry& entry, bool silent);
+    std::int32_t fetchShared(DataListEntry& entry, bool silent);
 
     /// Stores the row's working copy back to the shared server and writes the
     /// row (KYOYULOCK 0): 1 stored, 0 not. The server's member subfolders are
     /// replaced by the working copies of the members.
-    std::int32_t StoreShared(DataListEntry& entry, bool silent);
+    std::int32_t storeShared(DataListEntry& entry, bool silent);
 
 private:
     void showStateBox(const std::vector<std::string>& lines, const std::string& message);

@@ -44,7 +44,7 @@ void MarkDamaged(DatabaseConnections& connections, DatabaseMaintenance& maintena
     } catch (const std::exception&) {
         // The mark is a courtesy for the data list; the check's answer stands.
     }
-    stateFile.SetStatus(folder, DataStatus::Damaged, true);
+    stateFile.setStatus(folder, DataStatus::Damaged, true);
 }
 
 } // namespace

@@ -53,16 +53,16 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
         connections_.attachDataSet(h, f);
         if (markInUse) {
             DataSetStateFile& info = stateFile_;
-            DataSetState rec = DataSetStateFile::Clear();
+            DataSetState rec = DataSetStateFile::clear();
             // Facts that could not be read must not wipe those of the file.
-            const bool factsRead = info.GetDataInfoRec(f, rec);
+            const bool factsRead = info.getDataInfoRec(f, rec);
             // A working copy fetched from the shared server stays marked so.
-            DataSetStateFile::KeepFileOnlyFacts(info.ReadFile(f), rec);
+            DataSetStateFile::keepFileOnlyFacts(info.readFile(f), rec);
             rec.status = DataStatus::InUse;
             rec.opCode = context_.signedOnOperator.code;
             rec.operatorName = context_.signedOnOperator.name;
             if (context_.connectionSettings.kind == ConnectionKind::Local) {
-                info.WriteIniFile(f, rec,
+                info.writeIniFile(f, rec,
                                   factsRead ? DataSetStateFile::Section::All
                                             : DataSetStateFile::Section::DataSts);
             }
@@ -91,13 +91,13 @@ bool DataSetSession::disconnect(const std::string& folder, bool writeStatus) {
     const std::string f = connections_.resolvedFolder(folder);
     bool statusWritten = true;
     if (writeStatus) {
-        DataSetState rec = DataSetStateFile::Clear();
-        const bool factsRead = stateFile_.GetDataInfoRec(f, rec);
-        DataSetStateFile::KeepFileOnlyFacts(stateFile_.ReadFile(f), rec);
+        DataSetState rec = DataSetStateFile::clear();
+        const bool factsRead = stateFile_.getDataInfoRec(f, rec);
+        DataSetStateFile::keepFileOnlyFacts(stateFile_.readFile(f), rec);
         rec.status = DataStatus::Closed;
         if (context_.connectionSettings.kind == ConnectionKind::Local) {
             try {
-                stateFile_.WriteIniFile(f, rec,
+                stateFile_.writeIniFile(f, rec,
                                         factsRead ? DataSetStateFile::Section::All
                                                   : DataSetStateFile::Section::DataSts);
             } catch (const std::exception& e) {
@@ -113,7 +113,7 @@ bool DataSetSession::disconnect(const std::string& folder, bool writeStatus) {
 }
 
 DataSetState DataSetSession::readState(const std::string& folder) {
-    DataSetState rec = DataSetStateFile::Clear();
+    DataSetState rec = DataSetStateFile::clear();
     if (TrimBlanks(folder).empty()) {
         return rec;
     }
@@ -132,7 +132,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
             }
             disconnect(folder, true);
         }
-        return stateFile_.ReadFile(folder);
+        return stateFile_.readFile(folder);
     }
 
     const std::string upper = AsciiUpper(ToNativePath(folder));
@@ -187,7 +187,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
             return false;
         });
     if (!locked) {
-        return DataSetStateFile::Clear();
+        return DataSetStateFile::clear();
     }
     if (*locked) {
         return rec;
@@ -197,7 +197,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
         rec.status = DataStatus::Unknown;
         return rec;
     }
-    stateFile_.GetDataInfoRec(folder, rec);
+    stateFile_.getDataInfoRec(folder, rec);
     disconnect(folder, false);
     return rec;
 }

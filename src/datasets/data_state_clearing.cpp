@@ -55,11 +55,11 @@ bool ClearDataState(const AppContext& context, DatabaseConnections& connections,
     const ConnectionSettings& s = context.connectionSettings;
     if (s.kind == ConnectionKind::Local) {
         try {
-            DataSetState rec = stateFile.ReadFile(folder);
+            DataSetState rec = stateFile.readFile(folder);
             rec.status = DataStatus::Closed;
             rec.opCode = 0;
             rec.operatorName.clear();
-            stateFile.WriteIniFile(folder, rec, DataSetStateFile::Section::DataSts);
+            stateFile.writeIniFile(folder, rec, DataSetStateFile::Section::DataSts);
             return true;
         } catch (const std::exception& e) {
             reporter.showErrorDetail(message, e.what());

@@ -28,10 +28,10 @@ SharedCopies::SharedCopies(const AppContext& context, DatabaseConnections& conne
 void SharedCopies::changeState(const std::string& folder,
                                const std::function<void(DataSetState&)>& change) {
     DataSetStateFile& info = dataSets_.stateFile();
-    DataSetState rec = info.ReadFile(folder);
+    DataSetState rec = info.readFile(folder);
     change(rec);
     try {
-        info.WriteIniFile(folder, rec, DataSetStateFile::Section::DataSts);
+        info.writeIniFile(folder, rec, DataSetStateFile::Section::DataSts);
     } catch (const std::exception&) {
         throw SharedCopyError("データの状態ファイルを書き込めませんでした。\r"
                               "フォルダの書き込み権限を確認して下さい。\rフォルダ: " +
@@ -120,7 +120,7 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
     setStatus(workFolder, DataStatus::Closed, false);
     setStatus(serverFolder, DataStatus::Closed, false);
     setShareStatus(workFolder, DataStatus::InUse, true);
-    if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != DataStatus::InUse) {
+    if (dataSets_.stateFile().readFile(serverFolder).shareStatus != DataStatus::InUse) {
         setShareStatus(serverFolder, DataStatus::InUse, true);
     }
     return 1;
@@ -133,7 +133,7 @@ std::int32_t SharedCopies::store(const std::string& serverFolder, const std::str
     }
     bool serverWritable = true;
     try {
-        if (dataSets_.stateFile().ReadFile(serverFolder).shareStatus != DataStatus::Closed) {
+        if (dataSets_.stateFile().readFile(serverFolder).shareStatus != DataStatus::Closed) {
             setShareStatus(serverFolder, DataStatus::Closed, false);
         }
         setStatus(serverFolder, DataStatus::Pasting, true);

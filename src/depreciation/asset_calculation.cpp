@@ -55,12 +55,12 @@ RateTableRow ActiveRow(const AssetCalculationResult& rec, std::int64_t life) {
     if (life < 0 || life > 100) {
         return RateTableRow{};
     }
-    return RateTable::Row(RateTable::ForRateKind(rec.RateKind), static_cast<std::int32_t>(life));
+    return RateTable::row(RateTable::forRateKind(rec.rateKind), static_cast<std::int32_t>(life));
 }
 
 // Months of the period in which this asset depreciates.
 std::int32_t AssetMonths(const AssetCalculationResult& rec, std::int32_t periodMonths) {
-    const std::int32_t registered = rec.DepreciationEndMonth - rec.DepreciationStartMonth + 1;
+    const std::int32_t registered = rec.depreciationEndMonth - rec.depreciationStartMonth + 1;
     return std::min(periodMonths, registered);
 }
 
@@ -75,32 +75,32 @@ std::int64_t AccountingMonth(Date date, std::int32_t closingDay) {
 
 Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
                                 std::int32_t b, std::int32_t m) {
-    if (rec.Rate.isZero()) {
+    if (rec.rate.isZero()) {
         return Money{};
     }
     const RoundingMode h1 = period.depreciationRounding;
-    const Money base = rec.DepreciationBase;
-    const Money opening = rec.OpeningBookValue;
+    const Money base = rec.depreciationBase;
+    const Money opening = rec.openingBookValue;
     // base × rate × m / b, the rate being units of 1/10000.
     Money d =
-        RoundYen(h1, ScaleMoney(base, Times(rec.Rate.units(), m), Times(Money::kUnitsPerYen, b)));
-    if (rec.Method == DepreciationMethod::DecliningBalance) {
+        RoundYen(h1, ScaleMoney(base, Times(rec.rate.units(), m), Times(Money::kUnitsPerYen, b)));
+    if (rec.method == DepreciationMethod::DecliningBalance) {
         // The guarantee amount is compared with a full year's depreciation at
         // the table rate, whatever the length of the period.
-        const double tableRate = ActiveRow(rec, rec.UsefulLife).DecliningBalance;
+        const double tableRate = ActiveRow(rec, rec.usefulLife).decliningBalance;
         const Money beforeAdjustment = ScaleMoney(base, TableRateUnits(tableRate), kTableRateScale);
         const Money guarantee = ComputeGuaranteeAmount(rec, period);
         if (guarantee > beforeAdjustment) {
-            if (rec.RevisedAcquisitionCost.isZero()) {
-                rec.RevisedAcquisitionCost = opening;
+            if (rec.revisedAcquisitionCost.isZero()) {
+                rec.revisedAcquisitionCost = opening;
             }
-            rec.RevisedFlag = true;
+            rec.revisedFlag = true;
             const double revisedRate = ComputeRevisedRate(rec, period);
-            d = RoundYen(h1, ScaleMoney(rec.RevisedAcquisitionCost,
+            d = RoundYen(h1, ScaleMoney(rec.revisedAcquisitionCost,
                                         Times(TableRateUnits(revisedRate), m),
                                         Times(kTableRateScale, b)));
         } else {
-            rec.RevisedAcquisitionCost = Money{};
+            rec.revisedAcquisitionCost = Money{};
         }
     }
     if (opening <= Yen(1)) {
@@ -114,17 +114,17 @@ Money DepreciationFromApril2007(AssetCalculationResult& rec, const PeriodFacts& 
 
 Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts& period,
                                   std::int32_t b, std::int32_t m) {
-    const Money fivePercent = FivePercentAmount(rec.AcquisitionCost, period);
-    rec.LongLifeFlag = rec.Method == DepreciationMethod::DecliningBalance && b != 12 &&
-                       RoundDownTol(static_cast<double>(rec.UsefulLife) * 12.0 / b) > 100;
+    const Money fivePercent = FivePercentAmount(rec.acquisitionCost, period);
+    rec.longLifeFlag = rec.method == DepreciationMethod::DecliningBalance && b != 12 &&
+                       RoundDownTol(static_cast<double>(rec.usefulLife) * 12.0 / b) > 100;
     // The month factor m / 12 for a long life, else m / b.
-    const std::int32_t monthDivisor = rec.LongLifeFlag ? 12 : b;
-    if (rec.Rate.isZero()) {
+    const std::int32_t monthDivisor = rec.longLifeFlag ? 12 : b;
+    if (rec.rate.isZero()) {
         return Money{};
     }
-    const Money opening = rec.OpeningBookValue;
+    const Money opening = rec.openingBookValue;
     Money d = RoundYen(period.depreciationRounding,
-                       ScaleMoney(rec.DepreciationBase, Times(rec.Rate.units(), m),
+                       ScaleMoney(rec.depreciationBase, Times(rec.rate.units(), m),
                                   Times(Money::kUnitsPerYen, monthDivisor)));
     if (opening > fivePercent) {
         if (opening - d < fivePercent) {
@@ -137,7 +137,7 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
     if (!IsWriteDownPeriod(period)) {
         return Money{};
     }
-    rec.RedepreciationFlag = true;
+    rec.redepreciationFlag = true;
     if (opening <= Yen(1)) {
         return Money{};
     }
@@ -153,12 +153,12 @@ Money DepreciationBeforeApril2007(AssetCalculationResult& rec, const PeriodFacts
 
 Money EqualInstalments(const AssetCalculationResult& rec, const PeriodFacts& period,
                        std::int32_t m) {
-    if (rec.UsefulLife == 0) {
+    if (rec.usefulLife == 0) {
         return Money{};
     }
     Money d = RoundYen(period.depreciationRounding,
-                       ScaleMoney(rec.DepreciationBase, m, Times(rec.UsefulLife, 12)));
-    return std::min(d, rec.OpeningBookValue);
+                       ScaleMoney(rec.depreciationBase, m, Times(rec.usefulLife, 12)));
+    return std::min(d, rec.openingBookValue);
 }
 
 Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& period,
@@ -167,10 +167,10 @@ Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& per
     const std::int32_t n = period.dataType == DataType::Individual ? 12 : b;
     Money d;
     if (n > 0) {
-        d = RoundYen(period.depreciationRounding, ScaleMoney(rec.DepreciationBase, n, 36));
+        d = RoundYen(period.depreciationRounding, ScaleMoney(rec.depreciationBase, n, 36));
     }
-    if (rec.OpeningBookValue - d < Yen(3)) {
-        d = rec.OpeningBookValue; // the last year takes the rounding remainder
+    if (rec.openingBookValue - d < Yen(3)) {
+        d = rec.openingBookValue; // the last year takes the rounding remainder
     }
     return d;
 }
@@ -178,11 +178,11 @@ Money ThreeYearLumpSum(const AssetCalculationResult& rec, const PeriodFacts& per
 Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, std::int32_t b,
                   std::int32_t m) {
     const RoundingMode h1 = period.depreciationRounding;
-    const std::int32_t leaseMonths = rec.UsefulLife;
+    const std::int32_t leaseMonths = rec.usefulLife;
     Money oneMonth;
     Money d;
     if (leaseMonths > 0) {
-        const Money base = rec.DepreciationBase;
+        const Money base = rec.depreciationBase;
         oneMonth = RoundYen(h1, ScaleMoney(base, 1, leaseMonths));
         // base × (b / lease months) × (m / b), which is base × m / lease
         // months; nothing in a period without months.
@@ -190,8 +190,8 @@ Money LeasePeriod(const AssetCalculationResult& rec, const PeriodFacts& period, 
             d = RoundYen(h1, ScaleMoney(base, m, leaseMonths));
         }
     }
-    if (rec.OpeningBookValue - d < oneMonth) {
-        d = rec.OpeningBookValue; // less than a month's amount would remain
+    if (rec.openingBookValue - d < oneMonth) {
+        d = rec.openingBookValue; // less than a month's amount would remain
     }
     return d;
 }
@@ -236,109 +236,109 @@ std::int64_t RoundDownTol(double x) {
 }
 
 void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period) {
-    const Date acquired = rec.AcquisitionDate;
+    const Date acquired = rec.acquisitionDate;
     if (period.periodEnd < April2007() || acquired < April2007()) {
-        rec.RateKind = RateGeneration::Before2007;
+        rec.rateKind = RateGeneration::Before2007;
         return;
     }
     if (acquired < April2012()) {
-        rec.RateKind = rec.Transitional200 == 1 ? RateGeneration::Rate200 : RateGeneration::Rate250;
+        rec.rateKind = rec.transitional200 == 1 ? RateGeneration::Rate200 : RateGeneration::Rate250;
         return;
     }
-    rec.RateKind = RateGeneration::Rate200;
-    if (rec.Transitional250 == 1) {
-        rec.RateKind = RateGeneration::Rate250;
+    rec.rateKind = RateGeneration::Rate200;
+    if (rec.transitional250 == 1) {
+        rec.rateKind = RateGeneration::Rate250;
     }
-    if (rec.Transitional200 == 1) {
-        rec.RateKind = RateGeneration::Rate200;
+    if (rec.transitional200 == 1) {
+        rec.rateKind = RateGeneration::Rate200;
     }
 }
 
 void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
-    const bool old = rec.RateKind == RateGeneration::Before2007;
-    const RateTableRow row = ActiveRow(rec, rec.UsefulLife);
+    const bool old = rec.rateKind == RateGeneration::Before2007;
+    const RateTableRow row = ActiveRow(rec, rec.usefulLife);
     double r = 0.0;
-    if (rec.Method == DepreciationMethod::StraightLine) {
-        r = old ? row.OldStraightLine : row.StraightLine;
-    } else if (rec.Method == DepreciationMethod::DecliningBalance) {
-        r = old ? row.OldDecliningBalance : row.DecliningBalance;
+    if (rec.method == DepreciationMethod::StraightLine) {
+        r = old ? row.oldStraightLine : row.straightLine;
+    } else if (rec.method == DepreciationMethod::DecliningBalance) {
+        r = old ? row.oldDecliningBalance : row.decliningBalance;
     }
     r = static_cast<double>(ToMoney(r).toYen());
 
-    rec.LongLifeFlag = false;
+    rec.longLifeFlag = false;
     const std::int32_t b = PeriodMonths(period);
-    if (b != 12 && IsRateMethod(rec.Method)) {
-        if (old && rec.Method == DepreciationMethod::DecliningBalance) {
+    if (b != 12 && IsRateMethod(rec.method)) {
+        if (old && rec.method == DepreciationMethod::DecliningBalance) {
             // The old declining balance converts the life to the short period
             // and takes that life's rate instead of scaling the rate.
-            std::int64_t converted = RoundDownTol(rec.UsefulLife * 12.0 / b);
-            rec.LongLifeFlag = converted > 100;
-            if (rec.LongLifeFlag) {
-                converted = rec.UsefulLife;
+            std::int64_t converted = RoundDownTol(rec.usefulLife * 12.0 / b);
+            rec.longLifeFlag = converted > 100;
+            if (rec.longLifeFlag) {
+                converted = rec.usefulLife;
             }
-            r = ActiveRow(rec, converted).OldDecliningBalance;
+            r = ActiveRow(rec, converted).oldDecliningBalance;
         } else {
             r = RoundUp3(b / 12.0 * r);
         }
     }
-    rec.Rate = ToMoney(r);
+    rec.rate = ToMoney(r);
 }
 
 void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period) {
     SelectRateKind(rec, period);
-    switch (rec.Method) {
+    switch (rec.method) {
     case DepreciationMethod::StraightLine:
-        rec.DepreciationBase =
-            rec.RateKind == RateGeneration::Before2007
-                ? RoundYen(RoundingMode::Truncate, ScaleMoney(rec.AcquisitionCost, 9, 10))
-                : rec.AcquisitionCost;
+        rec.depreciationBase =
+            rec.rateKind == RateGeneration::Before2007
+                ? RoundYen(RoundingMode::Truncate, ScaleMoney(rec.acquisitionCost, 9, 10))
+                : rec.acquisitionCost;
         return;
     case DepreciationMethod::DecliningBalance:
-        rec.DepreciationBase = rec.OpeningBookValue;
+        rec.depreciationBase = rec.openingBookValue;
         return;
     case DepreciationMethod::EqualInstalments:
     case DepreciationMethod::ThreeYearLumpSum:
     case DepreciationMethod::SmallAmount:
-        rec.DepreciationBase = rec.AcquisitionCost;
+        rec.depreciationBase = rec.acquisitionCost;
         return;
     case DepreciationMethod::LeasePeriod:
-        rec.DepreciationBase = std::max(rec.AcquisitionCost - rec.ResidualGuarantee, Money{});
+        rec.depreciationBase = std::max(rec.acquisitionCost - rec.residualGuarantee, Money{});
         return;
     case DepreciationMethod::None:
         break;
     }
-    rec.DepreciationBase = Money{};
+    rec.depreciationBase = Money{};
 }
 
 Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& period) {
-    rec.GuaranteeAmount = Money{};
-    if (rec.Method != DepreciationMethod::DecliningBalance ||
-        rec.RateKind == RateGeneration::Before2007) {
+    rec.guaranteeAmount = Money{};
+    if (rec.method != DepreciationMethod::DecliningBalance ||
+        rec.rateKind == RateGeneration::Before2007) {
         return Money{};
     }
-    rec.GuaranteeRate = ActiveRow(rec, rec.UsefulLife).GuaranteeRate;
+    rec.guaranteeRate = ActiveRow(rec, rec.usefulLife).guaranteeRate;
     const RoundingMode mode = period.dataType == DataType::Individual ? period.depreciationRounding
                                                                       : RoundingMode::Truncate;
     const Money cost =
-        rec.Transitional200 == 1 ? rec.AcquisitionCostAdjustment : rec.AcquisitionCost;
+        rec.transitional200 == 1 ? rec.acquisitionCostAdjustment : rec.acquisitionCost;
     const Money amount =
-        RoundYen(mode, ScaleMoney(cost, TableRateUnits(rec.GuaranteeRate), kTableRateScale));
-    rec.GuaranteeAmount = amount;
+        RoundYen(mode, ScaleMoney(cost, TableRateUnits(rec.guaranteeRate), kTableRateScale));
+    rec.guaranteeAmount = amount;
     return amount;
 }
 
 double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period) {
     double rate = 0.0;
-    if (rec.RateKind != RateGeneration::Before2007 &&
-        rec.Method == DepreciationMethod::DecliningBalance) {
-        rate = ActiveRow(rec, rec.UsefulLife).RevisedRate;
+    if (rec.rateKind != RateGeneration::Before2007 &&
+        rec.method == DepreciationMethod::DecliningBalance) {
+        rate = ActiveRow(rec, rec.usefulLife).revisedRate;
         const std::int32_t b = PeriodMonths(period);
         if (b != 12) {
             rate = RoundUp3(b / 12.0 * rate);
         }
     }
-    rec.RevisedRate = rate;
+    rec.revisedRate = rate;
     return rate;
 }
 
@@ -347,10 +347,10 @@ void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts&
     const std::int32_t b = PeriodMonths(period);
     const std::int32_t m = AssetMonths(rec, b);
     Money d;
-    switch (rec.Method) {
+    switch (rec.method) {
     case DepreciationMethod::StraightLine:
     case DepreciationMethod::DecliningBalance:
-        d = rec.RateKind == RateGeneration::Before2007
+        d = rec.rateKind == RateGeneration::Before2007
                 ? DepreciationBeforeApril2007(rec, period, b, m)
                 : DepreciationFromApril2007(rec, period, b, m);
         break;
@@ -361,7 +361,7 @@ void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts&
         d = ThreeYearLumpSum(rec, period, b);
         break;
     case DepreciationMethod::SmallAmount:
-        d = rec.InPeriod ? rec.AcquisitionCost : Money{};
+        d = rec.inPeriod ? rec.acquisitionCost : Money{};
         break;
     case DepreciationMethod::LeasePeriod:
         d = LeasePeriod(rec, period, b, m);
@@ -369,37 +369,37 @@ void ComputeOrdinaryDepreciation(AssetCalculationResult& rec, const PeriodFacts&
     case DepreciationMethod::None:
         break;
     }
-    rec.OrdinaryDepreciation = RoundYen(period.depreciationRounding, d);
+    rec.ordinaryDepreciation = RoundYen(period.depreciationRounding, d);
 }
 
 AssetStatus ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period) {
-    const Date acquired = rec.AcquisitionDate;
+    const Date acquired = rec.acquisitionDate;
     const bool oldPeriod = period.periodStart < April2007() &&
                            (period.periodEnd < April2007() || acquired < April2007());
-    const Money floor = oldPeriod ? FivePercentAmount(rec.AcquisitionCost, period) : Yen(1);
+    const Money floor = oldPeriod ? FivePercentAmount(rec.acquisitionCost, period) : Yen(1);
 
-    if (rec.Method == DepreciationMethod::None) {
+    if (rec.method == DepreciationMethod::None) {
         return AssetStatus::NewlyAcquired;
     }
     AssetStatus status = AssetStatus::NewlyAcquired;
     Money startingValue;
     if (period.periodStart <= acquired && acquired <= period.periodEnd) {
-        startingValue = rec.AcquisitionCost;
+        startingValue = rec.acquisitionCost;
     } else if (acquired < period.periodStart) {
         status = AssetStatus::Depreciating;
-        startingValue = rec.OpeningBookValue;
+        startingValue = rec.openingBookValue;
         ComputeOrdinaryDepreciation(rec, period);
-        if (rec.RevisedFlag) {
+        if (rec.revisedFlag) {
             status = AssetStatus::Revised;
         }
-        if (rec.RedepreciationFlag) {
+        if (rec.redepreciationFlag) {
             status = AssetStatus::Redepreciated;
         }
     } else {
-        startingValue = rec.OpeningBookValue;
+        startingValue = rec.openingBookValue;
     }
 
-    switch (rec.DisposalKind) {
+    switch (rec.disposalKind) {
     case DisposalKind::DisposedOf:
         return AssetStatus::DisposedOf;
     case DisposalKind::Sold:
@@ -407,18 +407,18 @@ AssetStatus ComputeStatus(AssetCalculationResult& rec, const PeriodFacts& period
     case DisposalKind::InUse:
         break;
     }
-    if (IsRateMethod(rec.Method)) {
-        if (status == AssetStatus::Depreciating && rec.ClosingBookValue > floor) {
+    if (IsRateMethod(rec.method)) {
+        if (status == AssetStatus::Depreciating && rec.closingBookValue > floor) {
             return status;
         }
         if (startingValue <= floor) {
             status = AssetStatus::FullyDepreciated;
         }
-    } else if (!(status == AssetStatus::Depreciating && rec.ClosingBookValue >= Money{}) &&
+    } else if (!(status == AssetStatus::Depreciating && rec.closingBookValue >= Money{}) &&
                startingValue.isZero()) {
         status = AssetStatus::FullyDepreciated;
     }
-    if (rec.Method == DepreciationMethod::SmallAmount && !rec.InPeriod) {
+    if (rec.method == DepreciationMethod::SmallAmount && !rec.inPeriod) {
         status = AssetStatus::FullyDepreciated;
     }
     return status;
@@ -452,10 +452,10 @@ AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts&
         }
     }
 
-    rec.Transitional250 = row.TEIRITU250;
-    rec.Transitional200 = row.TEIRITU200;
-    rec.AcquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
-    rec.Life200 = row.TAIYONENSU200;
+    rec.transitional250 = row.TEIRITU250;
+    rec.transitional200 = row.TEIRITU200;
+    rec.acquisitionCostAdjustment = row.SYUTOKUKAGAKUCHOSEI;
+    rec.life200 = row.TAIYONENSU200;
 
     // Every fact of the asset itself is on the record before anything is
     // computed, and the generation of rules is chosen once from them. A value
@@ -466,54 +466,54 @@ AssetCalculationResult CalculateAsset(const RegisterRow& row, const PeriodFacts&
     // of 0, no method and the initial rate kind (table B): a new 200% asset
     // would lose its guarantee amount and a 250% asset would get the 200%
     // revised rate.
-    rec.InPeriod = inPeriod;
-    rec.AcquisitionDate = acquired;
-    rec.Method = DepreciationMethodFromCode(row.GSHOUHOU);
-    rec.UsefulLife = row.TAIYOUYY;
-    rec.AcquisitionCost = row.SYUTOKIN;
-    rec.OpeningBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
-    rec.DisposalKind = DisposalKindFromCode(row.JYOBAI);
-    rec.DisposalDate = disposal;
+    rec.inPeriod = inPeriod;
+    rec.acquisitionDate = acquired;
+    rec.method = DepreciationMethodFromCode(row.GSHOUHOU);
+    rec.usefulLife = row.TAIYOUYY;
+    rec.acquisitionCost = row.SYUTOKIN;
+    rec.openingBookValue = inPeriod ? row.SYUTOKIN : row.KISYUMISYOUKIN;
+    rec.disposalKind = DisposalKindFromCode(row.JYOBAI);
+    rec.disposalDate = disposal;
     SelectRateKind(rec, period);
 
     if (row.ISINPSYOURITU != 0) {
-        rec.Rate = row.SYOURITU;
+        rec.rate = row.SYOURITU;
     } else {
         ComputeRate(rec, period);
     }
     if (row.ISINPKISOKIN != 0) {
-        rec.DepreciationBase = row.KISOKIN;
+        rec.depreciationBase = row.KISOKIN;
     } else {
         // The residual value guarantee matters only to a computed base.
-        rec.ResidualGuarantee = row.ZANKAHOSYOUGAKU;
+        rec.residualGuarantee = row.ZANKAHOSYOUGAKU;
         ComputeBase(rec, period);
     }
-    rec.DepreciationStartMonth = row.SYOUKIKANSTR;
-    rec.DepreciationEndMonth = row.SYOUKIKANEND;
+    rec.depreciationStartMonth = row.SYOUKIKANSTR;
+    rec.depreciationEndMonth = row.SYOUKIKANEND;
     if (row.ISINPFUTUSYOUKIN != 0) {
-        rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
+        rec.ordinaryDepreciation = row.FUTUSYOUKIN;
     } else {
         ComputeOrdinaryDepreciation(rec, period);
     }
     ComputeGuaranteeAmount(rec, period);
 
-    rec.RevisedAcquisitionCost =
+    rec.revisedAcquisitionCost =
         row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT : row.KAITEISYUTOKUKAGAKU;
-    rec.ExtraDepreciation = row.WARISYOUKIN;
-    rec.TotalDepreciation = row.SYOUKINKEI;
-    rec.ClosingBookValue = row.MATUMISYOUKIN;
+    rec.extraDepreciation = row.WARISYOUKIN;
+    rec.totalDepreciation = row.SYOUKINKEI;
+    rec.closingBookValue = row.MATUMISYOUKIN;
 
     // For an asset acquired before the period this computes the ordinary
     // depreciation once more, now with the stored revised acquisition cost.
-    rec.AssetStatus = ComputeStatus(rec, period);
+    rec.assetStatus = ComputeStatus(rec, period);
     ComputeRevisedRate(rec, period);
     if (row.ISINPFUTUSYOUKIN != 0) {
-        rec.OrdinaryDepreciation = row.FUTUSYOUKIN;
+        rec.ordinaryDepreciation = row.FUTUSYOUKIN;
     }
 
-    rec.BusinessRatio = row.JIGYOUWARIAI;
-    rec.ExpenseAmount =
-        ComputeExpenseAmount(rec.BusinessRatio, rec.TotalDepreciation, period.expenseRounding);
+    rec.businessRatio = row.JIGYOUWARIAI;
+    rec.expenseAmount =
+        ComputeExpenseAmount(rec.businessRatio, rec.totalDepreciation, period.expenseRounding);
     return rec;
 }
 

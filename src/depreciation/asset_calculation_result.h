@@ -19,67 +19,67 @@ namespace verda {
 struct AssetCalculationResult {
     /// Generation of rules; the 200% generation selects rate table B, the
     /// others A.
-    RateGeneration RateKind = RateGeneration::Rate200;
+    RateGeneration rateKind = RateGeneration::Rate200;
     /// The asset counts as acquired within the period.
-    bool InPeriod = false;
-    verda::AssetStatus AssetStatus = verda::AssetStatus::NewlyAcquired;
+    bool inPeriod = false;
+    verda::AssetStatus assetStatus = verda::AssetStatus::NewlyAcquired;
     /// Acquisition date as used: a date after the period end counts as the
     /// period start.
-    Date AcquisitionDate;
-    Money AcquisitionCost;
+    Date acquisitionDate;
+    Money acquisitionCost;
     /// Book value the period starts from: the acquisition cost for an asset
     /// acquired in the period, else the stored opening book value.
-    Money OpeningBookValue;
-    DepreciationMethod Method = DepreciationMethod::None;
+    Money openingBookValue;
+    DepreciationMethod method = DepreciationMethod::None;
     /// Residual value guarantee of a lease.
-    Money ResidualGuarantee;
+    Money residualGuarantee;
     /// Amount the rate applies to.
-    Money DepreciationBase;
+    Money depreciationBase;
     /// Useful life in years; the lease term in months for the lease method.
-    std::int32_t UsefulLife = 0;
+    std::int32_t usefulLife = 0;
     /// Pre-2007 declining balance in a short period: the life converted to the
     /// period's length came out above 100 years, so the unconverted rate is
     /// used and prorated over 12 months.
-    bool LongLifeFlag = false;
+    bool longLifeFlag = false;
     /// Rate applied, in the money domain (0.2000 is 2000 units).
-    Money Rate;
-    verda::DisposalKind DisposalKind = verda::DisposalKind::InUse;
+    Money rate;
+    verda::DisposalKind disposalKind = verda::DisposalKind::InUse;
     /// Disposal date within the period (a date outside it counts as the period
     /// end); day 0 while in use. Carried only.
-    Date DisposalDate;
-    std::int32_t DepreciationStartMonth = 0;
-    std::int32_t DepreciationEndMonth = 0;
+    Date disposalDate;
+    std::int32_t depreciationStartMonth = 0;
+    std::int32_t depreciationEndMonth = 0;
     /// Ordinary depreciation of the period.
-    Money OrdinaryDepreciation;
+    Money ordinaryDepreciation;
     /// Special or additional depreciation, total depreciation and closing book
     /// value of the period, as the register stores them.
-    Money ExtraDepreciation;
-    Money TotalDepreciation;
-    Money ClosingBookValue;
+    Money extraDepreciation;
+    Money totalDepreciation;
+    Money closingBookValue;
     /// Business-use share in percent: 100.0000 (1000000 units) is wholly business use.
-    Money BusinessRatio = Money::fromUnits(1000000);
+    Money businessRatio = Money::fromUnits(1000000);
     /// Part of the total depreciation counted as necessary expense, whole yen.
-    Money ExpenseAmount;
+    Money expenseAmount;
     /// Guarantee rate (保証率) of the active table.
-    double GuaranteeRate = 0.0;
+    double guaranteeRate = 0.0;
     /// Revised rate (改定償却率) applied, adjusted to a short period.
-    double RevisedRate = 0.0;
+    double revisedRate = 0.0;
     /// Guarantee amount (償却保証額) in whole yen.
-    Money GuaranteeAmount;
+    Money guaranteeAmount;
     /// Revised acquisition cost (改定取得価額).
-    Money RevisedAcquisitionCost;
+    Money revisedAcquisitionCost;
     /// The declining balance ran on the revised rate this period.
-    bool RevisedFlag = false;
+    bool revisedFlag = false;
     /// The five-year write-down of a pre-2007 asset applied this period.
-    bool RedepreciationFlag = false;
+    bool redepreciationFlag = false;
     /// The register's TEIRITU250 and TEIRITU200 switches.
-    std::int32_t Transitional250 = 0;
-    std::int32_t Transitional200 = 0;
+    std::int32_t transitional250 = 0;
+    std::int32_t transitional200 = 0;
     /// The register's TAIYONENSU200; carried only.
-    std::int32_t Life200 = 0;
+    std::int32_t life200 = 0;
     /// The register's SYUTOKUKAGAKUCHOSEI: acquisition cost of the guarantee
     /// amount when Transitional200 is 1.
-    Money AcquisitionCostAdjustment;
+    Money acquisitionCostAdjustment;
 };
 
 } // namespace verda

@@ -20,13 +20,13 @@ AssetDepreciationCalculator::AssetDepreciationCalculator(RowReader reader,
 
 AssetDepreciationCalculator::~AssetDepreciationCalculator() = default;
 
-void AssetDepreciationCalculator::SetTransaction(Transaction& transaction) {
+void AssetDepreciationCalculator::setTransaction(Transaction& transaction) {
     if (register_) {
         register_->setTransaction(transaction);
     }
 }
 
-std::int32_t AssetDepreciationCalculator::LoadAsset(std::int32_t rec, AssetCalculationResult& out) {
+std::int32_t AssetDepreciationCalculator::loadAsset(std::int32_t rec, AssetCalculationResult& out) {
     out = AssetCalculationResult{};
     const std::optional<RegisterRow> row = reader_(rec);
     if (!row) {
@@ -36,7 +36,7 @@ std::int32_t AssetDepreciationCalculator::LoadAsset(std::int32_t rec, AssetCalcu
     return 1;
 }
 
-AssetCalculationResult AssetDepreciationCalculator::CalculateRow(const RegisterRow& row) const {
+AssetCalculationResult AssetDepreciationCalculator::calculateRow(const RegisterRow& row) const {
     return CalculateAsset(row, period_);
 }
 

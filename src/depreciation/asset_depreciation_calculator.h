@@ -43,12 +43,12 @@ public:
     /// The register is read in `transaction` (of the same connection) from
     /// now on. Does nothing for a calculator over a RowReader. Throws DbError
     /// when the transaction belongs to another connection.
-    void SetTransaction(Transaction& transaction);
+    void setTransaction(Transaction& transaction);
 
     /// Takes the open data set's facts again (the statement builders copy
     /// them right after creating the calculator, and the expense rounding
     /// mode is meant to be current when an asset is loaded).
-    void SetPeriodFacts(const PeriodFacts& period) { period_ = period; }
+    void setPeriodFacts(const PeriodFacts& period) { period_ = period; }
     const PeriodFacts& periodFacts() const { return period_; }
 
     /// The data set's transitional switches as read at creation (both 0 for
@@ -61,12 +61,12 @@ public:
     /// transaction when none is active and then commits it, also when the
     /// read fails. Throws what the read throws (DbError), and
     /// DepreciationError for a period that is not 1 to 12 months.
-    std::int32_t LoadAsset(std::int32_t rec, AssetCalculationResult& out);
+    std::int32_t loadAsset(std::int32_t rec, AssetCalculationResult& out);
 
     /// Computes a register row read by the caller (a statement build reads
     /// the whole register in one query) with the calculator's period facts.
     /// Throws DepreciationError like LoadAsset.
-    AssetCalculationResult CalculateRow(const RegisterRow& row) const;
+    AssetCalculationResult calculateRow(const RegisterRow& row) const;
 
 private:
     std::unique_ptr<RegisterReader> register_;

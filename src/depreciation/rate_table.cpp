@@ -4,11 +4,11 @@
 
 namespace verda {
 
-RateTableKind RateTable::ForRateKind(RateGeneration generation) {
+RateTableKind RateTable::forRateKind(RateGeneration generation) {
     return generation == RateGeneration::Rate200 ? RateTableKind::B : RateTableKind::A;
 }
 
-RateTableRow RateTable::Row(RateTableKind table, std::int32_t life) {
+RateTableRow RateTable::row(RateTableKind table, std::int32_t life) {
     if (life < 0 || life >= static_cast<std::int32_t>(detail::kRateTableRows)) {
         return RateTableRow{};
     }

@@ -9,19 +9,19 @@ namespace verda {
 /// One row of a depreciation rate table: the rates of one useful life as the
 /// ordinance on useful lives publishes them (fractions: 0.200 is 20%).
 struct RateTableRow {
-    std::int32_t Life = 0;
+    std::int32_t life = 0;
     /// Straight-line rate of assets acquired from April 2007 (定額法).
-    double StraightLine = 0.0;
+    double straightLine = 0.0;
     /// Declining-balance rate of the table's generation (定率法).
-    double DecliningBalance = 0.0;
+    double decliningBalance = 0.0;
     /// Revised rate (改定償却率) applied once the guarantee amount takes over.
-    double RevisedRate = 0.0;
+    double revisedRate = 0.0;
     /// Guarantee rate (保証率); times the acquisition cost it gives the guarantee amount.
-    double GuaranteeRate = 0.0;
+    double guaranteeRate = 0.0;
     /// Straight-line rate of assets acquired up to March 2007 (旧定額法).
-    double OldStraightLine = 0.0;
+    double oldStraightLine = 0.0;
     /// Declining-balance rate of assets acquired up to March 2007 (旧定率法).
-    double OldDecliningBalance = 0.0;
+    double oldDecliningBalance = 0.0;
 };
 
 /// Which of the two constant tables is meant: A carries the declining-balance
@@ -37,11 +37,11 @@ class RateTable {
 public:
     /// The table a generation of rules works with: B for the 200% generation,
     /// A for the pre-2007 and the 250% generation.
-    static RateTableKind ForRateKind(RateGeneration generation);
+    static RateTableKind forRateKind(RateGeneration generation);
 
     /// The row of `life` in `table`; all columns 0 (and `Life` 0) when the life
     /// is outside 0 to 100.
-    static RateTableRow Row(RateTableKind table, std::int32_t life);
+    static RateTableRow row(RateTableKind table, std::int32_t life);
 };
 
 } // namespace verda

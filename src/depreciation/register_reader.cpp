@@ -29,7 +29,7 @@ RegisterColumns::RegisterColumns(const Statement& st)
       TAIYONENSU200(st.columnIndex("TAIYONENSU200")),
       SYUTOKUKAGAKUCHOSEI(st.columnIndex("SYUTOKUKAGAKUCHOSEI")) {}
 
-RegisterRow RegisterColumns::Read(const Statement& st) const {
+RegisterRow RegisterColumns::read(const Statement& st) const {
     RegisterRow row;
     row.REC = st.getInt(REC);
     row.GSHOUHOU = st.getInt(GSHOUHOU);
@@ -85,7 +85,7 @@ std::optional<RegisterRow> RegisterReader::read(std::int32_t rec) {
     statement_.open();
     std::optional<RegisterRow> row;
     while (statement_.fetch()) {
-        row = columns_.Read(statement_);
+        row = columns_.read(statement_);
     }
     statement_.close();
     guard.commit();
@@ -127,7 +127,7 @@ bool RegisterListing::next(RegisterListingRow& out) {
     if (!statement_.fetch()) {
         return false;
     }
-    out.row = columns_.Read(statement_);
+    out.row = columns_.read(statement_);
     out.MEISYOU = NameText(statement_, MEISYOU_, "名称(MEISYOU)", out.row.REC);
     out.SURYO = statement_.getMoney(SURYO_);
     out.TEKIYO = NameText(statement_, TEKIYO_, "摘要(TEKIYO)", out.row.REC);

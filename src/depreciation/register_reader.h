@@ -18,7 +18,7 @@ struct RegisterColumns {
     explicit RegisterColumns(const Statement& statement);
 
     /// The calculation's values of the statement's current row.
-    RegisterRow Read(const Statement& statement) const;
+    RegisterRow read(const Statement& statement) const;
 
     int REC, GSHOUHOU, SYUTODATE, SYUTOKIN, KISYUMISYOUKIN, KISOKIN, ISINPKISOKIN, TAIYOUYY,
         SYOURITU, ISINPSYOURITU, JYOBAI, GENSYODATE, SYOUKIKANSTR, SYOUKIKANEND, FUTUSYOUKIN,

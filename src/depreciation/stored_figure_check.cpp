@@ -29,7 +29,7 @@ std::string OneLine(std::string_view name) {
 }
 
 bool InScheduleList(const AssetCalculationResult& calc) {
-    return calc.Method != DepreciationMethod::SmallAmount || calc.InPeriod;
+    return calc.method != DepreciationMethod::SmallAmount || calc.inPeriod;
 }
 
 bool HasFloor(DepreciationMethod method) {
@@ -63,12 +63,12 @@ std::vector<StoredFigureFinding> CheckStoredFigures(const RegisterRow& row,
                 {row.REC, std::string(assetName), rule, FileYen(stored), FileYen(expected)});
         }
     };
-    const Money ordinary = FileYen(calc.OrdinaryDepreciation);
-    const Money special = FileYen(calc.ExtraDepreciation);
-    const Money total = FileYen(calc.TotalDepreciation);
-    const Money opening = FileYen(calc.OpeningBookValue);
-    const Money closing = FileYen(calc.ClosingBookValue);
-    const bool inUse = calc.DisposalKind == DisposalKind::InUse;
+    const Money ordinary = FileYen(calc.ordinaryDepreciation);
+    const Money special = FileYen(calc.extraDepreciation);
+    const Money total = FileYen(calc.totalDepreciation);
+    const Money opening = FileYen(calc.openingBookValue);
+    const Money closing = FileYen(calc.closingBookValue);
+    const bool inUse = calc.disposalKind == DisposalKind::InUse;
 
     differs(StoredFigureRule::TotalDepreciation, total, ordinary + special);
     if (inUse) {
@@ -80,13 +80,13 @@ std::vector<StoredFigureFinding> CheckStoredFigures(const RegisterRow& row,
         differs(StoredFigureRule::OrdinaryDepreciation, row.FUTUSYOUKIN, ordinary);
     }
 
-    if (!inUse || !HasFloor(calc.Method)) {
+    if (!inUse || !HasFloor(calc.method)) {
         return findings;
     }
     StoredFigureRule floorRule = StoredFigureRule::MemorandumValue;
     Money floor = Money::fromYen(1);
-    if (calc.RateKind == RateGeneration::Before2007) {
-        const Money fivePercent = FivePercentAmount(calc.AcquisitionCost, period);
+    if (calc.rateKind == RateGeneration::Before2007) {
+        const Money fivePercent = FivePercentAmount(calc.acquisitionCost, period);
         if (!(IsWriteDownPeriod(period) && opening <= fivePercent)) {
             floorRule = StoredFigureRule::FivePercentLimit;
             floor = fivePercent;

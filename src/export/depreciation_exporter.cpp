@@ -15,13 +15,13 @@ class ReportAttachment {
 public:
     ReportAttachment(ScheduleReport* report, DepreciationItemWriter& writer) : report_(report) {
         if (report_ != nullptr) {
-            report_->Clear();
-            report_->Attach(writer);
+            report_->clear();
+            report_->attach(writer);
         }
     }
     ~ReportAttachment() {
         if (report_ != nullptr) {
-            report_->Detach();
+            report_->detach();
         }
     }
     ReportAttachment(const ReportAttachment&) = delete;
@@ -38,17 +38,17 @@ DepreciationExporter::DepreciationExporter(LinkageIdentity identity,
                                            DbErrorReporter& reporter)
     : LinkageExporter(std::move(identity)), transaction_(dataSetTransaction), reporter_(reporter) {}
 
-void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) {
+void DepreciationExporter::setDataNode(XmlDocumentWriter& doc, const ExportRequest& request) {
     const ExportConditions& facts = request.conditions;
     ScheduleReport* const report = request.schedule;
     DepreciationItemMaker maker(transaction_, reporter_, StatementFactsOf(facts));
     DepreciationItemWriter writer(doc, facts.period.periodStart, facts.period.depreciationRounding,
-                                  [this](std::int64_t done) { ReportAssetsDone(done); });
+                                  [this](std::int64_t done) { reportAssetsDone(done); });
     const ReportAttachment attachment(report, writer);
     if (report != nullptr) {
-        maker.Stream(*report);
+        maker.stream(*report);
     } else {
-        maker.Stream(writer);
+        maker.stream(writer);
     }
     switch (maker.status()) {
     case DepreciationItemMaker::Status::LoadFailed:
@@ -62,10 +62,10 @@ void DepreciationExporter::SetDataNode(XmlDocumentWriter& doc, const ExportReque
     }
     if (report != nullptr && maker.loader() != nullptr) {
         // Ends the writer's block as below, keeping the small-asset item.
-        report->Finish(*maker.loader());
+        report->finish(*maker.loader());
         return;
     }
-    writer.Finish();
+    writer.finish();
 }
 
 } // namespace verda

@@ -23,7 +23,7 @@ public:
     /// items written. Throws ExportError StatementNotLoaded when the statement could not
     /// be loaded completely and UndatedAssets for an asset without acquisition
     /// date.
-    void SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) override;
+    void setDataNode(XmlDocumentWriter& doc, const ExportRequest& request) override;
 
 private:
     Transaction& transaction_;

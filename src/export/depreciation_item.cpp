@@ -27,7 +27,7 @@ std::string PositiveNumber(std::int32_t value) {
 }
 
 void SetMethodCells(const ScheduleRow& row, Item& item) {
-    switch (row.Method) {
+    switch (row.method) {
     case DepreciationMethod::StraightLine:
         item.SYOUKYAKUHOUHOU = "2";
         item.SYOUKYAKURITU = "9.999";
@@ -39,9 +39,9 @@ void SetMethodCells(const ScheduleRow& row, Item& item) {
         return;
     case DepreciationMethod::EqualInstalments:
     case DepreciationMethod::LeasePeriod:
-        item.SYOUKYAKUHOUHOU = row.Method == DepreciationMethod::EqualInstalments ? "4" : "6";
-        item.SYOUKYAKUMEI = row.Method == DepreciationMethod::EqualInstalments ? "" : "リース";
-        item.SYOUKYAKURITU = row.Rate < 100 ? RateText(row.Rate) : "100.0";
+        item.SYOUKYAKUHOUHOU = row.method == DepreciationMethod::EqualInstalments ? "4" : "6";
+        item.SYOUKYAKUMEI = row.method == DepreciationMethod::EqualInstalments ? "" : "リース";
+        item.SYOUKYAKURITU = row.rate < 100 ? RateText(row.rate) : "100.0";
         return;
     case DepreciationMethod::ThreeYearLumpSum:
         item.SYOUKYAKUHOUHOU = "3";
@@ -55,7 +55,7 @@ void SetMethodCells(const ScheduleRow& row, Item& item) {
 
 } // namespace
 
-const std::array<DepreciationItem::Field, 26>& DepreciationItem::Fields() {
+const std::array<DepreciationItem::Field, 26>& DepreciationItem::fields() {
     static const std::array<Field, 26> kFields = {{
         {"SISANMEI", &Item::SISANMEI},
         {"SUURYO", &Item::SUURYO},
@@ -89,61 +89,61 @@ const std::array<DepreciationItem::Field, 26>& DepreciationItem::Fields() {
 
 DepreciationItem MakeAssetItem(const ScheduleRow& row, RoundingMode roundingMode) {
     Item item;
-    item.SISANMEI = row.AssetName;
-    if (row.Quantity > 0) {
-        item.SUURYO = FormatFixed(row.Quantity, 2, 6);
+    item.SISANMEI = row.assetName;
+    if (row.quantity > 0) {
+        item.SUURYO = FormatFixed(row.quantity, 2, 6);
     }
-    if (const auto era = ToJapaneseEra(row.AcquisitionDate)) {
+    if (const auto era = ToJapaneseEra(row.acquisitionDate)) {
         item.SYUTOKUNENGETU_GENGO = era->eraName;
         item.SYUTOKUNENGETU_NEN = std::to_string(era->year);
     }
-    if (!row.AcquisitionDate.isNull()) {
-        item.SYUTOKUNENGETU_TUKI = std::to_string(row.AcquisitionDate.month());
+    if (!row.acquisitionDate.isNull()) {
+        item.SYUTOKUNENGETU_TUKI = std::to_string(row.acquisitionDate.month());
     }
-    item.SYUTOKUKINGAKU = MoneyZeroForm(row.AcquisitionCost);
-    item.KISYUTYOUBOKAKAKU = MoneyZeroForm(row.OpeningBookValue);
-    item.SYOUKYAKUKISOKINGAKU = MoneyZeroForm(row.DepreciationBase);
+    item.SYUTOKUKINGAKU = MoneyZeroForm(row.acquisitionCost);
+    item.KISYUTYOUBOKAKAKU = MoneyZeroForm(row.openingBookValue);
+    item.SYOUKYAKUKISOKINGAKU = MoneyZeroForm(row.depreciationBase);
     SetMethodCells(row, item);
-    item.TAIYOUNENSU = PositiveNumber(row.UsefulLife);
-    item.SYOUKYAKUKIKAN = PositiveNumber(row.Months);
-    item.FUTUUSYOUKYAKUHI = MoneyZeroForm(row.OrdinaryDepreciation);
-    item.WARIMASISYOUKYAKUHI = MoneyZeroForm(row.ExtraDepreciation);
-    if (row.BusinessRatio > 0) {
-        item.JIGYOUSENYUWARIAI = FormatFixed(row.BusinessRatio, 1, 3);
+    item.TAIYOUNENSU = PositiveNumber(row.usefulLife);
+    item.SYOUKYAKUKIKAN = PositiveNumber(row.months);
+    item.FUTUUSYOUKYAKUHI = MoneyZeroForm(row.ordinaryDepreciation);
+    item.WARIMASISYOUKYAKUHI = MoneyZeroForm(row.extraDepreciation);
+    if (row.businessRatio > 0) {
+        item.JIGYOUSENYUWARIAI = FormatFixed(row.businessRatio, 1, 3);
     }
-    item.HITUYOUKEIHISANNYUUGAKU = MoneyZeroForm(row.ExpenseAmount);
-    item.MISYOUKYAKUZANDAKA = MoneyZeroForm(row.ClosingBookValue);
-    item.TEKIYOU_JYOUDAN = row.Remarks;
+    item.HITUYOUKEIHISANNYUUGAKU = MoneyZeroForm(row.expenseAmount);
+    item.MISYOUKYAKUZANDAKA = MoneyZeroForm(row.closingBookValue);
+    item.TEKIYOU_JYOUDAN = row.remarks;
 
-    if (row.Method != DepreciationMethod::DecliningBalance) {
+    if (row.method != DepreciationMethod::DecliningBalance) {
         return item;
     }
-    if (row.Transitional200 == 1) {
+    if (row.transitional200 == 1) {
         item.SYOUKYAKUHOUHOU = "6";
         item.SYOUKYAKUMEI = "定率";
-        item.SYOUKYAKURITU = RateText(row.Rate);
-        item.KAITEISYOUKYAKURITU = RateText(RateToFraction(row.RevisedRate));
+        item.SYOUKYAKURITU = RateText(row.rate);
+        item.KAITEISYOUKYAKURITU = RateText(RateToFraction(row.revisedRate));
         item.TEKIYOU_JYOUDAN = "200%定率法";
-        item.TEKIYOU_GEDAN = row.Remarks;
-    } else if (row.Transitional250 == 1) {
+        item.TEKIYOU_GEDAN = row.remarks;
+    } else if (row.transitional250 == 1) {
         item.KEIKASOTI = "1";
         item.TEKIYOU_JYOUDAN = "250%定率法";
-        item.TEKIYOU_GEDAN = row.Remarks;
+        item.TEKIYOU_GEDAN = row.remarks;
     }
-    if (row.GuaranteeAmount > Money()) {
+    if (row.guaranteeAmount > Money()) {
         // 調整前償却額: the base times the rate, before the guarantee amount
         // is compared with it. A tie of the money unit goes to the even
         // neighbour, as in the depreciation itself: 100.0001 yen × 0.500 is
         // 50.0000, so rounding mode 2 gives 50 and not 51.
         const Money unadjusted =
-            RoundYen(roundingMode, ScaleMoney(row.DepreciationBase, MoneyDomainUnits(row.Rate),
+            RoundYen(roundingMode, ScaleMoney(row.depreciationBase, MoneyDomainUnits(row.rate),
                                               Money::kUnitsPerYen));
-        item.SYOUKYAKUHOSYOUGAKU = MoneyHashForm(row.GuaranteeAmount);
-        item.KAITEISYUTOKUKAGAKU = MoneyZeroForm(row.RevisedAcquisitionCost);
+        item.SYOUKYAKUHOSYOUGAKU = MoneyHashForm(row.guaranteeAmount);
+        item.KAITEISYUTOKUKAGAKU = MoneyZeroForm(row.revisedAcquisitionCost);
         item.CHOUSEIMAESYOUKYAKUGAKU = MoneyZeroForm(unadjusted);
-        if (row.GuaranteeAmount > unadjusted) {
+        if (row.guaranteeAmount > unadjusted) {
             item.TEKIYOU_JYOUDAN = "改定償却";
-            item.TEKIYOU_GEDAN = row.Remarks;
+            item.TEKIYOU_GEDAN = row.remarks;
         }
     }
     return item;
@@ -151,7 +151,7 @@ DepreciationItem MakeAssetItem(const ScheduleRow& row, RoundingMode roundingMode
 
 Money SmallAssetShare(const ScheduleRow& row, RoundingMode roundingMode) {
     // The business ratio is in percent: cost × ratio / 100.
-    const Money share = ScaleMoney(row.AcquisitionCost, MoneyDomainUnits(row.BusinessRatio),
+    const Money share = ScaleMoney(row.acquisitionCost, MoneyDomainUnits(row.businessRatio),
                                    100 * Money::kUnitsPerYen);
     return RoundYen(roundingMode, share);
 }
@@ -189,29 +189,29 @@ namespace {
 void WriteItemNode(XmlDocumentWriter& doc, XmlDocumentWriter::Node data, int count,
                    const DepreciationItem& item) {
     const XmlDocumentWriter::Node itemNode =
-        doc.AddNode(data, "SISAN", "Count", std::to_string(count));
-    for (const auto& field : DepreciationItem::Fields()) {
-        doc.AddTextNode(itemNode, field.element, item.*field.text);
+        doc.addNode(data, "SISAN", "Count", std::to_string(count));
+    for (const auto& field : DepreciationItem::fields()) {
+        doc.addTextNode(itemNode, field.element, item.*field.text);
     }
 }
 
 bool SkipsItem(const ScheduleRow& row) {
-    return row.Method == DepreciationMethod::SmallAmount && row.AssetName == kSeparateListRowName;
+    return row.method == DepreciationMethod::SmallAmount && row.assetName == kSeparateListRowName;
 }
 
 } // namespace
 
-bool UndatedAssets::Add(const ScheduleRow& row) {
-    if (!row.AcquisitionDate.isNull()) {
+bool UndatedAssets::add(const ScheduleRow& row) {
+    if (!row.acquisitionDate.isNull()) {
         return false;
     }
     if (++count_ <= kNamed) {
-        names_ += (names_.empty() ? "" : "\r") + ("資産名:" + row.AssetName);
+        names_ += (names_.empty() ? "" : "\r") + ("資産名:" + row.assetName);
     }
     return true;
 }
 
-void UndatedAssets::ThrowIfAny() const {
+void UndatedAssets::throwIfAny() const {
     if (count_ == 0) {
         return;
     }
@@ -229,12 +229,12 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
     items.reserve(mainRows.size() + 1);
     UndatedAssets undated;
     for (const ScheduleRow& row : mainRows) {
-        if (SkipsItem(row) || undated.Add(row) || undated.any()) {
+        if (SkipsItem(row) || undated.add(row) || undated.any()) {
             continue;
         }
         items.push_back(MakeAssetItem(row, roundingMode));
     }
-    undated.ThrowIfAny();
+    undated.throwIfAny();
     if (!smallAssetRows.empty()) {
         items.push_back(MakeSmallAssetItem(smallAssetRows, periodStart, roundingMode));
     }
@@ -243,48 +243,48 @@ std::vector<DepreciationItem> MakeDepreciationItems(const ScheduleRows& mainRows
 
 DepreciationItemWriter::DepreciationItemWriter(XmlDocumentWriter* doc, Date periodStart,
                                                RoundingMode roundingMode, Progress progress)
-    : doc_(doc), data_(doc != nullptr ? doc->AddNode({}, "DATA") : XmlDocumentWriter::Node{}),
+    : doc_(doc), data_(doc != nullptr ? doc->addNode({}, "DATA") : XmlDocumentWriter::Node{}),
       periodStart_(periodStart), roundingMode_(roundingMode), progress_(std::move(progress)) {}
 
-void DepreciationItemWriter::WriteItem(const DepreciationItem& item) {
+void DepreciationItemWriter::writeItem(const DepreciationItem& item) {
     ++count_;
     if (doc_ != nullptr) {
         WriteItemNode(*doc_, data_, count_, item);
     }
 }
 
-void DepreciationItemWriter::AddMainRow(const ScheduleRow& row) {
-    WriteMainRow(row);
+void DepreciationItemWriter::addMainRow(const ScheduleRow& row) {
+    writeMainRow(row);
 }
 
-DepreciationItemWriter::Outcome DepreciationItemWriter::WriteMainRow(const ScheduleRow& row) {
+DepreciationItemWriter::Outcome DepreciationItemWriter::writeMainRow(const ScheduleRow& row) {
     Outcome outcome;
     if (SkipsItem(row)) {
         outcome.leftOut = ItemLeftOut::SeparateListRow;
-    } else if (undated_.Add(row)) {
+    } else if (undated_.add(row)) {
         outcome.leftOut = ItemLeftOut::NoAcquisitionDate;
     } else if (undated_.any()) {
         outcome.leftOut = ItemLeftOut::AfterUndatedAsset;
     } else {
         outcome.item = MakeAssetItem(row, roundingMode_);
-        WriteItem(outcome.item);
+        writeItem(outcome.item);
         outcome.count = count_;
     }
     return outcome;
 }
 
-void DepreciationItemWriter::AddSmallAssetRow(const ScheduleRow& row) {
-    AddSmallAsset(row);
+void DepreciationItemWriter::addSmallAssetRow(const ScheduleRow& row) {
+    addSmallAsset(row);
 }
 
-Money DepreciationItemWriter::AddSmallAsset(const ScheduleRow& row) {
+Money DepreciationItemWriter::addSmallAsset(const ScheduleRow& row) {
     hasSmallAssets_ = true;
     const Money share = SmallAssetShare(row, roundingMode_);
     smallAssetSum_ += share;
     return share;
 }
 
-void DepreciationItemWriter::AssetsDone(std::int64_t count) {
+void DepreciationItemWriter::assetsDone(std::int64_t count) {
     if (progress_) {
         progress_(count);
     }
@@ -297,15 +297,15 @@ std::optional<DepreciationItem> DepreciationItemWriter::smallAssetItem() const {
     return MakeSmallAssetItem(smallAssetSum_, periodStart_);
 }
 
-void DepreciationItemWriter::Finish() {
-    undated_.ThrowIfAny();
+void DepreciationItemWriter::finish() {
+    undated_.throwIfAny();
     if (const auto item = smallAssetItem()) {
-        WriteItem(*item);
+        writeItem(*item);
     }
 }
 
 void WriteDepreciationItems(XmlDocumentWriter& doc, const std::vector<DepreciationItem>& items) {
-    const XmlDocumentWriter::Node data = doc.AddNode({}, "DATA");
+    const XmlDocumentWriter::Node data = doc.addNode({}, "DATA");
     int count = 0;
     for (const DepreciationItem& item : items) {
         WriteItemNode(doc, data, ++count, item);

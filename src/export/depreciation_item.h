@@ -51,7 +51,7 @@ struct DepreciationItem {
         std::string DepreciationItem::*text;
     };
     /// The 26 elements in the order the file carries them.
-    static const std::array<Field, 26>& Fields();
+    static const std::array<Field, 26>& fields();
 
     friend bool operator==(const DepreciationItem&, const DepreciationItem&) = default;
 };
@@ -83,10 +83,10 @@ DepreciationItem MakeSmallAssetItem(Money shareSum, Date periodStart);
 class UndatedAssets {
 public:
     /// True when the row has no acquisition date; it is then counted.
-    bool Add(const ScheduleRow& row);
+    bool add(const ScheduleRow& row);
     bool any() const { return count_ > 0; }
     /// Throws ExportError (UndatedAssets) naming them, when there were any.
-    void ThrowIfAny() const;
+    void throwIfAny() const;
 
 private:
     static constexpr std::size_t kNamed = 10;
@@ -133,9 +133,9 @@ public:
                            Progress progress = {})
         : DepreciationItemWriter(&doc, periodStart, roundingMode, std::move(progress)) {}
 
-    void AddMainRow(const ScheduleRow& row) override;
-    void AddSmallAssetRow(const ScheduleRow& row) override;
-    void AssetsDone(std::int64_t count) override;
+    void addMainRow(const ScheduleRow& row) override;
+    void addSmallAssetRow(const ScheduleRow& row) override;
+    void assetsDone(std::int64_t count) override;
 
     /// What became of a main row.
     struct Outcome {
@@ -146,14 +146,14 @@ public:
         DepreciationItem item;
     };
     /// `AddMainRow`, telling what became of the row.
-    Outcome WriteMainRow(const ScheduleRow& row);
+    Outcome writeMainRow(const ScheduleRow& row);
     /// `AddSmallAssetRow`, giving the asset's share of the small-asset item.
-    Money AddSmallAsset(const ScheduleRow& row);
+    Money addSmallAsset(const ScheduleRow& row);
 
     /// Writes the small-asset item when there were small assets. Throws
     /// ExportError (UndatedAssets) when rows lacked an acquisition date (no item is
     /// written after the first of them; the file is not kept).
-    void Finish();
+    void finish();
 
     /// Items written so far.
     int itemCount() const { return count_; }
@@ -161,7 +161,7 @@ public:
     std::optional<DepreciationItem> smallAssetItem() const;
 
 private:
-    void WriteItem(const DepreciationItem& item);
+    void writeItem(const DepreciationItem& item);
 
     XmlDocumentWriter* doc_;
     XmlDocumentWriter::Node data_;

@@ -10,15 +10,15 @@ DepreciationItemMaker::DepreciationItemMaker(Transaction& dataSetTransaction,
 
 DepreciationItemMaker::~DepreciationItemMaker() = default;
 
-bool DepreciationItemMaker::RunLoader(ScheduleRowSink* sink) {
+bool DepreciationItemMaker::runLoader(ScheduleRowSink* sink) {
     items_.clear();
     loader_ = std::make_unique<StatementLoader>(transaction_, reporter_, facts_);
-    loader_->SetRowSink(sink);
+    loader_->setRowSink(sink);
     struct SinkReset {
         StatementLoader& loader;
-        ~SinkReset() { loader.SetRowSink(nullptr); }
+        ~SinkReset() { loader.setRowSink(nullptr); }
     } reset{*loader_};
-    loader_->LoadStatement();
+    loader_->loadStatement();
     if (loader_->loadFailed()) {
         // The loader has told the person why; an incomplete schedule must not
         // reach the file as if it were the whole register.
@@ -29,16 +29,16 @@ bool DepreciationItemMaker::RunLoader(ScheduleRowSink* sink) {
     return true;
 }
 
-void DepreciationItemMaker::Load() {
-    if (!RunLoader(nullptr)) {
+void DepreciationItemMaker::load() {
+    if (!runLoader(nullptr)) {
         return;
     }
-    items_ = MakeDepreciationItems(loader_->MainRows(), loader_->SmallAssetRows(),
+    items_ = MakeDepreciationItems(loader_->mainRows(), loader_->smallAssetRows(),
                                    facts_.period.periodStart, facts_.period.depreciationRounding);
 }
 
-void DepreciationItemMaker::Stream(ScheduleRowSink& sink) {
-    RunLoader(&sink);
+void DepreciationItemMaker::stream(ScheduleRowSink& sink) {
+    runLoader(&sink);
 }
 
 } // namespace verda

@@ -39,12 +39,12 @@ public:
     /// Loads the statement and builds the items with the period start and
     /// the depreciation rounding of the facts. Throws ExportError (UndatedAssets)
     /// for an asset without acquisition date; database errors propagate.
-    void Load();
+    void load();
 
     /// Loads the statement as `Load` does, but hands each schedule row to
     /// `sink` as it is computed instead of building the items; `items()`
     /// stays empty. What the sink throws reaches the caller.
-    void Stream(ScheduleRowSink& sink);
+    void stream(ScheduleRowSink& sink);
 
     Status status() const { return status_; }
     const std::vector<DepreciationItem>& items() const { return items_; }
@@ -53,7 +53,7 @@ public:
 
 private:
     /// Creates the loader and loads; false when the load failed.
-    bool RunLoader(ScheduleRowSink* sink);
+    bool runLoader(ScheduleRowSink* sink);
 
     Transaction& transaction_;
     DbErrorReporter& reporter_;

@@ -36,38 +36,38 @@ LinkageExporter::LinkageExporter(LinkageIdentity identity) : identity_(std::move
 
 LinkageExporter::~LinkageExporter() = default;
 
-void LinkageExporter::SetSystemNode(XmlDocumentWriter& doc) const {
-    const XmlDocumentWriter::Node root = doc.CreateRoot("REPORT", "");
-    const XmlDocumentWriter::Node system = doc.AddNode(root, "SYSTEM");
-    doc.AddTextNode(system, "GYOUMUPREFIX", LinkageIdentity::kGyoumuPrefix);
-    doc.AddTextNode(system, "VERSION", std::to_string(LinkageIdentity::kFormatVersion));
-    doc.AddTextNode(system, "FUNCTIONID", std::to_string(identity_.functionId()));
-    doc.AddTextNode(system, "CONNECTEDPROGRAMVER", LinkageIdentity::kConnectedProgramVersion);
-    doc.AddTextNode(system, "PROGRAMNAME", identity_.productName());
-    doc.AddTextNode(system, "PROGRAMVER", identity_.productVersion());
+void LinkageExporter::setSystemNode(XmlDocumentWriter& doc) const {
+    const XmlDocumentWriter::Node root = doc.createRoot("REPORT", "");
+    const XmlDocumentWriter::Node system = doc.addNode(root, "SYSTEM");
+    doc.addTextNode(system, "GYOUMUPREFIX", LinkageIdentity::kGyoumuPrefix);
+    doc.addTextNode(system, "VERSION", std::to_string(LinkageIdentity::kFormatVersion));
+    doc.addTextNode(system, "FUNCTIONID", std::to_string(identity_.functionId()));
+    doc.addTextNode(system, "CONNECTEDPROGRAMVER", LinkageIdentity::kConnectedProgramVersion);
+    doc.addTextNode(system, "PROGRAMNAME", identity_.productName());
+    doc.addTextNode(system, "PROGRAMVER", identity_.productVersion());
 }
 
-void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc,
+void LinkageExporter::setBasicNode(XmlDocumentWriter& doc,
                                    const ExportConditions& conditions) const {
-    const XmlDocumentWriter::Node basic = doc.AddNode({}, "BASIC");
-    doc.AddTextNode(basic, "KOMONSAKINAME", conditions.clientName);
+    const XmlDocumentWriter::Node basic = doc.addNode({}, "BASIC");
+    doc.addTextNode(basic, "KOMONSAKINAME", conditions.clientName);
     const std::int32_t functionId = identity_.functionId();
     if (LinkageIdentity::kGyoumuPrefix == "ST14") {
         if (functionId == 2 || functionId == 4) {
-            doc.AddTextNode(basic, "JIGYOUNENDOFROM",
+            doc.addTextNode(basic, "JIGYOUNENDOFROM",
                             conditions.period.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
-            doc.AddTextNode(
+            doc.addTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
+            doc.addTextNode(
                 basic, "HASUU_SYOUKYAKU",
                 RoundingCode(conditions.period.depreciationRounding, conditions.roundingCodeKnown));
             return;
         }
         if (functionId == 1 || functionId == 3) {
-            doc.AddTextNode(basic, "AOSIROKUBUN", "1");
-            doc.AddTextNode(basic, "JIGYOUNENDOFROM",
+            doc.addTextNode(basic, "AOSIROKUBUN", "1");
+            doc.addTextNode(basic, "JIGYOUNENDOFROM",
                             conditions.period.periodStart.toCompactText());
-            doc.AddTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
-            doc.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(conditions.incomeKind));
+            doc.addTextNode(basic, "JIGYOUNENDOTO", conditions.period.periodEnd.toCompactText());
+            doc.addTextNode(basic, "SYOTOKUSYURUI", std::to_string(conditions.incomeKind));
             return;
         }
     }
@@ -75,7 +75,7 @@ void LinkageExporter::SetBasicNode(XmlDocumentWriter& doc,
                       ExportErrorCode::UnknownBusinessPrefix, "SetBasicNode(BASICﾉｰﾄﾞを作成)");
 }
 
-void LinkageExporter::ReportAssetsDone(std::int64_t count) {
+void LinkageExporter::reportAssetsDone(std::int64_t count) {
     if (interaction_ == nullptr || count - lastReported_ < kAssetsPerReport) {
         return;
     }
@@ -83,7 +83,7 @@ void LinkageExporter::ReportAssetsDone(std::int64_t count) {
     interaction_->reportAssetsDone(count);
 }
 
-ExportOutcome LinkageExporter::RunExport(const ExportRequest& request, UserInteraction& ui) {
+ExportOutcome LinkageExporter::runExport(const ExportRequest& request, UserInteraction& ui) {
     struct InteractionScope {
         LinkageExporter& exporter;
         ~InteractionScope() { exporter.interaction_ = nullptr; }
@@ -95,10 +95,10 @@ ExportOutcome LinkageExporter::RunExport(const ExportRequest& request, UserInter
         try {
             AtomicFileWriter file(request.outputPath);
             XmlDocumentWriter doc("1.0", "Shift_JIS", "", file);
-            SetSystemNode(doc);
-            SetBasicNode(doc, request.conditions);
-            SetDataNode(doc, request);
-            doc.Finish();
+            setSystemNode(doc);
+            setBasicNode(doc, request.conditions);
+            setDataNode(doc, request);
+            doc.finish();
             file.commit();
         } catch (const std::system_error& e) {
             // The temporary file is gone; the target is as it was.
@@ -109,7 +109,7 @@ ExportOutcome LinkageExporter::RunExport(const ExportRequest& request, UserInter
         if (request.schedule != nullptr) {
             const ScheduleReport& schedule = *request.schedule;
             outcome.figures = ExportFigures{schedule.assetsDone(), schedule.itemCount(),
-                                            schedule.totals().ExpenseAmount};
+                                            schedule.totals().expenseAmount};
         }
         return outcome;
     } catch (const ExportError& e) {

@@ -25,14 +25,14 @@ public:
     const LinkageIdentity& identity() const { return identity_; }
 
     /// Creates the root REPORT and the SYSTEM block.
-    void SetSystemNode(XmlDocumentWriter& doc) const;
+    void setSystemNode(XmlDocumentWriter& doc) const;
     /// Writes the BASIC block of the conditions below the root. Throws
     /// ExportError (UnknownBusinessPrefix) for a business prefix or function id without a
     /// BASIC form.
-    void SetBasicNode(XmlDocumentWriter& doc, const ExportConditions& conditions) const;
+    void setBasicNode(XmlDocumentWriter& doc, const ExportConditions& conditions) const;
     /// Writes the body of the request below the root (`AddNode` without a
     /// parent).
-    virtual void SetDataNode(XmlDocumentWriter& doc, const ExportRequest& request) = 0;
+    virtual void setDataNode(XmlDocumentWriter& doc, const ExportRequest& request) = 0;
 
     /// The export run: header and body are written as they are computed into
     /// a temporary file beside the request's output path, which replaces it
@@ -41,12 +41,12 @@ public:
     /// and 16, error box otherwise) and give `Notice` or `Failed`; any other
     /// error passes to the caller. Nothing is written unless the run
     /// succeeds. A written file's figures come from the request's schedule.
-    ExportOutcome RunExport(const ExportRequest& request, UserInteraction& ui);
+    ExportOutcome runExport(const ExportRequest& request, UserInteraction& ui);
 
 protected:
     /// Passes the count of assets computed so far to the person's progress
     /// window during `RunExport` (a few times a second at most).
-    void ReportAssetsDone(std::int64_t count);
+    void reportAssetsDone(std::int64_t count);
 
 private:
     LinkageIdentity identity_;

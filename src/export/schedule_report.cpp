@@ -29,14 +29,14 @@ std::string Amount(Money amount, bool grouped) {
 }
 
 std::string MethodName(const ScheduleRow& row) {
-    switch (row.Method) {
+    switch (row.method) {
     case DepreciationMethod::StraightLine:
-        return row.RateKind == RateGeneration::Before2007 ? "旧定額法" : "定額法";
+        return row.rateKind == RateGeneration::Before2007 ? "旧定額法" : "定額法";
     case DepreciationMethod::DecliningBalance:
-        if (row.RateKind == RateGeneration::Before2007) {
+        if (row.rateKind == RateGeneration::Before2007) {
             return "旧定率法";
         }
-        return row.RateKind == RateGeneration::Rate250 || row.Transitional250 == 1 ? "250%定率法"
+        return row.rateKind == RateGeneration::Rate250 || row.transitional250 == 1 ? "250%定率法"
                                                                                    : "200%定率法";
     case DepreciationMethod::EqualInstalments:
         return "均等償却";
@@ -67,12 +67,12 @@ std::string AcquisitionMonthText(const ScheduleLine& line) {
         return line.item.SYUTOKUNENGETU_GENGO +
                (line.item.SYUTOKUNENGETU_NEN.empty() ? "" : line.item.SYUTOKUNENGETU_NEN + "年");
     }
-    return MonthText(line.row.AcquisitionDate);
+    return MonthText(line.row.acquisitionDate);
 }
 
 std::string RemarksText(const ScheduleLine& line) {
     if (line.itemCount == 0) {
-        return line.row.Remarks;
+        return line.row.remarks;
     }
     const std::string& upper = line.item.TEKIYOU_JYOUDAN;
     const std::string& lower = line.item.TEKIYOU_GEDAN;
@@ -87,15 +87,15 @@ std::string RateText(const ScheduleLine& line) {
     if (line.kind == ScheduleLineKind::SmallAssetItem) {
         return "";
     }
-    if (row.Method == DepreciationMethod::ThreeYearLumpSum) {
+    if (row.method == DepreciationMethod::ThreeYearLumpSum) {
         return "1/3";
     }
     // The revised rate takes over once the guarantee amount exceeds the
     // unadjusted depreciation.
-    if (line.item.TEKIYOU_JYOUDAN == "改定償却" && row.RevisedRate > Money()) {
-        return FormatFixed(RateToFraction(row.RevisedRate), 3);
+    if (line.item.TEKIYOU_JYOUDAN == "改定償却" && row.revisedRate > Money()) {
+        return FormatFixed(RateToFraction(row.revisedRate), 3);
     }
-    return row.Rate > 0 ? FormatFixed(row.Rate, 3) : "";
+    return row.rate > 0 ? FormatFixed(row.rate, 3) : "";
 }
 
 } // namespace
@@ -226,28 +226,28 @@ std::string_view StatementFormName(StatementForm form) {
     return "";
 }
 
-void ScheduleReport::Clear() {
+void ScheduleReport::clear() {
     const bool keepsLines = keepsLines_;
     *this = ScheduleReport();
     keepsLines_ = keepsLines;
 }
 
-void ScheduleSums::Add(const ScheduleLine& line) {
+void ScheduleSums::add(const ScheduleLine& line) {
     if (line.kind == ScheduleLineKind::Totals) {
         return;
     }
     const ScheduleRow& row = line.row;
-    expenseAmount += row.ExpenseAmount;
+    expenseAmount += row.expenseAmount;
     if (line.kind == ScheduleLineKind::SmallAssetItem) {
         return;
     }
-    ordinaryDepreciation += row.OrdinaryDepreciation;
-    extraDepreciation += row.ExtraDepreciation;
-    totalDepreciation += row.TotalDepreciation;
-    closingBookValue += row.ClosingBookValue;
+    ordinaryDepreciation += row.ordinaryDepreciation;
+    extraDepreciation += row.extraDepreciation;
+    totalDepreciation += row.totalDepreciation;
+    closingBookValue += row.closingBookValue;
 }
 
-void ScheduleSums::Add(const ScheduleSums& other) {
+void ScheduleSums::add(const ScheduleSums& other) {
     ordinaryDepreciation += other.ordinaryDepreciation;
     extraDepreciation += other.extraDepreciation;
     totalDepreciation += other.totalDepreciation;
@@ -291,7 +291,7 @@ std::string ScheduleLineNote(const ScheduleLine& line) {
     const std::string fileAmount = line.item.HITUYOUKEIHISANNYUUGAKU.empty()
                                        ? std::string("0")
                                        : line.item.HITUYOUKEIHISANNYUUGAKU;
-    if (line.itemCount > 0 && fileAmount != MoneyZeroForm(line.row.ExpenseAmount)) {
+    if (line.itemCount > 0 && fileAmount != MoneyZeroForm(line.row.expenseAmount)) {
         note += "。中間ファイルの項目の金額は事業専用割合を掛けて端数を処理した " +
                 GroupedText(fileAmount) + " 円です";
     }
@@ -301,13 +301,13 @@ std::string ScheduleLineNote(const ScheduleLine& line) {
 ScheduleLine ScheduleSumsLine(const ScheduleSums& sums, std::string label) {
     ScheduleLine line;
     line.kind = ScheduleLineKind::Totals;
-    line.row.AssetName = std::move(label);
-    line.row.Method = DepreciationMethod::None;
-    line.row.OrdinaryDepreciation = sums.ordinaryDepreciation;
-    line.row.ExtraDepreciation = sums.extraDepreciation;
-    line.row.TotalDepreciation = sums.totalDepreciation;
-    line.row.ExpenseAmount = sums.expenseAmount;
-    line.row.ClosingBookValue = sums.closingBookValue;
+    line.row.assetName = std::move(label);
+    line.row.method = DepreciationMethod::None;
+    line.row.ordinaryDepreciation = sums.ordinaryDepreciation;
+    line.row.extraDepreciation = sums.extraDepreciation;
+    line.row.totalDepreciation = sums.totalDepreciation;
+    line.row.expenseAmount = sums.expenseAmount;
+    line.row.closingBookValue = sums.closingBookValue;
     return line;
 }
 
@@ -404,46 +404,46 @@ std::string SmallAssetCellText(const SmallAssetLine& small, SmallAssetColumn col
     const ScheduleRow& row = small.row;
     switch (column) {
     case SmallAssetColumn::AssetName:
-        return row.AssetName;
+        return row.assetName;
     case SmallAssetColumn::AcquisitionMonth:
-        return MonthText(row.AcquisitionDate);
+        return MonthText(row.acquisitionDate);
     case SmallAssetColumn::AcquisitionCost:
-        return Amount(row.AcquisitionCost, grouped);
+        return Amount(row.acquisitionCost, grouped);
     case SmallAssetColumn::BusinessRatio:
-        return row.BusinessRatio > 0 ? FormatFixed(row.BusinessRatio, 1) + "%" : "";
+        return row.businessRatio > 0 ? FormatFixed(row.businessRatio, 1) + "%" : "";
     case SmallAssetColumn::ExpenseAmount:
-        return Amount(row.ExpenseAmount, grouped);
+        return Amount(row.expenseAmount, grouped);
     }
     return "";
 }
 
 SmallAssetLine SmallAssetTotals(const ScheduleReport& report) {
     SmallAssetLine totals;
-    totals.row.AssetName = "計";
+    totals.row.assetName = "計";
     for (const SmallAssetLine& small : report.smallAssets()) {
-        totals.row.AcquisitionCost += small.row.AcquisitionCost;
-        totals.row.ExpenseAmount += small.row.ExpenseAmount;
+        totals.row.acquisitionCost += small.row.acquisitionCost;
+        totals.row.expenseAmount += small.row.expenseAmount;
         totals.share += small.share;
     }
     return totals;
 }
 
-void ScheduleReport::AddMainRow(const ScheduleRow& row) {
+void ScheduleReport::addMainRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
-    DepreciationItemWriter::Outcome outcome = writer_->WriteMainRow(row);
+    DepreciationItemWriter::Outcome outcome = writer_->writeMainRow(row);
     if (outcome.count > 0) {
         ++itemCount_;
     }
     if (outcome.leftOut != ItemLeftOut::No) {
-        leftOut_.push_back({row.AssetName, std::string(LeftOutReasonText(outcome.leftOut))});
+        leftOut_.push_back({row.assetName, std::string(LeftOutReasonText(outcome.leftOut))});
     }
     if (!keepsLines_) {
         return;
     }
     ScheduleLine line;
-    line.kind = row.IsSummaryRow != 0 ? ScheduleLineKind::SummaryRow : ScheduleLineKind::Asset;
+    line.kind = row.isSummaryRow != 0 ? ScheduleLineKind::SummaryRow : ScheduleLineKind::Asset;
     line.row = row;
     line.itemCount = outcome.count;
     line.leftOut = outcome.leftOut;
@@ -454,41 +454,41 @@ void ScheduleReport::AddMainRow(const ScheduleRow& row) {
     lines_.push_back(std::move(line));
 }
 
-void ScheduleReport::AddSmallAssetRow(const ScheduleRow& row) {
+void ScheduleReport::addSmallAssetRow(const ScheduleRow& row) {
     if (writer_ == nullptr) {
         throw std::logic_error("schedule report: no item writer attached");
     }
-    const Money share = writer_->AddSmallAsset(row);
+    const Money share = writer_->addSmallAsset(row);
     if (keepsLines_) {
         smallAssets_.push_back({row, share});
     }
 }
 
-void ScheduleReport::AddEarlierSmallAsset(const ScheduleRow& row) {
-    leftOut_.push_back({row.AssetName,
+void ScheduleReport::addEarlierSmallAsset(const ScheduleRow& row) {
+    leftOut_.push_back({row.assetName,
                         "前年以前に取得した少額減価償却資産です（本年分の必要経費算入額"
                         "はありません）"});
 }
 
-void ScheduleReport::AddFinding(const StoredFigureFinding& finding) {
+void ScheduleReport::addFinding(const StoredFigureFinding& finding) {
     findings_.push_back(finding);
 }
 
-void ScheduleReport::AssetsDone(std::int64_t count) {
+void ScheduleReport::assetsDone(std::int64_t count) {
     assetsDone_ = count;
     if (writer_ != nullptr) {
-        writer_->AssetsDone(count);
+        writer_->assetsDone(count);
     }
 }
 
-void ScheduleReport::Finish(const StatementLoader& loader) {
+void ScheduleReport::finish(const StatementLoader& loader) {
     form_ = loader.form();
     header_ = loader.header();
     const PrintedSchedule& printed = loader.printedSchedule();
-    overflow_ = printed.ScheduleOverflow != 0;
-    detailRows_ = printed.DetailRowCount();
-    if (!printed.Rows.empty()) {
-        totals_ = printed.Totals();
+    overflow_ = printed.scheduleOverflow != 0;
+    detailRows_ = printed.detailRowCount();
+    if (!printed.rows.empty()) {
+        totals_ = printed.totals();
     }
     if (writer_ == nullptr) {
         return;
@@ -500,21 +500,21 @@ void ScheduleReport::Finish(const StatementLoader& loader) {
         line.item = *item;
         // The statement's small-asset line: the sums the totals count.
         const SmallAssetLine sums = SmallAssetTotals(*this);
-        line.row.AssetName = item->SISANMEI;
-        line.row.Method = DepreciationMethod::SmallAmount;
-        line.row.AcquisitionCost = sums.row.AcquisitionCost;
-        line.row.ExpenseAmount = sums.row.ExpenseAmount;
-        line.row.Remarks = item->TEKIYOU_JYOUDAN;
+        line.row.assetName = item->SISANMEI;
+        line.row.method = DepreciationMethod::SmallAmount;
+        line.row.acquisitionCost = sums.row.acquisitionCost;
+        line.row.expenseAmount = sums.row.expenseAmount;
+        line.row.remarks = item->TEKIYOU_JYOUDAN;
         for (const ScheduleLine& main : lines_) {
             if (main.kind == ScheduleLineKind::SummaryRow && main.itemCount > 0) {
                 line.summaryItemCount = main.itemCount;
-                line.summaryItemName = main.row.AssetName;
+                line.summaryItemName = main.row.assetName;
             }
         }
         statementLines_.push_back(lines_.size());
         lines_.push_back(std::move(line));
     }
-    writer_->Finish();
+    writer_->finish();
     if (item) {
         // Written last, once no asset lacked its acquisition date.
         ++itemCount_;
@@ -528,9 +528,9 @@ ScheduleLine ScheduleTotalsLine(const ScheduleReport& report) {
     ScheduleLine line;
     line.kind = ScheduleLineKind::Totals;
     line.row = report.totals();
-    line.row.AssetName = "計";
-    line.row.Method = DepreciationMethod::None;
-    line.row.AcquisitionDate = Date();
+    line.row.assetName = "計";
+    line.row.method = DepreciationMethod::None;
+    line.row.acquisitionDate = Date();
     return line;
 }
 
@@ -540,35 +540,35 @@ std::string ScheduleCellText(const ScheduleLine& line, ScheduleColumn column, bo
     const bool totals = line.kind == ScheduleLineKind::Totals;
     switch (column) {
     case ScheduleColumn::AssetName:
-        return row.AssetName;
+        return row.assetName;
     case ScheduleColumn::Quantity:
-        return row.Quantity > 0 ? FormatFixed(row.Quantity, 2) : "";
+        return row.quantity > 0 ? FormatFixed(row.quantity, 2) : "";
     case ScheduleColumn::AcquisitionMonth:
         return AcquisitionMonthText(line);
     case ScheduleColumn::AcquisitionCost:
-        return totals ? "" : Amount(row.AcquisitionCost, grouped);
+        return totals ? "" : Amount(row.acquisitionCost, grouped);
     case ScheduleColumn::DepreciationBase:
-        return totals || smallItem ? "" : Amount(row.DepreciationBase, grouped);
+        return totals || smallItem ? "" : Amount(row.depreciationBase, grouped);
     case ScheduleColumn::Method:
         return MethodName(row);
     case ScheduleColumn::UsefulLife:
-        return row.UsefulLife > 0 ? std::to_string(row.UsefulLife) : "";
+        return row.usefulLife > 0 ? std::to_string(row.usefulLife) : "";
     case ScheduleColumn::Rate:
         return totals ? "" : RateText(line);
     case ScheduleColumn::Months:
-        return row.Months > 0 ? std::to_string(row.Months) : "";
+        return row.months > 0 ? std::to_string(row.months) : "";
     case ScheduleColumn::OrdinaryDepreciation:
-        return smallItem ? "" : Amount(row.OrdinaryDepreciation, grouped);
+        return smallItem ? "" : Amount(row.ordinaryDepreciation, grouped);
     case ScheduleColumn::ExtraDepreciation:
-        return smallItem ? "" : Amount(row.ExtraDepreciation, grouped);
+        return smallItem ? "" : Amount(row.extraDepreciation, grouped);
     case ScheduleColumn::TotalDepreciation:
-        return smallItem ? "" : Amount(row.TotalDepreciation, grouped);
+        return smallItem ? "" : Amount(row.totalDepreciation, grouped);
     case ScheduleColumn::BusinessRatio:
-        return row.BusinessRatio > 0 ? FormatFixed(row.BusinessRatio, 1) + "%" : "";
+        return row.businessRatio > 0 ? FormatFixed(row.businessRatio, 1) + "%" : "";
     case ScheduleColumn::ExpenseAmount:
-        return Amount(row.ExpenseAmount, grouped);
+        return Amount(row.expenseAmount, grouped);
     case ScheduleColumn::ClosingBookValue:
-        return smallItem ? "" : Amount(row.ClosingBookValue, grouped);
+        return smallItem ? "" : Amount(row.closingBookValue, grouped);
     case ScheduleColumn::Remarks:
         return totals ? "" : RemarksText(line);
     }
@@ -581,20 +581,20 @@ ScheduleReport BuildScheduleReport(Transaction& dataSetTransaction, DbErrorRepor
     DepreciationItemWriter writer(nullptr, facts.period.periodStart,
                                   facts.period.depreciationRounding, std::move(progress));
     ScheduleReport report;
-    report.Attach(writer);
+    report.attach(writer);
     DepreciationItemMaker maker(dataSetTransaction, reporter, facts);
-    maker.Stream(report);
+    maker.stream(report);
     if (maker.status() == DepreciationItemMaker::Status::LoadFailed) {
         throw ExportError("科目の集計処理に失敗しました。", ExportErrorCode::StatementNotLoaded);
     }
     if (const StatementLoader* loader = maker.loader()) {
         try {
-            report.Finish(*loader);
+            report.finish(*loader);
         } catch (const ExportError& e) {
             report.setProblem(e.what());
         }
     }
-    report.Detach();
+    report.detach();
     return report;
 }
 

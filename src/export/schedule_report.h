@@ -64,8 +64,8 @@ struct ScheduleSums {
 
     /// Adds a line of the statement (an asset or the small-asset line; the
     /// small-asset line has only an expense amount).
-    void Add(const ScheduleLine& line);
-    void Add(const ScheduleSums& other);
+    void add(const ScheduleLine& line);
+    void add(const ScheduleSums& other);
     friend bool operator==(const ScheduleSums&, const ScheduleSums&) = default;
 };
 
@@ -130,24 +130,24 @@ public:
     void setKeepsLines(bool keeps) { keepsLines_ = keeps; }
     bool keepsLines() const { return keepsLines_; }
     /// Empties the report for another run; `keepsLines` stays.
-    void Clear();
+    void clear();
 
     /// Rows go to `writer` from now on (it must outlive the load).
-    void Attach(DepreciationItemWriter& writer) { writer_ = &writer; }
+    void attach(DepreciationItemWriter& writer) { writer_ = &writer; }
     /// Lets go of the writer once the load is over.
-    void Detach() { writer_ = nullptr; }
+    void detach() { writer_ = nullptr; }
 
-    void AddMainRow(const ScheduleRow& row) override;
-    void AddSmallAssetRow(const ScheduleRow& row) override;
-    void AddEarlierSmallAsset(const ScheduleRow& row) override;
-    void AssetsDone(std::int64_t count) override;
-    void AddFinding(const StoredFigureFinding& finding) override;
+    void addMainRow(const ScheduleRow& row) override;
+    void addSmallAssetRow(const ScheduleRow& row) override;
+    void addEarlierSmallAsset(const ScheduleRow& row) override;
+    void assetsDone(std::int64_t count) override;
+    void addFinding(const StoredFigureFinding& finding) override;
 
     /// Ends the writer's block (`DepreciationItemWriter::Finish`, which
     /// throws ExportError for assets without acquisition date; the lines
     /// are complete all the same) and takes the heading, the form, the
     /// overflow flag and the totals row from the loader.
-    void Finish(const StatementLoader& loader);
+    void finish(const StatementLoader& loader);
 
     StatementForm form() const { return form_; }
     const StatementHeader& header() const { return header_; }

@@ -158,7 +158,7 @@ void AppendEscapedForFile(std::string& out, std::string_view text, bool attribut
 
 } // namespace
 
-void ShiftJisFileEncoder::Encode(std::string_view utf8, std::string& out) {
+void ShiftJisFileEncoder::encode(std::string_view utf8, std::string& out) {
     if (!held_.empty()) {
         // Complete the kept sequence with the first bytes of this piece.
         const std::size_t need = SequenceLength(static_cast<unsigned char>(held_[0]));
@@ -180,7 +180,7 @@ void ShiftJisFileEncoder::Encode(std::string_view utf8, std::string& out) {
     held_.assign(utf8.substr(complete));
 }
 
-void ShiftJisFileEncoder::Finish(std::string& out) {
+void ShiftJisFileEncoder::finish(std::string& out) {
     EncodeComplete(held_, out);
     held_.clear();
 }
@@ -207,7 +207,7 @@ XmlDocumentWriter::XmlDocumentWriter(std::string_view version, std::string_view 
 
 XmlDocumentWriter::~XmlDocumentWriter() = default;
 
-std::string XmlDocumentWriter::Escape(std::string_view text) {
+std::string XmlDocumentWriter::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : WithoutXmlForbiddenCharacters(text)) {
@@ -234,69 +234,69 @@ std::string XmlDocumentWriter::Escape(std::string_view text) {
     return out;
 }
 
-void XmlDocumentWriter::Write(std::string_view markup) {
+void XmlDocumentWriter::write(std::string_view markup) {
     pending_.append(markup);
     if (file_ != nullptr && pending_.size() >= kFlushSize) {
-        FlushToFile();
+        flushToFile();
     }
 }
 
-void XmlDocumentWriter::FlushToFile() {
+void XmlDocumentWriter::flushToFile() {
     encoded_.clear();
-    encoder_.Encode(pending_, encoded_);
+    encoder_.encode(pending_, encoded_);
     pending_.clear();
     file_->write(encoded_);
 }
 
-void XmlDocumentWriter::StartElement(std::string_view name, std::string_view attrName,
+void XmlDocumentWriter::startElement(std::string_view name, std::string_view attrName,
                                      std::string_view attrValue) {
-    const std::string escapedName = Escape(name);
+    const std::string escapedName = escape(name);
     CheckName(escapedName);
     std::string markup = "<" + escapedName;
     if (!attrName.empty()) {
-        const std::string escapedAttr = Escape(attrName);
+        const std::string escapedAttr = escape(attrName);
         CheckName(escapedAttr);
         markup += " " + escapedAttr + "=\"";
         AppendEscapedForFile(markup, attrValue, true);
         markup += "\"";
     }
-    Write(markup);
+    write(markup);
     open_.push_back({escapedName, nextSerial_++});
     startTagOpen_ = true;
 }
 
-XmlDocumentWriter::Node XmlDocumentWriter::CreateRoot(std::string_view name,
+XmlDocumentWriter::Node XmlDocumentWriter::createRoot(std::string_view name,
                                                       std::string_view namespaceUri) {
     if (hasRoot_) {
         throw std::logic_error("xml: the document has its root already");
     }
-    const std::string escapedName = Escape(name);
+    const std::string escapedName = escape(name);
     CheckName(escapedName);
     std::string markup = "<" + escapedName;
     if (!namespaceUri.empty()) {
-        markup += " xmlns=\"" + Escape(namespaceUri) + "\"";
+        markup += " xmlns=\"" + escape(namespaceUri) + "\"";
     }
-    Write(markup);
+    write(markup);
     open_.push_back({escapedName, nextSerial_++});
     startTagOpen_ = true;
     hasRoot_ = true;
     return Node(0, open_.back().serial);
 }
 
-void XmlDocumentWriter::CloseTop() {
+void XmlDocumentWriter::closeTop() {
     const Open& top = open_.back();
     if (startTagOpen_) {
-        Write("/>\n");
+        write("/>\n");
         startTagOpen_ = false;
     } else {
         std::string markup(Indent(open_.size() - 1));
         markup += "</" + top.name + ">\n";
-        Write(markup);
+        write(markup);
     }
     open_.pop_back();
 }
 
-void XmlDocumentWriter::OpenChildLine(Node parent, const char* caller) {
+void XmlDocumentWriter::openChildLine(Node parent, const char* caller) {
     if (finished_ || open_.empty()) {
         throw std::logic_error(std::string("xml: ") + caller + " without an open document element");
     }
@@ -306,7 +306,7 @@ void XmlDocumentWriter::OpenChildLine(Node parent, const char* caller) {
                                " below an element that is closed already");
     }
     while (open_.size() > depth + 1) {
-        CloseTop();
+        closeTop();
     }
     std::string markup;
     if (startTagOpen_) {
@@ -314,42 +314,42 @@ void XmlDocumentWriter::OpenChildLine(Node parent, const char* caller) {
         startTagOpen_ = false;
     }
     markup += Indent(open_.size());
-    Write(markup);
+    write(markup);
 }
 
-XmlDocumentWriter::Node XmlDocumentWriter::AddNode(Node parent, std::string_view name,
+XmlDocumentWriter::Node XmlDocumentWriter::addNode(Node parent, std::string_view name,
                                                    std::string_view attrName,
                                                    std::string_view attrValue) {
-    OpenChildLine(parent, "AddNode");
-    StartElement(name, attrName, attrValue);
+    openChildLine(parent, "AddNode");
+    startElement(name, attrName, attrValue);
     return Node(open_.size() - 1, open_.back().serial);
 }
 
-void XmlDocumentWriter::AddTextNode(Node parent, std::string_view name, std::string_view text,
+void XmlDocumentWriter::addTextNode(Node parent, std::string_view name, std::string_view text,
                                     std::string_view attrName, std::string_view attrValue) {
     if (parent.isNull()) {
         throw std::logic_error("xml: AddTextNode needs a parent element");
     }
-    OpenChildLine(parent, "AddTextNode");
-    StartElement(name, attrName, attrValue);
+    openChildLine(parent, "AddTextNode");
+    startElement(name, attrName, attrValue);
     if (text.empty()) {
-        CloseTop();
+        closeTop();
         return;
     }
     std::string markup = ">";
     AppendEscapedForFile(markup, text, false);
     if (markup.size() == 1) {
         // Nothing of the text can stand in the file.
-        CloseTop();
+        closeTop();
         return;
     }
     markup += "</" + open_.back().name + ">\n";
-    Write(markup);
+    write(markup);
     startTagOpen_ = false;
     open_.pop_back();
 }
 
-std::string XmlDocumentWriter::ClosingMarkup() const {
+std::string XmlDocumentWriter::closingMarkup() const {
     std::string markup;
     for (std::size_t i = open_.size(); i-- > 0;) {
         if (i + 1 == open_.size() && startTagOpen_) {
@@ -361,36 +361,36 @@ std::string XmlDocumentWriter::ClosingMarkup() const {
     return markup;
 }
 
-void XmlDocumentWriter::Finish() {
+void XmlDocumentWriter::finish() {
     if (finished_) {
         return;
     }
     while (!open_.empty()) {
-        CloseTop();
+        closeTop();
     }
     finished_ = true;
     if (file_ != nullptr) {
-        FlushToFile();
+        flushToFile();
         encoded_.clear();
-        encoder_.Finish(encoded_);
+        encoder_.finish(encoded_);
         file_->write(encoded_);
     }
 }
 
-std::string XmlDocumentWriter::SaveToBytes() const {
+std::string XmlDocumentWriter::saveToBytes() const {
     if (file_ != nullptr) {
         throw std::logic_error("xml: a document written to a file is not kept in memory");
     }
     std::string bytes = declaration_;
     ShiftJisFileEncoder encoder;
-    encoder.Encode(pending_, bytes);
-    encoder.Encode(ClosingMarkup(), bytes);
-    encoder.Finish(bytes);
+    encoder.encode(pending_, bytes);
+    encoder.encode(closingMarkup(), bytes);
+    encoder.finish(bytes);
     return bytes;
 }
 
-void XmlDocumentWriter::SaveToFile(const std::string& fileName) const {
-    const std::string bytes = SaveToBytes();
+void XmlDocumentWriter::saveToFile(const std::string& fileName) const {
+    const std::string bytes = saveToBytes();
     try {
         WriteFileAtomically(fileName, bytes);
     } catch (const std::system_error& e) {

@@ -19,10 +19,10 @@ class ShiftJisFileEncoder {
 public:
     /// Appends the bytes of `utf8` to `out`, keeping an incomplete sequence
     /// at its end for the next call.
-    void Encode(std::string_view utf8, std::string& out);
+    void encode(std::string_view utf8, std::string& out);
     /// Appends what is still kept (a sequence that never completed, taken
     /// byte by byte).
-    void Finish(std::string& out);
+    void finish(std::string& out);
 
 private:
     std::string held_;
@@ -80,29 +80,29 @@ public:
     /// Characters XML 1.0 cannot carry (control characters other than tab,
     /// line feed and carriage return) are left out, so that the file is
     /// well-formed whatever the database holds.
-    static std::string Escape(std::string_view text);
+    static std::string escape(std::string_view text);
 
     /// Creates the document element. An empty namespace URI gives none.
     /// Throws std::invalid_argument when the escaped name is not an XML name.
-    Node CreateRoot(std::string_view name, std::string_view namespaceUri);
+    Node createRoot(std::string_view name, std::string_view namespaceUri);
 
     /// Appends an element to `parent`, or to the document element when
     /// `parent` is null, and sets one attribute when `attrName` is not empty.
-    Node AddNode(Node parent, std::string_view name, std::string_view attrName = {},
+    Node addNode(Node parent, std::string_view name, std::string_view attrName = {},
                  std::string_view attrValue = {});
 
     /// Appends an element holding `text` to `parent` (required); an empty
     /// text gives an empty element. One attribute when `attrName` is not empty.
-    void AddTextNode(Node parent, std::string_view name, std::string_view text,
+    void addTextNode(Node parent, std::string_view name, std::string_view text,
                      std::string_view attrName = {}, std::string_view attrValue = {});
 
     /// Closes every open element and writes what is still waiting. Nothing
     /// can be added afterwards. Throws std::system_error from the file.
-    void Finish();
+    void finish();
 
     /// The whole file as it would be saved: declaration and document in
     /// Shift_JIS bytes (a document in memory only).
-    std::string SaveToBytes() const;
+    std::string saveToBytes() const;
 
     /// Writes the file of a document in memory. The bytes go to a temporary
     /// file in the same folder, which replaces `fileName` only once it is
@@ -110,7 +110,7 @@ public:
     /// temporary file is left behind. Throws FileError (a std::system_error
     /// with the Japanese report of the path and the cause) when the file
     /// cannot be written.
-    void SaveToFile(const std::string& fileName) const;
+    void saveToFile(const std::string& fileName) const;
 
 private:
     struct Open {
@@ -118,14 +118,14 @@ private:
         std::uint64_t serial;
     };
 
-    void Write(std::string_view markup);
-    void FlushToFile();
+    void write(std::string_view markup);
+    void flushToFile();
     /// Closes the innermost open element.
-    void CloseTop();
+    void closeTop();
     /// Closes the elements below `parent` and starts a child line in it.
-    void OpenChildLine(Node parent, const char* caller);
-    void StartElement(std::string_view name, std::string_view attrName, std::string_view attrValue);
-    std::string ClosingMarkup() const;
+    void openChildLine(Node parent, const char* caller);
+    void startElement(std::string_view name, std::string_view attrName, std::string_view attrValue);
+    std::string closingMarkup() const;
 
     std::string declaration_;
     AtomicFileWriter* file_ = nullptr;

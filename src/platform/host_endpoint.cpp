@@ -86,7 +86,7 @@ std::optional<HostOperation> HostEndpoint::receive(std::chrono::milliseconds tim
         if (!text) {
             return std::nullopt;
         }
-        const auto operation = HostOperation::Parse(*text);
+        const auto operation = HostOperation::parse(*text);
         if (!operation) {
             continue;
         }

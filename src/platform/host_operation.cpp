@@ -29,7 +29,7 @@ std::string HostOperation::text() const {
            std::to_string(lparam);
 }
 
-std::optional<HostOperation> HostOperation::Parse(std::string_view text) {
+std::optional<HostOperation> HostOperation::parse(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t pos = 0;
     while (pos <= text.size()) {

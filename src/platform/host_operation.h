@@ -23,7 +23,7 @@ struct HostOperation {
 
     /// Reads a datagram text; nullopt for anything that is not exactly one
     /// of the four forms.
-    static std::optional<HostOperation> Parse(std::string_view text);
+    static std::optional<HostOperation> parse(std::string_view text);
 
     bool operator==(const HostOperation&) const = default;
 };

@@ -152,7 +152,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
     parse(content);
 }
 
-IniFile IniFile::FromContent(std::filesystem::path path, std::string_view bytes) {
+IniFile IniFile::fromContent(std::filesystem::path path, std::string_view bytes) {
     IniFile ini;
     ini.path_ = std::move(path);
     ini.parse(bytes);

@@ -46,7 +46,7 @@ public:
 
     /// An object for path that holds the given bytes as if read from the
     /// file (nothing is read from disk). For tests and fuzzing.
-    static IniFile FromContent(std::filesystem::path path, std::string_view bytes);
+    static IniFile fromContent(std::filesystem::path path, std::string_view bytes);
 
     const std::filesystem::path& path() const { return path_; }
 

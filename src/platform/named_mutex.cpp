@@ -101,7 +101,7 @@ bool Held(int fd) {
 
 } // namespace
 
-bool NamedMutex::Exists(std::string_view name) {
+bool NamedMutex::exists(std::string_view name) {
     const std::filesystem::path path = RuntimeDir() / LockFileName(name);
     const Guard guard;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -19,7 +19,7 @@ public:
     /// True when some process (this one included) holds the named mutex:
     /// the "open existing" of Windows succeeding.
     /// Throws RuntimeDirError when the runtime folder cannot be used.
-    static bool Exists(std::string_view name);
+    static bool exists(std::string_view name);
 
     /// Creates or opens the named mutex and holds it for the object's life.
     /// alreadyExisted() tells whether another holder existed at that moment,

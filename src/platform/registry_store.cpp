@@ -43,7 +43,7 @@ IniFile OpenStore(const std::filesystem::path& file, std::string& error) {
 
 } // namespace
 
-std::filesystem::path RegistryStore::DefaultPath() {
+std::filesystem::path RegistryStore::defaultPath() {
     const char* own = std::getenv("VERDA_REGISTRY");
     return own && *own ? std::filesystem::path(own) : "/etc/verda/registry.ini";
 }

@@ -26,11 +26,11 @@ class RegistryStore {
 public:
     /// The store file: VERDA_REGISTRY when set and not empty, else
     /// /etc/verda/registry.ini.
-    static std::filesystem::path DefaultPath();
+    static std::filesystem::path defaultPath();
 
     /// Reads the store. A missing file is an empty registry; an unreadable
     /// one too, with the reason in error().
-    explicit RegistryStore(std::filesystem::path file = DefaultPath());
+    explicit RegistryStore(std::filesystem::path file = defaultPath());
 
     /// Why the file could not be read; empty when it could (or is missing).
     const std::string& error() const { return error_; }

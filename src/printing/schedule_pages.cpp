@@ -116,8 +116,8 @@ struct Page {
 };
 
 std::vector<Money> ScheduleAmounts(const ScheduleLine& line) {
-    return {line.row.OrdinaryDepreciation, line.row.ExtraDepreciation, line.row.TotalDepreciation,
-            line.row.ExpenseAmount, line.row.ClosingBookValue};
+    return {line.row.ordinaryDepreciation, line.row.extraDepreciation, line.row.totalDepreciation,
+            line.row.expenseAmount, line.row.closingBookValue};
 }
 
 const std::vector<int>& ScheduleSummedColumns() {
@@ -153,7 +153,7 @@ PrintedRow ScheduleRowOf(const ScheduleLine& line) {
     row.amounts = ScheduleAmounts(line);
     if (const std::string note = ScheduleLineNote(line); !note.empty()) {
         row.footnote =
-            QStringLiteral("※ ") + Q(line.row.AssetName) + QStringLiteral("：") + Q(note);
+            QStringLiteral("※ ") + Q(line.row.assetName) + QStringLiteral("：") + Q(note);
     }
     return row;
 }
@@ -284,7 +284,7 @@ private:
                 row.cells.append(
                     Q(SmallAssetCellText(small, static_cast<SmallAssetColumn>(c), true)));
             }
-            row.amounts = {small.row.AcquisitionCost, small.row.ExpenseAmount};
+            row.amounts = {small.row.acquisitionCost, small.row.expenseAmount};
             table.rows.push_back(std::move(row));
         }
         table.closingNotes.append(

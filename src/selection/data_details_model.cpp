@@ -51,7 +51,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 DataDetailsModel::DataDetailsModel(const SelectionServices& services, UserInteraction& ui)
     : services_(services), ui_(ui) {}
 
-std::string DataDetailsModel::KindName(std::int32_t dataKbn, std::int32_t codeKbn) {
+std::string DataDetailsModel::kindName(std::int32_t dataKbn, std::int32_t codeKbn) {
     if (dataKbn == 1 && codeKbn == 1) {
         return "法人";
     }
@@ -77,7 +77,7 @@ std::string DataDetailsModel::KindName(std::int32_t dataKbn, std::int32_t codeKb
 
 void DataDetailsModel::prepare(const DataDetailsInput& input) {
     input_ = input;
-    info_ = DataSetStateFile::Clear();
+    info_ = DataSetStateFile::clear();
     info_.status = DataStatus::Unknown;
     const bool standalone = services_.context.connectionSettings.kind == ConnectionKind::Local;
     const std::string dataFile = JoinPath(input_.folder, services_.connections.dataSetFile());
@@ -131,7 +131,7 @@ std::string DataDetailsModel::codeText() const {
 }
 
 std::string DataDetailsModel::kindText() const {
-    return KindName(info_.dataKbn, info_.codeKbn);
+    return kindName(info_.dataKbn, info_.codeKbn);
 }
 
 std::string DataDetailsModel::tradeNameText() const {

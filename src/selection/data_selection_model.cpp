@@ -67,14 +67,14 @@ DataSelectionModel::DataSelectionModel(const SelectionServices& services, UserIn
     // Every write of a shared row reaches the shared server list, whichever
     // step makes it (the details, a refresh, a transfer).
     InstallServerListWriter(serverList_, list_);
-    forced_ = table_.ClearRecord();
+    forced_ = table_.clearRecord();
 }
 
 bool DataSelectionModel::standalone() const {
     return services_.context.connectionSettings.kind == ConnectionKind::Local;
 }
 
-void DataSelectionModel::SetParams(const ParameterLines& lines) {
+void DataSelectionModel::setParams(const ParameterLines& lines) {
     params_ = lines;
     const std::int32_t type = ParameterInt(lines, "SyoriType", -1);
     if (type > 5) {
@@ -84,7 +84,7 @@ void DataSelectionModel::SetParams(const ParameterLines& lines) {
         processingType_ = static_cast<std::uint8_t>(type);
     }
     formStyle_ = ParameterInt(lines, "FormStyle", 0);
-    forced_ = table_.ClearRecord();
+    forced_ = table_.clearRecord();
     if (ParameterValue(lines, "JyokenSet")) {
         forced_.JYOKENUSE = 1;
         forced_.DATATYPE = ParameterInt(lines, "DataType", 0);
@@ -106,9 +106,9 @@ void DataSelectionModel::SetParams(const ParameterLines& lines) {
     }
 }
 
-void DataSelectionModel::Prepare() {
-    if (!table_.SelectRecord(saved_)) {
-        saved_ = table_.ClearRecord();
+void DataSelectionModel::prepare() {
+    if (!table_.selectRecord(saved_)) {
+        saved_ = table_.clearRecord();
     }
     active_ = ConditionOnOpening(saved_);
     if (forced_.JYOKENUSE == 1) {
@@ -120,19 +120,19 @@ void DataSelectionModel::Prepare() {
     descending_ = active_.SORTTYPE != 0;
     if (!standalone()) {
         // The remembered place, else the default place 0.
-        places_.Load(services_.context, services_.connections, services_.reporter);
-        placeIndex_ = places_.IndexOfRec(services_.operatorSession.sysDef().dataPlaceRec);
+        places_.load(services_.context, services_.connections, services_.reporter);
+        placeIndex_ = places_.indexOfRec(services_.operatorSession.sysDef().dataPlaceRec);
         if (placeIndex_ < 0) {
-            placeIndex_ = places_.IndexOfRec(0);
+            placeIndex_ = places_.indexOfRec(0);
         }
-        dataPlaceRec_ = places_.RecAt(placeIndex_);
+        dataPlaceRec_ = places_.recAt(placeIndex_);
     }
     // The data version that the installed accounting system upgrades its
     // data sets to: its own version.
     const ApplicationInfo& info = services_.context.appInfo;
     installedVersion_ = VersionNumber(
         ReadInstalledProductValue(RegistryStore(), info.regKey, info.zaimuRegKey, "Version"));
-    LoadAndFilter();
+    loadAndFilter();
     if (list_.rows().empty()) {
         return;
     }
@@ -145,26 +145,26 @@ void DataSelectionModel::Prepare() {
                          : previousFolder_;
 }
 
-void DataSelectionModel::LoadAndFilter() {
+void DataSelectionModel::loadAndFilter() {
     list_.setConnectionKind(services_.context.connectionSettings.kind);
     if (!standalone()) {
-        list_.SetDataPlace(dataPlaceRec_);
+        list_.setDataPlace(dataPlaceRec_);
     }
-    list_.Execute(false, SortKeyOfColumn(sortColumn_), "", descending_);
+    list_.execute(false, SortKeyOfColumn(sortColumn_), "", descending_);
     display_ = FilterRows(list_.rows(), active_);
 }
 
-bool DataSelectionModel::ChoosePlace(int index) {
+bool DataSelectionModel::choosePlace(int index) {
     if (standalone() || index < 0 || index >= static_cast<int>(places_.places().size())) {
         return false;
     }
     placeIndex_ = index;
-    dataPlaceRec_ = places_.RecAt(index);
-    LoadAndFilter();
+    dataPlaceRec_ = places_.recAt(index);
+    loadAndFilter();
     return true;
 }
 
-bool DataSelectionModel::HeaderClick(int column) {
+bool DataSelectionModel::headerClick(int column) {
     if (column >= 1 && column <= 6) {
         descending_ = column == sortColumn_ ? !descending_ : false;
         sortColumn_ = column;
@@ -174,11 +174,11 @@ bool DataSelectionModel::HeaderClick(int column) {
     } else {
         return false;
     }
-    LoadAndFilter();
+    loadAndFilter();
     return true;
 }
 
-std::vector<DataSelectionGridRow> DataSelectionModel::GridRows() const {
+std::vector<DataSelectionGridRow> DataSelectionModel::gridRows() const {
     std::vector<DataSelectionGridRow> rows;
     for (std::int32_t entry : display_) {
         const DataListEntry& rec = list_.rows()[static_cast<std::size_t>(entry)];
@@ -193,18 +193,18 @@ std::vector<DataSelectionGridRow> DataSelectionModel::GridRows() const {
     return rows;
 }
 
-const DataListRow& DataSelectionModel::RowOf(const DataSelectionGridRow& row) const {
+const DataListRow& DataSelectionModel::rowOf(const DataSelectionGridRow& row) const {
     const DataListEntry& rec = list_.rows()[static_cast<std::size_t>(row.entry)];
     return row.child < 0 ? rec.row : rec.children[static_cast<std::size_t>(row.child)];
 }
 
-DataListRow& DataSelectionModel::RowOf(const DataSelectionGridRow& row) {
+DataListRow& DataSelectionModel::rowOf(const DataSelectionGridRow& row) {
     DataListEntry& rec = list_.rows()[static_cast<std::size_t>(row.entry)];
     return row.child < 0 ? rec.row : rec.children[static_cast<std::size_t>(row.child)];
 }
 
-std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int column) const {
-    const DataListRow& row = RowOf(grid);
+std::string DataSelectionModel::cellText(const DataSelectionGridRow& grid, int column) const {
+    const DataListRow& row = rowOf(grid);
     const bool child = grid.child >= 0;
     switch (column) {
     case 0:
@@ -252,7 +252,7 @@ std::string DataSelectionModel::CellText(const DataSelectionGridRow& grid, int c
     }
 }
 
-std::string DataSelectionModel::HeaderText(int column) const {
+std::string DataSelectionModel::headerText(int column) const {
     static const char* headers[] = {"No",       "コード",         "データ名  ", "会計年度",
                                     "会計期間", "データフォルダ", "バージョン"};
     std::string text;
@@ -269,7 +269,7 @@ std::string DataSelectionModel::HeaderText(int column) const {
     return text;
 }
 
-bool DataSelectionModel::UpgradeProhibitedAndDue(const DataListRow& row) const {
+bool DataSelectionModel::upgradeProhibitedAndDue(const DataListRow& row) const {
     if (row.UPDATE_LOCK != 1) {
         return false;
     }
@@ -279,13 +279,13 @@ bool DataSelectionModel::UpgradeProhibitedAndDue(const DataListRow& row) const {
     return installedVersion_ > 0 && data < installedVersion_;
 }
 
-int DataSelectionModel::PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const {
+int DataSelectionModel::previousFolderRow(const std::vector<DataSelectionGridRow>& rows) const {
     const std::string wanted = AsciiLower(WithoutTrailingSeparator(openingFolder_));
     if (wanted.empty()) {
         return -1;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (AsciiLower(RowOf(rows[i]).workFolder) == wanted) {
+        if (AsciiLower(rowOf(rows[i]).workFolder) == wanted) {
             return static_cast<int>(i);
         }
     }
@@ -305,13 +305,13 @@ SharedTransfers DataSelectionModel::transfers() {
                            services_.dataSets, copies_, serverList_, list_, ui_);
 }
 
-DataStatus DataSelectionModel::CheckDataState(const std::string& folder, bool messages) {
+DataStatus DataSelectionModel::checkDataState(const std::string& folder, bool messages) {
     return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
                             services_.dataSets, ui_)
         .checkState(folder, messages);
 }
 
-FolderCheckResult DataSelectionModel::CheckDataFolder(const std::string& folder) {
+FolderCheckResult DataSelectionModel::checkDataFolder(const std::string& folder) {
     if (TrimBlanks(folder).empty()) {
         if (processingType_ == 3) {
             return FolderCheckResult::EmptyFolder;
@@ -341,7 +341,7 @@ std::string RefreshRowText(int row) {
 
 } // namespace
 
-DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool gridEnabled) {
+DataListRefreshResult DataSelectionModel::refreshList(DataGridPlace place, bool gridEnabled) {
     DataListRefreshResult result;
     result.place = place;
     if (!gridEnabled) {
@@ -352,23 +352,23 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
         return result;
     }
     result.ran = true;
-    std::vector<DataSelectionGridRow> rows = GridRows();
+    std::vector<DataSelectionGridRow> rows = gridRows();
     if (!standalone()) {
         // The row that had the focus, found again by its folder text.
         std::int32_t focusRec = -1;
         std::string focusFolder;
         if (place.focusRow >= 0 && place.focusRow < static_cast<int>(rows.size())) {
             const DataSelectionGridRow& focused = rows[static_cast<std::size_t>(place.focusRow)];
-            focusRec = RowOf(focused).REC;
-            focusFolder = CellText(focused, 5);
+            focusRec = rowOf(focused).REC;
+            focusFolder = cellText(focused, 5);
         }
         ReportFailures(services_.reporter, kRefreshTag, kRefreshFailed, false, [&] {
-            list_.RenumberRecs();
+            list_.renumberRecs();
             return true;
         });
-        LoadAndFilter();
+        loadAndFilter();
         result.reloaded = true;
-        rows = GridRows();
+        rows = gridRows();
         const int count = static_cast<int>(rows.size());
         result.place.topRow =
             place.topRow >= 0 && place.topRow < kTopRowLimit && place.topRow < count ? place.topRow
@@ -377,8 +377,8 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
         for (int i = 0; i < count; ++i) {
             const DataSelectionGridRow& row = rows[static_cast<std::size_t>(i)];
             // The folder names the data set; its REC may have been renumbered.
-            if (focusFolder.empty() ? RowOf(row).REC == focusRec
-                                    : CellText(row, 5) == focusFolder) {
+            if (focusFolder.empty() ? rowOf(row).REC == focusRec
+                                    : cellText(row, 5) == focusFolder) {
                 result.place.focusRow = i;
                 break;
             }
@@ -417,7 +417,7 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
             ++result.rowsDone;
             // A member removed moves the rows after it up: the next row
             // stands where this one stood.
-            rows = GridRows();
+            rows = gridRows();
             if (outcome != RowRefreshOutcome::Removed) {
                 ++i;
             }
@@ -444,12 +444,12 @@ DataListRefreshResult DataSelectionModel::RefreshList(DataGridPlace place, bool 
     return result;
 }
 
-bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
+bool DataSelectionModel::toggleLock(const DataSelectionGridRow& grid) {
     if (standalone()) {
         return false;
     }
-    DataListRow& row = RowOf(grid);
-    const std::string folder = list_.RowPath(row);
+    DataListRow& row = rowOf(grid);
+    const std::string folder = list_.rowPath(row);
     if (TrimBlanks(folder).empty()) {
         return false;
     }
@@ -458,7 +458,7 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     const std::int32_t groupBase = group * 10000;
     const std::int32_t me = context.signedOnOperator.code;
     const std::int32_t myNumber = groupBase > 0 ? me % groupBase : me;
-    const DataStatus state = CheckDataState(folder, false);
+    const DataStatus state = checkDataState(folder, false);
     if (state != DataStatus::Unknown && state != DataStatus::Closed &&
         state != DataStatus::Locked) {
         const DataSetState info = services_.dataSets.readState(folder);
@@ -478,14 +478,14 @@ bool DataSelectionModel::ToggleLock(const DataSelectionGridRow& grid) {
     } else {
         row.DATALOCK = myNumber;
     }
-    return list_.UpdateDataListRecord(row, false, true) == 1;
+    return list_.updateDataListRecord(row, false, true) == 1;
 }
 
-FolderCheckResult DataSelectionModel::Select(const DataSelectionGridRow& grid) {
+FolderCheckResult DataSelectionModel::select(const DataSelectionGridRow& grid) {
     AppContext& context = services_.context;
     context.dataCheckFlag = 0;
-    DataListRow& row = RowOf(grid);
-    candidateFolder_ = list_.RowPath(row);
+    DataListRow& row = rowOf(grid);
+    candidateFolder_ = list_.rowPath(row);
     candidatePath_ = row.PASNAME;
     if (IsKeptOnSharedServer(row) && !context.sharedAutoTransfer) {
         ui_.inform(KeptOnSharedServerMessage());
@@ -501,7 +501,7 @@ FolderCheckResult DataSelectionModel::Select(const DataSelectionGridRow& grid) {
     const std::string checked = onServer ? row.PASNAME : candidateFolder_;
     FolderCheckResult result = FolderCheckResult::NoDataFile;
     try {
-        result = CheckDataFolder(checked);
+        result = checkDataFolder(checked);
     } catch (const std::exception&) {
         result =
             services_.maintenance.runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
@@ -547,10 +547,10 @@ FolderCheckResult DataSelectionModel::Select(const DataSelectionGridRow& grid) {
 void DataSelectionModel::newData(const DataListRow& row) {
     DataSetStateFile& info = services_.dataSets.stateFile();
     const std::string folder = candidateFolder_;
-    if (info.ReadFile(folder).status != DataStatus::Closed) {
+    if (info.readFile(folder).status != DataStatus::Closed) {
         return;
     }
-    info.SetStatus(folder, DataStatus::Creating, true);
+    info.setStatus(folder, DataStatus::Creating, true);
     std::int32_t result = -1;
     if (launcher_) {
         result = launcher_("QxKihonWiz", 1,
@@ -559,18 +559,18 @@ void DataSelectionModel::newData(const DataListRow& row) {
     }
     if (result == 1) {
         DataListRow fresh = row;
-        list_.GetDataListRecord(DataListLookUp::ByRecord, fresh, true);
+        list_.getDataListRecord(DataListLookUp::ByRecord, fresh, true);
     }
     // A creation that did not happen must not leave the folder marked as
     // being created: the mark would refuse the folder once data arrive.
-    info.SetStatus(folder, DataStatus::Closed, false);
+    info.setStatus(folder, DataStatus::Closed, false);
 }
 
-bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gridEnabled) const {
+bool DataSelectionModel::canSelect(const DataSelectionGridRow* focused, bool gridEnabled) const {
     if (focused == nullptr || !gridEnabled) {
         return false;
     }
-    const DataListRow& row = RowOf(*focused);
+    const DataListRow& row = rowOf(*focused);
     if (IsDamagedRow(row)) {
         return false;
     }
@@ -580,22 +580,22 @@ bool DataSelectionModel::CanSelect(const DataSelectionGridRow* focused, bool gri
     return true;
 }
 
-std::vector<std::string> DataSelectionModel::FunctionCaptions(const DataSelectionGridRow* focused,
+std::vector<std::string> DataSelectionModel::functionCaptions(const DataSelectionGridRow* focused,
                                                               bool gridEnabled) const {
     std::vector<std::string> captions = {"ESC:ｷｬﾝｾﾙ"};
     for (int key = 1; key <= 8; ++key) {
         captions.push_back("F" + std::to_string(key) + ":");
     }
-    captions.push_back(CanSelect(focused, gridEnabled) ? "F12:選択" : "F12:");
+    captions.push_back(canSelect(focused, gridEnabled) ? "F12:選択" : "F12:");
     return captions;
 }
 
-bool DataSelectionModel::CheckBeforeDetails(const DataSelectionGridRow& grid) {
-    DataListRow& row = RowOf(grid);
+bool DataSelectionModel::checkBeforeDetails(const DataSelectionGridRow& grid) {
+    DataListRow& row = rowOf(grid);
     if ((row.KISHU.isNull() && row.KIMATU.isNull()) || row.DATA_STATUS == 1) {
         return false;
     }
-    const std::string folder = list_.RowPath(row);
+    const std::string folder = list_.rowPath(row);
     if (services_.maintenance.runDataCheck(services_.context.connectionSettings.host, folder, 0,
                                            0) != 0) {
         return false;
@@ -604,23 +604,23 @@ bool DataSelectionModel::CheckBeforeDetails(const DataSelectionGridRow& grid) {
     return true;
 }
 
-DataDetailsInput DataSelectionModel::DetailsInput(const DataSelectionGridRow& grid) {
-    DataListRow& row = RowOf(grid);
+DataDetailsInput DataSelectionModel::detailsInput(const DataSelectionGridRow& grid) {
+    DataListRow& row = rowOf(grid);
     DataDetailsInput input;
     input.mode = 0;
     input.row = row;
     // The folder keeps its letter case: paths are case-sensitive here.
-    input.folder = list_.RowPath(row);
+    input.folder = list_.rowPath(row);
     input.dataListName = row.ENTTEXT;
     input.updateLock = row.UPDATE_LOCK;
     input.readOnly = row.NETDRIVE == 1 && row.KYOYULOCK == 0;
     return input;
 }
 
-void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
+void DataSelectionModel::applyDetails(const DataSelectionGridRow& grid,
                                       const DataDetailsOutput& out) {
-    DataListRow& row = RowOf(grid);
-    const std::string folder = list_.RowPath(row);
+    DataListRow& row = rowOf(grid);
+    const std::string folder = list_.rowPath(row);
     // The state is cleared before the state check, so that the check sees
     // the cleared state and the name typed with the request is kept.
     if (out.clearState &&
@@ -628,7 +628,7 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
                        services_.reporter, folder)) {
         row.DATALOCK = 0;
     }
-    const DataStatus state = CheckDataState(folder, true);
+    const DataStatus state = checkDataState(folder, true);
     const bool allowed =
         state == DataStatus::Closed || (!standalone() && state == DataStatus::InUse);
     if (allowed) {
@@ -654,10 +654,10 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
                 }
                 for (const std::string& copy : folders) {
                     try {
-                        DataSetState rec = stateFile.ReadFile(copy);
+                        DataSetState rec = stateFile.readFile(copy);
                         rec.dataListName = *name;
                         rec.updateLock = out.updateLock;
-                        stateFile.WriteIniFile(copy, rec);
+                        stateFile.writeIniFile(copy, rec);
                     } catch (const std::exception& e) {
                         services_.reporter.showErrorDetail("データ情報の更新に失敗しました。",
                                                            e.what());
@@ -666,18 +666,18 @@ void DataSelectionModel::ApplyDetails(const DataSelectionGridRow& grid,
             }
         }
     }
-    RefreshRow(grid);
+    refreshRow(grid);
 }
 
-void DataSelectionModel::AfterRebuild(const DataSelectionGridRow& grid) {
-    RowOf(grid).DATA_STATUS = 0;
+void DataSelectionModel::afterRebuild(const DataSelectionGridRow& grid) {
+    rowOf(grid).DATA_STATUS = 0;
     if (grid.child >= 0) {
         list_.rows()[static_cast<std::size_t>(grid.entry)].row.DATA_STATUS = 0;
     }
-    RefreshRow(grid);
+    refreshRow(grid);
 }
 
-void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
+void DataSelectionModel::refreshRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     ReportFailures(services_.reporter, error_log_tag::kDataListRefresh,
                    "データリストの更新に失敗しました。", false, [&] {
@@ -688,7 +688,7 @@ void DataSelectionModel::RefreshRow(const DataSelectionGridRow& grid) {
                    });
 }
 
-DataSelectionResult DataSelectionModel::CloseQuery(DataSelectionResult result) {
+DataSelectionResult DataSelectionModel::closeQuery(DataSelectionResult result) {
     if (result == DataSelectionResult::Chosen) {
         return result;
     }
@@ -705,7 +705,7 @@ DataSelectionResult DataSelectionModel::CloseQuery(DataSelectionResult result) {
         check = FolderCheckResult::NoDataFile;
     } else {
         try {
-            check = CheckDataFolder(previousFolder_);
+            check = checkDataFolder(previousFolder_);
         } catch (const SelectionError& e) {
             ui_.error(e.what());
         }
@@ -721,11 +721,11 @@ DataSelectionResult DataSelectionModel::CloseQuery(DataSelectionResult result) {
     return result == DataSelectionResult::None ? DataSelectionResult::Cancelled : result;
 }
 
-void DataSelectionModel::Close() {
-    SearchCondition sort = table_.ClearRecord();
+void DataSelectionModel::close() {
+    SearchCondition sort = table_.clearRecord();
     sort.SORTCOL = std::max(sortColumn_, 0);
     sort.SORTTYPE = descending_ ? 1 : 0;
-    table_.UpdateRecordSortField(sort);
+    table_.updateRecordSortField(sort);
     if (processingType_ == 5) {
         return;
     }
@@ -758,7 +758,7 @@ private:
 
 } // namespace
 
-SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow* focused,
+SharedButtonStates DataSelectionModel::sharedButtons(const DataSelectionGridRow* focused,
                                                      SharedButtonStates current) const {
     if (!standalone()) {
         return {};
@@ -775,7 +775,7 @@ SharedButtonStates DataSelectionModel::SharedButtons(const DataSelectionGridRow*
     states.fetch =
         (IsUnusedArea(row) && !shared) || (!IsUnusedArea(row) && shared && row.KYOYULOCK == 0);
     states.store = !IsUnusedArea(row) && shared && row.KYOYULOCK != 0 && row.DATA_STATUS != 1 &&
-                   RowOf(*focused).DATA_STATUS != 1;
+                   rowOf(*focused).DATA_STATUS != 1;
     return states;
 }
 
@@ -789,7 +789,7 @@ void DataSelectionModel::refreshEntry(DataListEntry& entry) {
     }
 }
 
-SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow& grid) {
+SharedFetchOutcome DataSelectionModel::fetchSharedRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     if (entry.row.NETDRIVE != 1) {
         if (!IsUnusedArea(entry.row)) {
@@ -808,7 +808,7 @@ SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow
     {
         const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
         try {
-            transfers().FetchShared(entry, false);
+            transfers().fetchShared(entry, false);
         } catch (const std::exception& e) {
             ui_.warn(e.what());
         }
@@ -817,7 +817,7 @@ SharedFetchOutcome DataSelectionModel::FetchSharedRow(const DataSelectionGridRow
     return SharedFetchOutcome::Transferred;
 }
 
-std::int32_t DataSelectionModel::AssignSharedDataSet(const DataSelectionGridRow& grid,
+std::int32_t DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow& grid,
                                                      const std::string& sharedFolder,
                                                      const std::string& serverFolder,
                                                      const std::string& name) {
@@ -829,28 +829,28 @@ std::int32_t DataSelectionModel::AssignSharedDataSet(const DataSelectionGridRow&
     entry.row.PASNAME = WithoutTrailingSeparator(serverFolder);
     entry.row.ENTTEXT = name;
     entry.row.displayName = name;
-    list_.RowPath(entry.row);
+    list_.rowPath(entry.row);
     std::int32_t result = 0;
     try {
         SharedTransfers transfers = this->transfers();
-        if (list_.UpdateDataListRecord(entry.row, false, true) != 1) {
+        if (list_.updateDataListRecord(entry.row, false, true) != 1) {
             return 0;
         }
         const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
-        result = transfers.FetchShared(entry, false);
+        result = transfers.fetchShared(entry, false);
     } catch (const std::exception& e) {
         ui_.warn(e.what());
     }
     // Read back as the list holds it now.
-    list_.GetDataListRecord(DataListLookUp::ByRecord, entry.row, true);
-    list_.GetDataListChildRecord(entry, true);
+    list_.getDataListRecord(DataListLookUp::ByRecord, entry.row, true);
+    list_.getDataListChildRecord(entry, true);
     if (result == 1) {
         refreshEntry(entry);
     }
     return result;
 }
 
-std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid) {
+std::int32_t DataSelectionModel::storeSharedRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     if (entry.row.NETDRIVE != 1 || entry.row.KYOYULOCK == 0) {
         return 0;
@@ -893,7 +893,7 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
     {
         const TransferWindow window(ui_, "共有データ送信中", "共有データへ送信中…");
         try {
-            result = transfers().StoreShared(entry, false);
+            result = transfers().storeShared(entry, false);
         } catch (const std::exception& e) {
             ui_.warn(e.what());
         }
@@ -902,7 +902,7 @@ std::int32_t DataSelectionModel::StoreSharedRow(const DataSelectionGridRow& grid
     return result;
 }
 
-void DataSelectionModel::SetSharedAutoTransfer(bool on) {
+void DataSelectionModel::setSharedAutoTransfer(bool on) {
     services_.context.sharedAutoTransfer = on;
     if (!WriteSharedAutoTransfer(services_.context.appFolders.iniFolder, on)) {
         ui_.warn("共有データの自動化の設定を保存できませんでした。\r" +

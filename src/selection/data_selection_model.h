@@ -94,51 +94,51 @@ public:
 
     /// Reads the parameter lines (processing type, window style, forced
     /// condition). Throws SelectionError for a processing type above 5.
-    void SetParams(const ParameterLines& lines);
+    void setParams(const ParameterLines& lines);
 
     /// Loads the operator's condition, makes the forced one active when the
     /// parameters gave one (keeping the operator's sort), loads and filters
     /// the list and remembers the current data folder as the previous one.
-    void Prepare();
+    void prepare();
 
     /// Client/server kinds: the data places Prepare read (empty in
     /// standalone operation), the index of the shown place in them and its
     /// record number (0, the default place, when none is chosen).
     const DataPlaces& places() const { return places_; }
-    int PlaceIndex() const { return placeIndex_; }
-    std::int32_t PlaceRec() const { return dataPlaceRec_; }
+    int placeIndex() const { return placeIndex_; }
+    std::int32_t placeRec() const { return dataPlaceRec_; }
     /// Shows the list of the place at an index of places(): loaded,
     /// filtered and filled again. False (nothing changes) outside the list.
-    bool ChoosePlace(int index);
+    bool choosePlace(int index);
     /// Loads the list with the current sort and data place and filters it.
-    void LoadAndFilter();
+    void loadAndFilter();
 
     /// A click on a column header: columns 1..6 sort by that column (again:
     /// the other direction), column 0 by REC. False for other columns.
-    bool HeaderClick(int column);
+    bool headerClick(int column);
 
     /// The rows of the grid: the displayed entries of a top kind, each
     /// followed by its children.
-    std::vector<DataSelectionGridRow> GridRows() const;
+    std::vector<DataSelectionGridRow> gridRows() const;
     /// The row record behind a grid row.
-    const DataListRow& RowOf(const DataSelectionGridRow& row) const;
-    DataListRow& RowOf(const DataSelectionGridRow& row);
+    const DataListRow& rowOf(const DataSelectionGridRow& row) const;
+    DataListRow& rowOf(const DataSelectionGridRow& row);
     /// The text of a cell; columns 7 and 8 give "1" where an icon shows.
-    std::string CellText(const DataSelectionGridRow& row, int column) const;
+    std::string cellText(const DataSelectionGridRow& row, int column) const;
     /// Header texts of columns 0..8, the sort mark appended ("▲"/"▼");
     /// column 8 "共有" standalone, 7 "鍵" in the client/server kinds.
-    std::string HeaderText(int column) const;
+    std::string headerText(int column) const;
     /// A row drawn grey: its upgrade is prohibited (UPDATE_LOCK 1) while the
     /// data set needs one, its data version (VER_MAJOR.VER_MINOR1.VER_MINOR2)
     /// being older than the installed accounting system's version ("Version"
     /// of its registry key, read by Prepare). Without an installed version
     /// no row needs an upgrade.
-    bool UpgradeProhibitedAndDue(const DataListRow& row) const;
+    bool upgradeProhibitedAndDue(const DataListRow& row) const;
     /// The grid row the dialog opens on: the row whose working folder
     /// equals the previous folder or, while no data set is current, the
     /// operator's last data folder (SYSDEF.DATADIR), ASCII case ignored; -1
     /// when none.
-    int PreviousFolderRow(const std::vector<DataSelectionGridRow>& rows) const;
+    int previousFolderRow(const std::vector<DataSelectionGridRow>& rows) const;
 
     /// 更新: refreshes every row of the grid from its data set. Refused with
     /// a message while the grid is disabled; asks first. Client/server kinds:
@@ -149,7 +149,7 @@ public:
     /// whose cancel button is tested before each row; rows already refreshed
     /// stay refreshed. Failures are reported ("データリストの更新に失敗しまし
     /// た。", tag "TDataSentakuBox.DataListRefresh").
-    DataListRefreshResult RefreshList(DataGridPlace place, bool gridEnabled);
+    DataListRefreshResult refreshList(DataGridPlace place, bool gridEnabled);
     /// Called by RefreshList after each row it refreshed, with the count of
     /// rows done so far (none by default).
     void setRowRefreshedHook(std::function<void(int rowsDone)> hook) {
@@ -162,71 +162,71 @@ public:
     /// row another operator locked is refused with the box "ロックデータの状
     /// 態"; the row is written to the data list. Any other state shows the
     /// state box. True when the row changed and was written.
-    bool ToggleLock(const DataSelectionGridRow& row);
+    bool toggleLock(const DataSelectionGridRow& row);
 
     /// Selection of a grid row (F12, Enter, double click). Usable when the
     /// row was accepted: the current data folder is set and the dialog closes
     /// with a choice. Otherwise the dialog stays open (a damaged row is
     /// marked in memory); NoDataFile also stands for a new data set that was
     /// not made.
-    FolderCheckResult Select(const DataSelectionGridRow& row);
+    FolderCheckResult select(const DataSelectionGridRow& row);
     /// Whether F12 chooses: not on a damaged row, not while the grid is
     /// disabled, and (standalone) not on a row kept on the shared server
     /// unless shared data are handled automatically.
-    bool CanSelect(const DataSelectionGridRow* focused, bool gridEnabled) const;
+    bool canSelect(const DataSelectionGridRow* focused, bool gridEnabled) const;
     /// Captions of ESC, F1..F8 and F12 in processing type 3.
-    std::vector<std::string> FunctionCaptions(const DataSelectionGridRow* focused,
+    std::vector<std::string> functionCaptions(const DataSelectionGridRow* focused,
                                               bool gridEnabled) const;
 
     /// Checks a folder before it becomes the data set (the shared check of
     /// the start-up). An empty folder in the maintenance types throws
     /// SelectionError.
-    FolderCheckResult CheckDataFolder(const std::string& folder);
+    FolderCheckResult checkDataFolder(const std::string& folder);
     /// The state of a folder's data set (0 when the data file is missing);
     /// with messages, a state that forbids choosing shows the state box.
-    DataStatus CheckDataState(const std::string& folder, bool messages);
+    DataStatus checkDataState(const std::string& folder, bool messages);
 
     // The data details ("情報") for a grid row.
     /// Before the details: a row with a period that is not marked damaged
     /// yet goes through the data check; a zero answer marks it damaged (in
     /// memory, drawn red). True when the row was marked.
-    bool CheckBeforeDetails(const DataSelectionGridRow& row);
+    bool checkBeforeDetails(const DataSelectionGridRow& row);
     /// What the details dialog is given for the row: the row, its working
     /// folder, its name and update lock; read-only for a shared row whose
     /// data lies on the shared server.
-    DataDetailsInput DetailsInput(const DataSelectionGridRow& row);
+    DataDetailsInput detailsInput(const DataSelectionGridRow& row);
     /// After the details closed with OK: the state is cleared when asked
     /// for (STATUS 1 without operator, the row's lock removed); then, when
     /// the state allows a choice (checked with messages), the name and update
     /// lock are written into the data set (UpdateDataInfomation), the row and
     /// its members take the name, and the state file the name and lock.
     /// Finally the row is refreshed from its data set.
-    void ApplyDetails(const DataSelectionGridRow& row, const DataDetailsOutput& out);
+    void applyDetails(const DataSelectionGridRow& row, const DataDetailsOutput& out);
     /// After a rebuild in the details: the row is no longer damaged and is
     /// refreshed.
-    void AfterRebuild(const DataSelectionGridRow& row);
+    void afterRebuild(const DataSelectionGridRow& row);
     /// Refreshes the row's top entry (with its members) from the data set;
     /// a database error is reported with the list refresh's message.
-    void RefreshRow(const DataSelectionGridRow& row);
+    void refreshRow(const DataSelectionGridRow& row);
     /// The enabled states of "共有取得" and "共有保管" for the focused row
     /// (standalone only; both off in the client/server kinds). Without the
     /// automation, "共有取得" is on for an empty row that is not shared and
     /// for a named shared row kept on the server, "共有保管" for a named
     /// shared row fetched to this computer and not damaged. With the
     /// automation on, current is returned unchanged.
-    SharedButtonStates SharedButtons(const DataSelectionGridRow* focused,
+    SharedButtonStates sharedButtons(const DataSelectionGridRow* focused,
                                      SharedButtonStates current) const;
     /// "共有取得" on a grid row (a member stands for its merged row): a row
     /// with data that is not shared is refused with a message; an empty row
     /// asks for the shared data selection; a shared row is fetched after the
     /// question "共有データの取得を行います。よろしいですか？" under the progress
     /// window "共有データ受信中" and refreshed from its working copy.
-    SharedFetchOutcome FetchSharedRow(const DataSelectionGridRow& row);
+    SharedFetchOutcome fetchSharedRow(const DataSelectionGridRow& row);
     /// Assigns the shared data set chosen in the shared data selection to
     /// an empty row: the shared folder is kept in the operator's settings,
     /// the row becomes a shared row of the server folder and name, is
     /// fetched and read back. The fetch's result (1 fetched).
-    std::int32_t AssignSharedDataSet(const DataSelectionGridRow& row,
+    std::int32_t assignSharedDataSet(const DataSelectionGridRow& row,
                                      const std::string& sharedFolder,
                                      const std::string& serverFolder, const std::string& name);
     /// "共有保管" on a grid row: after the question "共有データの保管を行いま
@@ -235,19 +235,19 @@ public:
     /// row also tells so). Otherwise the row is stored under the progress
     /// window "共有データ送信中" and refreshed. The store's result; 0 when
     /// nothing was stored.
-    std::int32_t StoreSharedRow(const DataSelectionGridRow& row);
+    std::int32_t storeSharedRow(const DataSelectionGridRow& row);
     /// The check box "共有データの取得と保管を自動化する": the program's flag and
     /// its stored choice.
-    void SetSharedAutoTransfer(bool on);
+    void setSharedAutoTransfer(bool on);
 
     /// Closing with a result other than 1 falls back to the previous folder
     /// (processing type 3): a usable previous data set becomes current again;
     /// one whose data file has gone is reported ("前回、選択したデータは削除され
     /// ています。"). Returns the close result to use.
-    DataSelectionResult CloseQuery(DataSelectionResult result);
+    DataSelectionResult closeQuery(DataSelectionResult result);
     /// Stores the sort as the operator's sort and writes the operator's
     /// settings (with the current data folder).
-    void Close();
+    void close();
 
     std::uint8_t processingType() const { return processingType_; }
     int formStyle() const { return formStyle_; }

@@ -14,7 +14,7 @@ DataSetOpener::DataSetOpener(const SelectionServices& services, UserInteraction&
     : services_(services), ui_(ui), launcher_(std::move(launcher)), selectionGroup_(selectionGroup),
       minimumVersion_(std::move(minimumVersion)), majorVersion_(std::move(majorVersion)) {}
 
-std::string DataSetOpener::SelectionParameterText(std::int32_t processingType,
+std::string DataSetOpener::selectionParameterText(std::int32_t processingType,
                                                   std::int32_t selectionGroup,
                                                   const std::string& majorVersion) {
     std::string text = "SyoriType=" + std::to_string(processingType) + "\rJyokenSet=1";
@@ -31,7 +31,7 @@ bool DataSetOpener::askAgain(const std::string& question) {
            Answer::Ok;
 }
 
-std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
+std::uint8_t DataSetOpener::openDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
     CurrentDataSet& current = services_.context.currentDataSet;
     if (TrimBlanks(current.dataFolder).empty()) {
         launchFlag = 1;
@@ -44,7 +44,7 @@ std::uint8_t DataSetOpener::OpenDataSet(std::int32_t processingType, std::uint8_
         if (launchFlag == 1) {
             const std::int32_t chosen =
                 launcher_ ? launcher_("QxDataSenkaku", 1,
-                                      SelectionParameterText(processingType, selectionGroup_,
+                                      selectionParameterText(processingType, selectionGroup_,
                                                              majorVersion_))
                           : -1;
             result = chosen == 1 ? 1 : 0;

@@ -25,7 +25,7 @@ public:
     /// The data selection's parameter text, lines joined by CR:
     /// "SyoriType=%d", "JyokenSet=1", for selection group 2 "DataType=2" and
     /// for group 1 "DataType=-13" (each with "CodeType=0"), "DataVerMajor=%s".
-    static std::string SelectionParameterText(std::int32_t processingType,
+    static std::string selectionParameterText(std::int32_t processingType,
                                               std::int32_t selectionGroup,
                                               const std::string& majorVersion);
 
@@ -33,7 +33,7 @@ public:
     /// folder first) and opens the chosen data set. 1 when the data set that
     /// ended up open was chosen in the dialog, 0 otherwise (cancelled, given
     /// up with the data folder cleared, or the previous data set reopened).
-    std::uint8_t OpenDataSet(std::int32_t processingType, std::uint8_t launchFlag);
+    std::uint8_t openDataSet(std::int32_t processingType, std::uint8_t launchFlag);
 
     /// The data folder that was current when OpenDataSet began.
     const std::string& previousFolder() const { return previousFolder_; }

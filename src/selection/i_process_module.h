@@ -15,10 +15,10 @@ public:
     /// Runs the module; modal runs return the module's close result, a
     /// modeless run returns once the module is shown. -1 when the module was
     /// not created completely.
-    virtual std::int32_t Run(bool modal) = 0;
+    virtual std::int32_t run(bool modal) = 0;
     /// Key=value lines; each module reads the keys it knows (the first line
     /// of a key wins).
-    virtual void SetParams(const ParameterLines& lines) = 0;
+    virtual void setParams(const ParameterLines& lines) = 0;
 };
 
 } // namespace verda

@@ -6,7 +6,7 @@
 
 namespace verda {
 
-std::optional<char> IncrementalSearch::CharOfVirtualKey(int key) {
+std::optional<char> IncrementalSearch::charOfVirtualKey(int key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
         return static_cast<char>(key);
     }
@@ -37,7 +37,7 @@ std::optional<char> IncrementalSearch::CharOfVirtualKey(int key) {
     return std::nullopt;
 }
 
-bool IncrementalSearch::Append(char c) {
+bool IncrementalSearch::append(char c) {
     text_ += c;
     if (text_.size() > kMaxShown) {
         return false;
@@ -46,7 +46,7 @@ bool IncrementalSearch::Append(char c) {
     return true;
 }
 
-int IncrementalSearch::Find(const std::vector<std::string>& codes, int focused) const {
+int IncrementalSearch::find(const std::vector<std::string>& codes, int focused) const {
     if (text_.empty()) {
         return -1;
     }
@@ -65,7 +65,7 @@ int IncrementalSearch::Find(const std::vector<std::string>& codes, int focused) 
     return -1;
 }
 
-void IncrementalSearch::Clear() {
+void IncrementalSearch::clear() {
     text_.clear();
     interval_ = 0;
 }

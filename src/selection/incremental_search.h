@@ -18,11 +18,11 @@ public:
     /// case), keypad digits and keypad 106..111 ("*", "+", ",", "-", ".",
     /// "/"), 186 ":", 187 ";", 188..191 ",", "-", ".", "/", 192..224 the code
     /// minus 128, 225 "[", 226 "\". nullopt for any other key.
-    static std::optional<char> CharOfVirtualKey(int virtualKey);
+    static std::optional<char> charOfVirtualKey(int virtualKey);
 
     /// Appends a character. True while the text is short enough to show; the
     /// timer is then restarted with interval().
-    bool Append(char c);
+    bool append(char c);
     /// The timer's interval in ms: 500 more with every key, at most 1000.
     int interval() const { return interval_; }
     const std::string& text() const { return text_; }
@@ -30,10 +30,10 @@ public:
     /// The row to focus: the first row after focused, then from the top up
     /// to focused, whose code begins with the text (compared in lower case);
     /// -1 when none or the text is empty.
-    int Find(const std::vector<std::string>& codes, int focused) const;
+    int find(const std::vector<std::string>& codes, int focused) const;
 
     /// Empties the text (after the search ran).
-    void Clear();
+    void clear();
 
 private:
     std::string text_;

@@ -26,7 +26,7 @@ private:
 
 } // namespace
 
-std::int32_t ProcessModuleLauncher::LaunchProcessModule(const std::string& programId,
+std::int32_t ProcessModuleLauncher::launchProcessModule(const std::string& programId,
                                                         std::int32_t launchKind,
                                                         const std::string& parameterText) {
     if (programId.empty()) {
@@ -39,7 +39,7 @@ std::int32_t ProcessModuleLauncher::LaunchProcessModule(const std::string& progr
     cursor_.setBusy();
     CursorRestore restore(cursor_);
     std::unique_ptr<ProcessModuleObject> instance;
-    if (const ProcessModuleRegistry::Factory* factory = registry_.Find(programId)) {
+    if (const ProcessModuleRegistry::Factory* factory = registry_.find(programId)) {
         instance = (*factory)();
     }
     auto* module = dynamic_cast<IProcessModule*>(instance.get());
@@ -55,16 +55,16 @@ std::int32_t ProcessModuleLauncher::LaunchProcessModule(const std::string& progr
     const bool modal = launchKind == 1;
     ParameterLines lines = SplitParameterText(parameterText);
     lines.push_back("FormStyle=" + std::to_string(modal ? 2 : 0));
-    module->SetParams(lines);
-    const std::int32_t result = module->Run(modal);
+    module->setParams(lines);
+    const std::int32_t result = module->run(modal);
     ProcessModuleObject* raw = instance.get();
-    raw->AdoptSelf(std::move(instance));
+    raw->adoptSelf(std::move(instance));
     return result;
 }
 
 ModuleLauncher ProcessModuleLauncher::slot() {
     return [this](const std::string& id, std::int32_t kind, const std::string& text) {
-        return LaunchProcessModule(id, kind, text);
+        return launchProcessModule(id, kind, text);
     };
 }
 

@@ -27,7 +27,7 @@ public:
     /// after the error box). The hourglass shows during the launch and the
     /// normal cursor is restored also when the module throws (the exception
     /// passes on).
-    std::int32_t LaunchProcessModule(const std::string& programId, std::int32_t launchKind,
+    std::int32_t launchProcessModule(const std::string& programId, std::int32_t launchKind,
                                      const std::string& parameterText);
 
     /// A slot function calling LaunchProcessModule on this launcher.

@@ -14,7 +14,7 @@ public:
     virtual ~ProcessModuleObject() = default;
 
     /// Takes over the object after Run returned. The default lets it go.
-    virtual void AdoptSelf(std::unique_ptr<ProcessModuleObject> self) { self.reset(); }
+    virtual void adoptSelf(std::unique_ptr<ProcessModuleObject> self) { self.reset(); }
 };
 
 } // namespace verda

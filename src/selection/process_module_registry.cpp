@@ -4,7 +4,7 @@
 
 namespace verda {
 
-void ProcessModuleRegistry::RegisterProcessModule(std::type_index moduleClass,
+void ProcessModuleRegistry::registerProcessModule(std::type_index moduleClass,
                                                   std::string programId, Factory factory) {
     for (const Entry& e : entries_) {
         if (e.moduleClass == moduleClass) {
@@ -15,7 +15,7 @@ void ProcessModuleRegistry::RegisterProcessModule(std::type_index moduleClass,
 }
 
 const ProcessModuleRegistry::Factory*
-ProcessModuleRegistry::Find(std::string_view programId) const {
+ProcessModuleRegistry::find(std::string_view programId) const {
     for (const Entry& e : entries_) {
         if (AsciiLower(e.programId) == AsciiLower(programId)) {
             return &e.factory;
@@ -24,7 +24,7 @@ ProcessModuleRegistry::Find(std::string_view programId) const {
     return nullptr;
 }
 
-std::string ProcessModuleRegistry::ProgramIdOf(std::type_index moduleClass) const {
+std::string ProcessModuleRegistry::programIdOf(std::type_index moduleClass) const {
     for (const Entry& e : entries_) {
         if (e.moduleClass == moduleClass) {
             return e.programId;

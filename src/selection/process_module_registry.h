@@ -18,19 +18,19 @@ public:
     using Factory = std::function<std::unique_ptr<ProcessModuleObject>()>;
 
     /// Adds the pair unless the class is registered already (under any id).
-    void RegisterProcessModule(std::type_index moduleClass, std::string programId, Factory factory);
+    void registerProcessModule(std::type_index moduleClass, std::string programId, Factory factory);
     template <typename T>
-    void RegisterProcessModule(std::string programId, Factory factory) {
-        RegisterProcessModule(std::type_index(typeid(T)), std::move(programId), std::move(factory));
+    void registerProcessModule(std::string programId, Factory factory) {
+        registerProcessModule(std::type_index(typeid(T)), std::move(programId), std::move(factory));
     }
 
     /// The factory of the first entry whose id equals programId ignoring
     /// ASCII case; null when none.
-    const Factory* Find(std::string_view programId) const;
+    const Factory* find(std::string_view programId) const;
     /// The id registered for a class; empty when none.
-    std::string ProgramIdOf(std::type_index moduleClass) const;
+    std::string programIdOf(std::type_index moduleClass) const;
 
-    void Clear() { entries_.clear(); }
+    void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
 private:

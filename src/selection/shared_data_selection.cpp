@@ -104,13 +104,13 @@ SharedDataSelection::SharedDataSelection(const SelectionServices& services, User
             services.reporter, services.operatorSession),
       conditions_(services.context, services.connections, services.reporter, kListType) {}
 
-void SharedDataSelection::Prepare() {
-    PrepareWithMounts(ReadMountTable());
+void SharedDataSelection::prepare() {
+    prepareWithMounts(ReadMountTable());
 }
 
-void SharedDataSelection::PrepareWithMounts(const std::string& mountInfo) {
-    if (!conditions_.SelectRecord(saved_)) {
-        saved_ = conditions_.ClearRecord();
+void SharedDataSelection::prepareWithMounts(const std::string& mountInfo) {
+    if (!conditions_.selectRecord(saved_)) {
+        saved_ = conditions_.clearRecord();
     }
     active_ = ConditionOnOpening(saved_);
     sortColumn_ = active_.SORTCOL;
@@ -129,22 +129,22 @@ void SharedDataSelection::PrepareWithMounts(const std::string& mountInfo) {
             folderIndex_ = static_cast<int>(it - folders_.begin());
         }
     }
-    Load(true);
+    load(true);
 }
 
 std::string SharedDataSelection::sharedFolder() const {
     return folderIndex_ < 0 ? std::string() : folders_[static_cast<std::size_t>(folderIndex_)];
 }
 
-bool SharedDataSelection::ChooseFolder(int index) {
+bool SharedDataSelection::chooseFolder(int index) {
     if (index < 0 || index >= static_cast<int>(folders_.size())) {
         return false;
     }
     folderIndex_ = index;
-    return Load(true);
+    return load(true);
 }
 
-bool SharedDataSelection::Load(bool rescan) {
+bool SharedDataSelection::load(bool rescan) {
     // The shared server list keeps the paths below the shared folder in the
     // databases, and a chosen data set's path goes into the data list.
     if (const std::string problem = DatabaseFolderProblem("共有フォルダ", sharedFolder());
@@ -154,33 +154,33 @@ bool SharedDataSelection::Load(bool rescan) {
         return false;
     }
     const bool read =
-        list_.ServerExecute(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
+        list_.serverExecute(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
     display_ = FilterRows(list_.rows(), active_);
     return read;
 }
 
-bool SharedDataSelection::HeaderClick(int column) {
+bool SharedDataSelection::headerClick(int column) {
     if (column < 0 || column >= kColumnCount || kSortColumnOf[column] < 0) {
         return false;
     }
     const std::int32_t sort = kSortColumnOf[column];
     descending_ = sort == sortColumn_ ? !descending_ : false;
     sortColumn_ = sort;
-    Load(false);
+    load(false);
     return true;
 }
 
-void SharedDataSelection::Close() {
+void SharedDataSelection::close() {
     if (!conditionLoaded_) {
         return;
     }
-    SearchCondition sort = conditions_.ClearRecord();
+    SearchCondition sort = conditions_.clearRecord();
     sort.SORTCOL = std::max(sortColumn_, 0);
     sort.SORTTYPE = descending_ ? 1 : 0;
-    conditions_.UpdateRecordSortField(sort);
+    conditions_.updateRecordSortField(sort);
 }
 
-std::vector<SharedGridRow> SharedDataSelection::GridRows() const {
+std::vector<SharedGridRow> SharedDataSelection::gridRows() const {
     std::vector<SharedGridRow> rows;
     for (const std::int32_t shown : display_) {
         const auto e = static_cast<std::size_t>(shown);
@@ -192,17 +192,17 @@ std::vector<SharedGridRow> SharedDataSelection::GridRows() const {
     return rows;
 }
 
-const DataListRow& SharedDataSelection::RowOf(const SharedGridRow& row) const {
+const DataListRow& SharedDataSelection::rowOf(const SharedGridRow& row) const {
     const DataListEntry& entry = list_.rows().at(static_cast<std::size_t>(row.entry));
     return row.child < 0 ? entry.row : entry.children.at(static_cast<std::size_t>(row.child));
 }
 
-DataListRow& SharedDataSelection::RowOf(const SharedGridRow& row) {
+DataListRow& SharedDataSelection::rowOf(const SharedGridRow& row) {
     DataListEntry& entry = list_.rows().at(static_cast<std::size_t>(row.entry));
     return row.child < 0 ? entry.row : entry.children.at(static_cast<std::size_t>(row.child));
 }
 
-std::string SharedDataSelection::HeaderText(int column) const {
+std::string SharedDataSelection::headerText(int column) const {
     static const char* const headers[kColumnCount] = {"データ名称", "コード",   "年度",
                                                       "会計期間",   "フォルダ", "状態"};
     if (column < 0 || column >= kColumnCount) {
@@ -215,8 +215,8 @@ std::string SharedDataSelection::HeaderText(int column) const {
     return text;
 }
 
-std::string SharedDataSelection::CellText(const SharedGridRow& grid, int column) const {
-    const DataListRow& row = RowOf(grid);
+std::string SharedDataSelection::cellText(const SharedGridRow& grid, int column) const {
+    const DataListRow& row = rowOf(grid);
     switch (column) {
     case 0:
         if (grid.child >= 0) {
@@ -243,15 +243,15 @@ std::string SharedDataSelection::CellText(const SharedGridRow& grid, int column)
     }
 }
 
-bool SharedDataSelection::CanChoose(const SharedGridRow* row, const DataListRow* record) {
+bool SharedDataSelection::canChoose(const SharedGridRow* row, const DataListRow* record) {
     return row != nullptr && record != nullptr && row->child < 0 && record->DATA_STATUS != 1;
 }
 
-std::string SharedDataSelection::ChooseCaption(const SharedGridRow* focused) const {
-    return CanChoose(focused, focused ? &RowOf(*focused) : nullptr) ? "F12:選択" : "F12:";
+std::string SharedDataSelection::chooseCaption(const SharedGridRow* focused) const {
+    return canChoose(focused, focused ? &rowOf(*focused) : nullptr) ? "F12:選択" : "F12:";
 }
 
-std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow& grid) {
+std::optional<SharedDataChoice> SharedDataSelection::choose(const SharedGridRow& grid) {
     if (grid.child >= 0) {
         return std::nullopt;
     }
@@ -315,10 +315,10 @@ std::optional<SharedDataChoice> SharedDataSelection::Choose(const SharedGridRow&
     return SharedDataChoice{sharedFolder(), row.PASNAME, row.ENTTEXT};
 }
 
-DataDetailsInput SharedDataSelection::DetailsInput(const SharedGridRow& grid) const {
+DataDetailsInput SharedDataSelection::detailsInput(const SharedGridRow& grid) const {
     DataDetailsInput input;
     input.mode = 1;
-    input.row = RowOf(grid);
+    input.row = rowOf(grid);
     input.folder = input.row.PASNAME;
     input.dataListName = input.row.ENTTEXT;
     input.updateLock = input.row.UPDATE_LOCK;
@@ -326,24 +326,24 @@ DataDetailsInput SharedDataSelection::DetailsInput(const SharedGridRow& grid) co
     return input;
 }
 
-void SharedDataSelection::ApplyDetails(const SharedGridRow& grid, const DataDetailsOutput& out) {
-    DataListRow& row = RowOf(grid);
+void SharedDataSelection::applyDetails(const SharedGridRow& grid, const DataDetailsOutput& out) {
+    DataListRow& row = rowOf(grid);
     if (out.clearState &&
         ClearDataState(services_.context, services_.connections, services_.dataSets.stateFile(),
                        services_.reporter, row.PASNAME)) {
         row.DATALOCK = 0;
-        list_.UpdateEntry(row, true);
+        list_.updateEntry(row, true);
     }
 }
 
-void SharedDataSelection::AfterRebuild(const SharedGridRow& grid) {
-    DataListRow& row = RowOf(grid);
+void SharedDataSelection::afterRebuild(const SharedGridRow& grid) {
+    DataListRow& row = rowOf(grid);
     row.DATA_STATUS = 0;
-    list_.UpdateEntry(row, true);
-    Load(false);
+    list_.updateEntry(row, true);
+    load(false);
 }
 
-std::string SharedDataSelection::MountMessage() const {
+std::string SharedDataSelection::mountMessage() const {
     std::string text = "共有サーバーの共有フォルダは、このコンピュータにマウントして使います。\r";
     const std::string last = services_.operatorSession.sysDef().shareDrive;
     if (!TrimBlanks(last).empty()) {

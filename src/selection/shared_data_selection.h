@@ -51,30 +51,30 @@ public:
     /// is created), applied when the operator made it permanent, with its
     /// sort; finds the shared folders, selects the one chosen last (else the
     /// first) and reads its list from the folders on the share.
-    void Prepare();
+    void prepare();
     /// Prepare against the given mount table text (/proc/self/mountinfo).
-    void PrepareWithMounts(const std::string& mountInfo);
+    void prepareWithMounts(const std::string& mountInfo);
 
     const std::vector<std::string>& sharedFolders() const { return folders_; }
     int folderIndex() const { return folderIndex_; }
     /// The shown shared folder; empty when there is none.
     std::string sharedFolder() const;
     /// Shows the list of another shared folder (read from its folders).
-    bool ChooseFolder(int index);
+    bool chooseFolder(int index);
     /// Reads the list again in the current sort and filters it by the
     /// active condition; with rescan it is rebuilt from the folders first
     /// ("更新"). False after a reported failure; a shared folder whose path
     /// holds a character the databases cannot hold is refused with the error
     /// naming it (DatabaseFolderProblem, "共有フォルダ") and shows no rows.
-    bool Load(bool rescan);
+    bool load(bool rescan);
 
     /// A click on a column header: the name, code, fiscal year, period and
     /// folder columns sort by that column (again: the other direction) and
     /// the list is read again. False for the state column.
-    bool HeaderClick(int column);
+    bool headerClick(int column);
     /// Stores the sort as the operator's sort of this list (when the dialog
     /// closes).
-    void Close();
+    void close();
 
     const SearchCondition& savedCondition() const { return saved_; }
     const SearchCondition& activeCondition() const { return active_; }
@@ -84,41 +84,41 @@ public:
 
     /// The rows of the grid: the entries that pass the active condition,
     /// each followed by its members.
-    std::vector<SharedGridRow> GridRows() const;
-    const DataListRow& RowOf(const SharedGridRow& row) const;
-    DataListRow& RowOf(const SharedGridRow& row);
+    std::vector<SharedGridRow> gridRows() const;
+    const DataListRow& rowOf(const SharedGridRow& row) const;
+    DataListRow& rowOf(const SharedGridRow& row);
     /// Cells: 0 name (a member "%.2d name"), 1 code, 2 fiscal year, 3
     /// period, 4 folder, 5 state ("使用中", "破損", empty).
-    std::string CellText(const SharedGridRow& row, int column) const;
+    std::string cellText(const SharedGridRow& row, int column) const;
     /// The header of a column, the sort mark ("▲"/"▼") appended to the
     /// sorted one.
-    std::string HeaderText(int column) const;
+    std::string headerText(int column) const;
 
     /// Whether F12 chooses the row: not a member, not a damaged row.
-    static bool CanChoose(const SharedGridRow* row, const DataListRow* record);
+    static bool canChoose(const SharedGridRow* row, const DataListRow* record);
     /// Captions of ESC and F12 ("F12:選択", or "F12:" where it cannot).
-    std::string ChooseCaption(const SharedGridRow* focused) const;
+    std::string chooseCaption(const SharedGridRow* focused) const;
 
     /// Choosing a row (F12, Enter, double click). Members are ignored; a
     /// refused row shows why (also a folder of the data set or of a member
     /// whose name the databases cannot hold). The choice when the dialog
     /// closes with OK.
-    std::optional<SharedDataChoice> Choose(const SharedGridRow& row);
+    std::optional<SharedDataChoice> choose(const SharedGridRow& row);
 
     /// What the data details are given for a row (mode 1, read-only, the
     /// row's folder on the share).
-    DataDetailsInput DetailsInput(const SharedGridRow& row) const;
+    DataDetailsInput detailsInput(const SharedGridRow& row) const;
     /// After the details closed with OK: a state the user asked to clear is
     /// set back to 1 without operator in the server copy, the row's lock
     /// removed and the row written to the shared server list.
-    void ApplyDetails(const SharedGridRow& row, const DataDetailsOutput& out);
+    void applyDetails(const SharedGridRow& row, const DataDetailsOutput& out);
     /// After a rebuild: the row is no longer damaged, is written to the
     /// shared server list and the list is read again.
-    void AfterRebuild(const SharedGridRow& row);
+    void afterRebuild(const SharedGridRow& row);
 
     /// "共有割当": the mounting of a share is the system's own work. The
     /// text that says which share to mount and where.
-    std::string MountMessage() const;
+    std::string mountMessage() const;
 
 private:
     const SelectionServices& services_;

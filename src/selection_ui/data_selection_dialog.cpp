@@ -236,7 +236,7 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
                            "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
     sharedAutoTransfer_->setVisible(model_.standalone());
     connect(sharedAutoTransfer_, &QCheckBox::toggled, this, [this](bool on) {
-        model_.SetSharedAutoTransfer(on);
+        model_.setSharedAutoTransfer(on);
         updateKeys();
     });
     SetHint(sharedAutoTransfer_,
@@ -348,19 +348,19 @@ QTimer* DataSelectionDialog::searchTimer() const {
     return search_->timer();
 }
 
-void DataSelectionDialog::SetParams(const ParameterLines& lines) {
-    model_.SetParams(lines);
+void DataSelectionDialog::setParams(const ParameterLines& lines) {
+    model_.setParams(lines);
     if (model_.formStyle() != 0 && model_.formStyle() != 1 && model_.formStyle() != 2) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
 }
 
-std::int32_t DataSelectionDialog::Run(bool modal) {
+std::int32_t DataSelectionDialog::run(bool modal) {
     while (QApplication::overrideCursor() != nullptr) {
         QApplication::restoreOverrideCursor();
     }
     if (!modal) {
-        Prepare();
+        prepare();
         show();
         return 1;
     }
@@ -372,11 +372,11 @@ std::int32_t DataSelectionDialog::Run(bool modal) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    Prepare();
+    prepare();
     return exec();
 }
 
-void DataSelectionDialog::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
+void DataSelectionDialog::adoptSelf(std::unique_ptr<ProcessModuleObject> self) {
     if (isVisible() || model_.manualFree()) {
         // Still shown (modeless) or kept by request: freed when closed, or
         // with the application.
@@ -387,23 +387,23 @@ void DataSelectionDialog::AdoptSelf(std::unique_ptr<ProcessModuleObject> self) {
     self.reset();
 }
 
-void DataSelectionDialog::Prepare() {
-    model_.Prepare();
+void DataSelectionDialog::prepare() {
+    model_.prepare();
     sharedAutoTransfer_->blockSignals(true);
     sharedAutoTransfer_->setChecked(services_.context.sharedAutoTransfer);
     sharedAutoTransfer_->blockSignals(false);
     placeBox_->clear();
-    for (const std::string& name : model_.places().Names()) {
+    for (const std::string& name : model_.places().names()) {
         placeBox_->addItem(Q(name));
     }
-    placeBox_->setCurrentIndex(model_.PlaceIndex());
+    placeBox_->setCurrentIndex(model_.placeIndex());
     placeChanging_ = false;
     fillGrid();
     focusedOnShow_ = false;
 }
 
 void DataSelectionDialog::placeChanged() {
-    if (placeBox_->currentIndex() == model_.PlaceIndex() && !placeChanging_) {
+    if (placeBox_->currentIndex() == model_.placeIndex() && !placeChanging_) {
         return;
     }
     // The grid waits until the choice is taken, when the box is left.
@@ -422,8 +422,8 @@ void DataSelectionDialog::takePlace() {
         return;
     }
     placeChanging_ = false;
-    if (placeBox_->currentIndex() != model_.PlaceIndex()) {
-        model_.ChoosePlace(placeBox_->currentIndex());
+    if (placeBox_->currentIndex() != model_.placeIndex()) {
+        model_.choosePlace(placeBox_->currentIndex());
     }
     grid_->setEnabled(true);
     tools_[2]->setEnabled(searchButtonsEnabled_[0]);
@@ -436,17 +436,17 @@ void DataSelectionDialog::cellClicked(int gridRow, int column) {
         gridRow >= static_cast<int>(rows_.size())) {
         return;
     }
-    model_.ToggleLock(rows_[static_cast<std::size_t>(gridRow)]);
+    model_.toggleLock(rows_[static_cast<std::size_t>(gridRow)]);
     fillRow(gridRow);
     updateKeys();
 }
 
 void DataSelectionDialog::fillGrid() {
-    rows_ = model_.GridRows();
+    rows_ = model_.gridRows();
     grid_->clearContents();
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int column = 0; column < 9; ++column) {
-        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.HeaderText(column))));
+        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.headerText(column))));
     }
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         fillRow(row);
@@ -459,15 +459,15 @@ void DataSelectionDialog::fillGrid() {
 
 void DataSelectionDialog::fillRow(int gridRow) {
     const DataSelectionGridRow& row = rows_[static_cast<std::size_t>(gridRow)];
-    const DataListRow& rec = model_.RowOf(row);
+    const DataListRow& rec = model_.rowOf(row);
     QColor text;
     if (rec.DATA_STATUS == 1) {
         text = damagedColor();
-    } else if (model_.UpgradeProhibitedAndDue(rec)) {
+    } else if (model_.upgradeProhibitedAndDue(rec)) {
         text = upgradeLockedColor();
     }
     for (int column = 0; column < kColumns; ++column) {
-        QString value = Q(model_.CellText(row, column));
+        QString value = Q(model_.cellText(row, column));
         auto* item = new QTableWidgetItem;
         if (column == 7 || column == 8) {
             // The lock and shared icons.
@@ -496,11 +496,11 @@ const DataSelectionGridRow* DataSelectionDialog::focusedRow() const {
 
 void DataSelectionDialog::updateKeys() {
     const SharedButtonStates shared =
-        model_.SharedButtons(focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
+        model_.sharedButtons(focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
     tools_[0]->setEnabled(shared.store);
     tools_[1]->setEnabled(shared.fetch);
     const std::vector<std::string> captions =
-        model_.FunctionCaptions(focusedRow(), grid_->isEnabled());
+        model_.functionCaptions(focusedRow(), grid_->isEnabled());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         keys_[i]->setText(Q(captions[i]));
         // A key whose caption is only its own name does nothing.
@@ -510,14 +510,14 @@ void DataSelectionDialog::updateKeys() {
 
 void DataSelectionDialog::headerClicked(int column) {
     const DataSelectionGridRow* focused = focusedRow();
-    const std::string folder = focused != nullptr ? model_.RowOf(*focused).workFolder : "";
-    if (!model_.HeaderClick(column)) {
+    const std::string folder = focused != nullptr ? model_.rowOf(*focused).workFolder : "";
+    if (!model_.headerClick(column)) {
         return;
     }
     fillGrid();
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         if (!folder.empty() &&
-            model_.RowOf(rows_[static_cast<std::size_t>(row)]).workFolder == folder) {
+            model_.rowOf(rows_[static_cast<std::size_t>(row)]).workFolder == folder) {
             grid_->setCurrentCell(row, 1);
             break;
         }
@@ -527,7 +527,7 @@ void DataSelectionDialog::headerClicked(int column) {
 void DataSelectionDialog::refreshList() {
     const int top = grid_->rowAt(0);
     const DataListRefreshResult result =
-        model_.RefreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
+        model_.refreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
     if (!result.ran) {
         return;
     }
@@ -542,7 +542,7 @@ void DataSelectionDialog::refreshList() {
 
 void DataSelectionDialog::selectFocused() {
     const DataSelectionGridRow* focused = focusedRow();
-    if (focused != nullptr && grid_->isEnabled() && IsDamagedRow(model_.RowOf(*focused))) {
+    if (focused != nullptr && grid_->isEnabled() && IsDamagedRow(model_.rowOf(*focused))) {
         // A damaged row cannot be chosen; the person is told why.
         ui_.error(DamagedRowMessage());
         return;
@@ -551,7 +551,7 @@ void DataSelectionDialog::selectFocused() {
         return;
     }
     const int gridRow = grid_->currentRow();
-    const FolderCheckResult result = model_.Select(*focused);
+    const FolderCheckResult result = model_.select(*focused);
     if (result == FolderCheckResult::Usable) {
         done(static_cast<int>(DataSelectionResult::Chosen));
         return;
@@ -592,17 +592,17 @@ void DataSelectionDialog::showDetails() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    if (model_.CheckBeforeDetails(row)) {
+    if (model_.checkBeforeDetails(row)) {
         fillRow(grid_->currentRow());
         updateKeys();
     }
-    details_->prepare(model_.DetailsInput(row));
+    details_->prepare(model_.detailsInput(row));
     const bool accepted = details_->exec() == QDialog::Accepted;
     if (details_->output().rebuilt) {
-        model_.AfterRebuild(row);
+        model_.afterRebuild(row);
     }
     if (accepted) {
-        model_.ApplyDetails(row, details_->output());
+        model_.applyDetails(row, details_->output());
     }
     refillKeepingFocus(row.entry, row.child);
 }
@@ -617,7 +617,7 @@ void DataSelectionDialog::fetchShared() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    switch (model_.FetchSharedRow(row)) {
+    switch (model_.fetchSharedRow(row)) {
     case SharedFetchOutcome::NotDone:
         updateKeys();
         return;
@@ -626,7 +626,7 @@ void DataSelectionDialog::fetchShared() {
         if (!chooseSharedDataSet(choice)) {
             return;
         }
-        model_.AssignSharedDataSet(row, choice.sharedFolder, choice.serverFolder, choice.name);
+        model_.assignSharedDataSet(row, choice.sharedFolder, choice.serverFolder, choice.name);
         break;
     }
     case SharedFetchOutcome::Transferred:
@@ -641,7 +641,7 @@ void DataSelectionDialog::storeShared() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    model_.StoreSharedRow(row);
+    model_.storeSharedRow(row);
     refillKeepingFocus(row.entry, -1);
 }
 
@@ -651,11 +651,11 @@ void DataSelectionDialog::reject() {
 
 void DataSelectionDialog::done(int result) {
     const DataSelectionResult closeResult =
-        model_.CloseQuery(static_cast<DataSelectionResult>(result));
+        model_.closeQuery(static_cast<DataSelectionResult>(result));
     if (closeResult == DataSelectionResult::None) {
         return;
     }
-    model_.Close();
+    model_.close();
     QDialog::done(static_cast<int>(closeResult));
 }
 
@@ -712,7 +712,7 @@ void DataSelectionDialog::showEvent(QShowEvent* event) {
         return;
     }
     focusedOnShow_ = true;
-    const int row = model_.PreviousFolderRow(rows_);
+    const int row = model_.previousFolderRow(rows_);
     if (row >= 0) {
         grid_->setCurrentCell(row, 1);
         // Up to six rows above the focused one stay in view.

@@ -42,13 +42,13 @@ public:
     ~DataSelectionDialog() override;
 
     // IProcessModule
-    void SetParams(const ParameterLines& lines) override;
-    std::int32_t Run(bool modal) override;
+    void setParams(const ParameterLines& lines) override;
+    std::int32_t run(bool modal) override;
     // ProcessModuleObject: a modeless or kept window frees itself later.
-    void AdoptSelf(std::unique_ptr<ProcessModuleObject> self) override;
+    void adoptSelf(std::unique_ptr<ProcessModuleObject> self) override;
 
     /// Loads the list and fills the grid (done by a modal Run).
-    void Prepare();
+    void prepare();
 
     /// The shared data set an empty row is given: the shared folder, the
     /// data set's folder on the share and its name.

@@ -134,11 +134,11 @@ bool GridIncrementalSearch::keyPressed(const QKeyEvent* event) {
     if (grid_->rowCount() == 0 || event->modifiers() != (event->modifiers() & characterModifiers)) {
         return false;
     }
-    const std::optional<char> c = IncrementalSearch::CharOfVirtualKey(VirtualKeyOf(event));
+    const std::optional<char> c = IncrementalSearch::charOfVirtualKey(VirtualKeyOf(event));
     if (!c) {
         return false;
     }
-    if (search_.Append(*c)) {
+    if (search_.append(*c)) {
         box_->setText(QString::fromStdString(search_.text()));
         // A tenth of the grid's width right of its left edge, just above it.
         box_->move(grid_->x() + grid_->width() / 10 + 4, grid_->y() - 12);
@@ -156,12 +156,12 @@ void GridIncrementalSearch::run() {
         const QTableWidgetItem* item = grid_->item(row, codeColumn_);
         codes.push_back(item != nullptr ? item->text().toStdString() : std::string());
     }
-    const int row = search_.Find(codes, grid_->currentRow());
+    const int row = search_.find(codes, grid_->currentRow());
     if (row >= 0) {
         grid_->setCurrentCell(row, codeColumn_);
         grid_->scrollToItem(grid_->item(row, codeColumn_));
     }
-    search_.Clear();
+    search_.clear();
     box_->clear();
     box_->hide();
     timer_->stop();

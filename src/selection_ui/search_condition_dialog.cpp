@@ -38,7 +38,7 @@ SearchConditionDialog::SearchConditionDialog(const SelectionServices& services,
                                              std::int32_t listType, std::uint8_t oemFlag,
                                              std::int32_t appMajor, QWidget* owner)
     : QDialog(owner), table_(services.context, services.connections, services.reporter, listType),
-      rec_(table_.ClearRecord()),
+      rec_(table_.clearRecord()),
       operators_(OperatorChoices(services.connections.systemTransaction(),
                                  services.context.connectionSettings.groupNumber)),
       editions_(EditionChoices(oemFlag, appMajor)) {
@@ -170,7 +170,7 @@ SearchCondition SearchConditionDialog::record() const {
     return rec;
 }
 
-bool SearchConditionDialog::Edit(SearchCondition& rec) {
+bool SearchConditionDialog::edit(SearchCondition& rec) {
     setRecord(rec);
     if (exec() != QDialog::Accepted) {
         return false;

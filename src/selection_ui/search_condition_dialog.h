@@ -35,7 +35,7 @@ public:
 
     /// Shows the dialog for the record; on OK the record holds the new
     /// condition and true is returned.
-    bool Edit(SearchCondition& rec);
+    bool edit(SearchCondition& rec);
     /// Fills the boxes from a record (also before showing).
     void setRecord(const SearchCondition& rec);
     /// The record as the boxes say (what OK stores).

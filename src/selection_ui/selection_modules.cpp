@@ -7,7 +7,7 @@ namespace verda {
 
 void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionServices& services,
                               UserInteraction& ui, const ModuleLauncher& launcherSlot) {
-    registry.RegisterProcessModule<DataSelectionDialog>(
+    registry.registerProcessModule<DataSelectionDialog>(
         "QxDataSenkaku", [&services, &ui, &launcherSlot] {
             auto box = std::make_unique<DataSelectionDialog>(services, ui);
             box->model().setModuleLauncher(

@@ -49,12 +49,12 @@ SharedDataSelectionDialog::SharedDataSelectionDialog(const SelectionServices& se
     folders_->setProperty("longHint", QString::fromUtf8(kFolderHint));
     folders_->installEventFilter(this);
     connect(folders_, &QComboBox::activated, this, [this](int index) {
-        model_.ChooseFolder(index);
+        model_.chooseFolder(index);
         fillGrid();
     });
     top->addWidget(folders_);
     mount_ = new QPushButton(QStringLiteral("共有割当"), this);
-    connect(mount_, &QPushButton::clicked, this, [this] { ui_.inform(model_.MountMessage()); });
+    connect(mount_, &QPushButton::clicked, this, [this] { ui_.inform(model_.mountMessage()); });
     top->addWidget(mount_);
     top->addStretch();
     refresh_ = new QPushButton(QStringLiteral("更新"), this);
@@ -132,14 +132,14 @@ QTimer* SharedDataSelectionDialog::searchTimer() const {
 }
 
 void SharedDataSelectionDialog::prepare() {
-    model_.Prepare();
+    model_.prepare();
     prepared_ = true;
     fillFolders();
     fillGrid();
 }
 
 void SharedDataSelectionDialog::prepareWithMounts(const std::string& mountInfo) {
-    model_.PrepareWithMounts(mountInfo);
+    model_.prepareWithMounts(mountInfo);
     prepared_ = true;
     fillFolders();
     fillGrid();
@@ -154,17 +154,17 @@ void SharedDataSelectionDialog::fillFolders() {
 }
 
 void SharedDataSelectionDialog::fillGrid() {
-    rows_ = model_.GridRows();
+    rows_ = model_.gridRows();
     grid_->clearContents();
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
-        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.HeaderText(column))));
+        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.headerText(column))));
     }
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         const SharedGridRow& r = rows_[static_cast<std::size_t>(row)];
-        const bool damaged = model_.RowOf(r).DATA_STATUS == 1;
+        const bool damaged = model_.rowOf(r).DATA_STATUS == 1;
         for (int column = 0; column < SharedDataSelection::kColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(Q(model_.CellText(r, column)));
+            auto* item = new QTableWidgetItem(Q(model_.cellText(r, column)));
             if (damaged) {
                 item->setForeground(Qt::red);
             }
@@ -187,7 +187,7 @@ const SharedGridRow* SharedDataSelectionDialog::focusedRow() const {
 
 void SharedDataSelectionDialog::updateKeys() {
     const SharedGridRow* focused = focusedRow();
-    const std::string caption = model_.ChooseCaption(focused);
+    const std::string caption = model_.chooseCaption(focused);
     keys_[9]->setText(Q(caption));
     keys_[9]->setEnabled(caption != "F12:");
     details_->setEnabled(focused != nullptr);
@@ -198,7 +198,7 @@ void SharedDataSelectionDialog::chooseFocused() {
     if (focused == nullptr || !keys_[9]->isEnabled()) {
         return;
     }
-    std::optional<SharedDataChoice> chosen = model_.Choose(*focused);
+    std::optional<SharedDataChoice> chosen = model_.choose(*focused);
     if (chosen) {
         choice_ = std::move(chosen);
         accept();
@@ -212,13 +212,13 @@ void SharedDataSelectionDialog::showDetails() {
     }
     const SharedGridRow row = *focused;
     const int gridRow = grid_->currentRow();
-    detailsDialog_->prepare(model_.DetailsInput(row));
+    detailsDialog_->prepare(model_.detailsInput(row));
     const bool accepted = detailsDialog_->exec() == QDialog::Accepted;
     if (accepted) {
-        model_.ApplyDetails(row, detailsDialog_->output());
+        model_.applyDetails(row, detailsDialog_->output());
     }
     if (detailsDialog_->output().rebuilt) {
-        model_.AfterRebuild(row);
+        model_.afterRebuild(row);
     }
     fillGrid();
     if (gridRow < grid_->rowCount()) {
@@ -229,14 +229,14 @@ void SharedDataSelectionDialog::showDetails() {
 
 void SharedDataSelectionDialog::headerClicked(int column) {
     const SharedGridRow* focused = focusedRow();
-    const std::string folder = focused != nullptr ? model_.RowOf(*focused).PASNAME : "";
-    if (!model_.HeaderClick(column)) {
+    const std::string folder = focused != nullptr ? model_.rowOf(*focused).PASNAME : "";
+    if (!model_.headerClick(column)) {
         return;
     }
     fillGrid();
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         if (!folder.empty() &&
-            model_.RowOf(rows_[static_cast<std::size_t>(row)]).PASNAME == folder) {
+            model_.rowOf(rows_[static_cast<std::size_t>(row)]).PASNAME == folder) {
             grid_->setCurrentCell(row, 0);
             break;
         }
@@ -244,12 +244,12 @@ void SharedDataSelectionDialog::headerClicked(int column) {
 }
 
 void SharedDataSelectionDialog::done(int result) {
-    model_.Close();
+    model_.close();
     QDialog::done(result);
 }
 
 void SharedDataSelectionDialog::refresh() {
-    model_.Load(true);
+    model_.load(true);
     fillGrid();
 }
 

@@ -2,23 +2,23 @@
 
 namespace verda {
 
-void SmallAssetSums::Add(const ScheduleRow& smallAssetRow) {
+void SmallAssetSums::add(const ScheduleRow& smallAssetRow) {
     if (count++ == 0) {
-        firstName = smallAssetRow.AssetName;
+        firstName = smallAssetRow.assetName;
     }
-    acquisitionCost += smallAssetRow.AcquisitionCost;
-    expenseAmount += smallAssetRow.ExpenseAmount;
+    acquisitionCost += smallAssetRow.acquisitionCost;
+    expenseAmount += smallAssetRow.expenseAmount;
 }
 
 ScheduleRow MakeSmallAssetSummaryRowFromSums(const SmallAssetSums& sums, Date periodEnd) {
     ScheduleRow row;
-    row.AssetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
-    row.AcquisitionDate = periodEnd;
-    row.AcquisitionCost = sums.acquisitionCost;
-    row.ExpenseAmount = sums.expenseAmount;
-    row.Method = DepreciationMethod::SmallAmount;
-    row.Remarks = kSmallAssetRemarks;
-    row.IsSummaryRow = 1;
+    row.assetName = sums.count == 0 ? "(明細は別途保管)" : sums.firstName;
+    row.acquisitionDate = periodEnd;
+    row.acquisitionCost = sums.acquisitionCost;
+    row.expenseAmount = sums.expenseAmount;
+    row.method = DepreciationMethod::SmallAmount;
+    row.remarks = kSmallAssetRemarks;
+    row.isSummaryRow = 1;
     return row;
 }
 
@@ -27,7 +27,7 @@ namespace {
 SmallAssetSums SumsOf(const ScheduleRows& smallAssetRows) {
     SmallAssetSums sums;
     for (const ScheduleRow& small : smallAssetRows) {
-        sums.Add(small);
+        sums.add(small);
     }
     return sums;
 }
@@ -40,12 +40,12 @@ ScheduleRow MakeSmallAssetSummaryRow(const ScheduleRows& smallAssetRows, Date pe
 
 void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
                                        const SmallAssetSums& smallAssets, Date periodEnd) {
-    const std::size_t detailRows = area.DetailRowCount();
-    if (area.ScheduleOverflow == 1) {
+    const std::size_t detailRows = area.detailRowCount();
+    if (area.scheduleOverflow == 1) {
         if (detailRows > 0) {
-            area.Rows.front().AssetName = kSeeSeparateSheet;
+            area.rows.front().assetName = kSeeSeparateSheet;
         }
-        if (area.HasSmallAssets == 1) {
+        if (area.hasSmallAssets == 1) {
             mainRows.push_back(MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd));
         }
         return;
@@ -55,10 +55,10 @@ void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& main
         if (next >= detailRows) {
             break;
         }
-        area.Rows[next++] = row;
+        area.rows[next++] = row;
     }
-    if (area.HasSmallAssets == 1 && next < detailRows) {
-        area.Rows[next] = MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd);
+    if (area.hasSmallAssets == 1 && next < detailRows) {
+        area.rows[next] = MakeSmallAssetSummaryRowFromSums(smallAssets, periodEnd);
     }
 }
 
@@ -69,29 +69,29 @@ void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
 
 void AddToScheduleTotals(ScheduleRow& totals, const ScheduleRow& row, bool smallAsset) {
     if (smallAsset) {
-        totals.ExpenseAmount += row.ExpenseAmount;
+        totals.expenseAmount += row.expenseAmount;
         return;
     }
-    if (row.Method == DepreciationMethod::SmallAmount) {
+    if (row.method == DepreciationMethod::SmallAmount) {
         return;
     }
-    totals.OrdinaryDepreciation += row.OrdinaryDepreciation;
-    totals.ExtraDepreciation += row.ExtraDepreciation;
-    totals.TotalDepreciation += row.TotalDepreciation;
-    totals.ClosingBookValue += row.ClosingBookValue;
-    totals.ExpenseAmount += row.ExpenseAmount;
+    totals.ordinaryDepreciation += row.ordinaryDepreciation;
+    totals.extraDepreciation += row.extraDepreciation;
+    totals.totalDepreciation += row.totalDepreciation;
+    totals.closingBookValue += row.closingBookValue;
+    totals.expenseAmount += row.expenseAmount;
 }
 
 void SetScheduleTotals(PrintedSchedule& area, const ScheduleRow& totals) {
-    if (area.Rows.empty()) {
+    if (area.rows.empty()) {
         return;
     }
-    ScheduleRow& row = area.Totals();
-    row.OrdinaryDepreciation = totals.OrdinaryDepreciation;
-    row.ExtraDepreciation = totals.ExtraDepreciation;
-    row.TotalDepreciation = totals.TotalDepreciation;
-    row.ClosingBookValue = totals.ClosingBookValue;
-    row.ExpenseAmount = totals.ExpenseAmount;
+    ScheduleRow& row = area.totals();
+    row.ordinaryDepreciation = totals.ordinaryDepreciation;
+    row.extraDepreciation = totals.extraDepreciation;
+    row.totalDepreciation = totals.totalDepreciation;
+    row.closingBookValue = totals.closingBookValue;
+    row.expenseAmount = totals.expenseAmount;
 }
 
 void TotalDepreciationSchedule(PrintedSchedule& area, const ScheduleRows& mainRows,

@@ -26,7 +26,7 @@ struct SmallAssetSums {
     Money acquisitionCost;
     Money expenseAmount;
 
-    void Add(const ScheduleRow& smallAssetRow);
+    void add(const ScheduleRow& smallAssetRow);
 };
 
 /// The summary row of `MakeSmallAssetSummaryRow` from gathered sums.

@@ -12,23 +12,23 @@ namespace verda {
 /// real-estate form) and a totals row after them.
 struct PrintedSchedule {
     /// Detail rows followed by the totals row.
-    ScheduleRows Rows;
+    ScheduleRows rows;
     /// 1 when the assets (plus the small-asset summary) do not fit into the
     /// detail rows; the first row then reads "別紙参照".
-    std::int32_t ScheduleOverflow = 0;
+    std::int32_t scheduleOverflow = 0;
     /// 1 when small assets were acquired in the period.
-    std::int32_t HasSmallAssets = 0;
+    std::int32_t hasSmallAssets = 0;
 
     /// Empties the area to `detailRows` cleared detail rows and a cleared
     /// totals row, both flags 0.
-    void Clear(std::size_t detailRows) {
-        Rows.assign(detailRows + 1, ScheduleRow{});
-        ScheduleOverflow = 0;
-        HasSmallAssets = 0;
+    void clear(std::size_t detailRows) {
+        rows.assign(detailRows + 1, ScheduleRow{});
+        scheduleOverflow = 0;
+        hasSmallAssets = 0;
     }
-    std::size_t DetailRowCount() const { return Rows.empty() ? 0 : Rows.size() - 1; }
-    ScheduleRow& Totals() { return Rows.back(); }
-    const ScheduleRow& Totals() const { return Rows.back(); }
+    std::size_t detailRowCount() const { return rows.empty() ? 0 : rows.size() - 1; }
+    ScheduleRow& totals() { return rows.back(); }
+    const ScheduleRow& totals() const { return rows.back(); }
 };
 
 } // namespace verda

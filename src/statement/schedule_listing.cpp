@@ -6,32 +6,32 @@ ScheduleRow MakeScheduleRow(const AssetCalculationResult& calc, const ScheduleLi
                             StatementForm form) {
     const bool general = form == StatementForm::General;
     ScheduleRow row;
-    row.RateKind = calc.RateKind;
-    row.AssetName = listing.MEISYOU;
-    row.Quantity = RateToFraction(listing.SURYO);
-    row.AcquisitionDate = calc.AcquisitionDate;
-    row.AcquisitionCost = calc.AcquisitionCost;
-    row.GuaranteeAmount = calc.GuaranteeAmount;
-    row.DepreciationBase = calc.DepreciationBase;
-    row.Method = calc.Method;
-    row.UsefulLife = calc.UsefulLife;
-    row.Rate = RateToFraction(calc.Rate);
-    row.Months = calc.DepreciationEndMonth - calc.DepreciationStartMonth + 1;
-    row.OrdinaryDepreciation = calc.OrdinaryDepreciation;
-    row.ExtraDepreciation = calc.ExtraDepreciation;
-    row.TotalDepreciation = general ? listing.SYOUKINKEI : calc.TotalDepreciation;
-    row.BusinessRatio = RateToFraction(calc.BusinessRatio);
-    row.ExpenseAmount = calc.ExpenseAmount;
-    row.ClosingBookValue = calc.ClosingBookValue;
-    row.Remarks = listing.TEKIYO;
-    row.OpeningBookValue = calc.OpeningBookValue;
-    row.RevisedAcquisitionCost = calc.RevisedAcquisitionCost;
-    row.RevisedRate = FractionToRate(calc.RevisedRate);
-    row.IsSummaryRow = 0;
+    row.rateKind = calc.rateKind;
+    row.assetName = listing.MEISYOU;
+    row.quantity = RateToFraction(listing.SURYO);
+    row.acquisitionDate = calc.acquisitionDate;
+    row.acquisitionCost = calc.acquisitionCost;
+    row.guaranteeAmount = calc.guaranteeAmount;
+    row.depreciationBase = calc.depreciationBase;
+    row.method = calc.method;
+    row.usefulLife = calc.usefulLife;
+    row.rate = RateToFraction(calc.rate);
+    row.months = calc.depreciationEndMonth - calc.depreciationStartMonth + 1;
+    row.ordinaryDepreciation = calc.ordinaryDepreciation;
+    row.extraDepreciation = calc.extraDepreciation;
+    row.totalDepreciation = general ? listing.SYOUKINKEI : calc.totalDepreciation;
+    row.businessRatio = RateToFraction(calc.businessRatio);
+    row.expenseAmount = calc.expenseAmount;
+    row.closingBookValue = calc.closingBookValue;
+    row.remarks = listing.TEKIYO;
+    row.openingBookValue = calc.openingBookValue;
+    row.revisedAcquisitionCost = calc.revisedAcquisitionCost;
+    row.revisedRate = FractionToRate(calc.revisedRate);
+    row.isSummaryRow = 0;
     if (general) {
-        row.Transitional250 = calc.Transitional250;
-        row.Transitional200 = calc.Transitional200;
-        row.AcquisitionCostAdjustment = calc.AcquisitionCostAdjustment;
+        row.transitional250 = calc.transitional250;
+        row.transitional200 = calc.transitional200;
+        row.acquisitionCostAdjustment = calc.acquisitionCostAdjustment;
     }
     return row;
 }
@@ -39,9 +39,9 @@ ScheduleRow MakeScheduleRow(const AssetCalculationResult& calc, const ScheduleLi
 ScheduleRow MakeSmallAssetRow(const AssetCalculationResult& calc, const ScheduleListingRow& listing,
                               StatementForm form) {
     ScheduleRow row = MakeScheduleRow(calc, listing, form);
-    row.Transitional250 = 0;
-    row.Transitional200 = 0;
-    row.AcquisitionCostAdjustment = Money();
+    row.transitional250 = 0;
+    row.transitional200 = 0;
+    row.acquisitionCostAdjustment = Money();
     return row;
 }
 

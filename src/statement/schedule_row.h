@@ -16,36 +16,36 @@ namespace verda {
 ///
 /// Texts are UTF-8 (converted from the database's Shift-JIS on reading).
 struct ScheduleRow {
-    RateGeneration RateKind = RateGeneration::Before2007;
-    std::string AssetName;
-    double Quantity = 0.0;
-    Date AcquisitionDate;
-    Money AcquisitionCost;
+    RateGeneration rateKind = RateGeneration::Before2007;
+    std::string assetName;
+    double quantity = 0.0;
+    Date acquisitionDate;
+    Money acquisitionCost;
     /// Guarantee amount (償却保証額) in whole yen.
-    Money GuaranteeAmount;
-    Money DepreciationBase;
-    DepreciationMethod Method = DepreciationMethod::None;
-    std::int32_t UsefulLife = 0;
+    Money guaranteeAmount;
+    Money depreciationBase;
+    DepreciationMethod method = DepreciationMethod::None;
+    std::int32_t usefulLife = 0;
     /// The rate applied, as a fraction (0.2 for 20%).
-    double Rate = 0.0;
-    std::int32_t Months = 0;
-    Money OrdinaryDepreciation;
-    Money ExtraDepreciation;
-    Money TotalDepreciation;
+    double rate = 0.0;
+    std::int32_t months = 0;
+    Money ordinaryDepreciation;
+    Money extraDepreciation;
+    Money totalDepreciation;
     /// Business-use share in percent (100.0 = wholly business use).
-    double BusinessRatio = 0.0;
-    Money ExpenseAmount;
-    Money ClosingBookValue;
-    std::string Remarks;
-    Money OpeningBookValue;
-    Money RevisedAcquisitionCost;
+    double businessRatio = 0.0;
+    Money expenseAmount;
+    Money closingBookValue;
+    std::string remarks;
+    Money openingBookValue;
+    Money revisedAcquisitionCost;
     /// Revised rate (改定償却率) in the money domain: 0.250 is 2500 units.
-    Money RevisedRate;
+    Money revisedRate;
     /// 1 for the summary row of the small assets.
-    std::int32_t IsSummaryRow = 0;
-    std::int32_t Transitional250 = 0;
-    std::int32_t Transitional200 = 0;
-    Money AcquisitionCostAdjustment;
+    std::int32_t isSummaryRow = 0;
+    std::int32_t transitional250 = 0;
+    std::int32_t transitional200 = 0;
+    Money acquisitionCostAdjustment;
 };
 
 using ScheduleRows = std::vector<ScheduleRow>;

@@ -53,35 +53,35 @@ StatementFacts StatementFactsOf(const DataSetSettings& settings) {
 StatementLoader::StatementLoader(Transaction& dataSetTransaction, DbErrorReporter& reporter,
                                  StatementFacts facts)
     : reporter_(reporter), facts_(std::move(facts)), transaction_(&dataSetTransaction) {
-    statement_.schedule.Clear(ScheduleDetailRows(facts_.form));
+    statement_.schedule.clear(ScheduleDetailRows(facts_.form));
 }
 
 StatementLoader::~StatementLoader() = default;
 
-void StatementLoader::InitStatement() {
+void StatementLoader::initStatement() {
     StatementHeader& header = statement_.header;
     header = StatementHeader{};
     header.periodStart = facts_.period.periodStart;
     header.periodEnd = facts_.period.periodEnd;
     header.tradeName = facts_.tradeName;
-    statement_.schedule.Clear(ScheduleDetailRows(facts_.form));
+    statement_.schedule.clear(ScheduleDetailRows(facts_.form));
 }
 
-void StatementLoader::LoadStatement() {
+void StatementLoader::loadStatement() {
     loadFailed_ = false;
-    InitStatement();
+    initStatement();
     // The account balances of the other sections would be computed here;
     // this system builds none of those sections.
     totals_ = ScheduleRow{};
     sinkError_ = nullptr;
-    SelectStatement();
+    selectStatement();
     SetScheduleTotals(statement_.schedule, totals_);
     if (sinkError_) {
         std::rethrow_exception(std::exchange(sinkError_, nullptr));
     }
 }
 
-void StatementLoader::SelectStatement() {
+void StatementLoader::selectStatement() {
     Transaction& transaction = *transaction_;
     bool started = false;
     try {
@@ -91,7 +91,7 @@ void StatementLoader::SelectStatement() {
             started = true;
             transaction.start();
         }
-        BuildDepreciationSchedule();
+        buildDepreciationSchedule();
         if (started) {
             transaction.commit();
         }
@@ -117,7 +117,7 @@ void StatementLoader::SelectStatement() {
     }
 }
 
-void StatementLoader::BuildDepreciationSchedule() {
+void StatementLoader::buildDepreciationSchedule() {
     Transaction& transaction = *transaction_;
     const PeriodFacts& period = facts_.period;
     PrintedSchedule& area = statement_.schedule;
@@ -125,7 +125,7 @@ void StatementLoader::BuildDepreciationSchedule() {
     smallAssetRows_.clear();
     findings_.clear();
     totals_ = ScheduleRow{};
-    const std::size_t detailRows = area.DetailRowCount();
+    const std::size_t detailRows = area.detailRowCount();
 
     const auto toSink = [&](auto&& hand) {
         try {
@@ -161,8 +161,8 @@ void StatementLoader::BuildDepreciationSchedule() {
         }
         row.TEKIYO = std::move(entry.TEKIYO);
 
-        const AssetCalculationResult calc = calculator.CalculateRow(entry.row);
-        if (calc.Method != DepreciationMethod::SmallAmount) {
+        const AssetCalculationResult calc = calculator.calculateRow(entry.row);
+        if (calc.method != DepreciationMethod::SmallAmount) {
             ScheduleRow scheduleRow = MakeScheduleRow(calc, row, form);
             AddToScheduleTotals(totals_, scheduleRow, false);
             if (sink_ == nullptr) {
@@ -171,20 +171,20 @@ void StatementLoader::BuildDepreciationSchedule() {
                 if (printedRows.size() < detailRows) {
                     printedRows.push_back(scheduleRow);
                 }
-                toSink([&] { sink_->AddMainRow(scheduleRow); });
+                toSink([&] { sink_->addMainRow(scheduleRow); });
             }
-        } else if (calc.InPeriod) {
+        } else if (calc.inPeriod) {
             ScheduleRow smallRow = MakeSmallAssetRow(calc, row, form);
             AddToScheduleTotals(totals_, smallRow, true);
-            smallAssets.Add(smallRow);
+            smallAssets.add(smallRow);
             if (sink_ == nullptr) {
                 smallAssetRows_.push_back(std::move(smallRow));
             } else {
-                toSink([&] { sink_->AddSmallAssetRow(smallRow); });
+                toSink([&] { sink_->addSmallAssetRow(smallRow); });
             }
         } else if (sink_ != nullptr) {
             const ScheduleRow earlierRow = MakeSmallAssetRow(calc, row, form);
-            toSink([&] { sink_->AddEarlierSmallAsset(earlierRow); });
+            toSink([&] { sink_->addEarlierSmallAsset(earlierRow); });
         }
         // The check sees what the row was made of; it leaves the row alone.
         for (StoredFigureFinding& finding :
@@ -192,19 +192,19 @@ void StatementLoader::BuildDepreciationSchedule() {
             if (sink_ == nullptr) {
                 findings_.push_back(std::move(finding));
             } else {
-                toSink([&] { sink_->AddFinding(finding); });
+                toSink([&] { sink_->addFinding(finding); });
             }
         }
         if (sink_ != nullptr) {
-            toSink([&] { sink_->AssetsDone(++done); });
+            toSink([&] { sink_->assetsDone(++done); });
         }
     }
 
     if (smallCount > 0) {
-        area.HasSmallAssets = 1;
+        area.hasSmallAssets = 1;
     }
-    if (assetCount + area.HasSmallAssets > static_cast<std::int64_t>(detailRows)) {
-        area.ScheduleOverflow = 1;
+    if (assetCount + area.hasSmallAssets > static_cast<std::int64_t>(detailRows)) {
+        area.scheduleOverflow = 1;
     }
     if (sink_ == nullptr) {
         PlaceDepreciationScheduleFromSums(area, mainRows_, smallAssets, period.periodEnd);
@@ -214,7 +214,7 @@ void StatementLoader::BuildDepreciationSchedule() {
     PlaceDepreciationScheduleFromSums(area, printedRows, smallAssets, period.periodEnd);
     if (printedRows.size() > placed) {
         // The summary row an overflowing schedule appends to the main rows.
-        toSink([&] { sink_->AddMainRow(printedRows.back()); });
+        toSink([&] { sink_->addMainRow(printedRows.back()); });
     }
 }
 

@@ -41,17 +41,17 @@ public:
     virtual ~ScheduleRowSink() = default;
     /// A row of `MainRows`, in its order; the small-asset summary row of an
     /// overflowing schedule comes last.
-    virtual void AddMainRow(const ScheduleRow& row) = 0;
+    virtual void addMainRow(const ScheduleRow& row) = 0;
     /// A row of `SmallAssetRows`.
-    virtual void AddSmallAssetRow(const ScheduleRow& row) = 0;
+    virtual void addSmallAssetRow(const ScheduleRow& row) = 0;
     /// A small asset acquired before the period: it is in neither list and
     /// adds nothing to the totals; told so that it can be shown as left out.
-    virtual void AddEarlierSmallAsset(const ScheduleRow& /*row*/) {}
+    virtual void addEarlierSmallAsset(const ScheduleRow& /*row*/) {}
     /// A disagreement in the stored figures of the asset just handed over
     /// (`CheckStoredFigures`), in the order of the rows.
-    virtual void AddFinding(const StoredFigureFinding& /*finding*/) {}
+    virtual void addFinding(const StoredFigureFinding& /*finding*/) {}
     /// Called after each register row with the number of rows read so far.
-    virtual void AssetsDone(std::int64_t /*count*/) {}
+    virtual void assetsDone(std::int64_t /*count*/) {}
 };
 
 /// Loader of the proprietor's blue-return statement in one of its three
@@ -82,19 +82,19 @@ public:
 
     /// Runs the loader's reads in `transaction` (of the data-set connection)
     /// from now on. At creation it is the transaction given to the constructor.
-    void SetTransaction(Transaction& transaction) { transaction_ = &transaction; }
+    void setTransaction(Transaction& transaction) { transaction_ = &transaction; }
 
     /// Hands the rows of the following loads to `sink` (null: back to the
     /// lists). With a sink the lists stay empty; the printed schedule and its
     /// totals are built all the same.
-    void SetRowSink(ScheduleRowSink* sink) { sink_ = sink; }
+    void setRowSink(ScheduleRowSink* sink) { sink_ = sink; }
 
     /// Builds the statement. Failures inside the form's load end the load: when the
     /// load started the transaction itself it reports them (a database error
     /// through the error reporter, any other error in an error box) and commits; when the
     /// transaction was already active it reports nothing. In both cases the lists keep the rows
     /// placed so far and `loadFailed()` is true. The schedule totals are computed in any case.
-    void LoadStatement();
+    void loadStatement();
 
     /// True when the last `LoadStatement` ended early; its lists are then
     /// incomplete and must not be taken for the whole register.
@@ -104,23 +104,23 @@ public:
     /// reading and places the rows into the lists (or hands them to the row
     /// sink) and the printed schedule. Database and calculation errors
     /// propagate.
-    void BuildDepreciationSchedule();
+    void buildDepreciationSchedule();
 
-    const ScheduleRows& MainRows() const { return mainRows_; }
-    const ScheduleRows& SmallAssetRows() const { return smallAssetRows_; }
+    const ScheduleRows& mainRows() const { return mainRows_; }
+    const ScheduleRows& smallAssetRows() const { return smallAssetRows_; }
     /// The findings of the check of the stored figures, in the order of the
     /// rows (empty with a row sink, which is told them instead).
-    const std::vector<StoredFigureFinding>& Findings() const { return findings_; }
+    const std::vector<StoredFigureFinding>& findings() const { return findings_; }
 
     const BlueReturnStatement& statement() const { return statement_; }
     const StatementHeader& header() const { return statement_.header; }
     const PrintedSchedule& printedSchedule() const { return statement_.schedule; }
 
 private:
-    void InitStatement();
+    void initStatement();
     /// The form's main load: runs `BuildDepreciationSchedule` inside the
     /// transaction handling and failure reports described at `LoadStatement`.
-    void SelectStatement();
+    void selectStatement();
 
     DbErrorReporter& reporter_;
     StatementFacts facts_;

@@ -529,7 +529,7 @@ void LinkageWizardWindow::scheduleClicked() {
 }
 
 void LinkageWizardWindow::showWrittenFile(const WrittenFileFigures& figures) {
-    if (!AskForFolderOfSavedFile(this, QtUserInteraction::DefaultCaption(),
+    if (!AskForFolderOfSavedFile(this, QtUserInteraction::defaultCaption(),
                                  ToDisplayText(WrittenFileText(figures)),
                                  QStringLiteral("WrittenFileBox"))) {
         return;

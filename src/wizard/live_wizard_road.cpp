@@ -114,7 +114,7 @@ std::int32_t LiveWizardRoad::selectDataSet() {
     if (session_.context().dataSetOpen) {
         session_.releaseDataSet();
     }
-    return opener_->OpenDataSet(kProcessingType, 1);
+    return opener_->openDataSet(kProcessingType, 1);
 }
 
 const CurrentDataSet& LiveWizardRoad::currentDataSet() const {

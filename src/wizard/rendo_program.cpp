@@ -96,7 +96,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
         LinkageWizardWindow form(
             road, host, ui,
             LinkageWizardWindow::Setup{session.documentsFolder(), session.systemDrive(),
-                                       QtUserInteraction::DefaultAnimationFile()});
+                                       QtUserInteraction::defaultAnimationFile()});
         // The form tells the host itself only when it is destroyed some
         // other way; here the session closes first.
         form.setNotifiesHost(false);
@@ -105,7 +105,7 @@ int Run(QtUserInteraction& ui, const std::vector<std::string>& arguments,
             return 1;
         }
         road.attachDataModule();
-        QtUserInteraction::SetDefaultCaption(
+        QtUserInteraction::setDefaultCaption(
             QString::fromStdString(session.identity().windowCaption()));
         g_form = &form;
         // A fatal database error ends the message loop at once; the close
@@ -145,7 +145,7 @@ int RunRendoProgram(int argc, char** argv, const RendoProgramObserver& observer)
     UseUtf8CharacterType();
     InstallJapaneseTranslations();
     UsePlainButtonStyle();
-    QtUserInteraction::SetDefaultCaption(QString::fromUtf8(kProgramCaption));
+    QtUserInteraction::setDefaultCaption(QString::fromUtf8(kProgramCaption));
     StartStopSignalThread(OnStopSignal);
     QtUserInteraction ui;
     std::vector<std::string> arguments;

@@ -97,13 +97,13 @@ QString FileNameOf(const QString& client) {
 
 } // namespace
 
-QString ScheduleViewDialog::HeadingText(const ScheduleReport& report) {
+QString ScheduleViewDialog::headingText(const ScheduleReport& report) {
     return QStringLiteral("減価償却費の計算（") + Q(StatementFormName(report.form())) +
            QStringLiteral("）　") + Q(report.header().tradeName) + QStringLiteral("　") +
            Q(SchedulePeriodText(report));
 }
 
-QString ScheduleViewDialog::TotalsText(const ScheduleReport& report) {
+QString ScheduleViewDialog::totalsText(const ScheduleReport& report) {
     const QLocale numbers(QLocale::Japanese, QLocale::Japan);
     return QStringLiteral("資産 %1 件　中間ファイルの項目 %2 件　本年分の必要経費算入額 %3 円")
         .arg(numbers.toString(static_cast<qlonglong>(report.assetsDone())))
@@ -111,7 +111,7 @@ QString ScheduleViewDialog::TotalsText(const ScheduleReport& report) {
         .arg(Q(ScheduleCellText(ScheduleTotalsLine(report), ScheduleColumn::ExpenseAmount, true)));
 }
 
-QSize ScheduleViewDialog::InitialSize(const QRect& available) {
+QSize ScheduleViewDialog::initialSize(const QRect& available) {
     // Room for the window's frame inside the free area.
     const QSize room = available.size() - QSize(16, 40);
     return QSize(std::min(1400, room.width()), std::min(760, room.height()));
@@ -130,14 +130,14 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
                                 : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const QRect available = screen->availableGeometry();
-        resize(InitialSize(available));
+        resize(initialSize(available));
         if (available.width() < 1200 || available.height() < 600) {
             setWindowState(windowState() | Qt::WindowMaximized);
         }
     }
 
     auto* layout = new QVBoxLayout(this);
-    heading_ = new QLabel(HeadingText(report_), this);
+    heading_ = new QLabel(headingText(report_), this);
     heading_->setObjectName(QStringLiteral("labelHeading"));
     heading_->setFont(PGothicFont(14));
     layout->addWidget(heading_);
@@ -296,7 +296,7 @@ ScheduleViewDialog::ScheduleViewDialog(const ScheduleReport& report, const QStri
     addTabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     addTabKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 
-    totals_ = new QLabel(TotalsText(report_), this);
+    totals_ = new QLabel(totalsText(report_), this);
     totals_->setObjectName(QStringLiteral("labelTotals"));
     layout->addWidget(totals_);
 

@@ -65,14 +65,14 @@ public:
     QString proposedPdfPath() const;
 
     /// The heading: "減価償却費の計算（一般用）　<client>　<period>".
-    static QString HeadingText(const ScheduleReport& report);
+    static QString headingText(const ScheduleReport& report);
     /// The line under the tables: assets computed, items of the file and
     /// the statement's total amount included in necessary expenses.
-    static QString TotalsText(const ScheduleReport& report);
+    static QString totalsText(const ScheduleReport& report);
     /// The size the view opens at on a screen whose free area is
     /// `available`: wide enough for every column of the schedule at 1366
     /// pixels, never larger than the area.
-    static QSize InitialSize(const QRect& available);
+    static QSize initialSize(const QRect& available);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

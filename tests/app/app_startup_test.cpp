@@ -46,9 +46,9 @@ protected:
     /// Starts, signs operator 10 on and reads the operator's settings.
     void startSignedOn() {
         start();
-        startup->BeginSignOn();
+        startup->beginSignOn();
         ASSERT_EQ(signOn("10", "pw10"), SignOnResult::SignedOn);
-        ASSERT_TRUE(startup->FinishSignOn(true));
+        ASSERT_TRUE(startup->finishSignOn(true));
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(AppStartupTest, ApplicationInformationFailuresAreFatal) {
         c.prepare();
         ui.messages.clear();
         AppStartup s(context, ui, programPath());
-        EXPECT_FALSE(s.LoadApplicationInfo());
+        EXPECT_FALSE(s.loadApplicationInfo());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
         EXPECT_EQ(ui.messages[0].text, AppInfoFailureMessage(c.result));
@@ -79,7 +79,7 @@ TEST_F(AppStartupTest, ApplicationInformationFailuresAreFatal) {
 
 TEST_F(AppStartupTest, InstalledVersionAgainstTheMinimum) {
     AppStartup s(context, ui, programPath());
-    ASSERT_TRUE(s.LoadApplicationInfo());
+    ASSERT_TRUE(s.loadApplicationInfo());
     struct Case {
         const char* installed;
         bool passes;
@@ -88,14 +88,14 @@ TEST_F(AppStartupTest, InstalledVersionAgainstTheMinimum) {
                           Case{"8.9.9", false}, Case{"", false}, Case{"9.0.0.1", false}}) {
         SCOPED_TRACE(c.installed);
         ui.messages.clear();
-        EXPECT_EQ(s.CheckInstalledVersion(c.installed, "9.0.0"), c.passes);
+        EXPECT_EQ(s.checkInstalledVersion(c.installed, "9.0.0"), c.passes);
         EXPECT_EQ(ui.texts(), c.passes ? std::vector<std::string>{}
                                        : std::vector<std::string>{
                                              VersionMismatchMessage("Korvan財務", "9.0.0")});
     }
     ui.messages.clear();
-    EXPECT_FALSE(s.CheckExporterCreated(""));
-    EXPECT_TRUE(s.CheckExporterCreated("所得税のヴェルダ（減価償却）"));
+    EXPECT_FALSE(s.checkExporterCreated(""));
+    EXPECT_TRUE(s.checkExporterCreated("所得税のヴェルダ（減価償却）"));
     EXPECT_EQ(ui.texts(), std::vector<std::string>{ExporterFailureMessage()});
 }
 
@@ -109,7 +109,7 @@ TEST_F(AppStartupTest, SecondStageWritesTheLocalSettingsAndCreatesTheDataModule)
     EXPECT_EQ(context.connectionSettings.kind, ConnectionKind::Local);
     EXPECT_EQ(context.connectionSettings.user, "VERDA_TEST");
     EXPECT_EQ(context.componentTitle, "");
-    s.BeginSignOn();
+    s.beginSignOn();
     EXPECT_EQ(context.componentTitle, "ヴェルダ連動コンポーネント");
 }
 
@@ -117,8 +117,8 @@ TEST_F(AppStartupTest, SecondStageFailureShowsTheSettingsMessageWithAYesButton) 
     // A folder where the settings file belongs cannot be written as a file.
     std::filesystem::create_directories(dataRoot() / "KorvanZaimu.ini");
     AppStartup s(context, ui, programPath());
-    ASSERT_TRUE(s.LoadApplicationInfo());
-    EXPECT_FALSE(s.StartupInitialize());
+    ASSERT_TRUE(s.loadApplicationInfo());
+    EXPECT_FALSE(s.startupInitialize());
     EXPECT_FALSE(s.hasDataModule());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
@@ -129,7 +129,7 @@ TEST_F(AppStartupTest, SecondStageFailureShowsTheSettingsMessageWithAYesButton) 
 TEST_F(AppStartupTest, SignOnCheckAnswers) {
     start();
     makeSystemDatabase();
-    startup->BeginSignOn();
+    startup->beginSignOn();
     const std::string wrong =
         "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
     struct Case {
@@ -168,7 +168,7 @@ TEST_F(AppStartupTest, NumberAdministratorFlagIsReadAndFalseWhenUnreadable) {
     run(systemFolder() + "/ztaccdef.fdb", [](Transaction& tr) {
         tr.executeImmediate("UPDATE OPERATOR SET MYNUMBER_ADM=1 WHERE OPCODE=10");
     });
-    startup->BeginSignOn();
+    startup->beginSignOn();
     ASSERT_EQ(signOn("10", "pw10"), SignOnResult::SignedOn);
     EXPECT_TRUE(context.signedOnOperator.myNumberAdministrator);
     startup->dm().operatorSession().deleteSignOnRecord();
@@ -208,17 +208,17 @@ TEST_F(AppStartupTest, OperatorSignedOnAtAnotherComputerIsRefused) {
         tr.executeImmediate("INSERT INTO LOGONUSERLIST (OPCODE,GROUPID,LOGINCODE,PCNAME) "
                             "VALUES (100000010,10000,10,'OTHER-PC')");
     });
-    startup->BeginSignOn();
+    startup->beginSignOn();
     EXPECT_EQ(signOn("10", "pw10"), SignOnResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"指定したユーザーは既にシステムへログインしてい"
                                                    "るため、ログインできませんでした。"});
-    EXPECT_FALSE(startup->FinishSignOn(false));
+    EXPECT_FALSE(startup->finishSignOn(false));
     EXPECT_FALSE(startup->dm().connections().systemDatabase().connected());
 }
 
 TEST_F(AppStartupTest, MissingSystemDatabaseExplainsTheStandaloneReasons) {
     start();
-    startup->BeginSignOn();
+    startup->beginSignOn();
     EXPECT_EQ(signOn("10", "pw10"), SignOnResult::Refused);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "ログイン処理に失敗しました。以下の理由が考えられます。\r"
@@ -243,7 +243,7 @@ TEST_F(AppStartupTest, ASystemFolderTheDatabasesCannotHoldIsRefusedAtSignOn) {
     ini.writeString("SERVER", "HOSTNAME", "127.0.0.1/1");
     ini.writeString("SERVER", "SYSDIR", "/srv/経理①/data");
     ini.flush();
-    startup->BeginSignOn();
+    startup->beginSignOn();
     struct Case {
         ConnectionKind kind;
         std::string folder;
@@ -333,14 +333,14 @@ TEST_F(AppStartupTest, CloseReleasesTheDataSetAndTheSignOn) {
     EXPECT_EQ(stateOf(folder), 2);
     EXPECT_EQ(signOnRecords(), 1);
 
-    startup->CloseQuery();
+    startup->closeQuery();
     EXPECT_EQ(stateOf(folder), 1);
     EXPECT_EQ(signOnRecords(), 0);
     EXPECT_FALSE(startup->dataSetOpen());
     EXPECT_FALSE(startup->signedOn());
     EXPECT_FALSE(startup->dm().connections().systemDatabase().connected());
     EXPECT_FALSE(startup->dm().connections().dataSetDatabase().connected());
-    startup->CloseQuery(); // a second close finds nothing left to release
+    startup->closeQuery(); // a second close finds nothing left to release
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -352,7 +352,7 @@ TEST_F(AppStartupTest, CloseReconnectsWhatDropped) {
     ASSERT_TRUE(openChosenDataSet().opened());
     startup->dm().connections().dataSetDatabase().detach();
     startup->dm().connections().systemDatabase().detach();
-    startup->CloseQuery();
+    startup->closeQuery();
     EXPECT_EQ(stateOf(folder), 1);
     EXPECT_EQ(signOnRecords(), 0);
 }
@@ -397,7 +397,7 @@ TEST_F(AppStartupTest, OpeningPassRefusals) {
             EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
             EXPECT_EQ(context.currentDataSet.settings.tradeName, "山田商店");
         }
-        startup->CloseQuery();
+        startup->closeQuery();
         EXPECT_EQ(stateOf(context.currentDataSet.dataFolder), c.stateAfter == -1 ? -1 : 1);
         EXPECT_FALSE(ui.progressOpen);
         startSignedOn();

@@ -32,7 +32,7 @@ TEST_F(InstanceGuardTest, RefusesWhileAnyOfTheThreeMutexesIsHeld) {
         if (c.held) {
             other.emplace(*c.held);
         }
-        const InstanceGuard guard = InstanceGuard::Acquire();
+        const InstanceGuard guard = InstanceGuard::acquire();
         EXPECT_EQ(guard.acquired(), !c.held.has_value());
         EXPECT_EQ(guard.refusal(), c.refusal);
     }
@@ -42,21 +42,21 @@ TEST_F(InstanceGuardTest, AccountingSystemIsNamedBeforeASecondCopy) {
     const NamedMutex tools("KESTRA_TOOLS");
     const NamedMutex accounting("KESTRA000");
     const NamedMutex program("VELDA_RENDO");
-    EXPECT_EQ(InstanceGuard::Acquire().refusal(),
+    EXPECT_EQ(InstanceGuard::acquire().refusal(),
               "Korvan財務が起動しています。同時に起動することは出来ません。");
 }
 
 TEST_F(InstanceGuardTest, HoldsTheProgramMutexForItsLife) {
     {
-        const InstanceGuard first = InstanceGuard::Acquire();
+        const InstanceGuard first = InstanceGuard::acquire();
         ASSERT_TRUE(first.acquired());
-        EXPECT_TRUE(NamedMutex::Exists("VELDA_RENDO"));
-        const InstanceGuard second = InstanceGuard::Acquire();
+        EXPECT_TRUE(NamedMutex::exists("VELDA_RENDO"));
+        const InstanceGuard second = InstanceGuard::acquire();
         EXPECT_FALSE(second.acquired());
         EXPECT_EQ(second.refusal(), "アプリケーションは既に起動しています。");
     }
-    EXPECT_FALSE(NamedMutex::Exists("VELDA_RENDO"));
-    EXPECT_TRUE(InstanceGuard::Acquire().acquired());
+    EXPECT_FALSE(NamedMutex::exists("VELDA_RENDO"));
+    EXPECT_TRUE(InstanceGuard::acquire().acquired());
 }
 
 } // namespace

@@ -185,7 +185,7 @@ BatchRun RunBatch(const demo::DemoInstallation& demo, const std::string& folder,
     options.password = demo.administrator().password;
     options.server = demo.server;
     BatchRun run;
-    run.status = batch.Run(options);
+    run.status = batch.run(options);
     run.messages = err.str();
     run.written = out.str();
     run.outcomes = batch.outcomes();
@@ -251,12 +251,12 @@ class SignedOn {
 public:
     SignedOn(const demo::DemoInstallation& demo, UserInteraction& ui)
         : startup_(context_, ui, demo.programFolder + "/verda-rendo") {
-        startup_.InstallHooks();
-        ok_ = startup_.LoadApplicationInfo() && startup_.StartupInitialize();
+        startup_.installHooks();
+        ok_ = startup_.loadApplicationInfo() && startup_.startupInitialize();
         if (!ok_) {
             return;
         }
-        startup_.BeginSignOn();
+        startup_.beginSignOn();
         SignOnRequest request;
         request.kind = ConnectionKind::Server;
         request.operatorCode = std::to_string(demo.administrator().number);
@@ -264,14 +264,14 @@ public:
         request.host = demo.server;
         LocalSettingsFile settingsFile = startup_.localSettingsFile();
         const bool signedOn = startup_.checkSignOn(settingsFile, request) == SignOnResult::SignedOn;
-        ok_ = startup_.FinishSignOn(signedOn);
+        ok_ = startup_.finishSignOn(signedOn);
         services_.emplace(SelectionServices{
             context_, dm().connections(), dm().errors(), dm().variables(), dm().operatorSession(),
             dm().maintenance(), dm().settingsReader(), startup_.dataSets(), startup_.sharedData()});
     }
     ~SignedOn() {
-        startup_.CloseQuery();
-        startup_.RemoveHooks();
+        startup_.closeQuery();
+        startup_.removeHooks();
     }
 
     bool ok() const { return ok_; }
@@ -341,13 +341,13 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
         DataSelectionModel model(program.services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
-        ASSERT_GT(model.GridRows().size(), 3u);
+        model.setParams(kWizardLines);
+        model.prepare();
+        ASSERT_GT(model.gridRows().size(), 3u);
         ui.hookText = "データリスト（3行目）の更新中…";
         ui.onText = [this] { server->stop(); };
         ui.script({Answer::Yes});
-        const DataListRefreshResult result = model.RefreshList({0, 0}, true);
+        const DataListRefreshResult result = model.refreshList({0, 0}, true);
         EXPECT_TRUE(result.ran);
         EXPECT_TRUE(result.failed);
         EXPECT_EQ(result.rowsDone, 2);
@@ -367,12 +367,12 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
         DataSelectionModel model(program.services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
+        model.setParams(kWizardLines);
+        model.prepare();
         ui.script({Answer::Yes});
-        const DataListRefreshResult result = model.RefreshList({0, 0}, true);
+        const DataListRefreshResult result = model.refreshList({0, 0}, true);
         EXPECT_FALSE(result.failed) << ui.all();
-        EXPECT_EQ(result.rowsDone, static_cast<int>(model.GridRows().size()));
+        EXPECT_EQ(result.rowsDone, static_cast<int>(model.gridRows().size()));
     }
     EXPECT_EQ(listNames(), before);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
@@ -393,7 +393,7 @@ TEST_F(ServerFaultTest, AServerStoppedBeforeTheScheduleIsReadIsReportedAsALostCo
         DepreciationItemMaker maker(program.dm().connections().dataSetTransaction(),
                                     program.dm().errors(),
                                     StatementFactsOf(program.context().currentDataSet.settings));
-        maker.Load();
+        maker.load();
         EXPECT_EQ(maker.status(), DepreciationItemMaker::Status::LoadFailed);
         EXPECT_TRUE(ui.saw(kConnectionLost)) << ui.all();
         EXPECT_TRUE(program.context().fatalError);
@@ -409,14 +409,14 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
         DataSelectionModel model(program.services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
+        model.setParams(kWizardLines);
+        model.prepare();
         DataSetRebuildTarget target;
         target.mode = 0;
         target.folder = set.folder;
-        for (const DataSelectionGridRow& row : model.GridRows()) {
-            if (row.child < 0 && model.RowOf(row).REC == set.rec) {
-                target.row = model.RowOf(row);
+        for (const DataSelectionGridRow& row : model.gridRows()) {
+            if (row.child < 0 && model.rowOf(row).REC == set.rec) {
+                target.row = model.rowOf(row);
             }
         }
         ASSERT_EQ(target.row.REC, set.rec);
@@ -453,12 +453,12 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         SignedOn program(demo, ui);
         ASSERT_TRUE(program.ok()) << ui.all();
         DataSelectionModel model(program.services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
+        model.setParams(kWizardLines);
+        model.prepare();
         bool unlocked = false;
-        for (const DataSelectionGridRow& row : model.GridRows()) {
-            if (row.child < 0 && model.RowOf(row).REC == set.rec) {
-                unlocked = model.ToggleLock(row);
+        for (const DataSelectionGridRow& row : model.gridRows()) {
+            if (row.child < 0 && model.rowOf(row).REC == set.rec) {
+                unlocked = model.toggleLock(row);
             }
         }
         EXPECT_TRUE(unlocked) << ui.all();
@@ -487,7 +487,7 @@ TEST_F(ServerFaultTest, AStopRequestEndsAnExportThatWaitsOnAFrozenServer) {
         // The stop comes while the export waits on the frozen server.
         stopper = std::thread([&batch] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            batch.RequestStop(SIGTERM);
+            batch.requestStop(SIGTERM);
         });
     };
     const BatchRun stopped =
@@ -548,7 +548,7 @@ TEST_F(ServerFaultTest, AStopRequestEndsARunOverTheDataListOnAFrozenServer) {
         server->freeze();
         stopper = std::thread([&batch] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            batch.RequestStop(SIGTERM);
+            batch.requestStop(SIGTERM);
         });
     };
     const BatchRun stopped = Bounded(*server, [&] { return RunBatch(demo, {}, folder, hooks); });

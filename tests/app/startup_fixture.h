@@ -50,9 +50,9 @@ protected:
     /// LoadApplicationInfo and StartupInitialize; fails the test when either fails.
     AppStartup& start() {
         startup = std::make_unique<AppStartup>(context, ui, programPath());
-        startup->InstallHooks();
-        EXPECT_TRUE(startup->LoadApplicationInfo());
-        EXPECT_TRUE(startup->StartupInitialize());
+        startup->installHooks();
+        EXPECT_TRUE(startup->loadApplicationInfo());
+        EXPECT_TRUE(startup->startupInitialize());
         return *startup;
     }
 

@@ -438,7 +438,7 @@ protected:
         options.operatorCode = "10";
         options.password = "pw10";
         options.outputFile = (temp / "out/result.xml").string();
-        const int status = batch.Run(options);
+        const int status = batch.run(options);
         messages = err.str();
         written = out.str();
         return status;
@@ -451,7 +451,7 @@ TEST_F(ExportBatchRoadTest, AStopThatComesAfterTheWriteKeepsTheWrittenStatus) {
     const std::string folder = dataSet(1);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        const int status = runInProcess(folder, [&](ExportBatch& b) { b.RequestStop(signal); });
+        const int status = runInProcess(folder, [&](ExportBatch& b) { b.requestStop(signal); });
         EXPECT_EQ(status, 0) << messages;
         EXPECT_NE(messages.find("中間ファイルが作成されました。"), std::string::npos);
         EXPECT_EQ(written, (temp / "out/result.xml").string() + "\n");

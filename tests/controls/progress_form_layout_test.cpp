@@ -22,7 +22,7 @@ TEST(ProgressFormLayout, PlacesControlsByLabelPositionAndButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.position) * 2 + (c.cancel ? 1 : 0));
-        const ProgressFormLayout layout = ProgressFormLayout::Compute(c.position, c.cancel, 15);
+        const ProgressFormLayout layout = ProgressFormLayout::compute(c.position, c.cancel, 15);
         EXPECT_EQ(layout.clientWidth, 380);
         EXPECT_EQ(layout.clientHeight, 100);
         EXPECT_EQ(layout.animation, c.animation);
@@ -36,7 +36,7 @@ TEST(ProgressFormLayout, PlacesControlsByLabelPositionAndButton) {
 
 TEST(ProgressFormLayout, ScalesDesignLengthsButNotTheMeasuredLine) {
     const ProgressFormLayout layout =
-        ProgressFormLayout::Compute(LabelPosition::xlpRight, true, 20, 1.25);
+        ProgressFormLayout::compute(LabelPosition::xlpRight, true, 20, 1.25);
     EXPECT_EQ(layout.clientWidth, 475);
     EXPECT_EQ(layout.clientHeight, 125);
     EXPECT_EQ(layout.label, (ControlRect{75, 30, 375, 20}));
@@ -47,10 +47,10 @@ TEST(ProgressFormLayout, MissingAnimationFileIsDropped) {
     test::TempFolder folder;
     const std::string present = (folder / "progress.gif").string();
     test::WriteBytes(present, "GIF89a");
-    EXPECT_EQ(ProgressFormLayout::CheckedAnimationFile(present), present);
-    EXPECT_EQ(ProgressFormLayout::CheckedAnimationFile((folder / "progress.avi").string()), "");
-    EXPECT_EQ(ProgressFormLayout::CheckedAnimationFile(folder.path().string()), "");
-    EXPECT_EQ(ProgressFormLayout::CheckedAnimationFile(""), "");
+    EXPECT_EQ(ProgressFormLayout::checkedAnimationFile(present), present);
+    EXPECT_EQ(ProgressFormLayout::checkedAnimationFile((folder / "progress.avi").string()), "");
+    EXPECT_EQ(ProgressFormLayout::checkedAnimationFile(folder.path().string()), "");
+    EXPECT_EQ(ProgressFormLayout::checkedAnimationFile(""), "");
 }
 
 } // namespace

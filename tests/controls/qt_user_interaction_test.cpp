@@ -246,14 +246,14 @@ TEST(ProgressAnimation, BesideTheProgramElseInTheInstallationsDataFolder) {
     const QString installed = QString::fromStdString((temp / "usr 経理/share/verda").string()) +
                               QStringLiteral("/progress.gif");
     std::filesystem::create_directories(temp / "usr 経理/bin");
-    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
+    EXPECT_EQ(QtUserInteraction::animationFileFor(bin), beside);
 
     std::filesystem::create_directories(temp / "usr 経理/share/verda");
     test::WriteBytes(installed.toStdString(), "GIF89a");
-    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), installed);
+    EXPECT_EQ(QtUserInteraction::animationFileFor(bin), installed);
 
     test::WriteBytes(beside.toStdString(), "GIF89a");
-    EXPECT_EQ(QtUserInteraction::AnimationFileFor(bin), beside);
+    EXPECT_EQ(QtUserInteraction::animationFileFor(bin), beside);
 }
 
 /// A caption wider than the box's lines and its least width.

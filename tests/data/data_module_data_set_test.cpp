@@ -297,8 +297,8 @@ TEST_F(DataModuleDataSetTest, OperatorSettingsLogonRecordAndEras) {
 
     dm->operatorSession().readEraTable();
     EXPECT_EQ(dm->operatorSession().eras().eras().size(), 5u);
-    EXPECT_EQ(dm->operatorSession().eras().ToEraDate(Date::ymd(2020, 4, 1)).name, "令和");
-    EXPECT_EQ(dm->operatorSession().eras().ToEraDate(Date::ymd(2020, 4, 1)).year, 2);
+    EXPECT_EQ(dm->operatorSession().eras().toEraDate(Date::ymd(2020, 4, 1)).name, "令和");
+    EXPECT_EQ(dm->operatorSession().eras().toEraDate(Date::ymd(2020, 4, 1)).year, 2);
     {
         TransactionGuard guard(dm->connections().systemTransaction());
         dm->connections().systemTransaction().executeImmediate(
@@ -390,8 +390,8 @@ TEST_F(DataModuleDataSetTest, DataInformationOfAFolder) {
     EXPECT_EQ(rec.versionMinor1, 1);
     EXPECT_TRUE(std::filesystem::exists(folder + "/ztacc.ini"));
 
-    info.SetStatus(folder, DataStatus::Damaged, true);
-    const DataSetState damaged = info.ReadFile(folder);
+    info.setStatus(folder, DataStatus::Damaged, true);
+    const DataSetState damaged = info.readFile(folder);
     EXPECT_EQ(damaged.status, DataStatus::Damaged);
     EXPECT_EQ(damaged.opCode, 10001);
     EXPECT_EQ(damaged.operatorName, "山田太郎");
@@ -406,7 +406,7 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     DataSetStateFile& info = dm->stateFile();
     const std::string folder = makeDataSet("12");
     // As a fetch from the shared server and the accounting system leave it.
-    DataSetState written = DataSetStateFile::Clear();
+    DataSetState written = DataSetStateFile::clear();
     written.status = DataStatus::Closed;
     written.shareStatus = DataStatus::InUse;
     written.shareOpCode = 10002;
@@ -414,7 +414,7 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     written.journalCount = 1234;
     written.totalJournalCount = 1500;
     written.tradeName = "古い名前";
-    info.WriteIniFile(folder, written);
+    info.writeIniFile(folder, written);
 
     struct Step {
         const char* name;
@@ -428,7 +428,7 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(step.run());
-        const DataSetState rec = info.ReadFile(folder);
+        const DataSetState rec = info.readFile(folder);
         EXPECT_EQ(rec.status, step.status);
         EXPECT_EQ(rec.shareStatus, DataStatus::InUse);
         EXPECT_EQ(rec.shareOpCode, 10002);

@@ -31,7 +31,7 @@ TEST(EraTable, BuiltInTableConvertsAcrossEraBoundaries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date.toSlashText());
-        const EraDate w = table.ToEraDate(c.date);
+        const EraDate w = table.toEraDate(c.date);
         EXPECT_EQ(w.name, c.name);
         EXPECT_EQ(w.sign, c.sign);
         EXPECT_EQ(w.year, c.year);
@@ -41,13 +41,13 @@ TEST(EraTable, BuiltInTableConvertsAcrossEraBoundaries) {
 }
 
 TEST(EraTable, NoEraForNullDateOrEmptyTable) {
-    const EraDate null = EraTable::builtIn().ToEraDate(Date());
+    const EraDate null = EraTable::builtIn().toEraDate(Date());
     EXPECT_EQ(null.name, "");
     EXPECT_EQ(null.year, 1899);
     EXPECT_EQ(null.month, 12);
     EXPECT_EQ(null.day, 30);
 
-    const EraDate noTable = EraTable().ToEraDate(Date::ymd(2020, 2, 3));
+    const EraDate noTable = EraTable().toEraDate(Date::ymd(2020, 2, 3));
     EXPECT_EQ(noTable.name, "");
     EXPECT_EQ(noTable.sign, "");
     EXPECT_EQ(noTable.year, 2020);
@@ -59,12 +59,12 @@ TEST(EraTable, UsesTheTableItIsGiven) {
     // A table read from a system database that has not yet learned of 令和.
     const EraTable table(
         {{"平成", "H", Date::ymd(1989, 1, 8), 1989}, {"昭和", "S", Date::ymd(1926, 12, 25), 1926}});
-    const EraDate w = table.ToEraDate(Date::ymd(2020, 1, 1));
+    const EraDate w = table.toEraDate(Date::ymd(2020, 1, 1));
     EXPECT_EQ(w.name, "平成");
     EXPECT_EQ(w.year, 32);
 
     // Older than every era: the walk ends on the oldest era it passed.
-    const EraDate old = table.ToEraDate(Date::ymd(1920, 1, 1));
+    const EraDate old = table.toEraDate(Date::ymd(1920, 1, 1));
     EXPECT_EQ(old.name, "昭和");
     EXPECT_EQ(old.sign, "S");
     EXPECT_EQ(old.year, -5);

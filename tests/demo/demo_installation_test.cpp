@@ -269,7 +269,7 @@ TEST_F(DemoInstallationTest, ProgramFindsItsSettingsThroughTheEnvironment) {
 
     // The installed accounting system: the maker's key, walked from the last
     // subkey to the first for the product prefix followed by major version 09.
-    RegistryStore registry(RegistryStore::DefaultPath());
+    RegistryStore registry(RegistryStore::defaultPath());
     std::vector<std::string> subKeys = registry.subKeys(info.regKey);
     ASSERT_FALSE(subKeys.empty());
     std::optional<std::string> product;
@@ -495,18 +495,18 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
             RegisterRow row = ReadRegisterRow(asset);
             AssetCalculationResult calc = CalculateAsset(row, period);
 
-            EXPECT_EQ(calc.OrdinaryDepreciation, row.FUTUSYOUKIN);
+            EXPECT_EQ(calc.ordinaryDepreciation, row.FUTUSYOUKIN);
             EXPECT_EQ(row.SYOUKINKEI, row.FUTUSYOUKIN + row.WARISYOUKIN);
-            Money closing = row.JYOBAI != 0 ? Money() : calc.OpeningBookValue - row.SYOUKINKEI;
+            Money closing = row.JYOBAI != 0 ? Money() : calc.openingBookValue - row.SYOUKINKEI;
             EXPECT_EQ(row.MATUMISYOUKIN, closing);
             // So the check before sending finds nothing in them.
             EXPECT_THAT(CheckStoredFigures(row, calc, period, recs.getText("MEISYOU")), IsEmpty());
 
-            methods.insert(static_cast<int>(calc.Method));
-            statuses.insert(static_cast<int>(calc.AssetStatus));
-            if (calc.Method == DepreciationMethod::StraightLine ||
-                calc.Method == DepreciationMethod::DecliningBalance) {
-                rateKinds.insert(static_cast<int>(calc.RateKind));
+            methods.insert(static_cast<int>(calc.method));
+            statuses.insert(static_cast<int>(calc.assetStatus));
+            if (calc.method == DepreciationMethod::StraightLine ||
+                calc.method == DepreciationMethod::DecliningBalance) {
+                rateKinds.insert(static_cast<int>(calc.rateKind));
             }
             const std::pair<bool, const char*> marks[] = {
                 {row.ISINPSYOURITU != 0, "hand rate"},
@@ -524,13 +524,13 @@ TEST_F(DemoInstallationTest, RegistersAgreeWithTheCalculationAndCoverEveryCase) 
                     cases.insert(name);
                 }
             }
-            if (calc.Method == DepreciationMethod::SmallAmount) {
-                cases.insert(calc.InPeriod ? "small asset in period" : "small asset before");
+            if (calc.method == DepreciationMethod::SmallAmount) {
+                cases.insert(calc.inPeriod ? "small asset in period" : "small asset before");
             }
             if (row.JIGYOUWARIAI == Money::fromUnits(755000) &&
                 period.expenseRounding == RoundingMode::Truncate) {
                 // 281,250 yen at 75.5% is 212,343.75, truncated.
-                EXPECT_EQ(calc.ExpenseAmount, Money::fromYen(212343));
+                EXPECT_EQ(calc.expenseAmount, Money::fromYen(212343));
             }
         }
         EXPECT_EQ(count, set.assetCount);

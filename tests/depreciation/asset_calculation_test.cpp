@@ -107,11 +107,11 @@ TEST(SelectRateKindTest, GenerationByAcquisitionDatePeriodEndAndSwitches) {
         SCOPED_TRACE(testing::Message() << "acquired " << c.acquired.toSlashText() << " 250:"
                                         << c.transitional250 << " 200:" << c.transitional200);
         AssetCalculationResult rec;
-        rec.AcquisitionDate = c.acquired;
-        rec.Transitional250 = c.transitional250;
-        rec.Transitional200 = c.transitional200;
+        rec.acquisitionDate = c.acquired;
+        rec.transitional250 = c.transitional250;
+        rec.transitional200 = c.transitional200;
         SelectRateKind(rec, Period(Date::ymd(2015, 1, 1), c.periodEnd, 99));
-        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.kind);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.rateKind), c.kind);
     }
 }
 

@@ -66,17 +66,17 @@ TEST(AssetDepreciationCalculatorTest, EveryAssetStartsFromAFreshRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "REC " << c.rec);
         if (c.throws) {
-            EXPECT_THROW(calc.LoadAsset(c.rec, out), std::runtime_error);
+            EXPECT_THROW(calc.loadAsset(c.rec, out), std::runtime_error);
         } else {
-            EXPECT_EQ(calc.LoadAsset(c.rec, out), 1);
+            EXPECT_EQ(calc.loadAsset(c.rec, out), 1);
         }
-        EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(c.depreciation));
-        EXPECT_EQ(out.ExpenseAmount, Money::fromYen(c.expense));
+        EXPECT_EQ(out.ordinaryDepreciation, Money::fromYen(c.depreciation));
+        EXPECT_EQ(out.expenseAmount, Money::fromYen(c.expense));
         if (c.depreciation == 0) {
-            EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
-            EXPECT_EQ(out.BusinessRatio, Money::fromUnits(1000000));
-            EXPECT_EQ(out.Method, DepreciationMethod::None);
-            EXPECT_EQ(out.AcquisitionCost, Money{});
+            EXPECT_EQ(out.rateKind, RateGeneration::Rate200);
+            EXPECT_EQ(out.businessRatio, Money::fromUnits(1000000));
+            EXPECT_EQ(out.method, DepreciationMethod::None);
+            EXPECT_EQ(out.acquisitionCost, Money{});
         }
     }
 }
@@ -89,13 +89,13 @@ TEST(AssetDepreciationCalculatorTest, ExpenseRoundingFollowsTheFactsGivenLast) {
     AssetDepreciationCalculator calc(
         [&row](std::int32_t) { return std::optional<RegisterRow>(row); }, Year2015());
     AssetCalculationResult out;
-    calc.LoadAsset(1, out);
-    EXPECT_EQ(out.ExpenseAmount, Money::fromYen(75500));
+    calc.loadAsset(1, out);
+    EXPECT_EQ(out.expenseAmount, Money::fromYen(75500));
     PeriodFacts rounding = Year2015();
     rounding.expenseRounding = RoundingMode::HalfAwayFromZero;
-    calc.SetPeriodFacts(rounding);
-    calc.LoadAsset(1, out);
-    EXPECT_EQ(out.ExpenseAmount, Money::fromYen(75501));
+    calc.setPeriodFacts(rounding);
+    calc.loadAsset(1, out);
+    EXPECT_EQ(out.expenseAmount, Money::fromYen(75501));
 }
 
 // --- Over the data-set database ----------------------------------------------
@@ -226,33 +226,33 @@ TEST(AssetDepreciationCalculatorTest, LoadsEveryMethodFromTheRegister) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "REC " << c.rec);
         AssetCalculationResult out;
-        ASSERT_EQ(calc.LoadAsset(c.rec, out), 1);
-        EXPECT_EQ(static_cast<std::int32_t>(out.Method), c.method);
-        EXPECT_EQ(static_cast<std::uint8_t>(out.RateKind), c.rateKind);
-        EXPECT_EQ(out.Rate.units(), c.rateUnits);
-        EXPECT_EQ(out.DepreciationBase, Money::fromYen(c.base));
-        EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(c.depreciation));
-        EXPECT_EQ(out.GuaranteeAmount, Money::fromYen(c.guaranteeAmount));
-        EXPECT_DOUBLE_EQ(out.RevisedRate, c.revisedRate);
-        EXPECT_EQ(static_cast<std::int32_t>(out.AssetStatus), c.status);
+        ASSERT_EQ(calc.loadAsset(c.rec, out), 1);
+        EXPECT_EQ(static_cast<std::int32_t>(out.method), c.method);
+        EXPECT_EQ(static_cast<std::uint8_t>(out.rateKind), c.rateKind);
+        EXPECT_EQ(out.rate.units(), c.rateUnits);
+        EXPECT_EQ(out.depreciationBase, Money::fromYen(c.base));
+        EXPECT_EQ(out.ordinaryDepreciation, Money::fromYen(c.depreciation));
+        EXPECT_EQ(out.guaranteeAmount, Money::fromYen(c.guaranteeAmount));
+        EXPECT_DOUBLE_EQ(out.revisedRate, c.revisedRate);
+        EXPECT_EQ(static_cast<std::int32_t>(out.assetStatus), c.status);
     }
 
     AssetCalculationResult out;
-    calc.LoadAsset(1, out);
-    EXPECT_EQ(out.BusinessRatio, Money::fromUnits(755000));
-    EXPECT_EQ(out.ExpenseAmount, Money::fromYen(75500));
-    EXPECT_EQ(out.DisposalDate, Date{});
-    calc.LoadAsset(3, out);
-    EXPECT_TRUE(out.RevisedFlag);
-    EXPECT_EQ(out.RevisedAcquisitionCost, Money::fromYen(133485));
-    EXPECT_EQ(out.ClosingBookValue, Money::fromYen(88902));
-    calc.LoadAsset(6, out);
-    EXPECT_EQ(out.ResidualGuarantee, Money::fromYen(100000));
-    calc.LoadAsset(7, out);
-    EXPECT_EQ(out.Transitional250, 1);
-    calc.LoadAsset(8, out);
-    EXPECT_EQ(out.DisposalKind, DisposalKind::Sold);
-    EXPECT_EQ(out.DisposalDate, Date::ymd(2016, 12, 31));
+    calc.loadAsset(1, out);
+    EXPECT_EQ(out.businessRatio, Money::fromUnits(755000));
+    EXPECT_EQ(out.expenseAmount, Money::fromYen(75500));
+    EXPECT_EQ(out.disposalDate, Date{});
+    calc.loadAsset(3, out);
+    EXPECT_TRUE(out.revisedFlag);
+    EXPECT_EQ(out.revisedAcquisitionCost, Money::fromYen(133485));
+    EXPECT_EQ(out.closingBookValue, Money::fromYen(88902));
+    calc.loadAsset(6, out);
+    EXPECT_EQ(out.residualGuarantee, Money::fromYen(100000));
+    calc.loadAsset(7, out);
+    EXPECT_EQ(out.transitional250, 1);
+    calc.loadAsset(8, out);
+    EXPECT_EQ(out.disposalKind, DisposalKind::Sold);
+    EXPECT_EQ(out.disposalDate, Date::ymd(2016, 12, 31));
 }
 
 // A REC without a row leaves the record initialised, whatever it held.
@@ -266,16 +266,16 @@ TEST(AssetDepreciationCalculatorTest, MissingRecordGivesTheInitialisedRecord) {
                   {"SYOUKIKANEND", Int(12)}});
     AssetDepreciationCalculator calc(db.transaction(), Year2016());
     AssetCalculationResult out;
-    calc.LoadAsset(1, out);
-    ASSERT_EQ(out.OrdinaryDepreciation, Money::fromYen(100000));
-    EXPECT_EQ(calc.LoadAsset(2, out), 1);
-    EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
-    EXPECT_EQ(out.BusinessRatio, Money::fromUnits(1000000));
-    EXPECT_EQ(out.Method, DepreciationMethod::None);
-    EXPECT_EQ(out.AcquisitionDate, Date{});
-    EXPECT_EQ(out.AcquisitionCost, Money{});
-    EXPECT_EQ(out.OrdinaryDepreciation, Money{});
-    EXPECT_EQ(out.Rate, Money{});
+    calc.loadAsset(1, out);
+    ASSERT_EQ(out.ordinaryDepreciation, Money::fromYen(100000));
+    EXPECT_EQ(calc.loadAsset(2, out), 1);
+    EXPECT_EQ(out.rateKind, RateGeneration::Rate200);
+    EXPECT_EQ(out.businessRatio, Money::fromUnits(1000000));
+    EXPECT_EQ(out.method, DepreciationMethod::None);
+    EXPECT_EQ(out.acquisitionDate, Date{});
+    EXPECT_EQ(out.acquisitionCost, Money{});
+    EXPECT_EQ(out.ordinaryDepreciation, Money{});
+    EXPECT_EQ(out.rate, Money{});
 }
 
 // Reading starts the transaction only when none is active and then commits
@@ -296,18 +296,18 @@ TEST(AssetDepreciationCalculatorTest, TransactionRuleAndSetTransaction) {
                  {"SYOUKIKANSTR", Int(2)},
                  {"SYOUKIKANEND", Int(12)}});
     AssetCalculationResult out;
-    calc.LoadAsset(5, out);
-    EXPECT_EQ(out.Method, DepreciationMethod::None);
+    calc.loadAsset(5, out);
+    EXPECT_EQ(out.method, DepreciationMethod::None);
     EXPECT_FALSE(db.transaction().active());
 
     db.transaction().start();
-    calc.LoadAsset(5, out);
+    calc.loadAsset(5, out);
     EXPECT_TRUE(db.transaction().active());
     db.transaction().commit();
 
-    calc.SetTransaction(writer);
-    calc.LoadAsset(5, out);
-    EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(90000));
+    calc.setTransaction(writer);
+    calc.loadAsset(5, out);
+    EXPECT_EQ(out.ordinaryDepreciation, Money::fromYen(90000));
     EXPECT_TRUE(writer.active());
     writer.rollback();
 }

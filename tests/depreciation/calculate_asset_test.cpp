@@ -72,18 +72,18 @@ RegisterRow Asset200() {
 
 TEST(CalculateAssetTest, DecliningBalance200FirstYear) {
     const AssetCalculationResult rec = CalculateAsset(Asset200(), CalendarYear(2015));
-    EXPECT_EQ(rec.RateKind, RateGeneration::Rate200);
-    EXPECT_TRUE(rec.InPeriod);
-    EXPECT_EQ(rec.Rate, Money::fromUnits(2000));
-    EXPECT_EQ(rec.DepreciationBase, Yen(1000000));
-    EXPECT_EQ(rec.OrdinaryDepreciation, Yen(200000));
-    EXPECT_DOUBLE_EQ(rec.GuaranteeRate, 0.06552);
-    EXPECT_EQ(rec.GuaranteeAmount, Yen(65520));
+    EXPECT_EQ(rec.rateKind, RateGeneration::Rate200);
+    EXPECT_TRUE(rec.inPeriod);
+    EXPECT_EQ(rec.rate, Money::fromUnits(2000));
+    EXPECT_EQ(rec.depreciationBase, Yen(1000000));
+    EXPECT_EQ(rec.ordinaryDepreciation, Yen(200000));
+    EXPECT_DOUBLE_EQ(rec.guaranteeRate, 0.06552);
+    EXPECT_EQ(rec.guaranteeAmount, Yen(65520));
     // 200,000 before the month factor is above 65,520: no revision.
-    EXPECT_FALSE(rec.RevisedFlag);
-    EXPECT_EQ(rec.RevisedAcquisitionCost, Money{});
-    EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-    EXPECT_EQ(rec.AssetStatus, AssetStatus::NewlyAcquired);
+    EXPECT_FALSE(rec.revisedFlag);
+    EXPECT_EQ(rec.revisedAcquisitionCost, Money{});
+    EXPECT_DOUBLE_EQ(rec.revisedRate, 0.250);
+    EXPECT_EQ(rec.assetStatus, AssetStatus::NewlyAcquired);
 }
 
 TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
@@ -122,14 +122,14 @@ TEST(CalculateAssetTest, DecliningBalance200RevisionYear) {
         row.KAITEISYUTOKUKAGAKU_INPUT = Yen(c.revisedCostInput);
         row.MATUMISYOUKIN = Yen(c.opening - c.depreciation);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2021));
-        EXPECT_FALSE(rec.InPeriod);
-        EXPECT_EQ(rec.DepreciationBase, Yen(c.opening));
-        EXPECT_EQ(rec.RevisedFlag, c.revised);
-        EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(c.revisedCost));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_EQ(rec.GuaranteeAmount, Yen(65520));
-        EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.250);
-        EXPECT_EQ(rec.AssetStatus, c.revised ? AssetStatus::Revised : AssetStatus::Depreciating);
+        EXPECT_FALSE(rec.inPeriod);
+        EXPECT_EQ(rec.depreciationBase, Yen(c.opening));
+        EXPECT_EQ(rec.revisedFlag, c.revised);
+        EXPECT_EQ(rec.revisedAcquisitionCost, Yen(c.revisedCost));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.guaranteeAmount, Yen(65520));
+        EXPECT_DOUBLE_EQ(rec.revisedRate, 0.250);
+        EXPECT_EQ(rec.assetStatus, c.revised ? AssetStatus::Revised : AssetStatus::Depreciating);
     }
 }
 
@@ -169,12 +169,12 @@ TEST(CalculateAssetTest, DecliningBalance200FullSchedule) {
         row.SYOUKINKEI = Yen(y.depreciation);
         row.MATUMISYOUKIN = Yen(opening - y.depreciation);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(year));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(y.depreciation));
-        EXPECT_EQ(rec.AssetStatus, y.status);
-        EXPECT_EQ(rec.RevisedFlag, y.revised);
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(y.depreciation));
+        EXPECT_EQ(rec.assetStatus, y.status);
+        EXPECT_EQ(rec.revisedFlag, y.revised);
         if (y.revised) {
-            EXPECT_EQ(rec.RevisedAcquisitionCost, Yen(262144));
-            revisedCost = rec.RevisedAcquisitionCost.truncatedYen();
+            EXPECT_EQ(rec.revisedAcquisitionCost, Yen(262144));
+            revisedCost = rec.revisedAcquisitionCost.truncatedYen();
         }
         total += y.depreciation;
         opening -= y.depreciation;
@@ -252,9 +252,9 @@ TEST(CalculateAssetTest, RatesAndDepreciationInShortPeriods) {
         row.SYOUKIKANSTR = c.firstMonth;
         row.SYOUKIKANEND = c.lastMonth;
         const AssetCalculationResult rec = CalculateAsset(row, Months(c.periodStart, c.periodEnd));
-        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
-        EXPECT_EQ(rec.LongLifeFlag, c.longLife);
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.longLifeFlag, c.longLife);
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
     }
 }
 
@@ -302,12 +302,12 @@ TEST(CalculateAssetTest, OldStraightLineStopsAtFivePercentThenWritesDownToOneYen
         PeriodFacts period = CalendarYear(c.year);
         period.depreciationRounding = RoundingModeFromCode(c.roundingMode);
         const AssetCalculationResult rec = CalculateAsset(row, period);
-        EXPECT_EQ(rec.RateKind, RateGeneration::Before2007);
-        EXPECT_EQ(rec.Rate, Money::fromUnits(1000));
-        EXPECT_EQ(rec.DepreciationBase, Yen(900000));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_EQ(rec.AssetStatus, c.status);
-        EXPECT_EQ(rec.RedepreciationFlag, c.redepreciation);
+        EXPECT_EQ(rec.rateKind, RateGeneration::Before2007);
+        EXPECT_EQ(rec.rate, Money::fromUnits(1000));
+        EXPECT_EQ(rec.depreciationBase, Yen(900000));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.assetStatus, c.status);
+        EXPECT_EQ(rec.redepreciationFlag, c.redepreciation);
     }
 }
 
@@ -340,7 +340,7 @@ TEST(CalculateAssetTest, FivePercentAmountAndWriteDownRounding) {
         period.dataType = DataTypeFromCode(c.datatype);
         period.depreciationRounding = RoundingModeFromCode(c.roundingMode);
         period.residualRounding = RoundingModeFromCode(c.fivePercentMode);
-        EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(CalculateAsset(row, period).ordinaryDepreciation, Yen(c.depreciation));
     }
 }
 
@@ -357,7 +357,7 @@ TEST(CalculateAssetTest, OneYenMemorandumValueStays) {
         SCOPED_TRACE(testing::Message() << "opening " << c.opening);
         const RegisterRow row =
             Later(Asset(kStraightLine, Date::ymd(2011, 1, 1), 100000, 5), c.opening);
-        EXPECT_EQ(CalculateAsset(row, CalendarYear(2015)).OrdinaryDepreciation,
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(2015)).ordinaryDepreciation,
                   Yen(c.depreciation));
     }
 }
@@ -399,13 +399,13 @@ TEST(CalculateAssetTest, DecliningBalance250AndTransitionalSwitches) {
         row.TEIRITU200 = c.transitional200;
         row.SYUTOKUKAGAKUCHOSEI = Yen(c.costAdjustment);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2016));
-        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.rateKind);
-        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
-        EXPECT_EQ(rec.GuaranteeAmount, Yen(c.guaranteeAmount));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_EQ(rec.RevisedFlag, c.revised);
-        EXPECT_EQ(rec.Transitional250, c.transitional250);
-        EXPECT_EQ(rec.Transitional200, c.transitional200);
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.rateKind), c.rateKind);
+        EXPECT_EQ(rec.rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.guaranteeAmount, Yen(c.guaranteeAmount));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.revisedFlag, c.revised);
+        EXPECT_EQ(rec.transitional250, c.transitional250);
+        EXPECT_EQ(rec.transitional200, c.transitional200);
     }
 }
 
@@ -423,7 +423,7 @@ TEST(CalculateAssetTest, GuaranteeAmountRoundsWithTheModeOnlyForIndividuals) {
         period.dataType = DataTypeFromCode(c.datatype);
         period.depreciationRounding = RoundingModeFromCode(c.mode);
         const RegisterRow row = Asset(kDecliningBalance, Date::ymd(2015, 1, 1), 1000005, 10);
-        EXPECT_EQ(CalculateAsset(row, period).GuaranteeAmount, Yen(c.amount));
+        EXPECT_EQ(CalculateAsset(row, period).guaranteeAmount, Yen(c.amount));
     }
 }
 
@@ -440,7 +440,7 @@ TEST(CalculateAssetTest, RoundingModeOfDepreciation) {
         row.SYUTOKIN = Money::fromUnits(10000010);
         PeriodFacts period = CalendarYear(2015);
         period.depreciationRounding = RoundingModeFromCode(c.mode);
-        EXPECT_EQ(CalculateAsset(row, period).OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(CalculateAsset(row, period).ordinaryDepreciation, Yen(c.depreciation));
     }
 }
 
@@ -450,12 +450,12 @@ TEST(CalculateAssetTest, LivesWithoutTableRowGiveNoRateAndNoDepreciation) {
             SCOPED_TRACE(testing::Message() << "life " << life << " method " << method);
             const AssetCalculationResult rec = CalculateAsset(
                 Asset(method, Date::ymd(2015, 1, 1), 1000000, life), CalendarYear(2015));
-            EXPECT_EQ(rec.Rate, Money{});
-            EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
-            EXPECT_EQ(rec.GuaranteeRate, 0.0);
-            EXPECT_EQ(rec.GuaranteeAmount, Money{});
-            EXPECT_EQ(rec.RevisedRate, 0.0);
-            EXPECT_EQ(rec.UsefulLife, life);
+            EXPECT_EQ(rec.rate, Money{});
+            EXPECT_EQ(rec.ordinaryDepreciation, Money{});
+            EXPECT_EQ(rec.guaranteeRate, 0.0);
+            EXPECT_EQ(rec.guaranteeAmount, Money{});
+            EXPECT_EQ(rec.revisedRate, 0.0);
+            EXPECT_EQ(rec.usefulLife, life);
         }
     }
 }
@@ -490,8 +490,8 @@ TEST(CalculateAssetTest, ThreeYearLumpSum) {
         PeriodFacts period = Months(c.periodStart, Date::ymd(c.periodStart.year(), 12, 31));
         period.dataType = DataTypeFromCode(c.datatype);
         const AssetCalculationResult rec = CalculateAsset(row, period);
-        EXPECT_EQ(rec.DepreciationBase, Yen(100000));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.depreciationBase, Yen(100000));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
     }
 }
 
@@ -525,8 +525,8 @@ TEST(CalculateAssetTest, LeasePeriodStraightLine) {
         row.SYOUKIKANSTR = c.periodStart.month();
         const AssetCalculationResult rec =
             CalculateAsset(row, Months(c.periodStart, Date::ymd(2016, 12, 31)));
-        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.depreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
     }
 }
 
@@ -548,7 +548,7 @@ TEST(CalculateAssetTest, EqualInstalmentsOverTheLife) {
         RegisterRow row =
             Later(Asset(kEqualInstalments, Date::ymd(2014, 1, 1), 1000000, c.life), c.opening);
         row.SYOUKIKANSTR = c.firstMonth;
-        EXPECT_EQ(CalculateAsset(row, CalendarYear(2016)).OrdinaryDepreciation,
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(2016)).ordinaryDepreciation,
                   Yen(c.depreciation));
     }
 }
@@ -576,20 +576,20 @@ TEST(CalculateAssetTest, SmallAmountAssetIsWrittenOffInItsPeriodOnly) {
         SCOPED_TRACE(c.name);
         RegisterRow row = Later(Asset(kSmallAmount, c.acquired, 250000, 0), 0);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2015));
-        EXPECT_EQ(rec.InPeriod, c.inPeriod);
-        EXPECT_EQ(rec.AcquisitionDate, c.acquisitionDate);
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_EQ(rec.AssetStatus, c.status);
+        EXPECT_EQ(rec.inPeriod, c.inPeriod);
+        EXPECT_EQ(rec.acquisitionDate, c.acquisitionDate);
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
+        EXPECT_EQ(rec.assetStatus, c.status);
     }
 }
 
 TEST(CalculateAssetTest, UnknownMethodGivesNothing) {
     const AssetCalculationResult rec =
         CalculateAsset(Asset(7, Date::ymd(2015, 1, 1), 1000000, 10), CalendarYear(2015));
-    EXPECT_EQ(rec.Rate, Money{});
-    EXPECT_EQ(rec.DepreciationBase, Money{});
-    EXPECT_EQ(rec.OrdinaryDepreciation, Money{});
-    EXPECT_EQ(rec.AssetStatus, AssetStatus::NewlyAcquired);
+    EXPECT_EQ(rec.rate, Money{});
+    EXPECT_EQ(rec.depreciationBase, Money{});
+    EXPECT_EQ(rec.ordinaryDepreciation, Money{});
+    EXPECT_EQ(rec.assetStatus, AssetStatus::NewlyAcquired);
 }
 
 // --- Disposal, status and stored values -----------------------------------------
@@ -625,9 +625,9 @@ TEST(CalculateAssetTest, DisposalDecidesStatusAndDate) {
         row.GENSYODATE = c.disposed;
         row.MATUMISYOUKIN = Yen(400000);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2015));
-        EXPECT_EQ(static_cast<std::int32_t>(rec.DisposalKind), c.kind);
-        EXPECT_EQ(rec.DisposalDate, c.disposalDate);
-        EXPECT_EQ(rec.AssetStatus, c.status);
+        EXPECT_EQ(static_cast<std::int32_t>(rec.disposalKind), c.kind);
+        EXPECT_EQ(rec.disposalDate, c.disposalDate);
+        EXPECT_EQ(rec.assetStatus, c.status);
     }
 }
 
@@ -712,18 +712,18 @@ TEST(CalculateAssetTest, HandEnteredRateBaseAndDepreciationInEveryCombination) {
         row.FUTUSYOUKIN = Yen(150000);
         row.MATUMISYOUKIN = Yen(650000);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(c.year));
-        EXPECT_EQ(rec.Method, DepreciationMethod::DecliningBalance);
-        EXPECT_EQ(rec.UsefulLife, 10);
-        EXPECT_EQ(rec.AcquisitionCost, Yen(1000000));
-        EXPECT_EQ(static_cast<std::uint8_t>(rec.RateKind), c.rateKind);
-        EXPECT_EQ(rec.Rate.units(), c.rateUnits);
-        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(c.depreciation));
-        EXPECT_DOUBLE_EQ(rec.GuaranteeRate, c.guaranteeRate);
-        EXPECT_EQ(rec.GuaranteeAmount, Yen(c.guaranteeAmount));
-        EXPECT_DOUBLE_EQ(rec.RevisedRate, c.revisedRate);
-        EXPECT_FALSE(rec.RevisedFlag);
-        EXPECT_EQ(rec.AssetStatus, c.status);
+        EXPECT_EQ(rec.method, DepreciationMethod::DecliningBalance);
+        EXPECT_EQ(rec.usefulLife, 10);
+        EXPECT_EQ(rec.acquisitionCost, Yen(1000000));
+        EXPECT_EQ(static_cast<std::uint8_t>(rec.rateKind), c.rateKind);
+        EXPECT_EQ(rec.rate.units(), c.rateUnits);
+        EXPECT_EQ(rec.depreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(c.depreciation));
+        EXPECT_DOUBLE_EQ(rec.guaranteeRate, c.guaranteeRate);
+        EXPECT_EQ(rec.guaranteeAmount, Yen(c.guaranteeAmount));
+        EXPECT_DOUBLE_EQ(rec.revisedRate, c.revisedRate);
+        EXPECT_FALSE(rec.revisedFlag);
+        EXPECT_EQ(rec.assetStatus, c.status);
     }
 }
 
@@ -742,8 +742,8 @@ TEST(CalculateAssetTest, ResidualGuaranteeComesWithTheComputedBaseOnly) {
         row.ISINPKISOKIN = c.baseByHand;
         row.KISOKIN = Yen(450000);
         const AssetCalculationResult rec = CalculateAsset(row, CalendarYear(2016));
-        EXPECT_EQ(rec.ResidualGuarantee, Yen(c.residual));
-        EXPECT_EQ(rec.DepreciationBase, Yen(c.base));
+        EXPECT_EQ(rec.residualGuarantee, Yen(c.residual));
+        EXPECT_EQ(rec.depreciationBase, Yen(c.base));
     }
 }
 
@@ -804,7 +804,7 @@ TEST(CalculateAssetTest, StatusFromStartingValueClosingValueAndFloor) {
         RegisterRow row = Later(Asset(c.method, c.acquired, c.cost, 5), c.opening);
         row.MATUMISYOUKIN = Yen(c.closing);
         row.JYOBAI = c.disposal;
-        EXPECT_EQ(CalculateAsset(row, CalendarYear(c.year)).AssetStatus, c.status);
+        EXPECT_EQ(CalculateAsset(row, CalendarYear(c.year)).assetStatus, c.status);
     }
 }
 
@@ -826,12 +826,12 @@ TEST(CalculateAssetTest, StoredTotalsAndExpenseAmount) {
         PeriodFacts period = CalendarYear(2015);
         period.expenseRounding = RoundingModeFromCode(c.mode);
         const AssetCalculationResult rec = CalculateAsset(row, period);
-        EXPECT_EQ(rec.OrdinaryDepreciation, Yen(100000));
-        EXPECT_EQ(rec.ExtraDepreciation, Yen(1));
-        EXPECT_EQ(rec.TotalDepreciation, Yen(100001));
-        EXPECT_EQ(rec.ClosingBookValue, Yen(599999));
-        EXPECT_EQ(rec.BusinessRatio, Money::fromUnits(755000));
-        EXPECT_EQ(rec.ExpenseAmount, Yen(c.expense));
+        EXPECT_EQ(rec.ordinaryDepreciation, Yen(100000));
+        EXPECT_EQ(rec.extraDepreciation, Yen(1));
+        EXPECT_EQ(rec.totalDepreciation, Yen(100001));
+        EXPECT_EQ(rec.closingBookValue, Yen(599999));
+        EXPECT_EQ(rec.businessRatio, Money::fromUnits(755000));
+        EXPECT_EQ(rec.expenseAmount, Yen(c.expense));
     }
 }
 

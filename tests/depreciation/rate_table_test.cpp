@@ -28,22 +28,22 @@ TEST(RateTableTest, TellingRowsOfBothTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "life " << c.life);
-        const RateTableRow a = RateTable::Row(RateTableKind::A, c.life);
-        const RateTableRow b = RateTable::Row(RateTableKind::B, c.life);
-        EXPECT_EQ(a.Life, c.life);
-        EXPECT_EQ(b.Life, c.life);
-        EXPECT_DOUBLE_EQ(a.StraightLine, c.straightLine);
-        EXPECT_DOUBLE_EQ(b.StraightLine, c.straightLine);
-        EXPECT_DOUBLE_EQ(a.DecliningBalance, c.aDeclining);
-        EXPECT_DOUBLE_EQ(a.RevisedRate, c.aRevised);
-        EXPECT_DOUBLE_EQ(a.GuaranteeRate, c.aGuarantee);
-        EXPECT_DOUBLE_EQ(b.DecliningBalance, c.bDeclining);
-        EXPECT_DOUBLE_EQ(b.RevisedRate, c.bRevised);
-        EXPECT_DOUBLE_EQ(b.GuaranteeRate, c.bGuarantee);
-        EXPECT_DOUBLE_EQ(a.OldStraightLine, c.oldStraightLine);
-        EXPECT_DOUBLE_EQ(b.OldStraightLine, c.oldStraightLine);
-        EXPECT_DOUBLE_EQ(a.OldDecliningBalance, c.oldDeclining);
-        EXPECT_DOUBLE_EQ(b.OldDecliningBalance, c.oldDeclining);
+        const RateTableRow a = RateTable::row(RateTableKind::A, c.life);
+        const RateTableRow b = RateTable::row(RateTableKind::B, c.life);
+        EXPECT_EQ(a.life, c.life);
+        EXPECT_EQ(b.life, c.life);
+        EXPECT_DOUBLE_EQ(a.straightLine, c.straightLine);
+        EXPECT_DOUBLE_EQ(b.straightLine, c.straightLine);
+        EXPECT_DOUBLE_EQ(a.decliningBalance, c.aDeclining);
+        EXPECT_DOUBLE_EQ(a.revisedRate, c.aRevised);
+        EXPECT_DOUBLE_EQ(a.guaranteeRate, c.aGuarantee);
+        EXPECT_DOUBLE_EQ(b.decliningBalance, c.bDeclining);
+        EXPECT_DOUBLE_EQ(b.revisedRate, c.bRevised);
+        EXPECT_DOUBLE_EQ(b.guaranteeRate, c.bGuarantee);
+        EXPECT_DOUBLE_EQ(a.oldStraightLine, c.oldStraightLine);
+        EXPECT_DOUBLE_EQ(b.oldStraightLine, c.oldStraightLine);
+        EXPECT_DOUBLE_EQ(a.oldDecliningBalance, c.oldDeclining);
+        EXPECT_DOUBLE_EQ(b.oldDecliningBalance, c.oldDeclining);
     }
 }
 
@@ -51,18 +51,18 @@ TEST(RateTableTest, EveryLifeFrom2To100HasItsRow) {
     for (std::int32_t life = 2; life <= 100; ++life) {
         SCOPED_TRACE(testing::Message() << "life " << life);
         for (RateTableKind kind : {RateTableKind::A, RateTableKind::B}) {
-            const RateTableRow row = RateTable::Row(kind, life);
-            EXPECT_EQ(row.Life, life);
-            EXPECT_GT(row.StraightLine, 0.0);
-            EXPECT_GT(row.DecliningBalance, 0.0);
-            EXPECT_GT(row.OldStraightLine, 0.0);
-            EXPECT_GT(row.OldDecliningBalance, 0.0);
+            const RateTableRow row = RateTable::row(kind, life);
+            EXPECT_EQ(row.life, life);
+            EXPECT_GT(row.straightLine, 0.0);
+            EXPECT_GT(row.decliningBalance, 0.0);
+            EXPECT_GT(row.oldStraightLine, 0.0);
+            EXPECT_GT(row.oldDecliningBalance, 0.0);
             if (life > 2) {
-                EXPECT_GT(row.RevisedRate, 0.0);
-                EXPECT_GT(row.GuaranteeRate, 0.0);
+                EXPECT_GT(row.revisedRate, 0.0);
+                EXPECT_GT(row.guaranteeRate, 0.0);
                 // The guarantee rate is always below the declining-balance
                 // rate; otherwise the revision would start in the first year.
-                EXPECT_LT(row.GuaranteeRate, row.DecliningBalance);
+                EXPECT_LT(row.guaranteeRate, row.decliningBalance);
             }
         }
     }
@@ -72,22 +72,22 @@ TEST(RateTableTest, LivesWithoutPublishedRatesAreAllZero) {
     for (std::int32_t life : {-1, 0, 1, 101, 1000}) {
         SCOPED_TRACE(testing::Message() << "life " << life);
         for (RateTableKind kind : {RateTableKind::A, RateTableKind::B}) {
-            const RateTableRow row = RateTable::Row(kind, life);
-            EXPECT_EQ(row.Life, life == 1 ? 1 : 0);
-            EXPECT_EQ(row.StraightLine, 0.0);
-            EXPECT_EQ(row.DecliningBalance, 0.0);
-            EXPECT_EQ(row.RevisedRate, 0.0);
-            EXPECT_EQ(row.GuaranteeRate, 0.0);
-            EXPECT_EQ(row.OldStraightLine, 0.0);
-            EXPECT_EQ(row.OldDecliningBalance, 0.0);
+            const RateTableRow row = RateTable::row(kind, life);
+            EXPECT_EQ(row.life, life == 1 ? 1 : 0);
+            EXPECT_EQ(row.straightLine, 0.0);
+            EXPECT_EQ(row.decliningBalance, 0.0);
+            EXPECT_EQ(row.revisedRate, 0.0);
+            EXPECT_EQ(row.guaranteeRate, 0.0);
+            EXPECT_EQ(row.oldStraightLine, 0.0);
+            EXPECT_EQ(row.oldDecliningBalance, 0.0);
         }
     }
 }
 
 TEST(RateTableTest, RateKindTwoWorksWithTableB) {
-    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Before2007), RateTableKind::A);
-    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Rate250), RateTableKind::A);
-    EXPECT_EQ(RateTable::ForRateKind(RateGeneration::Rate200), RateTableKind::B);
+    EXPECT_EQ(RateTable::forRateKind(RateGeneration::Before2007), RateTableKind::A);
+    EXPECT_EQ(RateTable::forRateKind(RateGeneration::Rate250), RateTableKind::A);
+    EXPECT_EQ(RateTable::forRateKind(RateGeneration::Rate200), RateTableKind::B);
 }
 
 } // namespace

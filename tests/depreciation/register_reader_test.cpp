@@ -105,11 +105,11 @@ TEST(RegisterReaderTest, NullFlagsLeaveTheFiguresComputed) {
     period.periodEnd = Date::ymd(2016, 12, 31);
     AssetDepreciationCalculator calc(db.transaction(), period);
     AssetCalculationResult out;
-    calc.LoadAsset(3, out);
-    EXPECT_EQ(out.RateKind, RateGeneration::Rate200);
-    EXPECT_EQ(out.Rate, Money::fromUnits(2000));
-    EXPECT_EQ(out.OrdinaryDepreciation, Money::fromYen(200000));
-    EXPECT_EQ(out.GuaranteeAmount, Money::fromYen(65520));
+    calc.loadAsset(3, out);
+    EXPECT_EQ(out.rateKind, RateGeneration::Rate200);
+    EXPECT_EQ(out.rate, Money::fromUnits(2000));
+    EXPECT_EQ(out.ordinaryDepreciation, Money::fromYen(200000));
+    EXPECT_EQ(out.guaranteeAmount, Money::fromYen(65520));
 }
 
 // The engine's ids of the statements of this connection that hold the
@@ -153,15 +153,15 @@ TEST(RegisterReaderTest, OneCalculatorPreparesTheQueryOnce) {
     ASSERT_EQ(prepared.size(), 1u);
     AssetCalculationResult out;
     for (std::int32_t rec = 1; rec <= 20; ++rec) {
-        first.LoadAsset(rec, out);
-        ASSERT_EQ(out.AcquisitionCost, Money::fromYen(100000 * rec));
+        first.loadAsset(rec, out);
+        ASSERT_EQ(out.acquisitionCost, Money::fromYen(100000 * rec));
     }
     EXPECT_EQ(PreparedRegisterQueries(db), prepared);
 
     // The list sees every calculator's statement.
     {
         AssetDepreciationCalculator second(db.transaction(), period);
-        second.LoadAsset(1, out);
+        second.loadAsset(1, out);
         EXPECT_EQ(PreparedRegisterQueries(db).size(), 2u);
     }
     EXPECT_EQ(PreparedRegisterQueries(db), prepared);

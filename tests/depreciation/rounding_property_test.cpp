@@ -57,64 +57,64 @@ class RandomRows {
 public:
     explicit RandomRows(std::uint64_t seed) : random_(seed) {}
 
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     // An amount of up to `maxYen`, whole yen most of the time, else with a
     // fraction of 1/10000 yen (where ties of products live).
-    Money Amount(std::int64_t maxYen) {
+    Money amount(std::int64_t maxYen) {
         const std::int64_t yen = std::uniform_int_distribution<std::int64_t>(0, maxYen)(random_);
-        if (Pick(0, 1) == 0) {
+        if (pick(0, 1) == 0) {
             // Fractions of one unit beside a whole or half yen make halves of
             // such amounts fall on a tie right beside a whole yen, where the
             // tie decides the whole-yen figure.
             const int nearWhole[] = {1, 9999, 4999, 5001};
-            const int fraction = Pick(0, 1) == 0 ? nearWhole[Pick(0, 3)] : Pick(0, 9999);
+            const int fraction = pick(0, 1) == 0 ? nearWhole[pick(0, 3)] : pick(0, 9999);
             return Money::fromUnits(yen * Money::kUnitsPerYen + fraction);
         }
         return Yen(yen);
     }
 
-    PeriodFacts Period() {
+    PeriodFacts period() {
         PeriodFacts period;
-        const int year = Pick(2004, 2026);
-        const int firstMonth = Pick(0, 3) == 0 ? Pick(1, 12) : 1;
+        const int year = pick(2004, 2026);
+        const int firstMonth = pick(0, 3) == 0 ? pick(1, 12) : 1;
         period.periodStart = Date::ymd(year, firstMonth, 1);
         period.periodEnd = Date::ymd(year, 12, 31);
         period.closingDay = 99;
-        period.dataType = DataTypeFromCode(Pick(1, 2));
-        period.depreciationRounding = RoundingModeFromCode(Pick(0, 2));
-        period.residualRounding = RoundingModeFromCode(Pick(0, 2));
-        period.expenseRounding = RoundingModeFromCode(Pick(0, 2));
+        period.dataType = DataTypeFromCode(pick(1, 2));
+        period.depreciationRounding = RoundingModeFromCode(pick(0, 2));
+        period.residualRounding = RoundingModeFromCode(pick(0, 2));
+        period.expenseRounding = RoundingModeFromCode(pick(0, 2));
         return period;
     }
 
-    RegisterRow Row(const PeriodFacts& period) {
+    RegisterRow row(const PeriodFacts& period) {
         RegisterRow row;
         row.REC = 1;
-        row.GSHOUHOU = Pick(1, 6);
-        row.SYUTODATE = Date::ymd(Pick(1995, period.periodEnd.year()), Pick(1, 12), Pick(1, 28));
-        row.SYUTOKIN = Amount(5000000);
+        row.GSHOUHOU = pick(1, 6);
+        row.SYUTODATE = Date::ymd(pick(1995, period.periodEnd.year()), pick(1, 12), pick(1, 28));
+        row.SYUTOKIN = amount(5000000);
         row.KISYUMISYOUKIN = Money::fromUnits(
             std::uniform_int_distribution<std::int64_t>(0, row.SYUTOKIN.units())(random_));
-        row.TAIYOUYY = row.GSHOUHOU == 6 ? Pick(0, 120) : Pick(0, 60);
+        row.TAIYOUYY = row.GSHOUHOU == 6 ? pick(0, 120) : pick(0, 60);
         row.SYOUKIKANSTR = 1;
-        row.SYOUKIKANEND = Pick(1, 12);
-        row.ZANKAHOSYOUGAKU = Pick(0, 3) == 0 ? Amount(100000) : Money();
-        row.TEIRITU250 = Pick(0, 4) == 0 ? 1 : 0;
-        row.TEIRITU200 = Pick(0, 4) == 0 ? 1 : 0;
-        row.SYUTOKUKAGAKUCHOSEI = Amount(5000000);
-        row.KAITEISYUTOKUKAGAKU = Pick(0, 2) == 0 ? Amount(1000000) : Money();
-        row.SYOUKINKEI = Amount(1000000);
-        row.MATUMISYOUKIN = Amount(1000000);
+        row.SYOUKIKANEND = pick(1, 12);
+        row.ZANKAHOSYOUGAKU = pick(0, 3) == 0 ? amount(100000) : Money();
+        row.TEIRITU250 = pick(0, 4) == 0 ? 1 : 0;
+        row.TEIRITU200 = pick(0, 4) == 0 ? 1 : 0;
+        row.SYUTOKUKAGAKUCHOSEI = amount(5000000);
+        row.KAITEISYUTOKUKAGAKU = pick(0, 2) == 0 ? amount(1000000) : Money();
+        row.SYOUKINKEI = amount(1000000);
+        row.MATUMISYOUKIN = amount(1000000);
         // Halves, quarters and eighths put many products of amounts with a
         // fraction exactly halfway between two units.
         const int tieFriendly[] = {5000, 2500, 1250, 625, 7500, 3750};
         row.JIGYOUWARIAI =
-            Money::fromUnits(Pick(0, 3) == 0 ? 100 * tieFriendly[Pick(0, 5)] : Pick(0, 1000000));
-        if (Pick(0, 2) == 0) {
+            Money::fromUnits(pick(0, 3) == 0 ? 100 * tieFriendly[pick(0, 5)] : pick(0, 1000000));
+        if (pick(0, 2) == 0) {
             row.ISINPSYOURITU = 1;
             row.SYOURITU =
-                Money::fromUnits(Pick(0, 1) == 0 ? tieFriendly[Pick(0, 5)] : Pick(1, 10000));
+                Money::fromUnits(pick(0, 1) == 0 ? tieFriendly[pick(0, 5)] : pick(1, 10000));
         }
         return row;
     }
@@ -127,8 +127,8 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
     RandomRows random(20);
     tieCount = 0;
     for (int i = 0; i < 5000; ++i) {
-        const PeriodFacts period = random.Period();
-        const RegisterRow row = random.Row(period);
+        const PeriodFacts period = random.period();
+        const RegisterRow row = random.row(period);
         SCOPED_TRACE(testing::Message()
                      << "row " << i << ": method " << row.GSHOUHOU << " acquired "
                      << row.SYUTODATE.toSlashText() << " cost units " << row.SYUTOKIN.units()
@@ -142,100 +142,100 @@ TEST(RoundingPropertyTest, RandomRegisterRowsKeepTheRoundingRules) {
         const std::int32_t b = PeriodMonths(period);
         const std::int32_t m = std::min(b, row.SYOUKIKANEND - row.SYOUKIKANSTR + 1);
         const int h1 = Code(period.depreciationRounding);
-        const Money v = rec.OpeningBookValue;
+        const Money v = rec.openingBookValue;
 
         // The necessary-expense share: total × ratio / 100.
         EXPECT_EQ(
-            rec.ExpenseAmount,
+            rec.expenseAmount,
             ExpectedWholeYen(Code(period.expenseRounding),
                              ExactProduct(row.SYOUKINKEI, row.JIGYOUWARIAI.units(), 1000000)));
-        EXPECT_FALSE(rec.OrdinaryDepreciation.hasFraction());
+        EXPECT_FALSE(rec.ordinaryDepreciation.hasFraction());
 
-        const bool rateMethod = rec.Method == DepreciationMethod::StraightLine ||
-                                rec.Method == DepreciationMethod::DecliningBalance;
-        if (rec.Method == DepreciationMethod::DecliningBalance &&
-            rec.RateKind != RateGeneration::Before2007) {
+        const bool rateMethod = rec.method == DepreciationMethod::StraightLine ||
+                                rec.method == DepreciationMethod::DecliningBalance;
+        if (rec.method == DepreciationMethod::DecliningBalance &&
+            rec.rateKind != RateGeneration::Before2007) {
             // Guarantee amount: cost × guarantee rate, by SDAI_HASUU1 for an
             // individual and truncated otherwise.
             const RateTableRow table =
-                RateTable::Row(RateTable::ForRateKind(rec.RateKind), rec.UsefulLife);
+                RateTable::row(RateTable::forRateKind(rec.rateKind), rec.usefulLife);
             const Money cost = row.TEIRITU200 == 1 ? row.SYUTOKUKAGAKUCHOSEI : row.SYUTOKIN;
             const Money guarantee =
                 ExpectedWholeYen(period.dataType == DataType::Individual ? h1 : 0,
-                                 ExactProduct(cost, TableUnits(table.GuaranteeRate), 100000));
-            EXPECT_EQ(rec.GuaranteeAmount, guarantee);
+                                 ExactProduct(cost, TableUnits(table.guaranteeRate), 100000));
+            EXPECT_EQ(rec.guaranteeAmount, guarantee);
 
             // Revision when the guarantee amount is above base × table rate.
             const Money unadjusted = NearestUnitTiesToEven(
-                ExactProduct(rec.DepreciationBase, TableUnits(table.DecliningBalance), 100000));
-            EXPECT_EQ(rec.RevisedFlag, guarantee > unadjusted);
+                ExactProduct(rec.depreciationBase, TableUnits(table.decliningBalance), 100000));
+            EXPECT_EQ(rec.revisedFlag, guarantee > unadjusted);
         }
-        if (rateMethod && rec.RateKind != RateGeneration::Before2007) {
+        if (rateMethod && rec.rateKind != RateGeneration::Before2007) {
             // From April 2007: base × rate × m / b, or the revised cost × the
             // revised rate × m / b; the memorandum yen always stays.
             // The revised cost is the stored one for an asset acquired before
             // the period, else (or when none is stored) the opening value.
             const Money revisedCost =
-                rec.InPeriod || row.KAITEISYUTOKUKAGAKU.isZero() ? v : row.KAITEISYUTOKUKAGAKU;
+                rec.inPeriod || row.KAITEISYUTOKUKAGAKU.isZero() ? v : row.KAITEISYUTOKUKAGAKU;
             Money d;
-            if (!rec.Rate.isZero()) {
-                d = rec.RevisedFlag
+            if (!rec.rate.isZero()) {
+                d = rec.revisedFlag
                         ? ExpectedWholeYen(h1, ExactProduct(revisedCost,
-                                                            TableUnits(rec.RevisedRate) * m,
+                                                            TableUnits(rec.revisedRate) * m,
                                                             100000 * b))
-                        : ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase,
-                                                            rec.Rate.units() * m, 10000 * b));
+                        : ExpectedWholeYen(h1, ExactProduct(rec.depreciationBase,
+                                                            rec.rate.units() * m, 10000 * b));
                 if (v <= Yen(1)) {
                     d = Money();
                 } else if (d >= v) {
                     d = v - Yen(1);
                 }
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
+            EXPECT_EQ(rec.ordinaryDepreciation, RoundByCode(h1, d));
             if (v >= Yen(1) && !v.hasFraction()) {
-                EXPECT_LE(rec.OrdinaryDepreciation, v - Yen(1));
+                EXPECT_LE(rec.ordinaryDepreciation, v - Yen(1));
             }
         }
-        if (rateMethod && rec.RateKind == RateGeneration::Before2007) {
+        if (rateMethod && rec.rateKind == RateGeneration::Before2007) {
             // Before April 2007: the 5% amount stays on the books.
             const Money fivePercent =
                 ExpectedWholeYen(Code(period.residualRounding), ExactProduct(row.SYUTOKIN, 5, 100));
             if (v > fivePercent && !v.hasFraction()) {
-                EXPECT_GE(v - rec.OrdinaryDepreciation, fivePercent);
-                EXPECT_GE(rec.OrdinaryDepreciation, Money());
+                EXPECT_GE(v - rec.ordinaryDepreciation, fivePercent);
+                EXPECT_GE(rec.ordinaryDepreciation, Money());
             }
-            if (rec.Method == DepreciationMethod::StraightLine && row.ISINPSYOURITU == 0 &&
+            if (rec.method == DepreciationMethod::StraightLine && row.ISINPSYOURITU == 0 &&
                 v > fivePercent) {
                 const Money base = ExpectedWholeYen(0, ExactProduct(row.SYUTOKIN, 9, 10));
-                EXPECT_EQ(rec.DepreciationBase, base);
-                Money d = ExpectedWholeYen(h1, ExactProduct(base, rec.Rate.units() * m, 10000 * b));
+                EXPECT_EQ(rec.depreciationBase, base);
+                Money d = ExpectedWholeYen(h1, ExactProduct(base, rec.rate.units() * m, 10000 * b));
                 if (v - d < fivePercent) {
                     d = v - fivePercent;
                 }
-                EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
+                EXPECT_EQ(rec.ordinaryDepreciation, RoundByCode(h1, d));
             }
         }
-        if (rec.Method == DepreciationMethod::EqualInstalments && rec.UsefulLife > 0) {
+        if (rec.method == DepreciationMethod::EqualInstalments && rec.usefulLife > 0) {
             const Money d =
-                ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, 12 * rec.UsefulLife));
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, std::min(d, v)));
+                ExpectedWholeYen(h1, ExactProduct(rec.depreciationBase, m, 12 * rec.usefulLife));
+            EXPECT_EQ(rec.ordinaryDepreciation, RoundByCode(h1, std::min(d, v)));
         }
-        if (rec.Method == DepreciationMethod::ThreeYearLumpSum) {
+        if (rec.method == DepreciationMethod::ThreeYearLumpSum) {
             const std::int32_t n = period.dataType == DataType::Individual ? 12 : b;
-            Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, n, 36));
+            Money d = ExpectedWholeYen(h1, ExactProduct(rec.depreciationBase, n, 36));
             if (v - d < Yen(3)) {
                 d = v;
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
+            EXPECT_EQ(rec.ordinaryDepreciation, RoundByCode(h1, d));
         }
-        if (rec.Method == DepreciationMethod::LeasePeriod && rec.UsefulLife > 0) {
+        if (rec.method == DepreciationMethod::LeasePeriod && rec.usefulLife > 0) {
             const Money oneMonth =
-                ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, 1, rec.UsefulLife));
-            Money d = ExpectedWholeYen(h1, ExactProduct(rec.DepreciationBase, m, rec.UsefulLife));
+                ExpectedWholeYen(h1, ExactProduct(rec.depreciationBase, 1, rec.usefulLife));
+            Money d = ExpectedWholeYen(h1, ExactProduct(rec.depreciationBase, m, rec.usefulLife));
             if (v - d < oneMonth) {
                 d = v;
             }
-            EXPECT_EQ(rec.OrdinaryDepreciation, RoundByCode(h1, d));
+            EXPECT_EQ(rec.ordinaryDepreciation, RoundByCode(h1, d));
         }
         if (::testing::Test::HasFailure()) {
             break; // one failing row tells enough

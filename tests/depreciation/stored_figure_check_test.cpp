@@ -81,11 +81,11 @@ RegisterRow OldStraightLine(std::int64_t opening, std::int64_t cost = 1000000) {
 RegisterRow Posted(RegisterRow row, const PeriodFacts& period = Year2025()) {
     const AssetCalculationResult calc = CalculateAsset(row, period);
     if (row.ISINPFUTUSYOUKIN == 0) {
-        row.FUTUSYOUKIN = calc.OrdinaryDepreciation;
+        row.FUTUSYOUKIN = calc.ordinaryDepreciation;
     }
     row.SYOUKINKEI = row.FUTUSYOUKIN + row.WARISYOUKIN;
     row.MATUMISYOUKIN =
-        calc.DisposalKind == DisposalKind::InUse ? calc.OpeningBookValue - row.SYOUKINKEI : Money();
+        calc.disposalKind == DisposalKind::InUse ? calc.openingBookValue - row.SYOUKINKEI : Money();
     return row;
 }
 

@@ -55,11 +55,11 @@ protected:
     }
 
     /// Opens the register as the data set and runs the export into out.xml.
-    ExportResult Export(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1,
-                        std::int32_t hostParameter = 0) {
-        register_->Insert(assets);
+    ExportResult runExport(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1,
+                           std::int32_t hostParameter = 0) {
+        register_->insert(assets);
         const DataSetSettings facts = test::DataSetFacts2024(codeType);
-        register_->OpenIn(*dm_, facts);
+        register_->openIn(*dm_, facts);
         ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string();
@@ -74,15 +74,15 @@ protected:
         request.conditions.fiscalYear = facts.fiscalYear;
         request.conditions.statementForm = facts.statementForm;
         request.conditions.period = PeriodFactsOf(facts);
-        request.outputPath = OutputPath();
+        request.outputPath = outputPath();
         lastRequest_ = request;
-        return exporter_->RunExport(request, ui_).result;
+        return exporter_->runExport(request, ui_).result;
     }
-    std::string OutputPath() const {
+    std::string outputPath() const {
         return output_.empty() ? (folder_.path() / "out.xml").string() : output_;
     }
-    std::string Output() const { return test::ReadBytes(OutputPath()); }
-    std::string OutputText() const { return SjisToUtf8(Output()); }
+    std::string output() const { return test::ReadBytes(outputPath()); }
+    std::string outputText() const { return SjisToUtf8(output()); }
 
     test::TempFolder folder_;
     AppContext context_;
@@ -167,9 +167,9 @@ std::vector<AssetSpec> GeneralRegister() {
 }
 
 TEST_F(DepreciationExportTest, GeneralFormFile) {
-    ASSERT_EQ(Export(GeneralRegister(), 1), ExportResult::Success);
+    ASSERT_EQ(runExport(GeneralRegister(), 1), ExportResult::Success);
     EXPECT_TRUE(ui_.messages.empty());
-    ExpectGolden(Output(), "general.xml");
+    ExpectGolden(output(), "general.xml");
 }
 
 TEST_F(DepreciationExportTest, RealEstateFormFile) {
@@ -186,11 +186,11 @@ TEST_F(DepreciationExportTest, RealEstateFormFile) {
     lease.TAIYOUYY = 60;
     lease.SYOUKINKEI = Yen(120000);
     lease.MATUMISYOUKIN = Yen(360000);
-    ASSERT_EQ(Export({apartment, lease, RevisedDecliningAsset(3),
-                      SmallAsset(4, "エアコン", 99000, Date::ymd(2024, 6, 1))},
-                     2),
+    ASSERT_EQ(runExport({apartment, lease, RevisedDecliningAsset(3),
+                         SmallAsset(4, "エアコン", 99000, Date::ymd(2024, 6, 1))},
+                        2),
               ExportResult::Success);
-    ExpectGolden(Output(), "real_estate.xml");
+    ExpectGolden(output(), "real_estate.xml");
 }
 
 TEST_F(DepreciationExportTest, AgriculturalFormFile) {
@@ -206,19 +206,19 @@ TEST_F(DepreciationExportTest, AgriculturalFormFile) {
     tractor.SYOUKINKEI = Yen(428571);
     tractor.MATUMISYOUKIN = Yen(1571429);
     tractor.TEKIYO = "共同利用";
-    ASSERT_EQ(Export({tractor, Transitional250Asset(2)}, 4), ExportResult::Success);
-    ExpectGolden(Output(), "agricultural.xml");
+    ASSERT_EQ(runExport({tractor, Transitional250Asset(2)}, 4), ExportResult::Success);
+    ExpectGolden(output(), "agricultural.xml");
 }
 
 TEST_F(DepreciationExportTest, EmptyRegisterGivesAnEmptyDataBlockAfterTheHeader) {
-    ASSERT_EQ(Export({}, 1), ExportResult::Success);
-    ExpectGolden(Output(), "empty.xml");
+    ASSERT_EQ(runExport({}, 1), ExportResult::Success);
+    ExpectGolden(output(), "empty.xml");
 }
 
 TEST_F(DepreciationExportTest, SmallAssetsOnlyGiveOneItem) {
-    ASSERT_EQ(Export({SmallAsset(1, "机", 100000, Date::ymd(2024, 4, 1))}, 3),
+    ASSERT_EQ(runExport({SmallAsset(1, "机", 100000, Date::ymd(2024, 4, 1))}, 3),
               ExportResult::Success);
-    const std::string text = OutputText();
+    const std::string text = outputText();
     EXPECT_EQ(CountOf(text, "<SISAN "), 1);
     EXPECT_NE(text.find("<SISAN Count=\"1\">\n      <SISANMEI>少額減価償却資産</SISANMEI>"),
               std::string::npos)
@@ -231,14 +231,14 @@ TEST_F(DepreciationExportTest, OverflowingGeneralFormWritesTheSummaryRowAndTheSm
         assets.push_back(StraightLineAsset(i, "資産" + std::to_string(i), 100000, 90000, 10));
     }
     std::vector<AssetSpec> fitting = assets;
-    ASSERT_EQ(Export(fitting, 1), ExportResult::Success);
-    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 11);
+    ASSERT_EQ(runExport(fitting, 1), ExportResult::Success);
+    EXPECT_EQ(CountOf(outputText(), "<SISAN "), 11);
 
     // One small asset more: the loader's summary row (named after the small
     // asset) becomes an item of its own before the small-asset item.
-    register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
-    ASSERT_EQ(exporter_->RunExport(lastRequest_, ui_).result, ExportResult::Success);
-    const std::string text = OutputText();
+    register_->insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
+    ASSERT_EQ(exporter_->runExport(lastRequest_, ui_).result, ExportResult::Success);
+    const std::string text = outputText();
     EXPECT_EQ(CountOf(text, "<SISAN "), 13);
     EXPECT_NE(text.find("<SISAN Count=\"12\">\n      <SISANMEI>パソコン</SISANMEI>"),
               std::string::npos)
@@ -253,8 +253,8 @@ TEST_F(DepreciationExportTest, SummaryRowNamedForTheSeparateListIsLeftOut) {
         assets.push_back(StraightLineAsset(i, "資産" + std::to_string(i), 100000, 90000, 10));
     }
     assets.push_back(SmallAsset(20, "(明細は別途保管)", 150000, Date::ymd(2024, 3, 10)));
-    ASSERT_EQ(Export(assets, 1), ExportResult::Success);
-    const std::string text = OutputText();
+    ASSERT_EQ(runExport(assets, 1), ExportResult::Success);
+    const std::string text = outputText();
     EXPECT_EQ(CountOf(text, "<SISAN "), 12);
     EXPECT_EQ(CountOf(text, "(明細は別途保管)"), 0);
     EXPECT_NE(text.find("<SISAN Count=\"12\">\n      <SISANMEI>少額減価償却資産</SISANMEI>"),
@@ -264,16 +264,16 @@ TEST_F(DepreciationExportTest, SummaryRowNamedForTheSeparateListIsLeftOut) {
 TEST_F(DepreciationExportTest, AssetWithoutAcquisitionDateStopsTheExportWithoutFile) {
     AssetSpec undated = StraightLineAsset(2, "机", 100000, 90000, 10);
     undated.SYUTODATE = Date();
-    ASSERT_EQ(Export({StraightLineAsset(1, "棚", 100000, 90000, 10), undated}, 1),
+    ASSERT_EQ(runExport({StraightLineAsset(1, "棚", 100000, 90000, 10), undated}, 1),
               ExportResult::Failed);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(ui_.messages[0].text, "取得年月が設定されていません。\r資産名:机\r");
-    EXPECT_FALSE(fs::exists(OutputPath()));
+    EXPECT_FALSE(fs::exists(outputPath()));
 }
 
 TEST_F(DepreciationExportTest, UnreadableRegisterEndsTheRunWithoutFile) {
-    register_->OpenIn(*dm_, test::DataSetFacts2024(1));
+    register_->openIn(*dm_, test::DataSetFacts2024(1));
     {
         Transaction ddl(dm_->connections().dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
@@ -281,12 +281,12 @@ TEST_F(DepreciationExportTest, UnreadableRegisterEndsTheRunWithoutFile) {
         ddl.commit();
     }
     dm_->connections().dataSetDatabase().detach();
-    ASSERT_EQ(Export({}, 1), ExportResult::Failed);
+    ASSERT_EQ(runExport({}, 1), ExportResult::Failed);
     ASSERT_EQ(ui_.messages.size(), 2u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
               std::string::npos);
     EXPECT_EQ(ui_.messages[1].text, "科目の集計処理に失敗しました。\r\r");
-    EXPECT_FALSE(fs::exists(OutputPath()));
+    EXPECT_FALSE(fs::exists(outputPath()));
 }
 
 std::vector<AssetSpec> ManyAssets(int count) {
@@ -303,11 +303,11 @@ TEST_F(DepreciationExportTest, CountOfAssetsDoneGoesToTheProgressWindowWhileTheF
     // Each count is reported while the file is still being written: the
     // target is not there yet.
     std::vector<bool> targetSeen;
-    ui_.onAssetsDone = [&](std::int64_t) { targetSeen.push_back(fs::exists(OutputPath())); };
-    ASSERT_EQ(Export(ManyAssets(1600), 1), ExportResult::Success);
+    ui_.onAssetsDone = [&](std::int64_t) { targetSeen.push_back(fs::exists(outputPath())); };
+    ASSERT_EQ(runExport(ManyAssets(1600), 1), ExportResult::Success);
     EXPECT_EQ(ui_.assetsDone, (std::vector<std::int64_t>{500, 1000, 1500}));
     EXPECT_EQ(targetSeen, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 1600);
+    EXPECT_EQ(CountOf(outputText(), "<SISAN "), 1600);
     EXPECT_EQ(AssetsDoneText(1500), "（資産 1,500 件）");
     EXPECT_EQ(AssetsDoneText(1234567), "（資産 1,234,567 件）");
     EXPECT_EQ(AssetsDoneText(12), "（資産 12 件）");
@@ -327,12 +327,12 @@ TEST_F(DepreciationExportTest, ChildOfTheKillTest) {
         // Half way through the register, with the file partly written.
         std::raise(SIGKILL);
     };
-    Export({}, 1);
+    runExport({}, 1);
     ADD_FAILURE() << "the export ran to its end";
 }
 
 TEST_F(DepreciationExportTest, KilledExportLeavesThePreviousFileAndNoTemporaryFile) {
-    register_->Insert(ManyAssets(1000));
+    register_->insert(ManyAssets(1000));
     dm_->connections().dataSetDatabase().detach();
     const fs::path target = folder_.path() / "out.xml";
     test::WriteBytes(target, "previous file");
@@ -378,8 +378,8 @@ TEST_F(DepreciationExportTest, KilledExportLeavesThePreviousFileAndNoTemporaryFi
     test::WriteBytes(folder_.path() / (".out.xml." + std::to_string(child) + ".0.tmp"), "partial");
 
     // The next run writes the file and leaves nothing else behind.
-    ASSERT_EQ(Export({}, 1), ExportResult::Success);
-    EXPECT_EQ(CountOf(OutputText(), "<SISAN "), 1000);
+    ASSERT_EQ(runExport({}, 1), ExportResult::Success);
+    EXPECT_EQ(CountOf(outputText(), "<SISAN "), 1000);
     EXPECT_EQ(entries(), (std::vector<std::string>{"DATA", "child", "log", "out.xml"}));
 }
 

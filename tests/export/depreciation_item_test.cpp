@@ -29,45 +29,45 @@ std::optional<ExportError> CatchExportError(F action) {
 // A declining-balance asset of the 2007 generation, in its first year.
 ScheduleRow DecliningRow() {
     ScheduleRow row;
-    row.RateKind = RateGeneration::Rate250;
-    row.AssetName = "営業車";
-    row.Quantity = 1;
-    row.AcquisitionDate = Date::ymd(2010, 4, 15);
-    row.AcquisitionCost = Yen(1000000);
-    row.DepreciationBase = Yen(262144);
-    row.OpeningBookValue = Yen(262144);
-    row.Method = DepreciationMethod::DecliningBalance;
-    row.UsefulLife = 10;
-    row.Rate = 0.2;
-    row.Months = 12;
-    row.OrdinaryDepreciation = Yen(65536);
-    row.TotalDepreciation = Yen(65536);
-    row.BusinessRatio = 100;
-    row.ExpenseAmount = Yen(65536);
-    row.ClosingBookValue = Yen(196608);
-    row.Remarks = "摘要";
+    row.rateKind = RateGeneration::Rate250;
+    row.assetName = "営業車";
+    row.quantity = 1;
+    row.acquisitionDate = Date::ymd(2010, 4, 15);
+    row.acquisitionCost = Yen(1000000);
+    row.depreciationBase = Yen(262144);
+    row.openingBookValue = Yen(262144);
+    row.method = DepreciationMethod::DecliningBalance;
+    row.usefulLife = 10;
+    row.rate = 0.2;
+    row.months = 12;
+    row.ordinaryDepreciation = Yen(65536);
+    row.totalDepreciation = Yen(65536);
+    row.businessRatio = 100;
+    row.expenseAmount = Yen(65536);
+    row.closingBookValue = Yen(196608);
+    row.remarks = "摘要";
     return row;
 }
 
 TEST(MakeAssetItemTest, FillsEveryCellOfAStraightLineAsset) {
     ScheduleRow row;
-    row.AssetName = "建物";
-    row.Quantity = 2.5;
-    row.AcquisitionDate = Date::ymd(2015, 1, 1);
-    row.AcquisitionCost = Yen(1000000);
-    row.OpeningBookValue = Yen(800000);
-    row.DepreciationBase = Yen(1000000);
-    row.Method = DepreciationMethod::StraightLine;
-    row.UsefulLife = 10;
-    row.Rate = 0.1;
-    row.Months = 12;
-    row.OrdinaryDepreciation = Yen(100000);
-    row.ExtraDepreciation = Yen(0);
-    row.BusinessRatio = 50;
-    row.ExpenseAmount = Yen(50000);
-    row.ClosingBookValue = Yen(700000);
-    row.Remarks = "店舗";
-    row.GuaranteeAmount = Yen(5000); // only the declining balance reads it
+    row.assetName = "建物";
+    row.quantity = 2.5;
+    row.acquisitionDate = Date::ymd(2015, 1, 1);
+    row.acquisitionCost = Yen(1000000);
+    row.openingBookValue = Yen(800000);
+    row.depreciationBase = Yen(1000000);
+    row.method = DepreciationMethod::StraightLine;
+    row.usefulLife = 10;
+    row.rate = 0.1;
+    row.months = 12;
+    row.ordinaryDepreciation = Yen(100000);
+    row.extraDepreciation = Yen(0);
+    row.businessRatio = 50;
+    row.expenseAmount = Yen(50000);
+    row.closingBookValue = Yen(700000);
+    row.remarks = "店舗";
+    row.guaranteeAmount = Yen(5000); // only the declining balance reads it
 
     DepreciationItem expected;
     expected.SISANMEI = "建物";
@@ -116,8 +116,8 @@ TEST(MakeAssetItemTest, MethodTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " rate " << c.rate);
         ScheduleRow row = DecliningRow();
-        row.Method = DepreciationMethodFromCode(c.method);
-        row.Rate = c.rate;
+        row.method = DepreciationMethodFromCode(c.method);
+        row.rate = c.rate;
         const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.code);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.name);
@@ -181,12 +181,12 @@ TEST(MakeAssetItemTest, DecliningBalanceGenerationsAndRevision) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScheduleRow row = DecliningRow();
-        row.Transitional200 = c.transitional200;
-        row.Transitional250 = c.transitional250;
-        row.Rate = c.rate;
-        row.RevisedRate = Money::fromUnits(c.revisedRateUnits);
-        row.GuaranteeAmount = Yen(c.guarantee);
-        row.RevisedAcquisitionCost = c.guarantee > 0 ? Yen(262144) : Money();
+        row.transitional200 = c.transitional200;
+        row.transitional250 = c.transitional250;
+        row.rate = c.rate;
+        row.revisedRate = Money::fromUnits(c.revisedRateUnits);
+        row.guaranteeAmount = Yen(c.guarantee);
+        row.revisedAcquisitionCost = c.guarantee > 0 ? Yen(262144) : Money();
         const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(c.roundingMode));
         EXPECT_EQ(item.SYOUKYAKUHOUHOU, c.expect.SYOUKYAKUHOUHOU);
         EXPECT_EQ(item.SYOUKYAKUMEI, c.expect.SYOUKYAKUMEI);
@@ -209,8 +209,8 @@ TEST(MakeAssetItemTest, QuantityRatioLifeAndMonthsCells) {
         std::int32_t months;
         const char* suuryo;
         const char* wariai;
-        const char* life_;
-        const char* months_;
+        const char* lifeCell;
+        const char* monthsCell;
     };
     const Case cases[] = {
         {1, 100, 10, 12, "  1.00", "100.0", "10", "12"},
@@ -223,16 +223,16 @@ TEST(MakeAssetItemTest, QuantityRatioLifeAndMonthsCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "quantity " << c.quantity << " ratio " << c.ratio);
         ScheduleRow row = DecliningRow();
-        row.Quantity = c.quantity;
-        row.BusinessRatio = c.ratio;
-        row.UsefulLife = c.life;
-        row.Months = c.months;
+        row.quantity = c.quantity;
+        row.businessRatio = c.ratio;
+        row.usefulLife = c.life;
+        row.months = c.months;
         const DepreciationItem item = MakeAssetItem(row, RoundingMode::HalfAwayFromZero);
         EXPECT_EQ(item.SUURYO, c.suuryo);
         EXPECT_EQ(item.SUURYOTANI, "");
         EXPECT_EQ(item.JIGYOUSENYUWARIAI, c.wariai);
-        EXPECT_EQ(item.TAIYOUNENSU, c.life_);
-        EXPECT_EQ(item.SYOUKYAKUKIKAN, c.months_);
+        EXPECT_EQ(item.TAIYOUNENSU, c.lifeCell);
+        EXPECT_EQ(item.SYOUKYAKUKIKAN, c.monthsCell);
     }
 }
 
@@ -334,9 +334,9 @@ TEST(MakeAssetItemTest, UnadjustedAmountTiesAndNegativesInEveryMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScheduleRow row = DecliningRow();
-        row.DepreciationBase = Money::fromUnits(c.baseUnits);
-        row.Rate = c.rate;
-        row.GuaranteeAmount = Yen(c.guarantee);
+        row.depreciationBase = Money::fromUnits(c.baseUnits);
+        row.rate = c.rate;
+        row.guaranteeAmount = Yen(c.guarantee);
         const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(c.mode));
         EXPECT_EQ(item.CHOUSEIMAESYOUKYAKUGAKU, c.unadjusted);
         EXPECT_EQ(item.TEKIYOU_JYOUDAN, c.revision ? "改定償却" : "摘要");
@@ -368,9 +368,9 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
                      << "base units " << base.units() << " rate units " << rateUnits << " mode "
                      << mode << " guarantee " << guarantee.truncatedYen());
         ScheduleRow row = DecliningRow();
-        row.DepreciationBase = base;
-        row.Rate = static_cast<double>(rateUnits) / 10000.0;
-        row.GuaranteeAmount = guarantee;
+        row.depreciationBase = base;
+        row.rate = static_cast<double>(rateUnits) / 10000.0;
+        row.guaranteeAmount = guarantee;
         const DepreciationItem item = MakeAssetItem(row, RoundingModeFromCode(mode));
 
         const test::ExactUnits exact = test::ExactProduct(base, rateUnits, 10000);
@@ -381,13 +381,13 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
         ASSERT_EQ(item.TEKIYOU_JYOUDAN, guarantee > unadjusted ? "改定償却" : "摘要");
 
         ScheduleRow small;
-        small.Method = DepreciationMethod::SmallAmount;
-        small.AcquisitionDate = Date::ymd(2024, 3, 1);
-        small.AcquisitionCost = Money::fromUnits(pick(0, 3000000000));
+        small.method = DepreciationMethod::SmallAmount;
+        small.acquisitionDate = Date::ymd(2024, 3, 1);
+        small.acquisitionCost = Money::fromUnits(pick(0, 3000000000));
         const std::int64_t ratioUnits = pick(0, 1000000);
-        small.BusinessRatio = static_cast<double>(ratioUnits) / 10000.0;
+        small.businessRatio = static_cast<double>(ratioUnits) / 10000.0;
         const test::ExactUnits share =
-            test::ExactProduct(small.AcquisitionCost, ratioUnits, 1000000);
+            test::ExactProduct(small.acquisitionCost, ratioUnits, 1000000);
         const Money shareRounded = test::NearestUnitTiesToEven(share);
         const Money sum = RoundYen(RoundingModeFromCode(mode), shareRounded);
         test::ExpectWholeYenByMode(mode, sum, shareRounded, share);
@@ -400,11 +400,11 @@ TEST(MakeAssetItemTest, RandomRowsRoundExactProductsByTheMode) {
 TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
     auto small = [](std::int64_t cost, double ratio) {
         ScheduleRow row;
-        row.Method = DepreciationMethod::SmallAmount;
-        row.AssetName = "パソコン";
-        row.AcquisitionDate = Date::ymd(2024, 3, 1);
-        row.AcquisitionCost = Yen(cost);
-        row.BusinessRatio = ratio;
+        row.method = DepreciationMethod::SmallAmount;
+        row.assetName = "パソコン";
+        row.acquisitionDate = Date::ymd(2024, 3, 1);
+        row.acquisitionCost = Yen(cost);
+        row.businessRatio = ratio;
         return row;
     };
     struct Case {
@@ -439,17 +439,17 @@ TEST(MakeSmallAssetItemTest, SumsRoundedBusinessShares) {
 
 TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetItem) {
     ScheduleRow separate;
-    separate.Method = DepreciationMethod::SmallAmount;
-    separate.AssetName = "(明細は別途保管)";
-    separate.AcquisitionDate = Date::ymd(2024, 12, 31);
+    separate.method = DepreciationMethod::SmallAmount;
+    separate.assetName = "(明細は別途保管)";
+    separate.acquisitionDate = Date::ymd(2024, 12, 31);
     ScheduleRow namedSummary = separate;
-    namedSummary.AssetName = "パソコン"; // the loader names it after the first small asset
+    namedSummary.assetName = "パソコン"; // the loader names it after the first small asset
     ScheduleRow fullWidth = separate;
-    fullWidth.AssetName = "（明細は別途保管）"; // only the half-width name is skipped
+    fullWidth.assetName = "（明細は別途保管）"; // only the half-width name is skipped
     ScheduleRow smallAsset = separate;
-    smallAsset.AssetName = "パソコン";
-    smallAsset.AcquisitionCost = Yen(100000);
-    smallAsset.BusinessRatio = 100;
+    smallAsset.assetName = "パソコン";
+    smallAsset.acquisitionCost = Yen(100000);
+    smallAsset.businessRatio = 100;
 
     const auto items =
         MakeDepreciationItems({DecliningRow(), separate, namedSummary, fullWidth}, {smallAsset},
@@ -471,8 +471,8 @@ TEST(MakeDepreciationItemsTest, SkipsTheSeparateListRowAndEndsWithTheSmallAssetI
 
 TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
     ScheduleRow undated = DecliningRow();
-    undated.AssetName = "机";
-    undated.AcquisitionDate = Date();
+    undated.assetName = "机";
+    undated.acquisitionDate = Date();
     const auto error = CatchExportError([&] {
         MakeDepreciationItems({DecliningRow(), undated}, {}, Date::ymd(2024, 1, 1),
                               RoundingMode::HalfAwayFromZero);
@@ -486,8 +486,8 @@ TEST(MakeDepreciationItemsTest, AssetWithoutAcquisitionDateStopsTheExport) {
 TEST(MakeDepreciationItemsTest, EveryAssetWithoutAcquisitionDateIsNamed) {
     const auto undated = [](const std::string& name) {
         ScheduleRow row = DecliningRow();
-        row.AssetName = name;
-        row.AcquisitionDate = Date();
+        row.assetName = name;
+        row.acquisitionDate = Date();
         return row;
     };
     struct Case {

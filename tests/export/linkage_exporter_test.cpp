@@ -26,14 +26,14 @@ public:
     TestExporter(const ExportSetup& setup, std::int32_t hostParameter)
         : LinkageExporter(LinkageIdentity(setup, hostParameter)) {}
     std::function<void(XmlDocumentWriter&)> body = [](XmlDocumentWriter& doc) {
-        doc.AddNode({}, "DATA");
+        doc.addNode({}, "DATA");
     };
-    void SetDataNode(XmlDocumentWriter& doc, const ExportRequest&) override { body(doc); }
+    void setDataNode(XmlDocumentWriter& doc, const ExportRequest&) override { body(doc); }
 };
 
 class ComDataExportTest : public testing::Test {
 protected:
-    ExportSetup Setup() const {
+    ExportSetup exportSetup() const {
         ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string() + "/";
@@ -42,12 +42,12 @@ protected:
         setup.productVersion = "9.1.2";
         return setup;
     }
-    fs::path IniPath() const { return folder_.path() / "common" / "Korvan" / "ini" / "Verda.ini"; }
-    void WriteSeriesSettings(const std::string& text) {
-        fs::create_directories(IniPath().parent_path());
-        WriteBytes(IniPath(), Utf8ToSjis(text)); // the file is Shift-JIS on disk
+    fs::path iniPath() const { return folder_.path() / "common" / "Korvan" / "ini" / "Verda.ini"; }
+    void writeSeriesSettings(const std::string& text) {
+        fs::create_directories(iniPath().parent_path());
+        WriteBytes(iniPath(), Utf8ToSjis(text)); // the file is Shift-JIS on disk
     }
-    static ExportConditions Conditions2012() {
+    static ExportConditions conditions2012() {
         ExportConditions c;
         c.clientName = "山田商店";
         c.period.periodStart = Date::ymd(2012, 1, 1);
@@ -58,16 +58,16 @@ protected:
         c.period.depreciationRounding = RoundingMode::HalfAwayFromZero;
         return c;
     }
-    std::string Output(const std::string& name) const { return (folder_.path() / name).string(); }
+    std::string output(const std::string& name) const { return (folder_.path() / name).string(); }
 
     TempFolder folder_;
     test::RecordingInteraction ui_;
 };
 
 TEST_F(ComDataExportTest, StartedAloneTakesAndKeepsTheOutputFileInTheSeriesSettings) {
-    WriteSeriesSettings("[SYOTOKUZEI_G]\r\nDATA=前回\r\nKOMONSAKI=前の顧問先\r\n"
+    writeSeriesSettings("[SYOTOKUZEI_G]\r\nDATA=前回\r\nKOMONSAKI=前の顧問先\r\n"
                         "EXPORTFILE=/old/out.xml\r\n");
-    const LinkageIdentity identity(Setup(), 0);
+    const LinkageIdentity identity(exportSetup(), 0);
     EXPECT_EQ(identity.functionId(), 2);
     EXPECT_EQ(identity.homeFolder(), (folder_.path() / "common" / "Korvan").string());
     EXPECT_EQ(identity.windowCaption(), "所得税のヴェルダ from Korvan財務（減価償却）");
@@ -76,31 +76,31 @@ TEST_F(ComDataExportTest, StartedAloneTakesAndKeepsTheOutputFileInTheSeriesSetti
     EXPECT_EQ(StartingOutputFile(identity, series, ""), "/old/out.xml");
     EXPECT_EQ(series.clientName, "前の顧問先");
     EXPECT_EQ(series.dataName, "前回");
-    series.clientName = Conditions2012().clientName;
+    series.clientName = conditions2012().clientName;
     series.exportFile = "/new/out.xml";
     SaveSeriesSettings(identity, series);
-    const IniFile ini(IniPath());
+    const IniFile ini(iniPath());
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "DATA"), "前回");
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "EXPORTFILE"), "/new/out.xml");
 }
 
 TEST_F(ComDataExportTest, StartedByTheHostNeitherReadsNorWritesTheOutputFile) {
-    WriteSeriesSettings("[SYOTOKUZEI_G]\r\nEXPORTFILE=/old/out.xml\r\n");
-    const LinkageIdentity identity(Setup(), 4);
+    writeSeriesSettings("[SYOTOKUZEI_G]\r\nEXPORTFILE=/old/out.xml\r\n");
+    const LinkageIdentity identity(exportSetup(), 4);
     EXPECT_EQ(identity.functionId(), 4);
     SeriesSettings series = LoadSeriesSettings(identity);
     EXPECT_EQ(StartingOutputFile(identity, series, "/host/st.xml"), "/host/st.xml");
-    series.clientName = Conditions2012().clientName;
+    series.clientName = conditions2012().clientName;
     series.exportFile = "/host/st.xml";
     SaveSeriesSettings(identity, series);
-    const IniFile ini(IniPath());
+    const IniFile ini(iniPath());
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "EXPORTFILE"), "/old/out.xml");
     EXPECT_EQ(ini.readString("SYOTOKUZEI_G", "KOMONSAKI"), "山田商店");
 }
 
 TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated) {
-    ExportSetup setup = Setup();
+    ExportSetup setup = exportSetup();
     setup.commonAppDataFolder.clear(); // falls back to the program folder
     setup.productName.clear();
     setup.productVersion.clear();
@@ -114,8 +114,8 @@ TEST_F(ComDataExportTest, MissingSettingsGiveEmptyValuesAndTheIniFolderIsCreated
 }
 
 TEST_F(ComDataExportTest, UnreadableSeriesSettingsReadAsEmpty) {
-    fs::create_directories(IniPath()); // a folder where the file should be
-    const LinkageIdentity identity(Setup(), 0);
+    fs::create_directories(iniPath()); // a folder where the file should be
+    const LinkageIdentity identity(exportSetup(), 0);
     const SeriesSettings series = LoadSeriesSettings(identity);
     EXPECT_EQ(StartingOutputFile(identity, series, "/host/ignored.xml"), "");
     EXPECT_EQ(series.clientName, "");
@@ -123,11 +123,11 @@ TEST_F(ComDataExportTest, UnreadableSeriesSettingsReadAsEmpty) {
 }
 
 TEST_F(ComDataExportTest, WritesTheWholeHeaderInOrder) {
-    TestExporter exporter(Setup(), 0);
-    ASSERT_EQ(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_).result,
+    TestExporter exporter(exportSetup(), 0);
+    ASSERT_EQ(exporter.runExport({conditions2012(), output("out.xml")}, ui_).result,
               ExportResult::Success);
     EXPECT_TRUE(ui_.messages.empty());
-    EXPECT_EQ(ReadBytes(Output("out.xml")),
+    EXPECT_EQ(ReadBytes(output("out.xml")),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
               "<REPORT>\n"
               "  <SYSTEM>\n"
@@ -171,14 +171,14 @@ TEST_F(ComDataExportTest, RoundingModeGivesTheRoundingCode) {
                  {RoundingMode::HalfAwayFromZero, false, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        TestExporter exporter(Setup(), 0);
-        ExportConditions conditions = Conditions2012();
+        TestExporter exporter(exportSetup(), 0);
+        ExportConditions conditions = conditions2012();
         conditions.period.depreciationRounding = c.mode;
         conditions.roundingCodeKnown = c.knownCode;
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-        exporter.SetSystemNode(doc);
-        exporter.SetBasicNode(doc, conditions);
-        EXPECT_EQ(Between(doc.SaveToBytes(), "<HASUU_SYOUKYAKU>", "</"), c.code);
+        exporter.setSystemNode(doc);
+        exporter.setBasicNode(doc, conditions);
+        EXPECT_EQ(Between(doc.saveToBytes(), "<HASUU_SYOUKYAKU>", "</"), c.code);
     }
 }
 
@@ -196,13 +196,13 @@ TEST_F(ComDataExportTest, FunctionIdChoosesTheBasicBlock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hostParameter);
-        TestExporter exporter(Setup(), c.hostParameter);
-        ExportConditions conditions = Conditions2012();
+        TestExporter exporter(exportSetup(), c.hostParameter);
+        ExportConditions conditions = conditions2012();
         conditions.incomeKind = 3;
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-        exporter.SetSystemNode(doc);
-        exporter.SetBasicNode(doc, conditions);
-        const std::string bytes = doc.SaveToBytes();
+        exporter.setSystemNode(doc);
+        exporter.setBasicNode(doc, conditions);
+        const std::string bytes = doc.saveToBytes();
         EXPECT_EQ(Between(bytes, "<FUNCTIONID>", "</"), c.functionId);
         std::string names;
         std::string basic = Between(bytes, "</KOMONSAKINAME>", "</BASIC>");
@@ -222,10 +222,10 @@ TEST_F(ComDataExportTest, FunctionIdChoosesTheBasicBlock) {
 }
 
 TEST_F(ComDataExportTest, UnknownFunctionIdEndsWithCode256AndNoFile) {
-    TestExporter exporter(Setup(), 5);
+    TestExporter exporter(exportSetup(), 5);
     bool bodyWritten = false;
     exporter.body = [&](XmlDocumentWriter&) { bodyWritten = true; };
-    EXPECT_EQ(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_).result,
+    EXPECT_EQ(exporter.runExport({conditions2012(), output("out.xml")}, ui_).result,
               ExportResult::Failed);
     EXPECT_FALSE(bodyWritten);
     ASSERT_EQ(ui_.messages.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(ComDataExportTest, UnknownFunctionIdEndsWithCode256AndNoFile) {
     EXPECT_EQ(ui_.messages[0].buttons, Buttons::Ok);
     EXPECT_EQ(ui_.messages[0].text,
               "業務Prefixが条件に加えられていません。\rSetBasicNode(BASICﾉｰﾄﾞを作成)\r");
-    EXPECT_FALSE(fs::exists(Output("out.xml")));
+    EXPECT_FALSE(fs::exists(output("out.xml")));
 }
 
 TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
@@ -250,33 +250,33 @@ TEST_F(ComDataExportTest, ExportErrorsAreShownAndNothingIsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
         test::RecordingInteraction ui;
-        WriteBytes(Output("out.xml"), "previous");
-        TestExporter exporter(Setup(), 2);
+        WriteBytes(output("out.xml"), "previous");
+        TestExporter exporter(exportSetup(), 2);
         exporter.body = [&](XmlDocumentWriter& doc) {
-            doc.AddNode({}, "DATA");
+            doc.addNode({}, "DATA");
             throw ExportError("取得年月が設定されていません。", c.code, "資産名:机");
         };
-        const ExportOutcome outcome = exporter.RunExport({Conditions2012(), Output("out.xml")}, ui);
+        const ExportOutcome outcome = exporter.runExport({conditions2012(), output("out.xml")}, ui);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_FALSE(outcome.figures);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].kind, c.kind);
         EXPECT_EQ(ui.messages[0].text, "取得年月が設定されていません。\r資産名:机\r");
-        EXPECT_EQ(ReadBytes(Output("out.xml")), "previous");
+        EXPECT_EQ(ReadBytes(output("out.xml")), "previous");
     }
 }
 
 TEST_F(ComDataExportTest, OtherErrorsPassToTheCaller) {
-    TestExporter exporter(Setup(), 2);
+    TestExporter exporter(exportSetup(), 2);
     exporter.body = [](XmlDocumentWriter&) { throw std::runtime_error("database gone"); };
-    EXPECT_THROW(exporter.RunExport({Conditions2012(), Output("out.xml")}, ui_),
+    EXPECT_THROW(exporter.runExport({conditions2012(), output("out.xml")}, ui_),
                  std::runtime_error);
     EXPECT_TRUE(ui_.messages.empty());
-    EXPECT_FALSE(fs::exists(Output("out.xml")));
+    EXPECT_FALSE(fs::exists(output("out.xml")));
 
     // A file that cannot be written is not an export error either.
-    TestExporter unwritable(Setup(), 2);
-    EXPECT_THROW(unwritable.RunExport({Conditions2012(), Output("missing/out.xml")}, ui_),
+    TestExporter unwritable(exportSetup(), 2);
+    EXPECT_THROW(unwritable.runExport({conditions2012(), output("missing/out.xml")}, ui_),
                  std::system_error);
 }
 

@@ -67,7 +67,7 @@ std::vector<Texts> ItemsOfFile(const std::string& bytes) {
 
 Texts TextsOf(const DepreciationItem& item) {
     Texts texts;
-    for (const auto& field : DepreciationItem::Fields()) {
+    for (const auto& field : DepreciationItem::fields()) {
         // The writer escapes "&" once more before the markup does.
         std::string text = item.*field.text;
         for (auto pos = text.find('&'); pos != std::string::npos; pos = text.find('&', pos + 5)) {
@@ -98,14 +98,14 @@ protected:
         fs::create_directories(folder_.path() / "DATA");
         dm_ = std::make_unique<DataModule>(context_, ui_);
         register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
-        register_->Insert(Register());
+        register_->insert(Register());
         facts_ = test::DataSetFacts2024(GetParam());
-        register_->OpenIn(*dm_, facts_);
+        register_->openIn(*dm_, facts_);
     }
     void TearDown() override { dm_.reset(); }
 
     /// Runs the export into out.xml, filling `report` (none: null).
-    ExportResult Export(ScheduleReport* report) {
+    ExportResult runExport(ScheduleReport* report) {
         ExportSetup setup;
         setup.programPath = (folder_.path() / "bin" / "verda-export").string();
         setup.commonAppDataFolder = (folder_.path() / "common").string();
@@ -120,14 +120,14 @@ protected:
         request.conditions.period = PeriodFactsOf(facts_);
         request.outputPath = output();
         request.schedule = report;
-        const ExportOutcome outcome = exporter.RunExport(request, ui_);
+        const ExportOutcome outcome = exporter.runExport(request, ui_);
         // A written file's figures are the schedule's.
         if (outcome.result == ExportResult::Success && report != nullptr) {
             EXPECT_TRUE(outcome.figures);
             if (outcome.figures) {
                 EXPECT_EQ(outcome.figures->assetCount, report->assetsDone());
                 EXPECT_EQ(outcome.figures->itemCount, report->itemCount());
-                EXPECT_EQ(outcome.figures->expenseTotal, report->totals().ExpenseAmount);
+                EXPECT_EQ(outcome.figures->expenseTotal, report->totals().expenseAmount);
             }
         }
         return outcome.result;
@@ -144,7 +144,7 @@ protected:
 
 TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     ScheduleReport run;
-    ASSERT_EQ(Export(&run), ExportResult::Success);
+    ASSERT_EQ(runExport(&run), ExportResult::Success);
     const std::vector<Texts> file = ItemsOfFile(test::ReadBytes(output()));
 
     std::vector<Texts> shown;
@@ -152,7 +152,7 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
         if (line.itemCount == 0) {
             continue;
         }
-        SCOPED_TRACE(line.row.AssetName);
+        SCOPED_TRACE(line.row.assetName);
         EXPECT_EQ(line.itemCount, static_cast<int>(shown.size()) + 1);
         shown.push_back(TextsOf(line.item));
         const DepreciationItem& item = line.item;
@@ -189,13 +189,13 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     Money expenses;
     for (const ScheduleLine& line : run.lines()) {
         if (line.kind == ScheduleLineKind::Asset) {
-            expenses += line.row.ExpenseAmount;
+            expenses += line.row.expenseAmount;
         }
     }
     for (const SmallAssetLine& small : run.smallAssets()) {
-        expenses += small.row.ExpenseAmount;
+        expenses += small.row.expenseAmount;
     }
-    EXPECT_EQ(run.totals().ExpenseAmount, expenses);
+    EXPECT_EQ(run.totals().expenseAmount, expenses);
 
     // As a person reads it, the loader's summary row (named after the first
     // small asset) is no line of its own: one small-asset line with the
@@ -207,17 +207,17 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     EXPECT_EQ(small.summaryItemCount, 13);
     EXPECT_EQ(small.summaryItemName, "パソコン");
     EXPECT_EQ(ScheduleItemNumberText(small), "13・14");
-    EXPECT_EQ(small.row.AcquisitionCost, Money::fromYen(198000 + 3000));
+    EXPECT_EQ(small.row.acquisitionCost, Money::fromYen(198000 + 3000));
     EXPECT_NE(ScheduleLineNote(small).find("「パソコン」の項目13"), std::string::npos)
         << ScheduleLineNote(small);
     ScheduleSums sums;
     for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
         EXPECT_NE(run.statementLine(i).kind, ScheduleLineKind::SummaryRow);
-        sums.Add(run.statementLine(i));
+        sums.add(run.statementLine(i));
     }
-    EXPECT_EQ(sums.expenseAmount, run.totals().ExpenseAmount);
-    EXPECT_EQ(sums.ordinaryDepreciation, run.totals().OrdinaryDepreciation);
-    EXPECT_EQ(sums.closingBookValue, run.totals().ClosingBookValue);
+    EXPECT_EQ(sums.expenseAmount, run.totals().expenseAmount);
+    EXPECT_EQ(sums.ordinaryDepreciation, run.totals().ordinaryDepreciation);
+    EXPECT_EQ(sums.closingBookValue, run.totals().closingBookValue);
 
     const ScheduleReport preview = BuildScheduleReport(dm_->connections().dataSetTransaction(),
                                                        dm_->errors(), StatementFactsOf(facts_));
@@ -227,7 +227,7 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
         EXPECT_EQ(preview.lines()[i].item, run.lines()[i].item) << i;
         EXPECT_EQ(preview.lines()[i].itemCount, run.lines()[i].itemCount) << i;
     }
-    EXPECT_EQ(preview.totals().ExpenseAmount, run.totals().ExpenseAmount);
+    EXPECT_EQ(preview.totals().expenseAmount, run.totals().expenseAmount);
     EXPECT_EQ(preview.header().tradeName, facts_.tradeName);
 
     // The spreadsheet file carries the same figures, in Shift_JIS with CRLF.
@@ -238,9 +238,9 @@ TEST_P(ScheduleReportTest, FiguresAreTheFilesAndThePreviewGivesTheSame) {
     for (std::size_t i = 0; i < run.statementLineCount(); ++i) {
         const ScheduleLine& line = run.statementLine(i);
         EXPECT_NE(
-            csvText.find("\r\n" + ScheduleItemNumberText(line) + "," + line.row.AssetName + ","),
+            csvText.find("\r\n" + ScheduleItemNumberText(line) + "," + line.row.assetName + ","),
             std::string::npos)
-            << line.row.AssetName;
+            << line.row.assetName;
     }
     EXPECT_EQ(csvText.find("\r\n13,パソコン,"), std::string::npos) << csvText;
     EXPECT_NE(csvText.find("\r\n古い棚,前年以前に取得した"), std::string::npos) << csvText;
@@ -260,13 +260,13 @@ TEST_P(ScheduleReportTest, FindingsComeWithTheRunAndLeaveTheFileAsItIs) {
     AssetSpec raised = StraightLineAsset(30, "看板", 300000, 240000, 10);
     raised.SYOUKINKEI += Money::fromYen(1000);
     raised.MATUMISYOUKIN -= Money::fromYen(1000);
-    register_->Insert({raised});
+    register_->insert({raised});
 
-    ASSERT_EQ(Export(nullptr), ExportResult::Success);
+    ASSERT_EQ(runExport(nullptr), ExportResult::Success);
     const std::string plain = test::ReadBytes(output());
 
     ScheduleReport full;
-    ASSERT_EQ(Export(&full), ExportResult::Success);
+    ASSERT_EQ(runExport(&full), ExportResult::Success);
     EXPECT_EQ(test::ReadBytes(output()), plain);
     const std::vector<StoredFigureFinding> expected = {
         {30, "看板", StoredFigureRule::TotalDepreciation, Money::fromYen(31000),
@@ -275,7 +275,7 @@ TEST_P(ScheduleReportTest, FindingsComeWithTheRunAndLeaveTheFileAsItIs) {
 
     ScheduleReport slim;
     slim.setKeepsLines(false);
-    ASSERT_EQ(Export(&slim), ExportResult::Success);
+    ASSERT_EQ(runExport(&slim), ExportResult::Success);
     EXPECT_EQ(test::ReadBytes(output()), plain);
     EXPECT_FALSE(slim.keepsLines());
     EXPECT_TRUE(slim.lines().empty());
@@ -284,8 +284,8 @@ TEST_P(ScheduleReportTest, FindingsComeWithTheRunAndLeaveTheFileAsItIs) {
     EXPECT_EQ(slim.itemCount(), full.itemCount());
     EXPECT_EQ(slim.itemCount(), static_cast<int>(ItemsOfFile(plain).size()));
     EXPECT_EQ(slim.assetsDone(), full.assetsDone());
-    EXPECT_EQ(slim.totals().ExpenseAmount, full.totals().ExpenseAmount);
-    EXPECT_EQ(slim.totals().TotalDepreciation, full.totals().TotalDepreciation);
+    EXPECT_EQ(slim.totals().expenseAmount, full.totals().expenseAmount);
+    EXPECT_EQ(slim.totals().totalDepreciation, full.totals().totalDepreciation);
     EXPECT_EQ(slim.leftOut().size(), full.leftOut().size());
 
     EXPECT_EQ(BuildScheduleReport(dm_->connections().dataSetTransaction(), dm_->errors(),
@@ -314,13 +314,13 @@ TEST(ScheduleFileKindTest, ByExtensionInAnyCase) {
 TEST(ScheduleCsvTest, CharactersWithoutShiftJisFormBecomeQuestionMarksAndFieldsAreQuoted) {
     ScheduleReport report;
     DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
-    report.Attach(writer);
+    report.attach(writer);
     ScheduleRow row;
-    row.AssetName = "棚,\"A\"😀";
-    row.AcquisitionDate = Date::ymd(2024, 1, 1);
-    row.Method = DepreciationMethod::StraightLine;
-    report.AddMainRow(row);
-    report.Detach();
+    row.assetName = "棚,\"A\"😀";
+    row.acquisitionDate = Date::ymd(2024, 1, 1);
+    row.method = DepreciationMethod::StraightLine;
+    report.addMainRow(row);
+    report.detach();
     const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
     EXPECT_NE(csv.find("\r\n1,\"棚,\"\"A\"\"?\","), std::string::npos) << csv;
 }
@@ -340,13 +340,13 @@ TEST(ScheduleCsvTest, FieldsThatWouldSplitAreQuoted) {
         SCOPED_TRACE(name);
         ScheduleReport report;
         DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
-        report.Attach(writer);
+        report.attach(writer);
         ScheduleRow row;
-        row.AssetName = name;
-        row.AcquisitionDate = Date::ymd(2024, 1, 1);
-        row.Method = DepreciationMethod::StraightLine;
-        report.AddMainRow(row);
-        report.Detach();
+        row.assetName = name;
+        row.acquisitionDate = Date::ymd(2024, 1, 1);
+        row.method = DepreciationMethod::StraightLine;
+        report.addMainRow(row);
+        report.detach();
         const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
         EXPECT_NE(csv.find("\r\n1," + std::string(field) + ","), std::string::npos) << csv;
     }
@@ -357,13 +357,13 @@ TEST(ScheduleCsvTest, FieldsThatWouldSplitAreQuoted) {
 TEST(ScheduleCsvTest, AScheduleThatFitsTheFormNamesNoSeparateSheet) {
     ScheduleReport report;
     DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
-    report.Attach(writer);
+    report.attach(writer);
     ScheduleRow row;
-    row.AssetName = "棚";
-    row.AcquisitionDate = Date::ymd(2024, 1, 1);
-    row.Method = DepreciationMethod::StraightLine;
-    report.AddMainRow(row);
-    report.Detach();
+    row.assetName = "棚";
+    row.acquisitionDate = Date::ymd(2024, 1, 1);
+    row.method = DepreciationMethod::StraightLine;
+    report.addMainRow(row);
+    report.detach();
     EXPECT_FALSE(report.overflow());
     EXPECT_EQ(ScheduleOverflowNote(report), "");
     const std::string csv = SjisToUtf8(ScheduleCsv(report, false));
@@ -376,17 +376,17 @@ TEST(ScheduleCsvTest, AScheduleThatFitsTheFormNamesNoSeparateSheet) {
 TEST(ScheduleReportItemCountTest, CountsTheLinesThatGiveAnItem) {
     const auto dated = [](const char* name) {
         ScheduleRow row;
-        row.AssetName = name;
-        row.AcquisitionDate = Date::ymd(2024, 1, 1);
-        row.Method = DepreciationMethod::StraightLine;
+        row.assetName = name;
+        row.acquisitionDate = Date::ymd(2024, 1, 1);
+        row.method = DepreciationMethod::StraightLine;
         return row;
     };
     ScheduleRow separateList;
-    separateList.AssetName = std::string(kSeparateListRowName);
-    separateList.Method = DepreciationMethod::SmallAmount;
-    separateList.IsSummaryRow = 1;
+    separateList.assetName = std::string(kSeparateListRowName);
+    separateList.method = DepreciationMethod::SmallAmount;
+    separateList.isSummaryRow = 1;
     ScheduleRow undated = dated("日付なし");
-    undated.AcquisitionDate = Date();
+    undated.acquisitionDate = Date();
     struct Case {
         const char* name;
         std::vector<ScheduleRow> rows;
@@ -403,11 +403,11 @@ TEST(ScheduleReportItemCountTest, CountsTheLinesThatGiveAnItem) {
             ScheduleReport report;
             report.setKeepsLines(keepsLines);
             DepreciationItemWriter writer(nullptr, Date::ymd(2024, 1, 1), RoundingMode::Truncate);
-            report.Attach(writer);
+            report.attach(writer);
             for (const ScheduleRow& row : c.rows) {
-                report.AddMainRow(row);
+                report.addMainRow(row);
             }
-            report.Detach();
+            report.detach();
             EXPECT_EQ(report.itemCount(), c.items);
         }
     }

@@ -65,13 +65,13 @@ std::string Take(xmlChar* text) {
 TEST(XmlDocumentWriterTest, WritesDeclarationElementsAndShiftJisBytesExactly) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("REPORT", "");
-    const auto system = doc.AddNode({}, "SYSTEM");
-    doc.AddTextNode(system, "NAME", "資産");
-    doc.AddTextNode(system, "EMPTY", "");
-    const auto item = doc.AddNode({}, "SISAN", "Count", "1");
-    doc.AddTextNode(item, "SUURYO", "  1.00");
-    doc.SaveToFile((folder.path() / "out.xml").string());
+    doc.createRoot("REPORT", "");
+    const auto system = doc.addNode({}, "SYSTEM");
+    doc.addTextNode(system, "NAME", "資産");
+    doc.addTextNode(system, "EMPTY", "");
+    const auto item = doc.addNode({}, "SISAN", "Count", "1");
+    doc.addTextNode(item, "SUURYO", "  1.00");
+    doc.saveToFile((folder.path() / "out.xml").string());
 
     const std::string expected = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
                                  "<REPORT>\n"
@@ -89,8 +89,8 @@ TEST(XmlDocumentWriterTest, WritesDeclarationElementsAndShiftJisBytesExactly) {
 
 TEST(XmlDocumentWriterTest, StandaloneIsDeclaredOnlyWhenGiven) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "yes");
-    doc.CreateRoot("R", "");
-    EXPECT_EQ(doc.SaveToBytes(),
+    doc.createRoot("R", "");
+    EXPECT_EQ(doc.saveToBytes(),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"yes\"?>\n<R/>\n");
 }
 
@@ -107,16 +107,16 @@ TEST(XmlDocumentWriterTest, EscapesTheFiveCharactersAmpersandFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(XmlDocumentWriter::Escape(c.in), c.out);
+        EXPECT_EQ(XmlDocumentWriter::escape(c.in), c.out);
     }
 }
 
 TEST(XmlDocumentWriterTest, FileCarriesMarkupCharactersEscapedTwice) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("R", "");
-    const auto item = doc.AddNode({}, "I", "Count", "a\"b");
-    doc.AddTextNode(item, "T", "A&B<C>'D'");
-    const std::string bytes = doc.SaveToBytes();
+    doc.createRoot("R", "");
+    const auto item = doc.addNode({}, "I", "Count", "a\"b");
+    doc.addTextNode(item, "T", "A&B<C>'D'");
+    const std::string bytes = doc.saveToBytes();
 
     EXPECT_NE(bytes.find("<T>A&amp;amp;B&amp;lt;C&amp;gt;&amp;apos;D&amp;apos;</T>"),
               std::string::npos)
@@ -134,11 +134,11 @@ TEST(XmlDocumentWriterTest, FileCarriesMarkupCharactersEscapedTwice) {
 
 TEST(XmlDocumentWriterTest, CharactersWithoutShiftJisFormBecomeCharacterReferences) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    const auto root = doc.CreateRoot("R", "");
+    const auto root = doc.createRoot("R", "");
     // Euro sign and a character outside the BMP between ordinary text, and
     // two characters of code page 932's extensions, which stay bytes.
-    doc.AddTextNode(root, "T", "a€b😀髙①", "v", "€");
-    const std::string bytes = doc.SaveToBytes();
+    doc.addTextNode(root, "T", "a€b😀髙①", "v", "€");
+    const std::string bytes = doc.saveToBytes();
     EXPECT_NE(bytes.find("<T v=\"&#8364;\">a&#8364;b&#128512;\xFB\xFC\x87\x40</T>"),
               std::string::npos)
         << bytes;
@@ -153,28 +153,28 @@ TEST(XmlDocumentWriterTest, CharactersWithoutShiftJisFormBecomeCharacterReferenc
 
 TEST(XmlDocumentWriterTest, EmptyAttributeNameAddsNoAttributeAndAddNodeDefaultsToRoot) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    const auto root = doc.CreateRoot("REPORT", "");
-    doc.AddNode({}, "DATA", "", "ignored");
-    doc.AddTextNode(root, "X", "", "", "ignored");
-    EXPECT_EQ(doc.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+    const auto root = doc.createRoot("REPORT", "");
+    doc.addNode({}, "DATA", "", "ignored");
+    doc.addTextNode(root, "X", "", "", "ignored");
+    EXPECT_EQ(doc.saveToBytes(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
                                  "<REPORT>\n  <DATA/>\n  <X/>\n</REPORT>\n");
 }
 
 TEST(XmlDocumentWriterTest, RootWithNamespace) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("R", "urn:x");
-    EXPECT_EQ(doc.SaveToBytes(),
+    doc.createRoot("R", "urn:x");
+    EXPECT_EQ(doc.saveToBytes(),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R xmlns=\"urn:x\"/>\n");
 }
 
 TEST(XmlDocumentWriterTest, RefusesWhatWouldNotBeWellFormed) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    EXPECT_THROW(doc.AddNode({}, "X"), std::logic_error);
-    const auto root = doc.CreateRoot("R", "");
-    EXPECT_THROW(doc.AddNode(root, "A&B"), std::invalid_argument);
-    EXPECT_THROW(doc.AddNode(root, "A", "1x", "v"), std::invalid_argument);
-    EXPECT_THROW(doc.AddNode(root, "名€"), std::invalid_argument);
-    EXPECT_THROW(doc.AddTextNode({}, "X", "t"), std::logic_error);
+    EXPECT_THROW(doc.addNode({}, "X"), std::logic_error);
+    const auto root = doc.createRoot("R", "");
+    EXPECT_THROW(doc.addNode(root, "A&B"), std::invalid_argument);
+    EXPECT_THROW(doc.addNode(root, "A", "1x", "v"), std::invalid_argument);
+    EXPECT_THROW(doc.addNode(root, "名€"), std::invalid_argument);
+    EXPECT_THROW(doc.addTextNode({}, "X", "t"), std::logic_error);
     EXPECT_THROW(XmlDocumentWriter("1.0", "UTF-8", ""), std::invalid_argument);
 }
 
@@ -183,8 +183,8 @@ TEST(XmlDocumentWriterTest, SaveReplacesAnExistingFile) {
     const fs::path target = folder.path() / "out.xml";
     WriteBytes(target, std::string(5000, 'x'));
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("R", "");
-    doc.SaveToFile(target.string());
+    doc.createRoot("R", "");
+    doc.saveToFile(target.string());
     EXPECT_EQ(ReadBytes(target), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R/>\n");
     EXPECT_EQ(folder.entries(), 1);
 }
@@ -195,8 +195,8 @@ TEST(XmlDocumentWriterTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     const std::string old = "old content";
     WriteBytes(target, old);
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    const auto root = doc.CreateRoot("R", "");
-    doc.AddTextNode(root, "T", std::string(4096, 'a'));
+    const auto root = doc.createRoot("R", "");
+    doc.addTextNode(root, "T", std::string(4096, 'a'));
 
     // A file size limit makes the write fail half way, as a full disk would.
     rlimit saved{};
@@ -205,7 +205,7 @@ TEST(XmlDocumentWriterTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(doc.SaveToFile(target.string()), std::system_error);
+    EXPECT_THROW(doc.saveToFile(target.string()), std::system_error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -216,8 +216,8 @@ TEST(XmlDocumentWriterTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 TEST(XmlDocumentWriterTest, SaveIntoMissingFolderFailsWithoutCreatingAnything) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("R", "");
-    EXPECT_THROW(doc.SaveToFile((folder.path() / "missing" / "out.xml").string()),
+    doc.createRoot("R", "");
+    EXPECT_THROW(doc.saveToFile((folder.path() / "missing" / "out.xml").string()),
                  std::system_error);
     EXPECT_EQ(folder.entries(), 0);
 }
@@ -242,11 +242,11 @@ TEST(XmlDocumentWriterTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
     for (const std::string& bad : forbidden) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(bad[0])));
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-        const auto root = doc.CreateRoot("REPORT", "");
-        const auto item = doc.AddNode(root, "ITEM", "NAME", "属" + bad + "性");
-        doc.AddTextNode(item, "TEXT", "山田" + bad + "商店", "KIND", bad);
-        doc.AddTextNode(item, "ONLY", bad);
-        const std::string bytes = doc.SaveToBytes();
+        const auto root = doc.createRoot("REPORT", "");
+        const auto item = doc.addNode(root, "ITEM", "NAME", "属" + bad + "性");
+        doc.addTextNode(item, "TEXT", "山田" + bad + "商店", "KIND", bad);
+        doc.addTextNode(item, "ONLY", bad);
+        const std::string bytes = doc.saveToBytes();
         ASSERT_TRUE(WellFormed(bytes)) << bytes;
         const XmlDocPtr parsed = Parse(bytes);
         xmlNode* top = xmlDocGetRootElement(parsed.get());
@@ -257,9 +257,9 @@ TEST(XmlDocumentWriterTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
     }
     // Tab, line feed and carriage return stay.
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    const auto root = doc.CreateRoot("R", "");
-    doc.AddTextNode(root, "T", "a\tb\nc\rd");
-    const std::string bytes = doc.SaveToBytes();
+    const auto root = doc.createRoot("R", "");
+    doc.addTextNode(root, "T", "a\tb\nc\rd");
+    const std::string bytes = doc.saveToBytes();
     ASSERT_TRUE(WellFormed(bytes));
     EXPECT_EQ(Take(xmlNodeGetContent(FindElement(xmlDocGetRootElement(Parse(bytes).get()), "T"))),
               "a\tb\nc\rd");
@@ -268,10 +268,10 @@ TEST(XmlDocumentWriterTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
 TEST(XmlDocumentWriterTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    doc.CreateRoot("R", "");
+    doc.createRoot("R", "");
     const std::string target = (folder.path() / "missing" / "out.xml").string();
     try {
-        doc.SaveToFile(target);
+        doc.saveToFile(target);
         FAIL() << "saved";
     } catch (const std::system_error& e) {
         const std::string what = e.what();
@@ -285,8 +285,8 @@ TEST(XmlDocumentWriterTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
 std::string EncodeWhole(std::string_view utf8) {
     std::string out;
     ShiftJisFileEncoder encoder;
-    encoder.Encode(utf8, out);
-    encoder.Finish(out);
+    encoder.encode(utf8, out);
+    encoder.finish(out);
     return out;
 }
 
@@ -305,10 +305,10 @@ TEST(ShiftJisFileEncoderTest, PiecesCutInsideACharacterGiveTheSameBytes) {
                 SCOPED_TRACE(text + " cut at " + std::to_string(cut1) + "," + std::to_string(cut2));
                 std::string out;
                 ShiftJisFileEncoder encoder;
-                encoder.Encode(std::string_view(text).substr(0, cut1), out);
-                encoder.Encode(std::string_view(text).substr(cut1, cut2 - cut1), out);
-                encoder.Encode(std::string_view(text).substr(cut2), out);
-                encoder.Finish(out);
+                encoder.encode(std::string_view(text).substr(0, cut1), out);
+                encoder.encode(std::string_view(text).substr(cut1, cut2 - cut1), out);
+                encoder.encode(std::string_view(text).substr(cut2), out);
+                encoder.finish(out);
                 EXPECT_EQ(out, whole);
             }
         }
@@ -318,15 +318,15 @@ TEST(ShiftJisFileEncoderTest, PiecesCutInsideACharacterGiveTheSameBytes) {
 
 // A document of many items with multibyte texts, written through `doc`.
 void WriteLargeDocument(XmlDocumentWriter& doc) {
-    const auto root = doc.CreateRoot("REPORT", "");
-    const auto data = doc.AddNode(root, "DATA");
+    const auto root = doc.createRoot("REPORT", "");
+    const auto data = doc.addNode(root, "DATA");
     for (int i = 0; i < 3000; ++i) {
-        const auto item = doc.AddNode(data, "SISAN", "Count", std::to_string(i + 1));
+        const auto item = doc.addNode(data, "SISAN", "Count", std::to_string(i + 1));
         // Odd lengths move the character boundaries against the pieces.
-        doc.AddTextNode(item, "SISANMEI",
+        doc.addTextNode(item, "SISANMEI",
                         std::string(static_cast<std::size_t>(i % 7), 'x') + "資産€名前😀" +
                             std::to_string(i));
-        doc.AddTextNode(item, "TEKIYOU", i % 3 == 0 ? "" : "A&B\r");
+        doc.addTextNode(item, "TEKIYOU", i % 3 == 0 ? "" : "A&B\r");
     }
 }
 
@@ -335,14 +335,14 @@ TEST(XmlDocumentWriterTest, StreamedFileHoldsTheBytesOfTheDocumentInMemory) {
     const fs::path target = folder.path() / "out.xml";
     XmlDocumentWriter inMemory("1.0", "Shift_JIS", "");
     WriteLargeDocument(inMemory);
-    const std::string expected = inMemory.SaveToBytes();
+    const std::string expected = inMemory.saveToBytes();
     ASSERT_GT(expected.size(), 300000u);
 
     {
         AtomicFileWriter file(target);
         XmlDocumentWriter streamed("1.0", "Shift_JIS", "", file);
         WriteLargeDocument(streamed);
-        streamed.Finish();
+        streamed.finish();
         // Nothing is visible at the target before the commit.
         EXPECT_FALSE(fs::exists(target));
         file.commit();
@@ -360,7 +360,7 @@ TEST(XmlDocumentWriterTest, StreamedFileThatIsNotCommittedLeavesTheOldFile) {
         AtomicFileWriter file(target);
         XmlDocumentWriter streamed("1.0", "Shift_JIS", "", file);
         WriteLargeDocument(streamed);
-        streamed.Finish();
+        streamed.finish();
     }
     EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_EQ(folder.entries(), 1);
@@ -374,11 +374,11 @@ std::string SerialisedByLibxml2(std::string_view text, std::string_view attr) {
     xmlDocSetRootElement(doc.get(), root);
     xmlNode* a = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "A", nullptr);
     xmlAddChild(root, a);
-    xmlNewProp(a, BAD_CAST "v", BAD_CAST XmlDocumentWriter::Escape(attr).c_str());
+    xmlNewProp(a, BAD_CAST "v", BAD_CAST XmlDocumentWriter::escape(attr).c_str());
     xmlNode* t = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "T", nullptr);
     xmlAddChild(a, t);
     if (!text.empty()) {
-        xmlAddChild(t, xmlNewDocText(doc.get(), BAD_CAST XmlDocumentWriter::Escape(text).c_str()));
+        xmlAddChild(t, xmlNewDocText(doc.get(), BAD_CAST XmlDocumentWriter::escape(text).c_str()));
     }
     xmlAddChild(root, xmlNewDocNode(doc.get(), nullptr, BAD_CAST "E", nullptr));
     std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
@@ -403,25 +403,25 @@ TEST(XmlDocumentWriterTest, EscapesAndLaysOutTextsAsTheLibxml2SerialiserDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " / " + c.attr);
         XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-        const auto root = doc.CreateRoot("R", "");
-        const auto a = doc.AddNode(root, "A", "v", c.attr);
-        doc.AddTextNode(a, "T", c.text);
-        doc.AddNode({}, "E");
-        EXPECT_EQ(SjisToUtf8(doc.SaveToBytes()), SerialisedByLibxml2(c.text, c.attr));
+        const auto root = doc.createRoot("R", "");
+        const auto a = doc.addNode(root, "A", "v", c.attr);
+        doc.addTextNode(a, "T", c.text);
+        doc.addNode({}, "E");
+        EXPECT_EQ(SjisToUtf8(doc.saveToBytes()), SerialisedByLibxml2(c.text, c.attr));
     }
 }
 
 TEST(XmlDocumentWriterTest, RefusesAnElementBelowOneAlreadyClosed) {
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
-    const auto root = doc.CreateRoot("R", "");
-    const auto first = doc.AddNode(root, "A");
-    doc.AddNode(root, "B");
-    EXPECT_THROW(doc.AddNode(first, "C"), std::logic_error);
-    EXPECT_THROW(doc.AddTextNode(first, "C", "t"), std::logic_error);
-    EXPECT_THROW(doc.CreateRoot("R2", ""), std::logic_error);
-    doc.Finish();
-    EXPECT_THROW(doc.AddNode(root, "D"), std::logic_error);
-    EXPECT_EQ(doc.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+    const auto root = doc.createRoot("R", "");
+    const auto first = doc.addNode(root, "A");
+    doc.addNode(root, "B");
+    EXPECT_THROW(doc.addNode(first, "C"), std::logic_error);
+    EXPECT_THROW(doc.addTextNode(first, "C", "t"), std::logic_error);
+    EXPECT_THROW(doc.createRoot("R2", ""), std::logic_error);
+    doc.finish();
+    EXPECT_THROW(doc.addNode(root, "D"), std::logic_error);
+    EXPECT_EQ(doc.saveToBytes(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
                                  "<R>\n  <A/>\n  <B/>\n</R>\n");
 }
 

@@ -66,9 +66,9 @@ TEST_F(HostWindowTest, ParseAcceptsOnlyTheFourForms) {
                          "post a 2 3", "enable ", "DISABLE",  "post 1  2 3"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(HostOperation::Parse(text));
+        EXPECT_FALSE(HostOperation::parse(text));
     }
-    const auto post = HostOperation::Parse("post 4294967295 -5 9");
+    const auto post = HostOperation::parse("post 4294967295 -5 9");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->message, 4294967295u);
     EXPECT_EQ(post->wparam, -5);

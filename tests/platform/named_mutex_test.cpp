@@ -20,22 +20,22 @@ protected:
 };
 
 TEST_F(NamedMutexTest, ExistsWhileHeldAndNotAfter) {
-    EXPECT_FALSE(NamedMutex::Exists("VELDA_RENDO"));
+    EXPECT_FALSE(NamedMutex::exists("VELDA_RENDO"));
     {
         const NamedMutex mutex("VELDA_RENDO");
         EXPECT_FALSE(mutex.alreadyExisted());
-        EXPECT_TRUE(NamedMutex::Exists("VELDA_RENDO"));
-        EXPECT_FALSE(NamedMutex::Exists("velda_rendo")); // names are case-sensitive
-        EXPECT_FALSE(NamedMutex::Exists("KESTRA000"));
+        EXPECT_TRUE(NamedMutex::exists("VELDA_RENDO"));
+        EXPECT_FALSE(NamedMutex::exists("velda_rendo")); // names are case-sensitive
+        EXPECT_FALSE(NamedMutex::exists("KESTRA000"));
         const NamedMutex second("VELDA_RENDO");
         EXPECT_TRUE(second.alreadyExisted());
     }
-    EXPECT_FALSE(NamedMutex::Exists("VELDA_RENDO"));
+    EXPECT_FALSE(NamedMutex::exists("VELDA_RENDO"));
 }
 
 TEST_F(NamedMutexTest, NamesCannotLeaveTheRuntimeFolder) {
     const NamedMutex mutex("../x/y");
-    EXPECT_TRUE(NamedMutex::Exists("../x/y"));
+    EXPECT_TRUE(NamedMutex::exists("../x/y"));
     EXPECT_TRUE(std::filesystem::exists(runtime_ / "mutex-..%2Fx%2Fy.lock"));
 }
 
@@ -59,14 +59,14 @@ TEST_F(NamedMutexTest, ProcessKilledWithSigkillFreesItsMutex) {
     char got = 0;
     ASSERT_EQ(::read(ready[0], &got, 1), 1);
     ::close(ready[0]);
-    EXPECT_TRUE(NamedMutex::Exists("KESTRA000"));
+    EXPECT_TRUE(NamedMutex::exists("KESTRA000"));
     EXPECT_TRUE(NamedMutex("KESTRA000").alreadyExisted());
 
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_FALSE(NamedMutex::Exists("KESTRA000"));
+    EXPECT_FALSE(NamedMutex::exists("KESTRA000"));
 }
 
 /// Another holder that keeps a lock file exclusively (its own open file, so
@@ -90,14 +90,14 @@ TEST_F(NamedMutexTest, ExclusiveLocksOfOthersNeverBlock) {
     {
         SCOPED_TRACE("the mutex's own lock file held exclusively");
         const ExclusiveHolder holder(runtime_ / "mutex-VELDA_RENDO.lock");
-        EXPECT_TRUE(NamedMutex::Exists("VELDA_RENDO"));
+        EXPECT_TRUE(NamedMutex::exists("VELDA_RENDO"));
         EXPECT_TRUE(NamedMutex("VELDA_RENDO").alreadyExisted());
     }
     {
         SCOPED_TRACE("the guard lock file held exclusively");
         const ExclusiveHolder holder(runtime_ / "mutexes.guard");
         EXPECT_THROW(NamedMutex("VELDA_RENDO"), std::runtime_error);
-        EXPECT_THROW(NamedMutex::Exists("VELDA_RENDO"), std::runtime_error);
+        EXPECT_THROW(NamedMutex::exists("VELDA_RENDO"), std::runtime_error);
     }
     EXPECT_FALSE(NamedMutex("VELDA_RENDO").alreadyExisted());
 }

@@ -35,7 +35,7 @@ TEST(RegistryStoreTest, KeysSubkeysAndValues) {
 TEST(RegistryStoreTest, MissingStoreIsEmptyAndWritesCreateIt) {
     test::TempFolder folder;
     test::ScopedEnv env("VERDA_REGISTRY", (folder / "reg.ini").string());
-    EXPECT_EQ(RegistryStore::DefaultPath(), folder / "reg.ini");
+    EXPECT_EQ(RegistryStore::defaultPath(), folder / "reg.ini");
     {
         RegistryStore store;
         EXPECT_FALSE(store.keyExists("SOFTWARE"));

@@ -74,8 +74,8 @@ protected:
         fs::create_directories(folder_.path() / "DATA");
         dm_ = std::make_unique<DataModule>(context_, ui_);
         register_ = std::make_unique<test::RegisterFixture>(folder_.path() / "DATA" / "ztacc.fdb");
-        register_->Insert(Register(GetParam().assets));
-        register_->OpenIn(*dm_, test::DataSetFacts2024(GetParam().codeType));
+        register_->insert(Register(GetParam().assets));
+        register_->openIn(*dm_, test::DataSetFacts2024(GetParam().codeType));
     }
     void TearDown() override { dm_.reset(); }
 
@@ -97,14 +97,14 @@ TEST_P(PrintedScheduleTest, AddsUpPageByPageAndCutsNothing) {
 
     test::PrintedScheduleFacts facts;
     facts.overflow = report.overflow();
-    facts.expenseTotal = report.totals().ExpenseAmount.truncatedYen();
+    facts.expenseTotal = report.totals().expenseAmount.truncatedYen();
     for (std::size_t i = 0; i < report.statementLineCount(); ++i) {
         const ScheduleLine& line = report.statementLine(i);
-        facts.assetNames.push_back(line.row.AssetName);
-        facts.expenseByName[line.row.AssetName] = line.row.ExpenseAmount.truncatedYen();
+        facts.assetNames.push_back(line.row.assetName);
+        facts.expenseByName[line.row.assetName] = line.row.expenseAmount.truncatedYen();
     }
     for (const SmallAssetLine& small : report.smallAssets()) {
-        facts.assetNames.push_back(small.row.AssetName);
+        facts.assetNames.push_back(small.row.assetName);
     }
     ExpectPrintedSchedule(pdf, facts);
     if (const char* pictures = std::getenv("VERDA_SCREENSHOT_DIR")) {
@@ -177,7 +177,7 @@ TEST(SchedulePdfTest, TheFindingsComeOnPagesOfTheirOwnAndNothingIsCut) {
         finding.stored = Money::fromYen(9876543210LL + i);
         finding.expected = Money::fromYen(-1234567890LL - i);
         findings.push_back(finding);
-        report.AddFinding(finding);
+        report.addFinding(finding);
     }
     const fs::path pdf = folder.path() / "確認事項 テスト.pdf";
     WriteSchedulePdf(report, pdf.string());

@@ -16,13 +16,13 @@ protected:
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=2,SITEN=1 WHERE REC=1");
         });
         DataSetStateFile& stateFile = dm->stateFile();
-        DataSetState state = DataSetStateFile::Clear();
-        EXPECT_TRUE(stateFile.GetDataInfoRec(folder, state));
+        DataSetState state = DataSetStateFile::clear();
+        EXPECT_TRUE(stateFile.getDataInfoRec(folder, state));
         state.status = status;
         state.opCode = opCode;
         state.operatorName = opCode != 0 ? "誰か" : "";
         state.journalCount = 42;
-        stateFile.WriteIniFile(folder, state);
+        stateFile.writeIniFile(folder, state);
         return folder;
     }
 
@@ -48,7 +48,7 @@ TEST_F(DataDetailsModelTest, KindNames) {
                           {0, 0, "設定なし"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DataDetailsModel::KindName(c.dataKbn, c.codeKbn), c.name);
+        EXPECT_EQ(DataDetailsModel::kindName(c.dataKbn, c.codeKbn), c.name);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(DataDetailsModelTest, TheInformationUpdateCutsTrimsAndKeepsTheStoredName)
         ASSERT_TRUE(written);
         EXPECT_EQ(*written, c.written);
         DataSetState facts;
-        ASSERT_TRUE(dm->stateFile().GetDataInfoRec(folder, facts));
+        ASSERT_TRUE(dm->stateFile().getDataInfoRec(folder, facts));
         EXPECT_EQ(facts.dataListName, c.written);
         EXPECT_EQ(facts.updateLock, 1);
     }

@@ -37,7 +37,7 @@ TEST_F(ListCtlTest, SortKeysPutNamedRowsBeforeEmptyOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.key) + (c.descending ? " desc" : ""));
-        list.Execute(false, static_cast<DataListSortKey>(c.key), "", c.descending);
+        list.execute(false, static_cast<DataListSortKey>(c.key), "", c.descending);
         EXPECT_EQ(recs(list), c.expected);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -51,7 +51,7 @@ TEST_F(ListCtlTest, ChildrenHangBelowTheirParentAndOrphansStayAside) {
          {.rec = 1, .name = "支店A", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
          {.rec = 9, .name = "孤児", .pasName = folderOf(9) + "/x", .mergeKind = 10, .rowNo = 1}});
     DataList list = dataList();
-    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    list.execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     const DataListEntry& merged = list.rows()[0];
     ASSERT_EQ(merged.childCount, 2);
@@ -68,26 +68,26 @@ TEST_F(ListCtlTest, RowPathOfSharedRowsWorksBelowTheSystemFolder) {
     top.REC = 7;
     top.NETDRIVE = 1;
     top.PASNAME = "/srv/share/sv0003/";
-    EXPECT_EQ(list.RowPath(top), systemFolder + "/0007");
+    EXPECT_EQ(list.rowPath(top), systemFolder + "/0007");
     EXPECT_EQ(top.workFolder, systemFolder + "/0007");
 
     DataListRow child = top;
     child.GASSAN = MergeKind::Dispersed;
     child.ROWNO = 1;
     child.PASNAME = "/srv/share/sv0003/sub1";
-    EXPECT_EQ(list.RowPath(child), systemFolder + "/0007/sub1");
+    EXPECT_EQ(list.rowPath(child), systemFolder + "/0007/sub1");
 
     DataListRow local;
     local.REC = 7;
     local.PASNAME = "/data/0007/";
-    EXPECT_EQ(list.RowPath(local), "/data/0007");
+    EXPECT_EQ(list.rowPath(local), "/data/0007");
 }
 
 TEST_F(ListCtlTest, SharedRowRegisteredAtItsWorkingFolderReadsAsLocal) {
     addRows({{.rec = 3, .name = "共有", .pasName = systemFolder + "/0003", .netDrive = 1},
              {.rec = 4, .name = "共有2", .pasName = "/srv/share/sv0004", .netDrive = 1}});
     DataList list = dataList();
-    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    list.execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(list.rows()[0].row.NETDRIVE, 0);
     EXPECT_EQ(list.rows()[1].row.NETDRIVE, 1);
@@ -102,27 +102,27 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
 
     DataListRow row;
     row.PASNAME = folderOf(5);
-    ASSERT_TRUE(list.GetDataListRecord(DataListLookUp::ByFolder, row, true));
+    ASSERT_TRUE(list.getDataListRecord(DataListLookUp::ByFolder, row, true));
     EXPECT_EQ(row.REC, 5);
     EXPECT_EQ(row.ENTTEXT, "山田");
     EXPECT_EQ(row.periodText, "2024/01/01 ～ 2024/12/31");
 
     row.ENTTEXT = "山田'改";
     row.DATA_STATUS = 1;
-    EXPECT_EQ(list.UpdateDataListRecord(row, false, true), 1);
+    EXPECT_EQ(list.updateDataListRecord(row, false, true), 1);
     DataListRow again;
     again.REC = 5;
-    ASSERT_TRUE(list.GetDataListRecord(DataListLookUp::ByRecord, again, true));
+    ASSERT_TRUE(list.getDataListRecord(DataListLookUp::ByRecord, again, true));
     EXPECT_EQ(again.ENTTEXT, "山田'改");
     EXPECT_EQ(again.DATA_STATUS, 1);
-    EXPECT_EQ(list.FindRecByPath(folderOf(5)), 5);
-    EXPECT_EQ(list.FindRecByPath("/nowhere"), 0);
+    EXPECT_EQ(list.findRecByPath(folderOf(5)), 5);
+    EXPECT_EQ(list.findRecByPath("/nowhere"), 0);
 
     // An area emptied of its data set loses its member rows.
     DataListRow empty;
-    list.InitRow(empty, folderOf(5));
+    list.initRow(empty, folderOf(5));
     empty.REC = 5;
-    EXPECT_EQ(list.UpdateDataListRecord(empty, false, true), 1);
+    EXPECT_EQ(list.updateDataListRecord(empty, false, true), 1);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST"), 0);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -131,24 +131,24 @@ TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
     addRows({{.rec = 2, .name = "合算", .mergeKind = 1}});
     DataList list = dataList();
     DataListRow child;
-    list.InitRow(child, folderOf(2) + "/m1");
+    list.initRow(child, folderOf(2) + "/m1");
     child.REC = 2;
     child.ROWNO = 1;
     child.GASSAN = MergeKind::Dispersed;
     child.ENTTEXT = "分散1";
-    EXPECT_EQ(list.UpdateDataListChildRecord(child, true), 1);
+    EXPECT_EQ(list.updateDataListChildRecord(child, true), 1);
     child.ENTTEXT = "分散1改";
-    EXPECT_EQ(list.UpdateDataListRecord(child, false, true), 1);
+    EXPECT_EQ(list.updateDataListRecord(child, false, true), 1);
 
     DataListEntry parent;
     parent.row.REC = 2;
     parent.row.GASSAN = MergeKind::Merged;
-    ASSERT_TRUE(list.GetDataListChildRecord(parent, true));
+    ASSERT_TRUE(list.getDataListChildRecord(parent, true));
     ASSERT_EQ(parent.childCount, 1);
     EXPECT_EQ(parent.children[0].ENTTEXT, "分散1改");
 
     parent.row.GASSAN = MergeKind::Normal;
-    ASSERT_TRUE(list.GetDataListChildRecord(parent, true));
+    ASSERT_TRUE(list.getDataListChildRecord(parent, true));
     EXPECT_EQ(parent.childCount, 0);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ListCtlTest, DeletingSharedChildrenTakesTheFolderNameAsData) {
     top.NETDRIVE = 1;
     top.GASSAN = MergeKind::Merged;
     top.PASNAME = "/s/it's_100%";
-    list.DeleteDataListChildRecord(top, true);
+    list.deleteDataListChildRecord(top, true);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST"), 0);
     // Only the folder's own members go; "_" and "%" match themselves.
@@ -189,11 +189,11 @@ TEST_F(ListCtlTest, WorkingFolderConvertsToItsSharedPath) {
     std::string path;
     std::int32_t lock = -1;
     std::int32_t net = -1;
-    ASSERT_TRUE(list.ConvLocalPathToSharePath(folderOf(7) + "/sub1", path, lock, net));
+    ASSERT_TRUE(list.convLocalPathToSharePath(folderOf(7) + "/sub1", path, lock, net));
     EXPECT_EQ(path, "/srv/share/sv0007/sub1");
     EXPECT_EQ(lock, 1);
     EXPECT_EQ(net, 1);
-    EXPECT_FALSE(list.ConvLocalPathToSharePath(" ", path, lock, net));
+    EXPECT_FALSE(list.convLocalPathToSharePath(" ", path, lock, net));
 }
 
 TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
@@ -211,7 +211,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
     row.REC = 3;
     row.ROWNO = 2;
     row.PASNAME = "/d/3/2";
-    list.RowFromInfo(info, row);
+    list.rowFromInfo(info, row);
     EXPECT_EQ(row.DATALOCK, 3);
     EXPECT_EQ(row.KYOYULOCK, 1);
     EXPECT_EQ(row.GASSAN, MergeKind::Dispersed);
@@ -222,7 +222,7 @@ TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {
 TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
     dm->connections().systemDatabase().detach();
     DataList list = dataList();
-    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    list.execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("データリストの取得に失敗しました。"), std::string::npos);
     EXPECT_NE(logText("ErrFbAccess.txt").find("TDataSentakuListCtl.Execute"), std::string::npos);
@@ -230,8 +230,8 @@ TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
     DataListRow row;
     row.REC = 1;
     row.PASNAME = "/x";
-    EXPECT_THROW(list.UpdateDataListRecord(row, false, false), DbError);
-    EXPECT_EQ(list.UpdateDataListRecord(row, false, true), 0);
+    EXPECT_THROW(list.updateDataListRecord(row, false, false), DbError);
+    EXPECT_EQ(list.updateDataListRecord(row, false, true), 0);
     EXPECT_NE(logText("ErrFbAccess.txt").find("TDataSentakuListCtl.UpdateDataListRecord"),
               std::string::npos);
 }

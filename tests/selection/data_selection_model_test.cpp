@@ -17,9 +17,9 @@ class ModelTest : public SelectionFixture {
 protected:
     std::vector<std::int32_t> shownRecs(const DataSelectionModel& model) {
         std::vector<std::int32_t> out;
-        for (const DataSelectionGridRow& row : model.GridRows()) {
+        for (const DataSelectionGridRow& row : model.gridRows()) {
             if (row.child < 0) {
-                out.push_back(model.RowOf(row).REC);
+                out.push_back(model.rowOf(row).REC);
             }
         }
         return out;
@@ -28,18 +28,18 @@ protected:
     /// A data set in <temp>/DATA/<rec> with a state file of the given status.
     std::string dataSetWithState(std::int32_t rec, DataStatus status) {
         const std::string folder = makeDataSet(std::to_string(rec));
-        DataSetState info = DataSetStateFile::Clear();
+        DataSetState info = DataSetStateFile::clear();
         info.status = status;
         info.opCode = 10002;
         info.operatorName = "鈴木";
-        dm->stateFile().WriteIniFile(folder, info);
+        dm->stateFile().writeIniFile(folder, info);
         return folder;
     }
 
     /// The grid row of a REC (top rows).
     DataSelectionGridRow gridRowOf(const DataSelectionModel& model, std::int32_t rec) {
-        for (const DataSelectionGridRow& row : model.GridRows()) {
-            if (row.child < 0 && model.RowOf(row).REC == rec) {
+        for (const DataSelectionGridRow& row : model.gridRows()) {
+            if (row.child < 0 && model.rowOf(row).REC == rec) {
                 return row;
             }
         }
@@ -56,10 +56,10 @@ TEST_F(ModelTest, WizardParametersListOnlyIndividualDataOfVersion9) {
              {.rec = 5, .name = "個人8", .dataType = 2, .major = 8},
              {.rec = 6, .name = "", .dataType = 0, .major = 0}});
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
+    model.setParams(kWizardLines);
     EXPECT_EQ(model.processingType(), 3);
     EXPECT_EQ(model.formStyle(), 2);
-    model.Prepare();
+    model.prepare();
     EXPECT_EQ(shownRecs(model), (std::vector<std::int32_t>{1, 3}));
 }
 
@@ -86,20 +86,20 @@ TEST_F(ModelTest, ParameterTextSelectsKindsAndVersions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(JoinParameterLines(c.lines));
         DataSelectionModel model(services(), ui);
-        model.SetParams(c.lines);
-        model.Prepare();
+        model.setParams(c.lines);
+        model.prepare();
         EXPECT_EQ(shownRecs(model), c.shown);
     }
 }
 
 TEST_F(ModelTest, ParameterEdges) {
     DataSelectionModel model(services(), ui);
-    EXPECT_THROW(model.SetParams({"SyoriType=6"}), SelectionError);
-    model.SetParams({"SyoriType=3"});
-    model.SetParams({"SyoriType=-1", "FormStyle=1", "FormStyle=2"});
+    EXPECT_THROW(model.setParams({"SyoriType=6"}), SelectionError);
+    model.setParams({"SyoriType=3"});
+    model.setParams({"SyoriType=-1", "FormStyle=1", "FormStyle=2"});
     EXPECT_EQ(model.processingType(), 3);
     EXPECT_EQ(model.formStyle(), 1);
-    model.SetParams({"SyoriType=x", "JyokenSet=1", "ManualFree=1"});
+    model.setParams({"SyoriType=x", "JyokenSet=1", "ManualFree=1"});
     EXPECT_EQ(model.processingType(), 3);
     EXPECT_TRUE(model.manualFree());
 }
@@ -108,56 +108,56 @@ TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
     addRows({{.rec = 1, .name = "B", .code = "B1"}, {.rec = 2, .name = "A", .code = "A1"}});
     {
         DataSelectionModel model(services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
+        model.setParams(kWizardLines);
+        model.prepare();
         EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN"), 1);
         EXPECT_EQ(model.sortColumn(), 0);
-        EXPECT_EQ(model.HeaderText(0), "No▲");
-        ASSERT_TRUE(model.HeaderClick(2));
+        EXPECT_EQ(model.headerText(0), "No▲");
+        ASSERT_TRUE(model.headerClick(2));
         EXPECT_EQ(shownRecs(model), (std::vector<std::int32_t>{2, 1}));
-        EXPECT_EQ(model.HeaderText(2), "データ名  ▲");
-        EXPECT_EQ(model.HeaderText(8), "共有");
-        EXPECT_EQ(model.HeaderText(7), "");
-        model.Close();
+        EXPECT_EQ(model.headerText(2), "データ名  ▲");
+        EXPECT_EQ(model.headerText(8), "共有");
+        EXPECT_EQ(model.headerText(7), "");
+        model.close();
     }
     EXPECT_EQ(queryInt("SELECT DATATYPE FROM KENSAKUJYOKEN"), 0);
     EXPECT_EQ(queryInt("SELECT JYOKENUSE FROM KENSAKUJYOKEN"), 0);
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), 1);
 
     DataSelectionModel next(services(), ui);
-    next.SetParams(kWizardLines);
-    next.Prepare();
+    next.setParams(kWizardLines);
+    next.prepare();
     EXPECT_EQ(next.sortColumn(), 2);
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
     // The same column again turns the order, twice returns to the first.
-    next.HeaderClick(2);
+    next.headerClick(2);
     EXPECT_TRUE(next.descending());
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{1, 2}));
-    next.HeaderClick(2);
+    next.headerClick(2);
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
-    EXPECT_FALSE(next.HeaderClick(9));
+    EXPECT_FALSE(next.headerClick(9));
 }
 
 TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     addRows({{.rec = 1, .name = "A", .code = "A1"}, {.rec = 2, .name = "B", .code = "B1"}});
     SearchConditionTable table = conditionTable(0);
     SearchCondition stored;
-    ASSERT_TRUE(table.SelectRecord(stored));
+    ASSERT_TRUE(table.selectRecord(stored));
     stored.DATACODE = "a";
     stored.SORTCOL = 1;
     stored.SORTTYPE = 1;
-    ASSERT_EQ(table.UpdateRecord(stored), 1);
+    ASSERT_EQ(table.updateRecord(stored), 1);
 
     DataSelectionModel loose(services(), ui);
-    loose.SetParams({"SyoriType=3"});
-    loose.Prepare();
+    loose.setParams({"SyoriType=3"});
+    loose.prepare();
     EXPECT_EQ(shownRecs(loose), (std::vector<std::int32_t>{2, 1})); // code, descending
 
     stored.JYOKENUSE = 1;
-    ASSERT_EQ(table.UpdateRecord(stored), 1);
+    ASSERT_EQ(table.updateRecord(stored), 1);
     DataSelectionModel permanent(services(), ui);
-    permanent.SetParams({"SyoriType=3"});
-    permanent.Prepare();
+    permanent.setParams({"SyoriType=3"});
+    permanent.prepare();
     EXPECT_EQ(shownRecs(permanent), (std::vector<std::int32_t>{1}));
 }
 
@@ -167,37 +167,37 @@ TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
              {.rec = 1, .name = "支店", .pasName = folderOf(1) + "/a", .mergeKind = 10, .rowNo = 1},
              {.rec = 2, .name = ""}});
     DataSelectionModel model(services(), ui);
-    model.SetParams({"SyoriType=3"});
-    model.Prepare();
-    const std::vector<DataSelectionGridRow> rows = model.GridRows();
+    model.setParams({"SyoriType=3"});
+    model.prepare();
+    const std::vector<DataSelectionGridRow> rows = model.gridRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(model.CellText(rows[0], 0), "1");
-    EXPECT_EQ(model.CellText(rows[0], 3), "4 期");
-    EXPECT_EQ(model.CellText(rows[0], 4), "2024/01/01 ～ 2024/12/31");
-    EXPECT_EQ(model.CellText(rows[0], 5), "~/1");
-    EXPECT_EQ(model.CellText(rows[0], 11), "9.1.0");
-    EXPECT_EQ(model.CellText(rows[0], 13), "1");
-    EXPECT_EQ(model.CellText(rows[1], 0), "");
-    EXPECT_EQ(model.CellText(rows[1], 2), "01 支店");
-    EXPECT_EQ(model.CellText(rows[1], 14), "0");
-    EXPECT_EQ(model.CellText(rows[1], 15), "0");
-    EXPECT_EQ(model.CellText(rows[2], 3), "");
-    EXPECT_EQ(model.CellText(rows[2], 4), "～");
+    EXPECT_EQ(model.cellText(rows[0], 0), "1");
+    EXPECT_EQ(model.cellText(rows[0], 3), "4 期");
+    EXPECT_EQ(model.cellText(rows[0], 4), "2024/01/01 ～ 2024/12/31");
+    EXPECT_EQ(model.cellText(rows[0], 5), "~/1");
+    EXPECT_EQ(model.cellText(rows[0], 11), "9.1.0");
+    EXPECT_EQ(model.cellText(rows[0], 13), "1");
+    EXPECT_EQ(model.cellText(rows[1], 0), "");
+    EXPECT_EQ(model.cellText(rows[1], 2), "01 支店");
+    EXPECT_EQ(model.cellText(rows[1], 14), "0");
+    EXPECT_EQ(model.cellText(rows[1], 15), "0");
+    EXPECT_EQ(model.cellText(rows[2], 3), "");
+    EXPECT_EQ(model.cellText(rows[2], 4), "～");
 }
 
 TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
     const std::string folder = dataSetWithState(1, DataStatus::Closed);
     addRows({{.rec = 1, .name = "山田"}});
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
+    model.setParams(kWizardLines);
+    model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 1);
-    EXPECT_EQ(model.FunctionCaptions(&row, true).back(), "F12:選択");
-    EXPECT_EQ(model.Select(row), FolderCheckResult::Usable);
+    EXPECT_EQ(model.functionCaptions(&row, true).back(), "F12:選択");
+    EXPECT_EQ(model.select(row), FolderCheckResult::Usable);
     EXPECT_EQ(context.currentDataSet.dataFolder, folder);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(model.CloseQuery(DataSelectionResult::Chosen), DataSelectionResult::Chosen);
-    model.Close();
+    EXPECT_EQ(model.closeQuery(DataSelectionResult::Chosen), DataSelectionResult::Chosen);
+    model.close();
     EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folder);
 }
 
@@ -205,19 +205,19 @@ TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
     const std::string missing = (temp / "DATA/9").string();
     std::filesystem::create_directories(missing);
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
+    model.setParams(kWizardLines);
 
-    EXPECT_EQ(model.CheckDataFolder("　"), FolderCheckResult::EmptyFolder);
-    EXPECT_EQ(model.CheckDataFolder(missing), FolderCheckResult::Refused);
+    EXPECT_EQ(model.checkDataFolder("　"), FolderCheckResult::EmptyFolder);
+    EXPECT_EQ(model.checkDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 
     ui.messages.clear();
     const std::string damaged = dataSetWithState(3, DataStatus::Damaged);
-    EXPECT_EQ(model.CheckDataFolder(damaged), FolderCheckResult::Refused);
+    EXPECT_EQ(model.checkDataFolder(damaged), FolderCheckResult::Refused);
     EXPECT_TRUE(ui.messages.empty());
 
     const std::string inUse = dataSetWithState(2, DataStatus::InUse);
-    EXPECT_EQ(model.CheckDataFolder(inUse), FolderCheckResult::Refused);
+    EXPECT_EQ(model.checkDataFolder(inUse), FolderCheckResult::Refused);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     // The state box of the program's own message box: the detail lines,
@@ -257,32 +257,32 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
         return 0;
     });
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
+    model.setParams(kWizardLines);
+    model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 4);
-    EXPECT_EQ(model.Select(row), FolderCheckResult::Damaged);
+    EXPECT_EQ(model.select(row), FolderCheckResult::Damaged);
     EXPECT_EQ(checks, 1);
-    EXPECT_EQ(model.RowOf(row).DATA_STATUS, 1);
-    EXPECT_EQ(model.CellText(row, 16), "1");
-    EXPECT_EQ(model.FunctionCaptions(&row, true).back(), "F12:");
+    EXPECT_EQ(model.rowOf(row).DATA_STATUS, 1);
+    EXPECT_EQ(model.cellText(row, 16), "1");
+    EXPECT_EQ(model.functionCaptions(&row, true).back(), "F12:");
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
 }
 
 TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
     addRows({{.rec = 5, .name = "共有", .pasName = "/srv/share/sv0005", .netDrive = 1}});
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
+    model.setParams(kWizardLines);
+    model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 5);
-    EXPECT_EQ(model.CellText(row, 8), "1");
-    EXPECT_FALSE(model.CanSelect(&row, true));
-    EXPECT_EQ(model.Select(row), FolderCheckResult::Refused);
+    EXPECT_EQ(model.cellText(row, 8), "1");
+    EXPECT_FALSE(model.canSelect(&row, true));
+    EXPECT_EQ(model.select(row), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{"このデータは、共有サーバーに保管されています。\r"
                                        "共有取得を実行してから選択して下さい。"});
     context.sharedAutoTransfer = true;
-    EXPECT_TRUE(model.CanSelect(&row, true));
-    EXPECT_FALSE(model.CanSelect(&row, false));
+    EXPECT_TRUE(model.canSelect(&row, true));
+    EXPECT_FALSE(model.canSelect(&row, false));
 }
 
 // With the automatic fetch a row kept on the server is chosen by the state of
@@ -316,19 +316,19 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DataSelectionModel model(services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
+        model.setParams(kWizardLines);
+        model.prepare();
         const DataSelectionGridRow row = gridRowOf(model, 5);
-        const std::string working = model.list().RowPath(model.RowOf(row));
+        const std::string working = model.list().rowPath(model.rowOf(row));
         std::filesystem::remove_all(working);
         if (c.workingStatus) {
             std::filesystem::copy(server, working);
-            dm->stateFile().SetStatus(working, *c.workingStatus, true);
+            dm->stateFile().setStatus(working, *c.workingStatus, true);
         }
-        dm->stateFile().SetStatus(server, c.serverStatus, true);
+        dm->stateFile().setStatus(server, c.serverStatus, true);
         context.currentDataSet.dataFolder.clear();
         ui.messages.clear();
-        EXPECT_EQ(model.Select(row), c.result);
+        EXPECT_EQ(model.select(row), c.result);
         EXPECT_EQ(context.currentDataSet.dataFolder,
                   c.result == FolderCheckResult::Usable ? working : "");
         if (c.message == nullptr) {
@@ -346,12 +346,12 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     context.currentDataSet.dataFolder = previous;
     {
         DataSelectionModel model(services(), ui);
-        model.SetParams(kWizardLines);
-        model.Prepare();
-        const std::vector<DataSelectionGridRow> rows = model.GridRows();
-        EXPECT_EQ(model.PreviousFolderRow(rows), 0);
+        model.setParams(kWizardLines);
+        model.prepare();
+        const std::vector<DataSelectionGridRow> rows = model.gridRows();
+        EXPECT_EQ(model.previousFolderRow(rows), 0);
         context.currentDataSet.dataFolder = "/elsewhere";
-        EXPECT_EQ(model.CloseQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
+        EXPECT_EQ(model.closeQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
         EXPECT_EQ(context.currentDataSet.dataFolder, previous);
         EXPECT_TRUE(ui.messages.empty());
     }
@@ -360,9 +360,9 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     std::filesystem::remove(previous + "/ztacc.fdb");
     context.currentDataSet.dataFolder = previous;
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
-    EXPECT_EQ(model.CloseQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
+    model.setParams(kWizardLines);
+    model.prepare();
+    EXPECT_EQ(model.closeQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
@@ -385,8 +385,8 @@ protected:
 
     std::vector<std::string> shownNames(const DataSelectionModel& model) {
         std::vector<std::string> out;
-        for (const DataSelectionGridRow& row : model.GridRows()) {
-            out.push_back(model.RowOf(row).ENTTEXT);
+        for (const DataSelectionGridRow& row : model.gridRows()) {
+            out.push_back(model.rowOf(row).ENTTEXT);
         }
         return out;
     }
@@ -401,15 +401,15 @@ TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
         addRows({{.rec = rec, .name = "旧" + std::to_string(rec)}});
     }
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
+    model.setParams(kWizardLines);
+    model.prepare();
     const std::vector<std::string> before = {"旧1", "旧2", "旧3", "旧4"};
     ASSERT_EQ(shownNames(model), before);
 
     // Refused while the grid is disabled; answered No, nothing happens.
-    EXPECT_FALSE(model.RefreshList({0, 1}, false).ran);
+    EXPECT_FALSE(model.refreshList({0, 1}, false).ran);
     ui.script({Answer::No});
-    EXPECT_FALSE(model.RefreshList({0, 1}, true).ran);
+    EXPECT_FALSE(model.refreshList({0, 1}, true).ran);
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{"データリストが応答状態ではないので処理は行えません。",
                                         "データリストの更新をおこないます。\rよろしいですか？"}));
@@ -420,7 +420,7 @@ TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
     ui.messages.clear();
     ui.script({Answer::Yes});
     ui.cancelProgressAfter(2);
-    const DataListRefreshResult result = model.RefreshList({0, 2}, true);
+    const DataListRefreshResult result = model.refreshList({0, 2}, true);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.failed);
@@ -447,16 +447,16 @@ TEST_F(ListRefreshTest, ARowWhoseDataSetIsGoneBecomesEmptyAndAMergedRowGetsItsMe
          {.rec = 2, .name = "古い本店", .pasName = merged + "/1", .mergeKind = 10, .rowNo = 1},
          {.rec = 2, .name = "消えた支店", .pasName = merged + "/9", .mergeKind = 10, .rowNo = 9}});
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
-    ASSERT_EQ(model.GridRows().size(), 4u);
+    model.setParams(kWizardLines);
+    model.prepare();
+    ASSERT_EQ(model.gridRows().size(), 4u);
     ui.script({Answer::Yes});
-    const DataListRefreshResult result = model.RefreshList({0, 3}, true);
+    const DataListRefreshResult result = model.refreshList({0, 3}, true);
     EXPECT_FALSE(result.cancelled);
     // The merged row's members come from its subfolders: the gone member is
     // dropped, the focus stays within the rows.
     EXPECT_EQ(shownNames(model), (std::vector<std::string>{"", "合算", "本店"}));
-    EXPECT_EQ(model.RowOf(model.GridRows()[1]).SHOUGOU, "山田商店");
+    EXPECT_EQ(model.rowOf(model.gridRows()[1]).SHOUGOU, "山田商店");
     EXPECT_EQ(result.place.focusRow, 2);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=2"), 1);
     EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().back();

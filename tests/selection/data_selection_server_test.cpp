@@ -22,9 +22,9 @@ protected:
 
     std::vector<std::string> shownNames(const DataSelectionModel& model) {
         std::vector<std::string> out;
-        for (const DataSelectionGridRow& row : model.GridRows()) {
+        for (const DataSelectionGridRow& row : model.gridRows()) {
             if (row.child < 0) {
-                out.push_back(model.RowOf(row).ENTTEXT);
+                out.push_back(model.rowOf(row).ENTTEXT);
             }
         }
         return out;
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, ServerSelectionFolderTest,
 TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     addRows({{.rec = 1, .name = "本店データ"}});
     DataSelectionModel first(services(), ui);
-    first.SetParams(kWizardLines);
-    first.Prepare();
+    first.setParams(kWizardLines);
+    first.prepare();
     // The empty DATAPLACEMAN got its 100 rows; only row 0 is named.
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATAPLACEMAN"), 100);
     EXPECT_EQ(queryInt("SELECT MIN(ORDERKBN) FROM DATAPLACEMAN WHERE REC=0"), 1);
@@ -73,8 +73,8 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     EXPECT_EQ(placeText("SELECT NAME FROM DATAPLACEMAN WHERE REC=0"), defaultName);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=0"), systemFolder);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=5"), systemFolder + "05");
-    EXPECT_EQ(first.places().Names(), std::vector<std::string>{defaultName});
-    EXPECT_EQ(first.PlaceRec(), 0);
+    EXPECT_EQ(first.places().names(), std::vector<std::string>{defaultName});
+    EXPECT_EQ(first.placeRec(), 0);
     EXPECT_EQ(shownNames(first), std::vector<std::string>{"本店データ"});
 
     // A second place, shown before the default one, with a data set of its own.
@@ -89,25 +89,25 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
         st.execute();
     });
     DataSelectionModel second(services(), ui);
-    second.SetParams(kWizardLines);
-    second.Prepare();
-    EXPECT_EQ(second.places().Names(), (std::vector<std::string>{"第二事務所", defaultName}));
+    second.setParams(kWizardLines);
+    second.prepare();
+    EXPECT_EQ(second.places().names(), (std::vector<std::string>{"第二事務所", defaultName}));
     // The remembered place is still the default one.
-    EXPECT_EQ(second.PlaceIndex(), 1);
+    EXPECT_EQ(second.placeIndex(), 1);
     EXPECT_EQ(shownNames(second), std::vector<std::string>{"本店データ"});
-    ASSERT_TRUE(second.ChoosePlace(0));
-    EXPECT_EQ(second.PlaceRec(), 3);
+    ASSERT_TRUE(second.choosePlace(0));
+    EXPECT_EQ(second.placeRec(), 3);
     EXPECT_EQ(shownNames(second), std::vector<std::string>{"支所データ"});
-    EXPECT_FALSE(second.ChoosePlace(2));
+    EXPECT_FALSE(second.choosePlace(2));
     // The place is stored with the operator's settings when the dialog closes.
-    second.Close();
+    second.close();
     EXPECT_EQ(queryInt("SELECT DATAPLACEREC FROM SYSDEF WHERE OPCODE=10001"), 3);
 
     ASSERT_TRUE(dm->operatorSession().readOperatorSettings());
     DataSelectionModel third(services(), ui);
-    third.SetParams(kWizardLines);
-    third.Prepare();
-    EXPECT_EQ(third.PlaceRec(), 3);
+    third.setParams(kWizardLines);
+    third.prepare();
+    EXPECT_EQ(third.placeRec(), 3);
     EXPECT_EQ(shownNames(third), std::vector<std::string>{"支所データ"});
 
     // A remembered place that is no longer named falls back to the default place.
@@ -115,9 +115,9 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
         tr.executeImmediate("UPDATE DATAPLACEMAN SET NAME='' WHERE REC=3");
     });
     DataSelectionModel fourth(services(), ui);
-    fourth.SetParams(kWizardLines);
-    fourth.Prepare();
-    EXPECT_EQ(fourth.PlaceRec(), 0);
+    fourth.setParams(kWizardLines);
+    fourth.prepare();
+    EXPECT_EQ(fourth.placeRec(), 0);
     EXPECT_EQ(shownNames(fourth), std::vector<std::string>{"本店データ"});
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 }
@@ -135,13 +135,13 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     const std::string missing = (temp / "DATA/9").string();
     std::filesystem::create_directories(missing);
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
+    model.setParams(kWizardLines);
 
     // Several operators share data sets in the client/server kinds: another
     // session holding the database open does not refuse it.
     Attachment other;
     other.attach(databaseOf(shared + "/ztacc.fdb"), params());
-    EXPECT_EQ(model.CheckDataFolder(shared), FolderCheckResult::Usable);
+    EXPECT_EQ(model.checkDataFolder(shared), FolderCheckResult::Usable);
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
     other.detach();
 
@@ -149,13 +149,13 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     // operation, a member's row as well; the row is shown red, no box.
     for (const std::string& folder : {damaged, member}) {
         SCOPED_TRACE(folder);
-        EXPECT_EQ(model.CheckDataState(folder, true), DataStatus::Damaged);
-        EXPECT_EQ(model.CheckDataFolder(folder), FolderCheckResult::Refused);
+        EXPECT_EQ(model.checkDataState(folder, true), DataStatus::Damaged);
+        EXPECT_EQ(model.checkDataFolder(folder), FolderCheckResult::Refused);
         EXPECT_TRUE(ui.messages.empty());
     }
 
     // The server says whether the database file is there.
-    EXPECT_EQ(model.CheckDataFolder(missing), FolderCheckResult::Refused);
+    EXPECT_EQ(model.checkDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 }
 
@@ -169,26 +169,26 @@ TEST_F(ServerSelectionTest, RefreshRenumbersRefreshesEveryRowAndKeepsTheFocusedD
              {.rec = 123, .name = "二"},
              {.rec = 130, .name = "三", .pasName = kept}});
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
+    model.setParams(kWizardLines);
+    model.prepare();
     ASSERT_EQ(shownNames(model), (std::vector<std::string>{"固定", "一", "二", "三"}));
 
     // A second session still holds the rows as they were read.
     DataList stale = dataList();
     stale.setConnectionKind(context.connectionSettings.kind);
-    stale.Execute(false, DataListSortKey::RecordNumber, "", false);
+    stale.execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(stale.rows().size(), 4u);
 
     ui.script({Answer::Yes});
-    const DataListRefreshResult result = model.RefreshList({1, 3}, true);
+    const DataListRefreshResult result = model.refreshList({1, 3}, true);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.reloaded);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.rowsDone, 4);
     // 121, 123, 130 become 121, 122, 123; row 1 keeps its number.
     std::vector<std::int32_t> recs;
-    for (const DataSelectionGridRow& row : model.GridRows()) {
-        recs.push_back(model.RowOf(row).REC);
+    for (const DataSelectionGridRow& row : model.gridRows()) {
+        recs.push_back(model.rowOf(row).REC);
     }
     EXPECT_EQ(recs, (std::vector<std::int32_t>{1, 121, 122, 123}));
     EXPECT_EQ(queryInt("SELECT REC FROM DATALIST WHERE PASNAME='" + kept + "'"), 123);
@@ -208,7 +208,7 @@ TEST_F(ServerSelectionTest, RefreshRenumbersRefreshesEveryRowAndKeepsTheFocusedD
     DataListRow old = stale.rows()[2].row;
     ASSERT_EQ(old.REC, 123);
     old.ENTTEXT = "古い書き戻し";
-    stale.UpdateDataListRecord(old, false, true);
+    stale.updateDataListRecord(old, false, true);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='古い書き戻し'"), 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT='更新後' AND REC=123"), 1);
 }
@@ -221,27 +221,27 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
         tr.executeImmediate("INSERT INTO OPERATOR(GROUPID,OPCODE,OPNAME) VALUES(1,7,'佐藤花子')");
     });
     DataSelectionModel model(services(), ui);
-    model.SetParams(kWizardLines);
-    model.Prepare();
-    const DataSelectionGridRow row = model.GridRows().at(0);
+    model.setParams(kWizardLines);
+    model.prepare();
+    const DataSelectionGridRow row = model.gridRows().at(0);
     const std::string lockSql = "SELECT DATALOCK FROM DATALIST WHERE REC=1";
 
     // State 1: locked for the signed-on operator (number 1 of group 1).
-    ASSERT_TRUE(model.ToggleLock(row));
-    EXPECT_EQ(model.RowOf(row).DATALOCK, 1);
-    EXPECT_EQ(model.CellText(row, 7), "1");
+    ASSERT_TRUE(model.toggleLock(row));
+    EXPECT_EQ(model.rowOf(row).DATALOCK, 1);
+    EXPECT_EQ(model.cellText(row, 7), "1");
     EXPECT_EQ(queryInt(lockSql), 1);
-    EXPECT_EQ(model.CheckDataState(folder, false), DataStatus::Locked);
+    EXPECT_EQ(model.checkDataState(folder, false), DataStatus::Locked);
     // State 3 by this operator: unlocked.
-    ASSERT_TRUE(model.ToggleLock(row));
-    EXPECT_EQ(model.RowOf(row).DATALOCK, 0);
+    ASSERT_TRUE(model.toggleLock(row));
+    EXPECT_EQ(model.rowOf(row).DATALOCK, 0);
     EXPECT_EQ(queryInt(lockSql), 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 
     // Locked meanwhile by another operator: refused with the box, nothing written.
     run(systemFolder + "/ztaccdef.fdb",
         [](Transaction& tr) { tr.executeImmediate("UPDATE DATALIST SET DATALOCK=7 WHERE REC=1"); });
-    EXPECT_FALSE(model.ToggleLock(row));
+    EXPECT_FALSE(model.toggleLock(row));
     EXPECT_EQ(queryInt(lockSql), 7);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "ロックデータの状態");
@@ -255,7 +255,7 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
         tr.executeImmediate("UPDATE DATALIST SET DATALOCK=0,DATA_STATUS=1 WHERE REC=1");
     });
     ui.messages.clear();
-    EXPECT_FALSE(model.ToggleLock(row));
+    EXPECT_FALSE(model.toggleLock(row));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     EXPECT_EQ(queryInt(lockSql), 0);
@@ -274,7 +274,7 @@ TEST_F(ServerSelectionTest, ARowStaysWhenTheServerCannotSayWhetherItsFileIsThere
     });
     DataList list = dataList();
     list.setConnectionKind(context.connectionSettings.kind);
-    list.Execute(false, DataListSortKey::RecordNumber, "", false);
+    list.execute(false, DataListSortKey::RecordNumber, "", false);
     ASSERT_EQ(list.rows().size(), 1u);
     DataListRowRefresher refresher = rowRefresher(list);
     EXPECT_EQ(refresher.refresh(list.rows()[0]), RowRefreshOutcome::Failed);

@@ -27,13 +27,13 @@ protected:
         StartupFixture::SetUp();
         makeSystemDatabase();
         start();
-        startup->BeginSignOn();
+        startup->beginSignOn();
         LocalSettingsFile file = startup->localSettingsFile();
         ASSERT_EQ(startup->checkSignOn(file, {ConnectionKind::Local, "10", "pw10", {}}),
                   SignOnResult::SignedOn);
-        ASSERT_TRUE(startup->FinishSignOn(true));
+        ASSERT_TRUE(startup->finishSignOn(true));
     }
-    void TearDown() override { startup->CloseQuery(); }
+    void TearDown() override { startup->closeQuery(); }
 
     /// The data selection as a script: each launch takes the next choice (a
     /// folder chosen with result 1, or an empty text for a cancel, result 2).
@@ -69,18 +69,18 @@ protected:
                                          startup->dataSets(),
                                          startup->sharedData()};
         DataSetOpener opener(services, ui, scripted(std::move(choices)), 2, "9.0.0", "9");
-        return opener.OpenDataSet(3, launchFlag);
+        return opener.openDataSet(3, launchFlag);
     }
 
     std::vector<std::string> launches;
 };
 
 TEST_F(OpenerTest, ParameterTextOfTheSelectionGroups) {
-    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 2, "9"),
+    EXPECT_EQ(DataSetOpener::selectionParameterText(3, 2, "9"),
               "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9");
-    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 1, "9"),
+    EXPECT_EQ(DataSetOpener::selectionParameterText(3, 1, "9"),
               "SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=9");
-    EXPECT_EQ(DataSetOpener::SelectionParameterText(3, 0, "9"),
+    EXPECT_EQ(DataSetOpener::selectionParameterText(3, 0, "9"),
               "SyoriType=3\rJyokenSet=1\rDataVerMajor=9");
 }
 

@@ -97,7 +97,7 @@ protected:
         list = std::make_unique<DataList>(context, dm->connections(), dm->errors(),
                                           dm->operatorSession());
         list->setConnectionKind(s.kind);
-        list->Execute(false, DataListSortKey::RecordNumber, "", false);
+        list->execute(false, DataListSortKey::RecordNumber, "", false);
     }
     void closeModule() {
         list.reset();

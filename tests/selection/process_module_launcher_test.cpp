@@ -24,8 +24,8 @@ public:
     RecordingModule(Recorder& recorder, BusyCursor& cursor, std::int32_t result)
         : recorder_(recorder), cursor_(cursor), result_(result) {}
     ~RecordingModule() override { ++recorder_.destroyed; }
-    void SetParams(const ParameterLines& lines) override { recorder_.lines = lines; }
-    std::int32_t Run(bool modal) override {
+    void setParams(const ParameterLines& lines) override { recorder_.lines = lines; }
+    std::int32_t run(bool modal) override {
         recorder_.runs.push_back(modal);
         recorder_.cursorBusyDuringRun = cursor_.isBusy();
         if (result_ < -1) {
@@ -50,10 +50,10 @@ class NotAModule : public ProcessModuleObject {};
 class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registry.RegisterProcessModule<RecordingModule>("QxDataSenkaku", [this] {
+        registry.registerProcessModule<RecordingModule>("QxDataSenkaku", [this] {
             return std::make_unique<RecordingModule>(recorder, cursor, result);
         });
-        registry.RegisterProcessModule<NotAModule>("Broken",
+        registry.registerProcessModule<NotAModule>("Broken",
                                                    [] { return std::make_unique<NotAModule>(); });
     }
 
@@ -78,7 +78,7 @@ TEST_F(LauncherTest, ModalLaunchAppendsFormStyleAndReturnsTheResult) {
     EXPECT_FALSE(cursor.isBusy());
     EXPECT_EQ(recorder.destroyed, 1);
 
-    EXPECT_EQ(launcher.LaunchProcessModule("QXDATASENKAKU", 0, ""), 2);
+    EXPECT_EQ(launcher.launchProcessModule("QXDATASENKAKU", 0, ""), 2);
     EXPECT_EQ(recorder.lines.back(), "FormStyle=0");
     EXPECT_EQ(recorder.runs.back(), false);
     EXPECT_TRUE(ui.messages.empty());
@@ -87,10 +87,10 @@ TEST_F(LauncherTest, ModalLaunchAppendsFormStyleAndReturnsTheResult) {
 TEST_F(LauncherTest, NothingRunsForUnknownIdsOrWhileBusy) {
     const char* interfaceError = "処理を起動するためのインターフェースが実装されていません。\r"
                                  "ライブラリのロードに失敗した可能性があります。";
-    EXPECT_EQ(launcher.LaunchProcessModule("", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("", 1, ""), -1);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(launcher.LaunchProcessModule("QxKihonWiz", 1, ""), -1);
-    EXPECT_EQ(launcher.LaunchProcessModule("Broken", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("QxKihonWiz", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("Broken", 1, ""), -1);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, interfaceError);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
@@ -98,7 +98,7 @@ TEST_F(LauncherTest, NothingRunsForUnknownIdsOrWhileBusy) {
 
     ui.messages.clear();
     cursor.setBusy();
-    EXPECT_EQ(launcher.LaunchProcessModule("QxDataSenkaku", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("QxDataSenkaku", 1, ""), -1);
     EXPECT_TRUE(recorder.runs.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(cursor.isBusy());
@@ -106,20 +106,20 @@ TEST_F(LauncherTest, NothingRunsForUnknownIdsOrWhileBusy) {
 
 TEST_F(LauncherTest, ExceptionPassesWithTheCursorRestored) {
     result = -5;
-    EXPECT_THROW(launcher.LaunchProcessModule("QxDataSenkaku", 1, ""), std::runtime_error);
+    EXPECT_THROW(launcher.launchProcessModule("QxDataSenkaku", 1, ""), std::runtime_error);
     EXPECT_FALSE(cursor.isBusy());
     EXPECT_EQ(recorder.destroyed, 1);
 }
 
 TEST_F(LauncherTest, SecondRegistrationOfAClassIsIgnored) {
-    registry.RegisterProcessModule<RecordingModule>(
+    registry.registerProcessModule<RecordingModule>(
         "Another", [] { return std::unique_ptr<ProcessModuleObject>(); });
     EXPECT_EQ(registry.size(), 2u);
-    EXPECT_EQ(registry.Find("Another"), nullptr);
-    EXPECT_EQ(registry.ProgramIdOf(typeid(RecordingModule)), "QxDataSenkaku");
-    registry.RegisterProcessModule<OtherModule>(
+    EXPECT_EQ(registry.find("Another"), nullptr);
+    EXPECT_EQ(registry.programIdOf(typeid(RecordingModule)), "QxDataSenkaku");
+    registry.registerProcessModule<OtherModule>(
         "Other", [this] { return std::make_unique<OtherModule>(recorder, cursor, 7); });
-    EXPECT_EQ(launcher.LaunchProcessModule("other", 1, ""), 7);
+    EXPECT_EQ(launcher.launchProcessModule("other", 1, ""), 7);
 }
 
 } // namespace

@@ -40,15 +40,15 @@ protected:
         if (!code.empty()) {
             state.code = code;
         }
-        info.WriteIniFile(folder, state, DataSetStateFile::Section::DataInfo);
+        info.writeIniFile(folder, state, DataSetStateFile::Section::DataInfo);
         return folder;
     }
 
     /// The names of the grid's rows, top to bottom.
     static std::vector<std::string> names(const SharedDataSelection& sel) {
         std::vector<std::string> out;
-        for (const SharedGridRow& r : sel.GridRows()) {
-            out.push_back(sel.CellText(r, 0));
+        for (const SharedGridRow& r : sel.gridRows()) {
+            out.push_back(sel.cellText(r, 0));
         }
         return out;
     }
@@ -62,8 +62,8 @@ protected:
 
     /// The grid row of a name (members "%.2d name").
     SharedGridRow rowNamed(const SharedDataSelection& sel, const std::string& name) {
-        for (const SharedGridRow& r : sel.GridRows()) {
-            if (sel.CellText(r, 0) == name) {
+        for (const SharedGridRow& r : sel.gridRows()) {
+            if (sel.cellText(r, 0) == name) {
                 return r;
             }
         }
@@ -96,26 +96,26 @@ TEST_F(SharedDataSelectionTest, TheRememberedFolderIsShownWithItsFolders) {
     serverDataSet(share + "/sv0001", "山田");
     fs::create_directories(share + "/sv0002");
     SharedDataSelection sel(services(), ui);
-    sel.PrepareWithMounts("");
+    sel.prepareWithMounts("");
     EXPECT_EQ(sel.sharedFolders(), std::vector<std::string>{share});
     EXPECT_EQ(sel.sharedFolder(), share);
-    ASSERT_EQ(sel.GridRows().size(), 2u);
+    ASSERT_EQ(sel.gridRows().size(), 2u);
     const SharedGridRow yamada = rowNamed(sel, "山田");
-    EXPECT_EQ(sel.CellText(yamada, 4), share + "/sv0001");
-    EXPECT_EQ(sel.ChooseCaption(&yamada), "F12:選択");
-    EXPECT_EQ(sel.CellText(rowNamed(sel, "空き領域"), 3), "～");
+    EXPECT_EQ(sel.cellText(yamada, 4), share + "/sv0001");
+    EXPECT_EQ(sel.chooseCaption(&yamada), "F12:選択");
+    EXPECT_EQ(sel.cellText(rowNamed(sel, "空き領域"), 3), "～");
 
     // A folder made on the share later shows after "更新".
     fs::create_directories(share + "/sv0003");
-    ASSERT_TRUE(sel.Load(true));
-    EXPECT_EQ(sel.GridRows().size(), 3u);
+    ASSERT_TRUE(sel.load(true));
+    EXPECT_EQ(sel.gridRows().size(), 3u);
 
     // No remembered folder and no mount: nothing to show.
     dm->operatorSession().sysDef().shareDrive.clear();
     SharedDataSelection none(services(), ui);
-    none.PrepareWithMounts("");
+    none.prepareWithMounts("");
     EXPECT_TRUE(none.sharedFolders().empty());
-    EXPECT_TRUE(none.GridRows().empty());
+    EXPECT_TRUE(none.gridRows().empty());
     EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
 }
 
@@ -128,11 +128,11 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
     serverDataSet(share + "/sv0005", "鈴木");
     serverDataSet(share + "/sv0006 ①", "伊藤");
     SharedDataSelection sel(services(), ui);
-    sel.PrepareWithMounts("");
+    sel.prepareWithMounts("");
     // After the list was read: a member damaged, an area being filled, a
     // data set's folder gone.
     setStatus(share + "/sv0002/01", DataStatusCode(DataStatus::Damaged), 1);
-    sel.RowOf(rowNamed(sel, "空き領域")).KYOYULOCK = 1;
+    sel.rowOf(rowNamed(sel, "空き領域")).KYOYULOCK = 1;
     fs::remove_all(share + "/sv0005");
 
     struct Case {
@@ -155,7 +155,7 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         ui.messages.clear();
-        const std::optional<SharedDataChoice> choice = sel.Choose(rowNamed(sel, c.row));
+        const std::optional<SharedDataChoice> choice = sel.choose(rowNamed(sel, c.row));
         EXPECT_EQ(choice.has_value(), c.chosen);
         if (c.message == nullptr) {
             EXPECT_TRUE(ui.texts().empty()) << testing::PrintToString(ui.texts());
@@ -164,39 +164,39 @@ TEST_F(SharedDataSelectionTest, ChoiceRules) {
             EXPECT_EQ(ui.texts()[0].rfind(c.message, 0), 0u) << ui.texts()[0];
         }
     }
-    const std::optional<SharedDataChoice> yamada = sel.Choose(rowNamed(sel, "山田"));
+    const std::optional<SharedDataChoice> yamada = sel.choose(rowNamed(sel, "山田"));
     ASSERT_TRUE(yamada);
     EXPECT_EQ(yamada->sharedFolder, share);
     EXPECT_EQ(yamada->serverFolder, share + "/sv0001");
     EXPECT_EQ(yamada->name, "山田");
     // The damaged member's state box names its folder.
     ui.messages.clear();
-    sel.Choose(rowNamed(sel, "高橋（合算）"));
+    sel.choose(rowNamed(sel, "高橋（合算）"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     EXPECT_NE(ui.messages[0].text.find(share + "/sv0002/01"), std::string::npos);
-    EXPECT_EQ(sel.ChooseCaption(nullptr), "F12:");
+    EXPECT_EQ(sel.chooseCaption(nullptr), "F12:");
 }
 
 TEST_F(SharedDataSelectionTest, DetailsClearTheServerCopysStateAndTheListKeepsIt) {
     const std::string server = serverDataSet(share + "/sv0001", "山田");
     setStatus(server, DataStatusCode(DataStatus::InUse), 1);
     SharedDataSelection sel(services(), ui);
-    sel.PrepareWithMounts("");
+    sel.prepareWithMounts("");
     const SharedGridRow row = rowNamed(sel, "山田");
-    const DataDetailsInput input = sel.DetailsInput(row);
+    const DataDetailsInput input = sel.detailsInput(row);
     EXPECT_EQ(input.mode, 1);
     EXPECT_TRUE(input.readOnly);
     EXPECT_EQ(input.folder, server);
 
-    sel.RowOf(row).DATALOCK = 1;
+    sel.rowOf(row).DATALOCK = 1;
     DataDetailsOutput out;
     out.clearState = true;
-    sel.ApplyDetails(row, out);
+    sel.applyDetails(row, out);
     EXPECT_EQ(IniFile(server + "/ztacc.ini").readInteger("DATASTS", "STATUS", -1), 1);
-    EXPECT_EQ(sel.RowOf(row).DATALOCK, 0);
-    ASSERT_TRUE(sel.Load(false));
-    EXPECT_EQ(sel.RowOf(rowNamed(sel, "山田")).DATALOCK, 0);
+    EXPECT_EQ(sel.rowOf(row).DATALOCK, 0);
+    ASSERT_TRUE(sel.load(false));
+    EXPECT_EQ(sel.rowOf(rowNamed(sel, "山田")).DATALOCK, 0);
 }
 
 // A shared folder whose path the databases cannot hold (the shared server
@@ -207,9 +207,9 @@ TEST_F(SharedDataSelectionTest, ASharedFolderTheDatabasesCannotHoldIsRefused) {
     serverDataSet(beyond + "/sv0001", "山田");
     dm->operatorSession().sysDef().shareDrive = beyond;
     SharedDataSelection sel(services(), ui);
-    sel.PrepareWithMounts("");
+    sel.prepareWithMounts("");
     EXPECT_EQ(sel.sharedFolder(), beyond);
-    EXPECT_TRUE(sel.GridRows().empty());
+    EXPECT_TRUE(sel.gridRows().empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(ui.messages[0].text.rfind("共有フォルダのパスに、財務システムのデータベースにそのまま"
@@ -218,7 +218,7 @@ TEST_F(SharedDataSelectionTest, ASharedFolderTheDatabasesCannotHoldIsRefused) {
               0u)
         << ui.messages[0].text;
     EXPECT_NE(ui.messages[0].text.find("【共有フォルダ】\r　" + beyond + "\r"), std::string::npos);
-    EXPECT_FALSE(sel.Load(true));
+    EXPECT_FALSE(sel.load(true));
     Transaction& tr = dm->connections().systemTransaction();
     tr.start();
     Statement st(tr, "SELECT COUNT(*) AS N FROM SERVERDATALIST");
@@ -270,16 +270,16 @@ TEST_F(SharedDataSelectionTest, TheOperatorsConditionOfTheSharedListFiltersAndSo
             [](Transaction& tr) { Statement(tr, "DELETE FROM KENSAKUJYOKEN").execute(); });
         if (c.stored) {
             SearchConditionTable table = conditionTable(SharedDataSelection::kListType);
-            SearchCondition rec = table.ClearRecord();
-            ASSERT_TRUE(table.SelectRecord(rec));
+            SearchCondition rec = table.clearRecord();
+            ASSERT_TRUE(table.selectRecord(rec));
             rec.JYOKENUSE = c.use;
             rec.DATACODE = c.code;
             rec.SORTCOL = c.sortColumn;
             rec.SORTTYPE = c.sortType;
-            ASSERT_EQ(table.UpdateRecord(rec), 1);
+            ASSERT_EQ(table.updateRecord(rec), 1);
         }
         SharedDataSelection sel(services(), ui);
-        sel.PrepareWithMounts("");
+        sel.prepareWithMounts("");
         EXPECT_EQ(queryInt(kinds + "1"), 1);
         EXPECT_EQ(queryInt(kinds + "0"), 0);
         EXPECT_EQ(names(sel), c.shown);
@@ -298,42 +298,42 @@ TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
     serverDataSet(share + "/sv0002", "佐藤", "A2");
     serverDataSet(share + "/sv0003", "青木", "C3");
     SearchConditionTable dataSelection = conditionTable(0);
-    SearchCondition own = dataSelection.ClearRecord();
-    ASSERT_TRUE(dataSelection.SelectRecord(own));
+    SearchCondition own = dataSelection.clearRecord();
+    ASSERT_TRUE(dataSelection.selectRecord(own));
     own.SORTCOL = 2;
-    ASSERT_EQ(dataSelection.UpdateRecordSortField(own), 1);
+    ASSERT_EQ(dataSelection.updateRecordSortField(own), 1);
 
     SharedDataSelection sel(services(), ui);
-    sel.PrepareWithMounts("");
-    EXPECT_EQ(sel.HeaderText(4), "フォルダ");
-    EXPECT_FALSE(sel.HeaderClick(5));
-    ASSERT_TRUE(sel.HeaderClick(1));
+    sel.prepareWithMounts("");
+    EXPECT_EQ(sel.headerText(4), "フォルダ");
+    EXPECT_FALSE(sel.headerClick(5));
+    ASSERT_TRUE(sel.headerClick(1));
     EXPECT_EQ(names(sel), (std::vector<std::string>{"佐藤", "山田", "青木"}));
-    EXPECT_EQ(sel.HeaderText(1), "コード▲");
-    ASSERT_TRUE(sel.HeaderClick(1));
+    EXPECT_EQ(sel.headerText(1), "コード▲");
+    ASSERT_TRUE(sel.headerClick(1));
     EXPECT_EQ(names(sel), (std::vector<std::string>{"青木", "山田", "佐藤"}));
-    EXPECT_EQ(sel.HeaderText(1), "コード▼");
-    EXPECT_EQ(sel.HeaderText(0), "データ名称");
-    sel.Close();
+    EXPECT_EQ(sel.headerText(1), "コード▼");
+    EXPECT_EQ(sel.headerText(0), "データ名称");
+    sel.close();
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN WHERE LISTTYPE=1"), 6);
     EXPECT_EQ(queryInt("SELECT SORTTYPE FROM KENSAKUJYOKEN WHERE LISTTYPE=1"), 1);
     EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN WHERE LISTTYPE=0"), 1);
 
     SharedDataSelection next(services(), ui);
-    next.PrepareWithMounts("");
+    next.prepareWithMounts("");
     EXPECT_EQ(names(next), (std::vector<std::string>{"青木", "山田", "佐藤"}));
-    ASSERT_TRUE(next.HeaderClick(0));
-    EXPECT_EQ(next.HeaderText(0), "データ名称▲");
-    EXPECT_EQ(next.HeaderText(1), "コード");
+    ASSERT_TRUE(next.headerClick(0));
+    EXPECT_EQ(next.headerText(0), "データ名称▲");
+    EXPECT_EQ(next.headerText(1), "コード");
 }
 
 TEST_F(SharedDataSelectionTest, TheMountMessageNamesTheMountPoint) {
     SharedDataSelection sel(services(), ui);
-    EXPECT_NE(sel.MountMessage().find("「" + (temp / "share").string() + "」にマウント"),
+    EXPECT_NE(sel.mountMessage().find("「" + (temp / "share").string() + "」にマウント"),
               std::string::npos)
-        << sel.MountMessage();
+        << sel.mountMessage();
     dm->operatorSession().sysDef().shareDrive.clear();
-    EXPECT_NE(sel.MountMessage().find("SMB または NFS"), std::string::npos);
+    EXPECT_NE(sel.mountMessage().find("SMB または NFS"), std::string::npos);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
         return (temp / "DATA" / buffer).string();
     }
 
-    DataSetState state(const std::string& folder) const { return dm->stateFile().ReadFile(folder); }
+    DataSetState state(const std::string& folder) const { return dm->stateFile().readFile(folder); }
 
     static std::string bytes(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -167,7 +167,7 @@ TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSe
         },
         2, "9.0.0", "9");
     try {
-        EXPECT_EQ(opener.OpenDataSet(3, 1), 0);
+        EXPECT_EQ(opener.openDataSet(3, 1), 0);
     } catch (const EndlessSelection&) {
         ADD_FAILURE() << "the selection was offered again after each cancel";
     }
@@ -317,14 +317,14 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
     held.shareStatus = DataStatus::InUse;
     held.shareOpCode = 10002;
     held.shareOperator = "佐藤花子";
-    dm->stateFile().WriteIniFile(server, held, DataSetStateFile::Section::DataSts);
+    dm->stateFile().writeIniFile(server, held, DataSetStateFile::Section::DataSts);
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     DataList list = dataList();
     list.setConnectionKind(ConnectionKind::Local);
     Transfers transfers(*this, list);
     DataListEntry entry;
-    ASSERT_EQ(transfers->FindSharedRow(workFolder(5), entry), 1);
-    EXPECT_EQ(transfers->FetchShared(entry, false), -1);
+    ASSERT_EQ(transfers->findSharedRow(workFolder(5), entry), 1);
+    EXPECT_EQ(transfers->fetchShared(entry, false), -1);
     ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[0].text.rfind("共有データは現在使用されています。", 0), 0u)
         << ui.messages[0].text;
@@ -337,7 +337,7 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
 
 TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
     const std::string server = serverDataSet("sv0001");
-    dm->stateFile().SetStatus(server, DataStatus::Damaged, true);
+    dm->stateFile().setStatus(server, DataStatus::Damaged, true);
     EXPECT_EQ(copies().fetch(server, workFolder(5), true), -1);
     try {
         copies().fetch(server, workFolder(5), false);

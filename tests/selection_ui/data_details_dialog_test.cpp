@@ -24,13 +24,13 @@ protected:
             tr.executeImmediate("UPDATE ACCDEF1 SET BUMON=1,SITEN=1 WHERE REC=1");
         });
         DataSetStateFile& stateFile = dm->stateFile();
-        DataSetState state = DataSetStateFile::Clear();
-        EXPECT_TRUE(stateFile.GetDataInfoRec(folder, state));
+        DataSetState state = DataSetStateFile::clear();
+        EXPECT_TRUE(stateFile.getDataInfoRec(folder, state));
         state.status = status;
         state.opCode = opCode;
         state.operatorName = opCode != 0 ? "誰か" : "";
         state.journalCount = 7;
-        stateFile.WriteIniFile(folder, state);
+        stateFile.writeIniFile(folder, state);
         return folder;
     }
 
@@ -191,7 +191,7 @@ TEST_F(DataDetailsDialogTest, F7RunsTheRebuildActionAndReadsTheFactsAgain) {
         ++calls;
         rebuiltFolder = box.model().input().folder;
         EXPECT_EQ(box.model().info().status, DataStatus::Damaged);
-        dm->stateFile().SetStatus(folder, DataStatus::Closed, false);
+        dm->stateFile().setStatus(folder, DataStatus::Closed, false);
         return true;
     });
     box.prepare(inputFor(folder));

@@ -24,8 +24,8 @@ protected:
 
     std::unique_ptr<DataSelectionDialog> shownBox() {
         auto box = std::make_unique<DataSelectionDialog>(services(), ui);
-        box->SetParams(SplitParameterText(kWizardText));
-        box->Prepare();
+        box->setParams(SplitParameterText(kWizardText));
+        box->prepare();
         box->show();
         QApplication::setActiveWindow(box.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(box.get()));
@@ -45,7 +45,7 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     addRows({{.rec = 1, .name = "本店データ"}});
     // The places come into DATAPLACEMAN when first read; name a second one.
     DataPlaces places;
-    ASSERT_TRUE(places.Load(context, dm->connections(), dm->errors()));
+    ASSERT_TRUE(places.load(context, dm->connections(), dm->errors()));
     run(systemFolder + "/ztaccdef.fdb", [&](Transaction& tr) {
         tr.executeImmediate("UPDATE DATAPLACEMAN SET NAME='第二事務所' WHERE REC=3");
         Statement st(tr, "INSERT INTO DATALIST_EX(DATAPLACEREC,REC,GROUPID,ENTTEXT,SHOUGOU,"
@@ -81,14 +81,14 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     EXPECT_FALSE(box->grid()->isEnabled());
     EXPECT_FALSE(box->keyButton(9)->isEnabled());
     EXPECT_EQ(names(*box), std::vector<std::string>{"本店データ"});
-    EXPECT_EQ(box->model().PlaceRec(), 0);
+    EXPECT_EQ(box->model().placeRec(), 0);
 
     // Tab leaves the box for the grid, which the new place enables.
     QTest::keyClick(placeBox, Qt::Key_Tab);
     EXPECT_FALSE(placeBox->hasFocus());
     EXPECT_TRUE(box->grid()->hasFocus());
     EXPECT_TRUE(box->grid()->isEnabled());
-    EXPECT_EQ(box->model().PlaceRec(), 3);
+    EXPECT_EQ(box->model().placeRec(), 3);
     EXPECT_EQ(names(*box), std::vector<std::string>{"支所データ"});
 
     // The place is remembered when the dialog closes.

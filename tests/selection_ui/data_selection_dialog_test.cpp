@@ -39,7 +39,7 @@ class DataSelectionDialogTest : public SelectionFixture {
 protected:
     std::string usableDataSet(std::int32_t rec) {
         const std::string folder = makeDataSet(std::to_string(rec));
-        dm->stateFile().WriteIniFile(folder, DataSetStateFile::Clear());
+        dm->stateFile().writeIniFile(folder, DataSetStateFile::clear());
         return folder;
     }
 
@@ -58,8 +58,8 @@ protected:
 
     std::unique_ptr<DataSelectionDialog> preparedBox() {
         auto box = std::make_unique<DataSelectionDialog>(services(), ui);
-        box->SetParams(SplitParameterText(kWizardText));
-        box->Prepare();
+        box->setParams(SplitParameterText(kWizardText));
+        box->prepare();
         return box;
     }
 };
@@ -108,7 +108,7 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
         box->grid()->setCurrentCell(0, 1);
         QTest::keyClick(box->grid(), Qt::Key_Return);
     });
-    EXPECT_EQ(launcher.LaunchProcessModule("QxDataSenkaku", 1, kWizardText), 1);
+    EXPECT_EQ(launcher.launchProcessModule("QxDataSenkaku", 1, kWizardText), 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(context.currentDataSet.dataFolder, folderOf(1));
     EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folderOf(1));
@@ -199,8 +199,8 @@ TEST_F(DataSelectionDialogTest, RefreshCancelledFromItsProgressWindowKeepsTheRow
     mainWindow.show();
     QtUserInteraction windows(&mainWindow);
     DataSelectionDialog box(services(), windows);
-    box.SetParams(SplitParameterText(kWizardText));
-    box.Prepare();
+    box.setParams(SplitParameterText(kWizardText));
+    box.prepare();
 
     // After the third row: a click on a column header and one on another
     // row go nowhere, the progress window's キャンセル is clicked.
@@ -463,7 +463,7 @@ TEST_F(DataSelectionDialogTest, TheDetailsDialogsHintsStayInItsOwnHintArea) {
     // The details dialog's controls get the focus: their hints are not the
     // selection's.
     DataDetailsDialog& details = box->detailsDialog();
-    details.prepare(box->model().DetailsInput(box->gridRows()[0]));
+    details.prepare(box->model().detailsInput(box->gridRows()[0]));
     for (QWidget* control :
          {static_cast<QWidget*>(details.cancelButton()), static_cast<QWidget*>(details.okButton()),
           static_cast<QWidget*>(details.nameBox())}) {
@@ -510,11 +510,11 @@ protected:
     std::string leftInUse(std::int32_t rec) {
         const std::string folder = usableDataSet(rec);
         DataSetStateFile& stateFile = dm->stateFile();
-        DataSetState state = stateFile.ReadFile(folder);
+        DataSetState state = stateFile.readFile(folder);
         state.status = DataStatus::InUse;
         state.opCode = 10002;
         state.operatorName = "佐藤";
-        stateFile.WriteIniFile(folder, state);
+        stateFile.writeIniFile(folder, state);
         return folder;
     }
 };
@@ -568,7 +568,7 @@ TEST_F(StaleInUseTest, APrivilegedOperatorClearsItThroughInformationAnotherCanno
         // The focus stays on the row.
         EXPECT_EQ(box->grid()->currentRow(), row);
         EXPECT_EQ(box->focusWidget(), box->grid());
-        const DataSetState after = dm->stateFile().ReadFile(folder);
+        const DataSetState after = dm->stateFile().readFile(folder);
         if (c.offered) {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
             EXPECT_EQ(after.status, DataStatus::Closed);
@@ -639,7 +639,7 @@ TEST_F(DataSelectionDialogTest, SharedButtonsFollowTheRowAndFetchAndStoreIt) {
     EXPECT_TRUE(box->fetchSharedButton()->isEnabled());
     EXPECT_FALSE(box->storeSharedButton()->isEnabled());
     EXPECT_FALSE(box->grid()->item(1, 8)->icon().isNull());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::Closed);
+    EXPECT_EQ(dm->stateFile().readFile(server).shareStatus, DataStatus::Closed);
 
     // The check box sets the automation and keeps the buttons as they are.
     box->sharedAutoTransferBox()->setChecked(true);
@@ -696,7 +696,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     DataSetStateFile& info = dm->stateFile();
     DataSetState state = dataSets->readState(server);
     state.dataListName = "山田";
-    info.WriteIniFile(server, state, DataSetStateFile::Section::DataInfo);
+    info.writeIniFile(server, state, DataSetStateFile::Section::DataInfo);
     dm->operatorSession().sysDef().shareDrive = share;
     usableDataSet(1);
     addRows({{.rec = 1, .name = "自社", .code = "A1"}, {.rec = 2, .name = ""}});
@@ -728,7 +728,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     EXPECT_EQ(box->grid()->currentRow(), 1);
     EXPECT_TRUE(std::filesystem::exists(temp / "DATA/0002/ztacc.fdb"));
     EXPECT_TRUE(box->storeSharedButton()->isEnabled());
-    EXPECT_EQ(dm->stateFile().ReadFile(server).shareStatus, DataStatus::InUse);
+    EXPECT_EQ(dm->stateFile().readFile(server).shareStatus, DataStatus::InUse);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(SearchConditionDialogTest, ListsAndRecordFollowTheChoices) {
     EXPECT_EQ(box.codeEdit()->maxLength(), 8);
     EXPECT_EQ(box.nameEdit()->maxLength(), 40);
 
-    SearchCondition rec = box.table().ClearRecord();
+    SearchCondition rec = box.table().clearRecord();
     rec.DATATYPE = 2;
     rec.CODETYPE = 9; // not a listed pair
     rec.TANTO = 12;
@@ -70,7 +70,7 @@ TEST_F(SearchConditionDialogTest, ListsAndRecordFollowTheChoices) {
 
 TEST_F(SearchConditionDialogTest, OkHandsBackTheConditionAndCancelChangesNothing) {
     SearchConditionDialog box(services(), 0, 0, 4);
-    SearchCondition rec = box.table().ClearRecord();
+    SearchCondition rec = box.table().clearRecord();
     WhenModal<SearchConditionDialog>([](SearchConditionDialog* shown) {
         // The window may not be active yet when the box comes up; the focus
         // it hands out on activation is what the person meets.
@@ -79,7 +79,7 @@ TEST_F(SearchConditionDialogTest, OkHandsBackTheConditionAndCancelChangesNothing
         shown->everyTimeBox()->setChecked(true);
         shown->okButton()->click();
     });
-    ASSERT_TRUE(box.Edit(rec));
+    ASSERT_TRUE(box.edit(rec));
     EXPECT_EQ(rec.DATACODE, "B7");
     EXPECT_EQ(rec.JYOKENUSE, 1);
 
@@ -87,7 +87,7 @@ TEST_F(SearchConditionDialogTest, OkHandsBackTheConditionAndCancelChangesNothing
         shown->codeEdit()->setText(QStringLiteral("ZZ"));
         shown->reject();
     });
-    EXPECT_FALSE(box.Edit(rec));
+    EXPECT_FALSE(box.edit(rec));
     EXPECT_EQ(rec.DATACODE, "B7");
 }
 

@@ -93,7 +93,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     /// Writes the rows in one transaction.
-    void Insert(const std::vector<AssetSpec>& assets) const {
+    void insert(const std::vector<AssetSpec>& assets) const {
         if (assets.empty()) {
             return;
         }
@@ -122,14 +122,14 @@ public:
             } else {
                 insert.setNull("GSHOUHOU");
             }
-            SetDate(insert, "SYUTODATE", a.SYUTODATE);
+            setDate(insert, "SYUTODATE", a.SYUTODATE);
             insert.setMoney("SYUTOKIN", a.SYUTOKIN);
             insert.setMoney("KISYUMISYOUKIN", a.KISYUMISYOUKIN);
             insert.setInt("TAIYOUYY", a.TAIYOUYY);
             insert.setMoney("SYOURITU", a.SYOURITU);
             insert.setInt("ISINPSYOURITU", a.ISINPSYOURITU);
             insert.setInt("JYOBAI", a.JYOBAI);
-            SetDate(insert, "GENSYODATE", a.GENSYODATE);
+            setDate(insert, "GENSYODATE", a.GENSYODATE);
             insert.setInt("SYOUKIKANSTR", a.SYOUKIKANSTR);
             insert.setInt("SYOUKIKANEND", a.SYOUKIKANEND);
             insert.setMoney("FUTUSYOUKIN", a.FUTUSYOUKIN);
@@ -151,14 +151,14 @@ public:
 
     /// Connects the data module's data-set connection to this database and
     /// makes it the open data set with `facts`.
-    void OpenIn(DataModule& dm, const DataSetSettings& facts) const {
+    void openIn(DataModule& dm, const DataSetSettings& facts) const {
         dm.connections().dataSetDatabase().attach(path_.string(), params_);
         dm.context().currentDataSet.dataFolder = path_.parent_path().string();
         dm.context().currentDataSet.settings = facts;
     }
 
 private:
-    static void SetDate(Statement& st, std::string_view name, Date date) {
+    static void setDate(Statement& st, std::string_view name, Date date) {
         if (date.isNull()) {
             st.setNull(name);
             return;

@@ -7,28 +7,28 @@ namespace {
 
 AssetCalculationResult Calculated() {
     AssetCalculationResult calc;
-    calc.RateKind = RateGeneration::Rate250;
-    calc.AcquisitionDate = Date::ymd(2010, 6, 1);
-    calc.AcquisitionCost = Money::fromYen(1000000);
-    calc.OpeningBookValue = Money::fromYen(262144);
-    calc.Method = DepreciationMethod::DecliningBalance;
-    calc.DepreciationBase = Money::fromYen(262144);
-    calc.UsefulLife = 10;
-    calc.Rate = Money::fromUnits(2000);
-    calc.DepreciationStartMonth = 4;
-    calc.DepreciationEndMonth = 12;
-    calc.OrdinaryDepreciation = Money::fromYen(49152);
-    calc.ExtraDepreciation = Money::fromYen(10);
-    calc.TotalDepreciation = Money::fromYen(49162);
-    calc.ClosingBookValue = Money::fromYen(212982);
-    calc.BusinessRatio = Money::fromUnits(755000); // 75.5%
-    calc.ExpenseAmount = Money::fromYen(37117);
-    calc.GuaranteeAmount = Money::fromYen(65520);
-    calc.RevisedRate = 0.25;
-    calc.RevisedAcquisitionCost = Money::fromYen(262144);
-    calc.Transitional250 = 0;
-    calc.Transitional200 = 1;
-    calc.AcquisitionCostAdjustment = Money::fromYen(900000);
+    calc.rateKind = RateGeneration::Rate250;
+    calc.acquisitionDate = Date::ymd(2010, 6, 1);
+    calc.acquisitionCost = Money::fromYen(1000000);
+    calc.openingBookValue = Money::fromYen(262144);
+    calc.method = DepreciationMethod::DecliningBalance;
+    calc.depreciationBase = Money::fromYen(262144);
+    calc.usefulLife = 10;
+    calc.rate = Money::fromUnits(2000);
+    calc.depreciationStartMonth = 4;
+    calc.depreciationEndMonth = 12;
+    calc.ordinaryDepreciation = Money::fromYen(49152);
+    calc.extraDepreciation = Money::fromYen(10);
+    calc.totalDepreciation = Money::fromYen(49162);
+    calc.closingBookValue = Money::fromYen(212982);
+    calc.businessRatio = Money::fromUnits(755000); // 75.5%
+    calc.expenseAmount = Money::fromYen(37117);
+    calc.guaranteeAmount = Money::fromYen(65520);
+    calc.revisedRate = 0.25;
+    calc.revisedAcquisitionCost = Money::fromYen(262144);
+    calc.transitional250 = 0;
+    calc.transitional200 = 1;
+    calc.acquisitionCostAdjustment = Money::fromYen(900000);
     return calc;
 }
 
@@ -50,21 +50,21 @@ TEST(ScheduleRowTest, TakesTheCalculatorsFiguresAndTheListingsTexts) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.form) << " small " << c.small);
         const ScheduleRow row = c.small ? MakeSmallAssetRow(Calculated(), listing, c.form)
                                         : MakeScheduleRow(Calculated(), listing, c.form);
-        EXPECT_EQ(row.RateKind, RateGeneration::Rate250);
-        EXPECT_EQ(row.AssetName, "営業車");
-        EXPECT_DOUBLE_EQ(row.Quantity, 1.5);
-        EXPECT_EQ(row.AcquisitionDate, Date::ymd(2010, 6, 1));
-        EXPECT_EQ(row.GuaranteeAmount, Money::fromYen(65520));
-        EXPECT_DOUBLE_EQ(row.Rate, 0.2);
-        EXPECT_EQ(row.Months, 9);
-        EXPECT_EQ(row.TotalDepreciation, Money::fromYen(c.total));
-        EXPECT_DOUBLE_EQ(row.BusinessRatio, 75.5);
-        EXPECT_EQ(row.Remarks, "社用");
-        EXPECT_EQ(row.RevisedRate, Money::fromUnits(2500));
-        EXPECT_EQ(row.IsSummaryRow, 0);
-        EXPECT_EQ(row.Transitional200, c.t200);
-        EXPECT_EQ(row.Transitional250, 0);
-        EXPECT_EQ(row.AcquisitionCostAdjustment, Money::fromYen(c.adjustment));
+        EXPECT_EQ(row.rateKind, RateGeneration::Rate250);
+        EXPECT_EQ(row.assetName, "営業車");
+        EXPECT_DOUBLE_EQ(row.quantity, 1.5);
+        EXPECT_EQ(row.acquisitionDate, Date::ymd(2010, 6, 1));
+        EXPECT_EQ(row.guaranteeAmount, Money::fromYen(65520));
+        EXPECT_DOUBLE_EQ(row.rate, 0.2);
+        EXPECT_EQ(row.months, 9);
+        EXPECT_EQ(row.totalDepreciation, Money::fromYen(c.total));
+        EXPECT_DOUBLE_EQ(row.businessRatio, 75.5);
+        EXPECT_EQ(row.remarks, "社用");
+        EXPECT_EQ(row.revisedRate, Money::fromUnits(2500));
+        EXPECT_EQ(row.isSummaryRow, 0);
+        EXPECT_EQ(row.transitional200, c.t200);
+        EXPECT_EQ(row.transitional250, 0);
+        EXPECT_EQ(row.acquisitionCostAdjustment, Money::fromYen(c.adjustment));
     }
 }
 

@@ -34,12 +34,12 @@ protected:
     }
     void TearDown() override { dm_.reset(); }
 
-    void Open(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1) {
-        register_->Insert(assets);
-        register_->OpenIn(*dm_, test::DataSetFacts2024(codeType));
+    void open(const std::vector<AssetSpec>& assets, std::int32_t codeType = 1) {
+        register_->insert(assets);
+        register_->openIn(*dm_, test::DataSetFacts2024(codeType));
     }
 
-    static std::vector<AssetSpec> Assets(int count, int firstRec = 1) {
+    static std::vector<AssetSpec> numberedAssets(int count, int firstRec = 1) {
         std::vector<AssetSpec> assets;
         for (int i = 0; i < count; ++i) {
             AssetSpec a = StraightLineAsset(firstRec + i, "資産" + std::to_string(firstRec + i),
@@ -58,44 +58,44 @@ protected:
 };
 
 TEST_F(StatementLoaderTest, ElevenGeneralAssetsFillThePrintedRowsOneSmallAssetMoreOverflows) {
-    Open(Assets(11));
+    open(numberedAssets(11));
     StatementLoader fitting(dm_->connections().dataSetTransaction(), dm_->errors(),
                             FactsOf(dm_->context(), StatementForm::General));
-    fitting.LoadStatement();
+    fitting.loadStatement();
     ASSERT_FALSE(fitting.loadFailed());
-    EXPECT_EQ(fitting.MainRows().size(), 11u);
-    EXPECT_TRUE(fitting.SmallAssetRows().empty());
+    EXPECT_EQ(fitting.mainRows().size(), 11u);
+    EXPECT_TRUE(fitting.smallAssetRows().empty());
     const PrintedSchedule& area = fitting.printedSchedule();
-    ASSERT_EQ(area.Rows.size(), 12u);
-    EXPECT_EQ(area.ScheduleOverflow, 0);
-    EXPECT_EQ(area.HasSmallAssets, 0);
+    ASSERT_EQ(area.rows.size(), 12u);
+    EXPECT_EQ(area.scheduleOverflow, 0);
+    EXPECT_EQ(area.hasSmallAssets, 0);
     for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(area.Rows[i].AssetName, "資産" + std::to_string(i + 1));
+        EXPECT_EQ(area.rows[i].assetName, "資産" + std::to_string(i + 1));
     }
     // 10,000 + 20,000 + ... + 110,000
-    EXPECT_EQ(area.Totals().OrdinaryDepreciation, Money::fromYen(660000));
+    EXPECT_EQ(area.totals().ordinaryDepreciation, Money::fromYen(660000));
     EXPECT_TRUE(ui_.messages.empty());
 
-    register_->Insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
+    register_->insert({SmallAsset(20, "パソコン", 150000, Date::ymd(2024, 3, 10))});
     StatementLoader overflowing(dm_->connections().dataSetTransaction(), dm_->errors(),
                                 FactsOf(dm_->context(), StatementForm::General));
-    overflowing.LoadStatement();
+    overflowing.loadStatement();
     const PrintedSchedule& full = overflowing.printedSchedule();
-    EXPECT_EQ(full.ScheduleOverflow, 1);
-    EXPECT_EQ(full.HasSmallAssets, 1);
-    EXPECT_EQ(full.Rows[0].AssetName, "別紙参照");
-    EXPECT_EQ(full.Rows[1].AssetName, "");
-    ASSERT_EQ(overflowing.MainRows().size(), 12u);
-    const ScheduleRow& summary = overflowing.MainRows().back();
-    EXPECT_EQ(summary.AssetName, "パソコン");
-    EXPECT_EQ(summary.IsSummaryRow, 1);
-    EXPECT_EQ(summary.Method, DepreciationMethod::SmallAmount);
-    EXPECT_EQ(summary.AcquisitionDate, Date::ymd(2024, 12, 31));
-    EXPECT_EQ(summary.AcquisitionCost, Money::fromYen(150000));
-    EXPECT_EQ(summary.Remarks, "措法28の2");
-    ASSERT_EQ(overflowing.SmallAssetRows().size(), 1u);
-    EXPECT_EQ(full.Totals().OrdinaryDepreciation, Money::fromYen(660000));
-    EXPECT_EQ(full.Totals().ExpenseAmount, area.Totals().ExpenseAmount + Money::fromYen(150000));
+    EXPECT_EQ(full.scheduleOverflow, 1);
+    EXPECT_EQ(full.hasSmallAssets, 1);
+    EXPECT_EQ(full.rows[0].assetName, "別紙参照");
+    EXPECT_EQ(full.rows[1].assetName, "");
+    ASSERT_EQ(overflowing.mainRows().size(), 12u);
+    const ScheduleRow& summary = overflowing.mainRows().back();
+    EXPECT_EQ(summary.assetName, "パソコン");
+    EXPECT_EQ(summary.isSummaryRow, 1);
+    EXPECT_EQ(summary.method, DepreciationMethod::SmallAmount);
+    EXPECT_EQ(summary.acquisitionDate, Date::ymd(2024, 12, 31));
+    EXPECT_EQ(summary.acquisitionCost, Money::fromYen(150000));
+    EXPECT_EQ(summary.remarks, "措法28の2");
+    ASSERT_EQ(overflowing.smallAssetRows().size(), 1u);
+    EXPECT_EQ(full.totals().ordinaryDepreciation, Money::fromYen(660000));
+    EXPECT_EQ(full.totals().expenseAmount, area.totals().expenseAmount + Money::fromYen(150000));
 }
 
 TEST_F(StatementLoaderTest, DetailRowsPerForm) {
@@ -109,51 +109,51 @@ TEST_F(StatementLoaderTest, DetailRowsPerForm) {
         SCOPED_TRACE(testing::Message() << "code type " << c.codeType << ", " << c.assets);
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
-        reg.Insert(Assets(c.assets, firstRec));
+        reg.insert(numberedAssets(c.assets, firstRec));
         dm_->connections().dataSetDatabase().detach();
-        reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
+        reg.openIn(*dm_, test::DataSetFacts2024(c.codeType));
         auto loader = std::make_unique<StatementLoader>(
             dm_->connections().dataSetTransaction(), dm_->errors(),
             FactsOf(dm_->context(), *StatementFormFromCode(c.codeType)));
-        loader->LoadStatement();
+        loader->loadStatement();
         ASSERT_FALSE(loader->loadFailed());
         const auto& area = loader->printedSchedule();
-        EXPECT_EQ(area.Rows.size(), c.codeType == 2 ? 13u : 12u);
-        EXPECT_EQ(area.ScheduleOverflow, c.overflow);
-        EXPECT_EQ(loader->MainRows().size(), static_cast<std::size_t>(c.assets));
-        EXPECT_EQ(area.Rows[0].AssetName,
+        EXPECT_EQ(area.rows.size(), c.codeType == 2 ? 13u : 12u);
+        EXPECT_EQ(area.scheduleOverflow, c.overflow);
+        EXPECT_EQ(loader->mainRows().size(), static_cast<std::size_t>(c.assets));
+        EXPECT_EQ(area.rows[0].assetName,
                   c.overflow ? "別紙参照" : "資産" + std::to_string(firstRec));
         firstRec += 100;
     }
 }
 
 TEST_F(StatementLoaderTest, SmallAssetsOfThePeriodGoBelowTheAssetsOthersNowhere) {
-    std::vector<AssetSpec> assets = Assets(3);
+    std::vector<AssetSpec> assets = numberedAssets(3);
     assets.push_back(SmallAsset(10, "机", 80000, Date::ymd(2024, 5, 1)));
     assets.push_back(SmallAsset(11, "椅子", 20000, Date::ymd(2024, 1, 1)));
     assets.push_back(SmallAsset(12, "古い棚", 50000, Date::ymd(2023, 12, 31)));
     // Dated after the period: not counted, but taken as acquired at its start.
     assets.push_back(SmallAsset(13, "先日付", 30000, Date::ymd(2025, 1, 5)));
-    Open(assets);
+    open(assets);
     StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::General));
-    loader.LoadStatement();
+    loader.loadStatement();
 
-    ASSERT_EQ(loader.MainRows().size(), 3u);
-    ASSERT_EQ(loader.SmallAssetRows().size(), 3u);
-    EXPECT_EQ(loader.SmallAssetRows()[0].AssetName, "机");
-    EXPECT_EQ(loader.SmallAssetRows()[1].AssetName, "椅子");
-    EXPECT_EQ(loader.SmallAssetRows()[2].AssetName, "先日付");
-    EXPECT_EQ(loader.SmallAssetRows()[2].AcquisitionDate, Date::ymd(2024, 1, 1));
+    ASSERT_EQ(loader.mainRows().size(), 3u);
+    ASSERT_EQ(loader.smallAssetRows().size(), 3u);
+    EXPECT_EQ(loader.smallAssetRows()[0].assetName, "机");
+    EXPECT_EQ(loader.smallAssetRows()[1].assetName, "椅子");
+    EXPECT_EQ(loader.smallAssetRows()[2].assetName, "先日付");
+    EXPECT_EQ(loader.smallAssetRows()[2].acquisitionDate, Date::ymd(2024, 1, 1));
     const auto& area = loader.printedSchedule();
-    EXPECT_EQ(area.ScheduleOverflow, 0);
-    EXPECT_EQ(area.Rows[3].AssetName, "机");
-    EXPECT_EQ(area.Rows[3].IsSummaryRow, 1);
-    EXPECT_EQ(area.Rows[3].AcquisitionCost, Money::fromYen(130000));
-    EXPECT_EQ(area.Rows[4].AssetName, "");
+    EXPECT_EQ(area.scheduleOverflow, 0);
+    EXPECT_EQ(area.rows[3].assetName, "机");
+    EXPECT_EQ(area.rows[3].isSummaryRow, 1);
+    EXPECT_EQ(area.rows[3].acquisitionCost, Money::fromYen(130000));
+    EXPECT_EQ(area.rows[4].assetName, "");
     // 10,000 + 20,000 + 30,000 of the assets, 130,000 of the small assets of
     // the period; the old desk adds nothing.
-    EXPECT_EQ(area.Totals().ExpenseAmount, Money::fromYen(190000));
+    EXPECT_EQ(area.totals().expenseAmount, Money::fromYen(190000));
 }
 
 TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasThem) {
@@ -170,20 +170,20 @@ TEST_F(StatementLoaderTest, ListingOrderStatusesAndMethodsKeptAsTheRegisterHasTh
     AssetSpec unknown = StraightLineAsset(4, "方法なし", 100000, 50000, 10);
     unknown.KANRI = "";
     unknown.GSHOUHOU.reset();
-    Open({disposed, sold, done, unknown});
+    open({disposed, sold, done, unknown});
     StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::General));
-    loader.LoadStatement();
+    loader.loadStatement();
 
-    ASSERT_EQ(loader.MainRows().size(), 4u);
+    ASSERT_EQ(loader.mainRows().size(), 4u);
     // KANRI sorts as text ("" < "10" < "2"), ties by REC.
-    EXPECT_EQ(loader.MainRows()[0].AssetName, "方法なし");
-    EXPECT_EQ(loader.MainRows()[0].Method, DepreciationMethod::None);
-    EXPECT_EQ(loader.MainRows()[1].AssetName, "除却資産");
-    EXPECT_EQ(loader.MainRows()[2].AssetName, "売却資産");
-    EXPECT_EQ(loader.MainRows()[3].AssetName, "償却済資産");
+    EXPECT_EQ(loader.mainRows()[0].assetName, "方法なし");
+    EXPECT_EQ(loader.mainRows()[0].method, DepreciationMethod::None);
+    EXPECT_EQ(loader.mainRows()[1].assetName, "除却資産");
+    EXPECT_EQ(loader.mainRows()[2].assetName, "売却資産");
+    EXPECT_EQ(loader.mainRows()[3].assetName, "償却済資産");
     // A NULL method is counted nowhere: three rows fit without overflow.
-    EXPECT_EQ(loader.printedSchedule().ScheduleOverflow, 0);
+    EXPECT_EQ(loader.printedSchedule().scheduleOverflow, 0);
 }
 
 TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
@@ -197,38 +197,38 @@ TEST_F(StatementLoaderTest, TransitionalSwitchesOnlyOnTheGeneralForm) {
         SCOPED_TRACE(codeType);
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
-        reg.Insert({declining});
+        reg.insert({declining});
         dm_->connections().dataSetDatabase().detach();
-        reg.OpenIn(*dm_, test::DataSetFacts2024(codeType));
+        reg.openIn(*dm_, test::DataSetFacts2024(codeType));
         auto loader = std::make_unique<StatementLoader>(
             dm_->connections().dataSetTransaction(), dm_->errors(),
             FactsOf(dm_->context(), *StatementFormFromCode(codeType)));
-        loader->LoadStatement();
-        ASSERT_EQ(loader->MainRows().size(), 1u);
-        const ScheduleRow& row = loader->MainRows()[0];
-        EXPECT_EQ(row.RateKind, RateGeneration::Rate200);
-        EXPECT_EQ(row.Transitional200, codeType == 1 ? 1 : 0);
-        EXPECT_EQ(row.Transitional250, codeType == 1 ? 1 : 0);
-        EXPECT_EQ(row.AcquisitionCostAdjustment, codeType == 1 ? Money::fromYen(900000) : Money());
+        loader->loadStatement();
+        ASSERT_EQ(loader->mainRows().size(), 1u);
+        const ScheduleRow& row = loader->mainRows()[0];
+        EXPECT_EQ(row.rateKind, RateGeneration::Rate200);
+        EXPECT_EQ(row.transitional200, codeType == 1 ? 1 : 0);
+        EXPECT_EQ(row.transitional250, codeType == 1 ? 1 : 0);
+        EXPECT_EQ(row.acquisitionCostAdjustment, codeType == 1 ? Money::fromYen(900000) : Money());
     }
 }
 
 TEST_F(StatementLoaderTest, EmptyRegisterGivesEmptyListsAndZeroTotals) {
-    Open({});
+    open({});
     StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::Agriculture));
-    loader.LoadStatement();
+    loader.loadStatement();
     EXPECT_FALSE(loader.loadFailed());
-    EXPECT_TRUE(loader.MainRows().empty());
-    EXPECT_TRUE(loader.SmallAssetRows().empty());
-    EXPECT_TRUE(loader.printedSchedule().Totals().OrdinaryDepreciation.isZero());
-    EXPECT_TRUE(loader.printedSchedule().Totals().ExpenseAmount.isZero());
+    EXPECT_TRUE(loader.mainRows().empty());
+    EXPECT_TRUE(loader.smallAssetRows().empty());
+    EXPECT_TRUE(loader.printedSchedule().totals().ordinaryDepreciation.isZero());
+    EXPECT_TRUE(loader.printedSchedule().totals().expenseAmount.isZero());
     EXPECT_EQ(loader.header().tradeName, "山田商店");
     EXPECT_EQ(loader.header().periodEnd, Date::ymd(2024, 12, 31));
 }
 
 TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
-    Open(Assets(2));
+    open(numberedAssets(2));
     {
         Transaction ddl(dm_->connections().dataSetDatabase(), TransactionKind::ReadCommitted);
         ddl.start();
@@ -237,7 +237,7 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     }
     StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::General));
-    loader.LoadStatement();
+    loader.loadStatement();
     EXPECT_TRUE(loader.loadFailed());
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find("青色申告決算書レコードの取得に失敗しました。"),
@@ -249,7 +249,7 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
     dm_->connections().dataSetTransaction().start();
     StatementLoader silent(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::RealEstate));
-    silent.LoadStatement();
+    silent.loadStatement();
     EXPECT_TRUE(silent.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
     dm_->connections().dataSetTransaction().rollback();
@@ -257,9 +257,9 @@ TEST_F(StatementLoaderTest, FailedLoadIsReportedOnceAndMarked) {
 
 // Keeps what a row sink is handed.
 struct RecordingSink : ScheduleRowSink {
-    void AddMainRow(const ScheduleRow& row) override { mainRows.push_back(row); }
-    void AddSmallAssetRow(const ScheduleRow& row) override { smallRows.push_back(row); }
-    void AssetsDone(std::int64_t count) override { counts.push_back(count); }
+    void addMainRow(const ScheduleRow& row) override { mainRows.push_back(row); }
+    void addSmallAssetRow(const ScheduleRow& row) override { smallRows.push_back(row); }
+    void assetsDone(std::int64_t count) override { counts.push_back(count); }
     ScheduleRows mainRows;
     ScheduleRows smallRows;
     std::vector<std::int64_t> counts;
@@ -272,16 +272,16 @@ std::unique_ptr<StatementLoader> LoaderFor(DataModule& dm, std::int32_t codeType
 }
 
 void ExpectSameRow(const ScheduleRow& a, const ScheduleRow& b) {
-    EXPECT_EQ(a.AssetName, b.AssetName);
-    EXPECT_EQ(a.Method, b.Method);
-    EXPECT_EQ(a.AcquisitionDate, b.AcquisitionDate);
-    EXPECT_EQ(a.AcquisitionCost, b.AcquisitionCost);
-    EXPECT_EQ(a.OrdinaryDepreciation, b.OrdinaryDepreciation);
-    EXPECT_EQ(a.TotalDepreciation, b.TotalDepreciation);
-    EXPECT_EQ(a.ExpenseAmount, b.ExpenseAmount);
-    EXPECT_EQ(a.ClosingBookValue, b.ClosingBookValue);
-    EXPECT_EQ(a.Remarks, b.Remarks);
-    EXPECT_EQ(a.IsSummaryRow, b.IsSummaryRow);
+    EXPECT_EQ(a.assetName, b.assetName);
+    EXPECT_EQ(a.method, b.method);
+    EXPECT_EQ(a.acquisitionDate, b.acquisitionDate);
+    EXPECT_EQ(a.acquisitionCost, b.acquisitionCost);
+    EXPECT_EQ(a.ordinaryDepreciation, b.ordinaryDepreciation);
+    EXPECT_EQ(a.totalDepreciation, b.totalDepreciation);
+    EXPECT_EQ(a.expenseAmount, b.expenseAmount);
+    EXPECT_EQ(a.closingBookValue, b.closingBookValue);
+    EXPECT_EQ(a.remarks, b.remarks);
+    EXPECT_EQ(a.isSummaryRow, b.isSummaryRow);
 }
 
 TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
@@ -297,7 +297,7 @@ TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
                                         << (c.smallAssets ? " with small assets" : ""));
         test::TempFolder folder;
         test::RegisterFixture reg(folder.path() / "ztacc.fdb");
-        std::vector<AssetSpec> assets = Assets(c.assets, firstRec);
+        std::vector<AssetSpec> assets = numberedAssets(c.assets, firstRec);
         // A method that is NULL is listed but not counted.
         assets[0].GSHOUHOU.reset();
         if (c.smallAssets) {
@@ -305,29 +305,29 @@ TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
             assets.push_back(SmallAsset(firstRec + 51, "椅子", 25000, Date::ymd(2024, 7, 1)));
             assets.push_back(SmallAsset(firstRec + 52, "古い棚", 50000, Date::ymd(2023, 12, 31)));
         }
-        reg.Insert(assets);
+        reg.insert(assets);
         dm_->connections().dataSetDatabase().detach();
-        reg.OpenIn(*dm_, test::DataSetFacts2024(c.codeType));
+        reg.openIn(*dm_, test::DataSetFacts2024(c.codeType));
 
         const auto lists = LoaderFor(*dm_, c.codeType);
-        lists->LoadStatement();
+        lists->loadStatement();
         ASSERT_FALSE(lists->loadFailed());
 
         RecordingSink sink;
         const auto streamed = LoaderFor(*dm_, c.codeType);
-        streamed->SetRowSink(&sink);
-        streamed->LoadStatement();
+        streamed->setRowSink(&sink);
+        streamed->loadStatement();
         ASSERT_FALSE(streamed->loadFailed());
-        EXPECT_TRUE(streamed->MainRows().empty());
-        EXPECT_TRUE(streamed->SmallAssetRows().empty());
+        EXPECT_TRUE(streamed->mainRows().empty());
+        EXPECT_TRUE(streamed->smallAssetRows().empty());
 
-        ASSERT_EQ(sink.mainRows.size(), lists->MainRows().size());
+        ASSERT_EQ(sink.mainRows.size(), lists->mainRows().size());
         for (std::size_t i = 0; i < sink.mainRows.size(); ++i) {
-            ExpectSameRow(sink.mainRows[i], lists->MainRows()[i]);
+            ExpectSameRow(sink.mainRows[i], lists->mainRows()[i]);
         }
-        ASSERT_EQ(sink.smallRows.size(), lists->SmallAssetRows().size());
+        ASSERT_EQ(sink.smallRows.size(), lists->smallAssetRows().size());
         for (std::size_t i = 0; i < sink.smallRows.size(); ++i) {
-            ExpectSameRow(sink.smallRows[i], lists->SmallAssetRows()[i]);
+            ExpectSameRow(sink.smallRows[i], lists->smallAssetRows()[i]);
         }
         const std::size_t registerRows = assets.size();
         ASSERT_EQ(sink.counts.size(), registerRows);
@@ -335,46 +335,46 @@ TEST_F(StatementLoaderTest, RowSinkGetsTheRowsOfTheListsAndTheSameSchedule) {
 
         const auto& expected = lists->printedSchedule();
         const auto& actual = streamed->printedSchedule();
-        EXPECT_EQ(actual.ScheduleOverflow, expected.ScheduleOverflow);
-        EXPECT_EQ(actual.HasSmallAssets, expected.HasSmallAssets);
-        ASSERT_EQ(actual.Rows.size(), expected.Rows.size());
-        for (std::size_t i = 0; i < actual.Rows.size(); ++i) {
+        EXPECT_EQ(actual.scheduleOverflow, expected.scheduleOverflow);
+        EXPECT_EQ(actual.hasSmallAssets, expected.hasSmallAssets);
+        ASSERT_EQ(actual.rows.size(), expected.rows.size());
+        for (std::size_t i = 0; i < actual.rows.size(); ++i) {
             SCOPED_TRACE(i);
-            ExpectSameRow(actual.Rows[i], expected.Rows[i]);
+            ExpectSameRow(actual.rows[i], expected.rows[i]);
         }
         firstRec += 100;
     }
 }
 
 TEST_F(StatementLoaderTest, WhatTheRowSinkThrowsReachesTheCallerUnreported) {
-    Open(Assets(5));
+    open(numberedAssets(5));
     struct FailingSink : ScheduleRowSink {
-        void AddMainRow(const ScheduleRow& row) override {
-            if (row.AssetName == "資産3") {
+        void addMainRow(const ScheduleRow& row) override {
+            if (row.assetName == "資産3") {
                 throw std::range_error("sink full");
             }
         }
-        void AddSmallAssetRow(const ScheduleRow&) override {}
+        void addSmallAssetRow(const ScheduleRow&) override {}
     } sink;
     StatementLoader loader(dm_->connections().dataSetTransaction(), dm_->errors(),
                            FactsOf(dm_->context(), StatementForm::General));
-    loader.SetRowSink(&sink);
-    EXPECT_THROW(loader.LoadStatement(), std::range_error);
+    loader.setRowSink(&sink);
+    EXPECT_THROW(loader.loadStatement(), std::range_error);
     EXPECT_TRUE(loader.loadFailed());
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_FALSE(dm_->connections().dataSetTransaction().active());
 
     // The next load without a sink works as before.
-    loader.SetRowSink(nullptr);
-    loader.LoadStatement();
+    loader.setRowSink(nullptr);
+    loader.loadStatement();
     EXPECT_FALSE(loader.loadFailed());
-    EXPECT_EQ(loader.MainRows().size(), 5u);
+    EXPECT_EQ(loader.mainRows().size(), 5u);
 }
 
 // The check of the stored figures runs with the load: each finding comes
 // right after the row it is about, and the lists' load keeps the same ones.
 TEST_F(StatementLoaderTest, FindingsOfTheStoredFiguresFollowTheirRows) {
-    std::vector<AssetSpec> assets = Assets(4);
+    std::vector<AssetSpec> assets = numberedAssets(4);
     assets[1].SYOUKINKEI += Money::fromYen(1000); // 資産2: total 21,000 for 20,000
     assets[1].MATUMISYOUKIN -= Money::fromYen(1000);
     assets[3].FUTUSYOUKIN = Money::fromYen(39000); // 資産4: a stale ordinary depreciation
@@ -387,15 +387,15 @@ TEST_F(StatementLoaderTest, FindingsOfTheStoredFiguresFollowTheirRows) {
     small.MATUMISYOUKIN = Money::fromYen(1000);
     assets.push_back(stale);
     assets.push_back(small);
-    Open(assets);
+    open(assets);
 
     struct EventSink : ScheduleRowSink {
-        void AddMainRow(const ScheduleRow& row) override { events.push_back(row.AssetName); }
-        void AddSmallAssetRow(const ScheduleRow& row) override { events.push_back(row.AssetName); }
-        void AddEarlierSmallAsset(const ScheduleRow& row) override {
-            events.push_back(row.AssetName);
+        void addMainRow(const ScheduleRow& row) override { events.push_back(row.assetName); }
+        void addSmallAssetRow(const ScheduleRow& row) override { events.push_back(row.assetName); }
+        void addEarlierSmallAsset(const ScheduleRow& row) override {
+            events.push_back(row.assetName);
         }
-        void AddFinding(const StoredFigureFinding& finding) override {
+        void addFinding(const StoredFigureFinding& finding) override {
             events.push_back(std::string(StoredFigureRuleName(finding.rule)) + " of " +
                              finding.assetName);
             findings.push_back(finding);
@@ -404,8 +404,8 @@ TEST_F(StatementLoaderTest, FindingsOfTheStoredFiguresFollowTheirRows) {
         std::vector<StoredFigureFinding> findings;
     } sink;
     const auto streamed = LoaderFor(*dm_, 1);
-    streamed->SetRowSink(&sink);
-    streamed->LoadStatement();
+    streamed->setRowSink(&sink);
+    streamed->loadStatement();
     ASSERT_FALSE(streamed->loadFailed());
     EXPECT_EQ(sink.events, (std::vector<std::string>{"資産1", "資産2", "償却費合計 of 資産2",
                                                      "資産3", "資産4", "普通償却費 of 資産4",
@@ -414,15 +414,15 @@ TEST_F(StatementLoaderTest, FindingsOfTheStoredFiguresFollowTheirRows) {
     EXPECT_EQ(sink.findings[0].REC, 2);
     EXPECT_EQ(sink.findings[0].stored, Money::fromYen(21000));
     EXPECT_EQ(sink.findings[0].expected, Money::fromYen(20000));
-    EXPECT_TRUE(streamed->Findings().empty());
+    EXPECT_TRUE(streamed->findings().empty());
 
     const auto lists = LoaderFor(*dm_, 1);
-    lists->LoadStatement();
+    lists->loadStatement();
     ASSERT_FALSE(lists->loadFailed());
-    EXPECT_EQ(lists->Findings(), sink.findings);
+    EXPECT_EQ(lists->findings(), sink.findings);
     // The rows carry the stored figures as before.
-    EXPECT_EQ(lists->MainRows()[1].TotalDepreciation, Money::fromYen(21000));
-    EXPECT_EQ(lists->MainRows()[3].OrdinaryDepreciation, Money::fromYen(40000));
+    EXPECT_EQ(lists->mainRows()[1].totalDepreciation, Money::fromYen(21000));
+    EXPECT_EQ(lists->mainRows()[3].ordinaryDepreciation, Money::fromYen(40000));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ public:
     /// Starts the server (again) and reads its facts; throws when it does not
     /// start.
     void start() {
-        if (Script("start") != 0) {
+        if (script("start") != 0) {
             throw std::runtime_error("scripts/fbserver.sh start failed in " + folder_.string());
         }
         running_ = true;
@@ -61,18 +61,18 @@ public:
             return;
         }
         running_ = false;
-        const int status = Script("stop");
-        if (status != 0 || Listening(server_.port)) {
+        const int status = script("stop");
+        if (status != 0 || listening(server_.port)) {
             ADD_FAILURE() << "scripts/fbserver.sh stop " << folder_ << " gave " << status
-                          << (Listening(server_.port) ? "; the server still listens" : "");
+                          << (listening(server_.port) ? "; the server still listens" : "");
         }
     }
 
     /// Stops the server's process with SIGSTOP: its connections stay open
     /// and nothing answers on them (a server that hangs, a machine that
     /// froze). thaw() lets it go on; stop() ends a frozen server too.
-    void freeze() { Signal(SIGSTOP); }
-    void thaw() { Signal(SIGCONT); }
+    void freeze() { signal(SIGSTOP); }
+    void thaw() { signal(SIGCONT); }
 
     bool running() const { return running_; }
     const TestServer& server() const { return server_; }
@@ -82,7 +82,7 @@ public:
 private:
     /// Runs scripts/fbserver.sh; spawned with an environment made here, as
     /// the test process has threads of the client library and of Qt.
-    int Script(const char* command) const {
+    int script(const char* command) const {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string_view entry(*e);
@@ -118,7 +118,7 @@ private:
 
     /// Sends a signal to the server's process: the child of the `timeout`
     /// process that server.pid records.
-    void Signal(int signal) const {
+    void signal(int signal) const {
         pid_t parent = 0;
         std::ifstream(folder_ / "server.pid") >> parent;
         ASSERT_GT(parent, 0) << "no server.pid in " << folder_;
@@ -146,7 +146,7 @@ private:
     }
 
     /// Whether something takes connections on the loopback port.
-    static bool Listening(int port) {
+    static bool listening(int port) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) {
             return false;

@@ -25,7 +25,7 @@ public:
         // plain standard buttons, the program's name as the caption of boxes.
         verda::InstallJapaneseTranslations();
         verda::UsePlainButtonStyle();
-        verda::QtUserInteraction::SetDefaultCaption(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+        verda::QtUserInteraction::setDefaultCaption(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     }
     void TearDown() override { app_.reset(); }
 

@@ -51,7 +51,7 @@ protected:
     }
 
     /// "missing", "folder" or the bytes of the file.
-    static std::string Describe(const fs::path& path) {
+    static std::string describe(const fs::path& path) {
         if (fs::is_directory(fs::symlink_status(path))) {
             return "folder";
         }
@@ -162,7 +162,7 @@ TEST_F(ConfinedPathTest, FolderSwappedForALinkDuringAnOperationLeadsNowhereOutsi
 
         EXPECT_EQ(c.run(dataRoot()), c.result);
         EXPECT_TRUE(fs::is_symlink(root / "sub")) << "the hook did not run";
-        EXPECT_EQ(Describe(root / c.entry), c.entryAfter);
+        EXPECT_EQ(describe(root / c.entry), c.entryAfter);
         EXPECT_EQ(test::FolderSnapshot(outside), outsideBefore);
         EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     }

@@ -133,7 +133,7 @@ TEST_F(Wizard, KeysReachTheSelectionAndTheBrowseButtonAndEnterGoesOnAfterAChoice
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
     // Alt+D opens the data selection.
-    road.nextChoice = ScriptedRoad::IndividualDataSet();
+    road.nextChoice = ScriptedRoad::individualDataSet();
     ASSERT_EQ(QApplication::activeWindow(), form.get());
     QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
     // A button's key presses it after its short pressed look.
@@ -172,7 +172,7 @@ TEST_F(Wizard, DataPageRefusesNoDataSetAndANonIndividualOne) {
     EXPECT_EQ(form->focusWidget(), form->openSelectionButton());
     EXPECT_EQ(road.handOvers, 0);
 
-    CurrentDataSet company = ScriptedRoad::IndividualDataSet();
+    CurrentDataSet company = ScriptedRoad::individualDataSet();
     company.settings.dataType = DataType::Corporation;
     company.settings.dataTypeName = "法人";
     company.settings.codeTypeName.clear();
@@ -195,7 +195,7 @@ TEST_F(Wizard, DataInformationListShowsTheChosenDataSet) {
     open();
     ASSERT_TRUE(showAndSignOn());
     form->nextButton()->click();
-    CurrentDataSet data = ScriptedRoad::IndividualDataSet();
+    CurrentDataSet data = ScriptedRoad::individualDataSet();
     data.settings.statementForm = StatementForm::RealEstate;
     data.settings.codeTypeName = "不動産";
     chooseDataSet(data);
@@ -396,7 +396,7 @@ TEST_F(Wizard, SummaryShowsAHyphenForFiscalYearZero) {
     open();
     ASSERT_TRUE(showAndSignOn());
     form->nextButton()->click();
-    CurrentDataSet data = ScriptedRoad::IndividualDataSet();
+    CurrentDataSet data = ScriptedRoad::individualDataSet();
     data.settings.fiscalYear = 0;
     chooseDataSet(data);
     form->nextButton()->click();

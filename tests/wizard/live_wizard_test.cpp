@@ -604,7 +604,7 @@ void ExpectPdfOfTheSchedule(const std::filesystem::path& pdf,
     facts.overflow = true;
     facts.expenseTotal = totalExpense.toLongLong();
     for (const ScheduleLine& line : lines) {
-        facts.assetNames.push_back(line.row.AssetName);
+        facts.assetNames.push_back(line.row.assetName);
     }
     test::ExpectPrintedSchedule(pdf, facts);
     const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");

@@ -66,8 +66,8 @@ protected:
         fs::create_directories(folder_.path() / "DATA");
         dm_ = std::make_unique<DataModule>(context_, ui_);
         test::RegisterFixture fixture(folder_.path() / "DATA" / "ztacc.fdb");
-        fixture.Insert(Register());
-        fixture.OpenIn(*dm_, test::DataSetFacts2024(2));
+        fixture.insert(Register());
+        fixture.openIn(*dm_, test::DataSetFacts2024(2));
         report_ = std::make_unique<ScheduleReport>(
             BuildScheduleReport(dm_->connections().dataSetTransaction(), dm_->errors(),
                                 StatementFactsOf(test::DataSetFacts2024(2))));
@@ -75,7 +75,7 @@ protected:
     void TearDown() override { dm_.reset(); }
 
     /// Every column of the schedule lies inside the table's visible width.
-    static void ExpectEveryColumnInSight(const QTableView* table) {
+    static void expectEveryColumnInSight(const QTableView* table) {
         const int visible = table->viewport()->width();
         for (int column = 0; column < table->model()->columnCount(); ++column) {
             SCOPED_TRACE("column " + std::to_string(column));
@@ -97,7 +97,7 @@ protected:
 TEST_F(ScheduleViewWindow, EveryColumnInSightOnA1366By768Screen) {
     // The free area of such a screen under a panel of 40 pixels.
     const QRect available(0, 0, 1366, 728);
-    const QSize size = ScheduleViewDialog::InitialSize(available);
+    const QSize size = ScheduleViewDialog::initialSize(available);
     EXPECT_LE(size.width(), available.width());
     EXPECT_LE(size.height(), available.height());
     EXPECT_GE(size.width(), 1300);
@@ -111,7 +111,7 @@ TEST_F(ScheduleViewWindow, EveryColumnInSightOnA1366By768Screen) {
     QApplication::processEvents();
     SaveScreenshot(view, QStringLiteral("schedule-view-1366"));
     QTableView* table = view.scheduleTable();
-    ExpectEveryColumnInSight(table);
+    expectEveryColumnInSight(table);
     // The figures are never cut at this size.
     for (int row = 0; row < view.model()->rowCount(); ++row) {
         for (int column = 0; column < kScheduleColumnCount; ++column) {
@@ -135,7 +135,7 @@ TEST_F(ScheduleViewWindow, EveryColumnInSightOnA1366By768Screen) {
     view.resize(size.width() + 300, size.height());
     QApplication::processEvents();
     EXPECT_GT(table->columnWidth(remarks), before);
-    ExpectEveryColumnInSight(table);
+    expectEveryColumnInSight(table);
 
     // A width the user gives a column is the one it wants from then on: back
     // at the first size it is wider than before, and everything is in sight.
@@ -143,7 +143,7 @@ TEST_F(ScheduleViewWindow, EveryColumnInSightOnA1366By768Screen) {
     view.resize(size);
     QApplication::processEvents();
     EXPECT_GT(table->columnWidth(0), nameBefore);
-    ExpectEveryColumnInSight(table);
+    expectEveryColumnInSight(table);
 }
 
 TEST_F(ScheduleViewWindow, ACutCellShowsItsWholeTextAsTooltip) {

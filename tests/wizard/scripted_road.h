@@ -99,7 +99,7 @@ public:
     void releaseAtClose() override { ++releases; }
 
     /// An individual's data set of the general form.
-    static CurrentDataSet IndividualDataSet() {
+    static CurrentDataSet individualDataSet() {
         CurrentDataSet data;
         data.dataFolder = "/var/lib/verda/zaltozaimu/data/1/0";
         data.settings.dataType = DataType::Individual;

@@ -117,7 +117,7 @@ public:
     }
 
     /// Chooses the prepared data set with the data selection button.
-    void chooseDataSet(const CurrentDataSet& data = ScriptedRoad::IndividualDataSet()) {
+    void chooseDataSet(const CurrentDataSet& data = ScriptedRoad::individualDataSet()) {
         road.nextChoice = data;
         form->openSelectionButton()->click();
     }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             if (!text) {
                 continue;
             }
-            const auto operation = verda::HostOperation::Parse(*text);
+            const auto operation = verda::HostOperation::parse(*text);
             record << (operation ? operation->text() : "invalid " + OneLine(*text)) << '\n';
             record.flush();
             if (exitAfterPost && operation && operation->kind == verda::HostOperation::Kind::Post) {

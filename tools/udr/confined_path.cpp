@@ -219,7 +219,7 @@ void SetStepHookForTesting(std::function<void(OperationStep)> hook) {
     StepHook() = std::move(hook);
 }
 
-DataRoot DataRoot::FromEnvironment() {
+DataRoot DataRoot::fromEnvironment() {
     const char* value = std::getenv("VERDA_DATA_ROOT");
     return DataRoot(value != nullptr ? fs::path(value) : fs::path());
 }

@@ -23,7 +23,7 @@ class DataRoot {
 public:
     /// The root named by the server's environment variable VERDA_DATA_ROOT;
     /// without it (or when it names no folder) every path is refused.
-    static DataRoot FromEnvironment();
+    static DataRoot fromEnvironment();
     explicit DataRoot(const std::filesystem::path& folder);
 
     /// The root with its links resolved; empty when there is no usable root.

@@ -66,7 +66,7 @@ bool RunFileOperation(const std::string& mode, const std::optional<std::string>&
     if (!path1 || !path2) {
         return false;
     }
-    const verda::udr::DataRoot root = verda::udr::DataRoot::FromEnvironment();
+    const verda::udr::DataRoot root = verda::udr::DataRoot::fromEnvironment();
     const std::string m = Upper(mode);
     if (m == "FEXIST") {
         return verda::udr::FileExists(root, *path1);
@@ -84,7 +84,7 @@ bool RunDirectoryTest(const std::string& mode, const std::optional<std::string>&
     if (!path) {
         return false;
     }
-    const verda::udr::DataRoot root = verda::udr::DataRoot::FromEnvironment();
+    const verda::udr::DataRoot root = verda::udr::DataRoot::fromEnvironment();
     const std::string m = Upper(mode);
     if (m == "DEXIST") {
         return verda::udr::DirectoryExists(root, *path);
