@@ -115,7 +115,7 @@ void WizardControl::setBackButton(QAbstractButton* button) {
 }
 
 void WizardControl::setLblHeader(QLabel* label) {
-    lblHeader_ = label;
+    headerLabel_ = label;
     if (label == nullptr) {
         return;
     }
@@ -124,7 +124,7 @@ void WizardControl::setLblHeader(QLabel* label) {
 }
 
 void WizardControl::setLblInfo(QLabel* label) {
-    lblInfo_ = label;
+    infoLabel_ = label;
     if (label == nullptr) {
         return;
     }
@@ -175,11 +175,11 @@ void WizardControl::applyState() {
         }
         backButton_->setVisible(navigation_.backVisible());
     }
-    if (lblHeader_ != nullptr && navigation_.headerText()) {
-        lblHeader_->setText(QString::fromStdString(*navigation_.headerText()));
+    if (headerLabel_ != nullptr && navigation_.headerText()) {
+        headerLabel_->setText(QString::fromStdString(*navigation_.headerText()));
     }
-    if (lblInfo_ != nullptr && navigation_.infoText()) {
-        lblInfo_->setText(QString::fromStdString(*navigation_.infoText()));
+    if (infoLabel_ != nullptr && navigation_.infoText()) {
+        infoLabel_->setText(QString::fromStdString(*navigation_.infoText()));
     }
 }
 

@@ -50,8 +50,8 @@ public:
     /// dropped. The button is hidden until the first forward step.
     void setBackButton(QAbstractButton* button);
 
-    QLabel* lblHeader() const { return lblHeader_; }
-    QLabel* lblInfo() const { return lblInfo_; }
+    QLabel* lblHeader() const { return headerLabel_; }
+    QLabel* lblInfo() const { return infoLabel_; }
     /// The label shows the caption list's entry for the active page, when the
     /// list has one, and follows every step.
     void setLblHeader(QLabel* label);
@@ -87,8 +87,8 @@ private:
     WizardNavigation navigation_;
     QPointer<QAbstractButton> nextButton_;
     QPointer<QAbstractButton> backButton_;
-    QPointer<QLabel> lblHeader_;
-    QPointer<QLabel> lblInfo_;
+    QPointer<QLabel> headerLabel_;
+    QPointer<QLabel> infoLabel_;
     QMetaObject::Connection nextConnection_;
     QMetaObject::Connection backConnection_;
 };

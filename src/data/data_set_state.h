@@ -46,18 +46,18 @@ struct DataSetState {
     // DATAINFO
     std::string dataListName;           ///< DATALISTNAME (ENTTEXT)
     std::string code;                   ///< CODE (SCODE1)
-    std::int32_t dataKbn = 0;           ///< DATAKBN (DATATYPE)
-    std::int32_t codeKbn = 0;           ///< CODEKBN (CODETYPE)
+    std::int32_t dataType = 0;          ///< DATAKBN (DATATYPE)
+    std::int32_t codeType = 0;          ///< CODEKBN (CODETYPE)
     std::string tradeName;              ///< SHOUGOU
     std::string kana;                   ///< KANA (SKANA)
     std::int32_t fiscalYear = 0;        ///< NENDO
     std::string periodStart;            ///< KISHU: period start "yyyy/mm/dd"
     std::string periodEnd;              ///< KIMATU: period end "yyyy/mm/dd"
     std::int32_t personInCharge = 0;    ///< TANTO (TANTOU)
-    std::int32_t siten = 0;             ///< SITEN
-    std::int32_t sitenCnt = 0;          ///< SITENCNT
-    std::int32_t bumon = 0;             ///< BUMON
-    std::int32_t bumonCnt = 0;          ///< BUMONCNT
+    std::int32_t branch = 0;            ///< SITEN
+    std::int32_t branchCount = 0;       ///< SITENCNT
+    std::int32_t department = 0;        ///< BUMON
+    std::int32_t departmentCount = 0;   ///< BUMONCNT
     std::int32_t journalCount = 0;      ///< SIWAKE: valid journal count
     std::int32_t totalJournalCount = 0; ///< TOTALSIWAKE
     /// VERSION1 "major.minor1.minor2" of ACCVERSION row REC=1.

@@ -57,7 +57,7 @@ std::string DataSetStateFile::iniPath(const std::string& folder) const {
     return JoinPath(folder, connections_.dataInfoFile());
 }
 
-bool DataSetStateFile::getDataInfoRec(const std::string& folder, DataSetState& rec, bool report) {
+bool DataSetStateFile::readDataSetFacts(const std::string& folder, DataSetState& rec, bool report) {
     const char* message = "基本情報の取得に失敗しました。\r(iniファイル)";
     Attachment& dat = connections_.dataSetDatabase();
     const bool connectedHere = !dat.connected();
@@ -84,8 +84,8 @@ bool DataSetStateFile::getDataInfoRec(const std::string& folder, DataSetState& r
                         // list: a byte they cannot hold is named.
                         if (st.fetch()) {
                             rec.dataListName = Accdef1Text(st, "ENTTEXT");
-                            rec.dataKbn = st.getInt("DATATYPE");
-                            rec.codeKbn = st.getInt("CODETYPE");
+                            rec.dataType = st.getInt("DATATYPE");
+                            rec.codeType = st.getInt("CODETYPE");
                             rec.code = Accdef1Text(st, "SCODE1");
                             rec.kana = Accdef1Text(st, "SKANA");
                             rec.tradeName = Accdef1Text(st, "SHOUGOU");
@@ -93,20 +93,20 @@ bool DataSetStateFile::getDataInfoRec(const std::string& folder, DataSetState& r
                             rec.fiscalYear = st.getInt("NENDO");
                             rec.periodStart = DateText(st.getDate("KISHU"));
                             rec.periodEnd = DateText(st.getDate("KIMATU"));
-                            rec.siten = st.getInt("SITEN");
-                            rec.bumon = st.getInt("BUMON");
+                            rec.branch = st.getInt("SITEN");
+                            rec.department = st.getInt("BUMON");
                             rec.updateLock = st.getInt("DATALOCK");
                         }
                         st.close();
                     }
-                    rec.sitenCnt = rec.siten > 0
-                                       ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
-                                                       "SISETUMST WHERE SCODE<>''")
-                                       : 0;
-                    rec.bumonCnt = rec.bumon > 0
-                                       ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
-                                                       "BUMONMST WHERE BCODE<>''")
-                                       : 0;
+                    rec.branchCount = rec.branch > 0
+                                          ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
+                                                          "SISETUMST WHERE SCODE<>''")
+                                          : 0;
+                    rec.departmentCount = rec.department > 0
+                                              ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
+                                                              "BUMONMST WHERE BCODE<>''")
+                                              : 0;
                     {
                         Statement st(tr, "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1 "
                                          "ORDER BY MAJOR,MINOR1,MINOR2");
@@ -156,18 +156,18 @@ DataSetState DataSetStateFile::readFile(const std::string& folder) const {
 
         rec.dataListName = ini.readString("DATAINFO", "DATALISTNAME", "");
         rec.code = ini.readString("DATAINFO", "CODE", "");
-        rec.dataKbn = ini.readInteger("DATAINFO", "DATAKBN", 0);
-        rec.codeKbn = ini.readInteger("DATAINFO", "CODEKBN", 0);
+        rec.dataType = ini.readInteger("DATAINFO", "DATAKBN", 0);
+        rec.codeType = ini.readInteger("DATAINFO", "CODEKBN", 0);
         rec.tradeName = ini.readString("DATAINFO", "SHOUGOU", "");
         rec.kana = ini.readString("DATAINFO", "KANA", "");
         rec.fiscalYear = ini.readInteger("DATAINFO", "NENDO", 0);
         rec.periodStart = ini.readString("DATAINFO", "KISHU", "");
         rec.periodEnd = ini.readString("DATAINFO", "KIMATU", "");
         rec.personInCharge = ini.readInteger("DATAINFO", "TANTO", 0);
-        rec.siten = ini.readInteger("DATAINFO", "SITEN", 0);
-        rec.sitenCnt = ini.readInteger("DATAINFO", "SITENCNT", 0);
-        rec.bumon = ini.readInteger("DATAINFO", "BUMON", 0);
-        rec.bumonCnt = ini.readInteger("DATAINFO", "BUMONCNT", 0);
+        rec.branch = ini.readInteger("DATAINFO", "SITEN", 0);
+        rec.branchCount = ini.readInteger("DATAINFO", "SITENCNT", 0);
+        rec.department = ini.readInteger("DATAINFO", "BUMON", 0);
+        rec.departmentCount = ini.readInteger("DATAINFO", "BUMONCNT", 0);
         rec.journalCount = ini.readInteger("DATAINFO", "SIWAKE", 0);
         rec.totalJournalCount = ini.readInteger("DATAINFO", "TOTALSIWAKE", 0);
         const std::string version = ini.readString("DATAINFO", "VERSION1", "");
@@ -215,8 +215,8 @@ std::string OneLine(std::string_view text) {
 
 } // namespace
 
-void DataSetStateFile::writeIniFile(const std::string& folder, const DataSetState& rec,
-                                    Section section) const {
+void DataSetStateFile::writeFile(const std::string& folder, const DataSetState& rec,
+                                 Section section) const {
     IniFile ini(iniPath(folder));
     if (section != Section::DataInfo) {
         ini.eraseSection("DATASTS");
@@ -236,18 +236,18 @@ void DataSetStateFile::writeIniFile(const std::string& folder, const DataSetStat
         ini.eraseSection("DATAINFO");
         ini.writeString("DATAINFO", "DATALISTNAME", OneLine(rec.dataListName));
         ini.writeString("DATAINFO", "CODE", OneLine(rec.code));
-        ini.writeInteger("DATAINFO", "DATAKBN", rec.dataKbn);
-        ini.writeInteger("DATAINFO", "CODEKBN", rec.codeKbn);
+        ini.writeInteger("DATAINFO", "DATAKBN", rec.dataType);
+        ini.writeInteger("DATAINFO", "CODEKBN", rec.codeType);
         ini.writeString("DATAINFO", "SHOUGOU", OneLine(rec.tradeName));
         ini.writeString("DATAINFO", "KANA", OneLine(rec.kana));
         ini.writeInteger("DATAINFO", "NENDO", rec.fiscalYear);
         ini.writeString("DATAINFO", "KISHU", OneLine(rec.periodStart));
         ini.writeString("DATAINFO", "KIMATU", OneLine(rec.periodEnd));
         ini.writeInteger("DATAINFO", "TANTO", rec.personInCharge);
-        ini.writeInteger("DATAINFO", "SITEN", rec.siten);
-        ini.writeInteger("DATAINFO", "SITENCNT", rec.sitenCnt);
-        ini.writeInteger("DATAINFO", "BUMON", rec.bumon);
-        ini.writeInteger("DATAINFO", "BUMONCNT", rec.bumonCnt);
+        ini.writeInteger("DATAINFO", "SITEN", rec.branch);
+        ini.writeInteger("DATAINFO", "SITENCNT", rec.branchCount);
+        ini.writeInteger("DATAINFO", "BUMON", rec.department);
+        ini.writeInteger("DATAINFO", "BUMONCNT", rec.departmentCount);
         ini.writeInteger("DATAINFO", "SIWAKE", rec.journalCount);
         ini.writeInteger("DATAINFO", "TOTALSIWAKE", rec.totalJournalCount);
         ini.writeString("DATAINFO", "VERSION1",
@@ -269,7 +269,7 @@ void DataSetStateFile::setStatus(const std::string& folder, DataStatus status, b
         rec.status = status;
         rec.opCode = withOperator ? context_.signedOnOperator.code : 0;
         rec.operatorName = withOperator ? context_.signedOnOperator.name : std::string();
-        writeIniFile(folder, rec, Section::DataSts);
+        writeFile(folder, rec, Section::DataSts);
     } catch (const std::exception&) {
         // The state file is bookkeeping; a folder that refuses it is left alone.
     }

@@ -52,7 +52,7 @@ public:
     /// "TDataInfomation.GetDataInfoRec" and returns false; with report off
     /// a failure only gives false (a data set that cannot be read, as when
     /// its file is damaged).
-    bool getDataInfoRec(const std::string& folder, DataSetState& rec, bool report = true);
+    bool readDataSetFacts(const std::string& folder, DataSetState& rec, bool report = true);
 
     /// Reads the state file alone (no database access); the fresh record when
     /// the file is missing or unreadable.
@@ -61,8 +61,8 @@ public:
     /// Replaces the section(s) of the state file with the record; a line
     /// break in a text (a name typed with one) is stored as a space. Throws
     /// IniFileError when the file cannot be written.
-    void writeIniFile(const std::string& folder, const DataSetState& rec,
-                      Section section = Section::All) const;
+    void writeFile(const std::string& folder, const DataSetState& rec,
+                   Section section = Section::All) const;
 
     /// Sets STATUS of the folder's state file, with the signed-on operator
     /// when withOperator is set (OPCODE and OPERATOR removed otherwise).

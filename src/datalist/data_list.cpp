@@ -307,7 +307,7 @@ bool DataList::localDataPath(const std::string& folder, DataListRow& row) {
     });
 }
 
-bool DataList::getDataListRecord(DataListLookUp mode, DataListRow& row, bool report) {
+bool DataList::lookUpRow(DataListLookUp mode, DataListRow& row, bool report) {
     const char* message = "データリストの取得に失敗しました。";
     if (serverListMode_) {
         return true;
@@ -488,7 +488,7 @@ int DataList::updateDataListChildRecord(const DataListRow& child, bool report) {
     });
 }
 
-bool DataList::getDataListChildRecord(DataListEntry& rec, bool report) {
+bool DataList::readChildRows(DataListEntry& rec, bool report) {
     const char* message = "(子)データリストの取得に失敗しました。";
     rec.children.clear();
     rec.childCount = 0;
@@ -584,8 +584,8 @@ void DataList::rowFromInfo(const DataSetState& info, DataListRow& row) const {
     row.KISHU = Date::parse(info.periodStart).value_or(Date{});
     row.KIMATU = Date::parse(info.periodEnd).value_or(Date{});
     row.periodText = periodText(row.KISHU, row.KIMATU);
-    row.DATATYPE = info.dataKbn;
-    row.CODETYPE = info.codeKbn;
+    row.DATATYPE = info.dataType;
+    row.CODETYPE = info.codeType;
     row.TANTOU = info.personInCharge;
     row.VER_MAJOR = info.versionMajor;
     row.VER_MINOR1 = info.versionMinor1;
@@ -675,8 +675,8 @@ std::int32_t DataList::findRecByPath(const std::string& folder) {
     }
 }
 
-bool DataList::convLocalPathToSharePath(const std::string& folder, std::string& sharePath,
-                                        std::int32_t& shareLock, std::int32_t& netDrive) {
+bool DataList::sharedPathOfFolder(const std::string& folder, std::string& sharePath,
+                                  std::int32_t& shareLock, std::int32_t& netDrive) {
     // The start-up's conversion, told this list's connection kind.
     ConnectionSettings settings = context_.connectionSettings;
     settings.kind = connectionKind_;

@@ -78,7 +78,7 @@ public:
     /// folder in row.PASNAME (a working folder is first resolved to its
     /// registered path; an unknown folder gives an empty row). False after a
     /// reported error.
-    bool getDataListRecord(DataListLookUp mode, DataListRow& row, bool report);
+    bool lookUpRow(DataListLookUp mode, DataListRow& row, bool report);
     /// Writes one row back (a child through UpdateDataListChildRecord). A row
     /// left without company name and period also loses its children. In the
     /// client/server kinds the row is found by REC and its folder, so a row
@@ -87,7 +87,7 @@ public:
     int updateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
     /// Replaces the row's children by those of CHILD_DATALIST (standalone and
     /// merged kinds only; others get none). False after a reported error.
-    bool getDataListChildRecord(DataListEntry& row, bool report);
+    bool readChildRows(DataListEntry& row, bool report);
     /// Updates or inserts a child row (standalone only; the client/server
     /// kinds answer 1 without writing). 0 for an empty PASNAME or an error.
     int updateDataListChildRecord(const DataListRow& child, bool report);
@@ -125,8 +125,8 @@ public:
     /// Working folder -> registered shared path, with the row's KYOYULOCK
     /// and NETDRIVE (0 when not found). False for an empty folder or a
     /// database error (reported).
-    bool convLocalPathToSharePath(const std::string& folder, std::string& sharePath,
-                                  std::int32_t& shareLock, std::int32_t& netDrive);
+    bool sharedPathOfFolder(const std::string& folder, std::string& sharePath,
+                            std::int32_t& shareLock, std::int32_t& netDrive);
 
     /// "%s ～ %s" of the period, in the era form when the operator shows
     /// dates so.

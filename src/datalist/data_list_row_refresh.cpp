@@ -92,7 +92,7 @@ bool DataListRowRefresher::readInfo(const std::string& folder, DataSetState& inf
             return true;
         }
     }
-    return stateFile.getDataInfoRec(folder, info, false);
+    return stateFile.readDataSetFacts(folder, info, false);
 }
 
 void DataListRowRefresher::writeInfo(const std::string& folder, const DataSetState& info) {
@@ -101,8 +101,8 @@ void DataListRowRefresher::writeInfo(const std::string& folder, const DataSetSta
     // data set.
     DataSetState state = stateFile.readFile(folder);
     state.updateLock = info.updateLock;
-    stateFile.writeIniFile(folder, state, DataSetStateFile::Section::DataSts);
-    stateFile.writeIniFile(folder, info, DataSetStateFile::Section::DataInfo);
+    stateFile.writeFile(folder, state, DataSetStateFile::Section::DataSts);
+    stateFile.writeFile(folder, info, DataSetStateFile::Section::DataInfo);
 }
 
 void DataListRowRefresher::emptyRow(DataListRow& row) {

@@ -197,8 +197,8 @@ void ServerDataList::rescan(const std::string& sharedFolder) {
     guard.commit();
 }
 
-bool ServerDataList::serverExecute(bool rescanFolders, const std::string& sharedFolder,
-                                   DataListSortKey sortKey, bool descending) {
+bool ServerDataList::load(bool rescanFolders, const std::string& sharedFolder,
+                          DataListSortKey sortKey, bool descending) {
     rows_.clear();
     if (TrimBlanks(sharedFolder).empty()) {
         return true;

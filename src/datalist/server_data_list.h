@@ -51,8 +51,8 @@ public:
     /// its state file, any other becomes an empty row "空き領域". False after
     /// a reported failure ("共有データリストの取得に失敗しました。"); the rows
     /// read so far stay.
-    bool serverExecute(bool rescan, const std::string& sharedFolder, DataListSortKey sortKey,
-                       bool descending);
+    bool load(bool rescan, const std::string& sharedFolder, DataListSortKey sortKey,
+              bool descending);
 
     const DataListEntries& rows() const { return rows_; }
     DataListEntries& rows() { return rows_; }

@@ -59,7 +59,7 @@ std::int32_t SharedTransfers::findSharedRow(const std::string& workFolder, DataL
     list_.initRow(entry.row, workFolder);
     entry.row.workFolder = workFolder;
     std::string sharePath;
-    list_.convLocalPathToSharePath(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
+    list_.sharedPathOfFolder(workFolder, sharePath, entry.row.KYOYULOCK, entry.row.NETDRIVE);
     std::int32_t rec = 0;
     if (list_.connectionKind() == ConnectionKind::Local) {
         rec = maintenance_.findDataListPosition(workFolder).rec;
@@ -76,8 +76,8 @@ std::int32_t SharedTransfers::findSharedRow(const std::string& workFolder, DataL
     }
     entry.row.REC = rec;
     entry.row.ROWNO = 0;
-    list_.getDataListRecord(DataListLookUp::ByRecord, entry.row, false);
-    list_.getDataListChildRecord(entry, false);
+    list_.lookUpRow(DataListLookUp::ByRecord, entry.row, false);
+    list_.readChildRows(entry, false);
     return 1;
 }
 
@@ -205,7 +205,7 @@ std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
             back.shareOpCode = 0;
             back.shareOperator.clear();
             if (FolderExists(server)) {
-                info.writeIniFile(server, back, DataSetStateFile::Section::DataSts);
+                info.writeFile(server, back, DataSetStateFile::Section::DataSts);
             }
         } catch (const std::exception&) {
             // The server copy keeps its mark; nothing was taken out.

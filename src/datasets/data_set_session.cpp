@@ -55,16 +55,16 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
             DataSetStateFile& info = stateFile_;
             DataSetState rec = DataSetStateFile::clear();
             // Facts that could not be read must not wipe those of the file.
-            const bool factsRead = info.getDataInfoRec(f, rec);
+            const bool factsRead = info.readDataSetFacts(f, rec);
             // A working copy fetched from the shared server stays marked so.
             DataSetStateFile::keepFileOnlyFacts(info.readFile(f), rec);
             rec.status = DataStatus::InUse;
             rec.opCode = context_.signedOnOperator.code;
             rec.operatorName = context_.signedOnOperator.name;
             if (context_.connectionSettings.kind == ConnectionKind::Local) {
-                info.writeIniFile(f, rec,
-                                  factsRead ? DataSetStateFile::Section::All
-                                            : DataSetStateFile::Section::DataSts);
+                info.writeFile(f, rec,
+                               factsRead ? DataSetStateFile::Section::All
+                                         : DataSetStateFile::Section::DataSts);
             }
         }
         return true;
@@ -92,14 +92,14 @@ bool DataSetSession::disconnect(const std::string& folder, bool writeStatus) {
     bool statusWritten = true;
     if (writeStatus) {
         DataSetState rec = DataSetStateFile::clear();
-        const bool factsRead = stateFile_.getDataInfoRec(f, rec);
+        const bool factsRead = stateFile_.readDataSetFacts(f, rec);
         DataSetStateFile::keepFileOnlyFacts(stateFile_.readFile(f), rec);
         rec.status = DataStatus::Closed;
         if (context_.connectionSettings.kind == ConnectionKind::Local) {
             try {
-                stateFile_.writeIniFile(f, rec,
-                                        factsRead ? DataSetStateFile::Section::All
-                                                  : DataSetStateFile::Section::DataSts);
+                stateFile_.writeFile(f, rec,
+                                     factsRead ? DataSetStateFile::Section::All
+                                               : DataSetStateFile::Section::DataSts);
             } catch (const std::exception& e) {
                 // The folder would stay marked in use for every later run:
                 // the person is told, and closing goes on.
@@ -166,8 +166,8 @@ DataSetState DataSetSession::readState(const std::string& folder) {
                 rec.operatorName = st.getText("OPNAME");
                 rec.dataListName = st.getText("ENTTEXT");
                 rec.code = st.getText("DATACODE");
-                rec.dataKbn = st.getInt("DATATYPE");
-                rec.codeKbn = st.getInt("CODETYPE");
+                rec.dataType = st.getInt("DATATYPE");
+                rec.codeType = st.getInt("CODETYPE");
                 rec.tradeName = st.getText("SHOUGOU");
                 rec.fiscalYear = st.getInt("NENDO");
                 rec.periodStart = DateText(st.getDate("KISHU"));
@@ -197,7 +197,7 @@ DataSetState DataSetSession::readState(const std::string& folder) {
         rec.status = DataStatus::Unknown;
         return rec;
     }
-    stateFile_.getDataInfoRec(folder, rec);
+    stateFile_.readDataSetFacts(folder, rec);
     disconnect(folder, false);
     return rec;
 }

@@ -59,7 +59,7 @@ bool ClearDataState(const AppContext& context, DatabaseConnections& connections,
             rec.status = DataStatus::Closed;
             rec.opCode = 0;
             rec.operatorName.clear();
-            stateFile.writeIniFile(folder, rec, DataSetStateFile::Section::DataSts);
+            stateFile.writeFile(folder, rec, DataSetStateFile::Section::DataSts);
             return true;
         } catch (const std::exception& e) {
             reporter.showErrorDetail(message, e.what());

@@ -31,7 +31,7 @@ void SharedCopies::changeState(const std::string& folder,
     DataSetState rec = info.readFile(folder);
     change(rec);
     try {
-        info.writeIniFile(folder, rec, DataSetStateFile::Section::DataSts);
+        info.writeFile(folder, rec, DataSetStateFile::Section::DataSts);
     } catch (const std::exception&) {
         throw SharedCopyError("データの状態ファイルを書き込めませんでした。\r"
                               "フォルダの書き込み権限を確認して下さい。\rフォルダ: " +

@@ -51,12 +51,12 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 DataDetailsModel::DataDetailsModel(const SelectionServices& services, UserInteraction& ui)
     : services_(services), ui_(ui) {}
 
-std::string DataDetailsModel::kindName(std::int32_t dataKbn, std::int32_t codeKbn) {
-    if (dataKbn == 1 && codeKbn == 1) {
+std::string DataDetailsModel::kindName(std::int32_t dataType, std::int32_t codeType) {
+    if (dataType == 1 && codeType == 1) {
         return "法人";
     }
-    if (dataKbn == 2) {
-        switch (codeKbn) {
+    if (dataType == 2) {
+        switch (codeType) {
         case 1:
             return "個人(一般)";
         case 2:
@@ -69,7 +69,7 @@ std::string DataDetailsModel::kindName(std::int32_t dataKbn, std::int32_t codeKb
             break;
         }
     }
-    if (dataKbn == 3 && codeKbn == 1) {
+    if (dataType == 3 && codeType == 1) {
         return "医療法人";
     }
     return kNotSet;
@@ -131,7 +131,7 @@ std::string DataDetailsModel::codeText() const {
 }
 
 std::string DataDetailsModel::kindText() const {
-    return kindName(info_.dataKbn, info_.codeKbn);
+    return kindName(info_.dataType, info_.codeType);
 }
 
 std::string DataDetailsModel::tradeNameText() const {
@@ -171,11 +171,11 @@ std::string DataDetailsModel::departmentsText() const {
     if (info_.status == DataStatus::Locked) {
         return "-";
     }
-    if (info_.bumon == 1) {
-        return Format("損益のみに%d部門設定", info_.bumonCnt);
+    if (info_.department == 1) {
+        return Format("損益のみに%d部門設定", info_.departmentCount);
     }
-    if (info_.bumon == 2) {
-        return Format("全科目に%d部門設定", info_.bumonCnt);
+    if (info_.department == 2) {
+        return Format("全科目に%d部門設定", info_.departmentCount);
     }
     return kNotSet;
 }
@@ -184,7 +184,7 @@ std::string DataDetailsModel::branchesText() const {
     if (info_.status == DataStatus::Locked) {
         return "-";
     }
-    return info_.siten == 1 ? Format("%d支店設定", info_.sitenCnt) : std::string(kNotSet);
+    return info_.branch == 1 ? Format("%d支店設定", info_.branchCount) : std::string(kNotSet);
 }
 
 std::string DataDetailsModel::journalCountText() const {

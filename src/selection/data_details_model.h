@@ -113,7 +113,7 @@ public:
 
     /// The kind name of DATAKBN and CODEKBN ("法人", "個人(一般)", ...,
     /// "設定なし").
-    static std::string kindName(std::int32_t dataKbn, std::int32_t codeKbn);
+    static std::string kindName(std::int32_t dataType, std::int32_t codeType);
 
 private:
     const SelectionServices& services_;

@@ -559,7 +559,7 @@ void DataSelectionModel::newData(const DataListRow& row) {
     }
     if (result == 1) {
         DataListRow fresh = row;
-        list_.getDataListRecord(DataListLookUp::ByRecord, fresh, true);
+        list_.lookUpRow(DataListLookUp::ByRecord, fresh, true);
     }
     // A creation that did not happen must not leave the folder marked as
     // being created: the mark would refuse the folder once data arrive.
@@ -657,7 +657,7 @@ void DataSelectionModel::applyDetails(const DataSelectionGridRow& grid,
                         DataSetState rec = stateFile.readFile(copy);
                         rec.dataListName = *name;
                         rec.updateLock = out.updateLock;
-                        stateFile.writeIniFile(copy, rec);
+                        stateFile.writeFile(copy, rec);
                     } catch (const std::exception& e) {
                         services_.reporter.showErrorDetail("データ情報の更新に失敗しました。",
                                                            e.what());
@@ -842,8 +842,8 @@ std::int32_t DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow&
         ui_.warn(e.what());
     }
     // Read back as the list holds it now.
-    list_.getDataListRecord(DataListLookUp::ByRecord, entry.row, true);
-    list_.getDataListChildRecord(entry, true);
+    list_.lookUpRow(DataListLookUp::ByRecord, entry.row, true);
+    list_.readChildRows(entry, true);
     if (result == 1) {
         refreshEntry(entry);
     }

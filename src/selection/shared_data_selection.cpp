@@ -153,8 +153,7 @@ bool SharedDataSelection::load(bool rescan) {
         display_.clear();
         return false;
     }
-    const bool read =
-        list_.serverExecute(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
+    const bool read = list_.load(rescan, sharedFolder(), SortKeyOfColumn(sortColumn_), descending_);
     display_ = FilterRows(list_.rows(), active_);
     return read;
 }

@@ -114,20 +114,20 @@ DataServerSettingsDialog::DataServerSettingsDialog(LocalSettingsFile& file,
     pathLabel->setBuddy(dataPathBox_);
 
     // The database account is kept in the file but not offered for editing.
-    txtUserName_ = new QLineEdit(group);
-    txtUserName_->hide();
-    txtUserName_->setEnabled(false);
-    txtPassWord_ = new QLineEdit(group);
-    txtPassWord_->setEchoMode(QLineEdit::Password);
-    txtPassWord_->hide();
-    txtPassWord_->setEnabled(false);
+    userNameEdit_ = new QLineEdit(group);
+    userNameEdit_->hide();
+    userNameEdit_->setEnabled(false);
+    passwordEdit_ = new QLineEdit(group);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->hide();
+    passwordEdit_->setEnabled(false);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setGeometry(326, 190, 77, 25);
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
     cancelButton_->setGeometry(413, 190, 77, 25);
-    connect(okButton_, &QPushButton::clicked, this, &DataServerSettingsDialog::okBtnClick);
+    connect(okButton_, &QPushButton::clicked, this, &DataServerSettingsDialog::submit);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -175,8 +175,8 @@ void DataServerSettingsDialog::showEvent(QShowEvent* event) {
     dataPathBox_->view()->setMinimumWidth(widest);
     shownHost_ = hostNameEdit_->text();
     shownPath_ = dataPathBox_->currentText();
-    txtUserName_->setText(QString::fromStdString(settings_.user));
-    txtPassWord_->setText(QString::fromStdString(settings_.password));
+    userNameEdit_->setText(QString::fromStdString(settings_.user));
+    passwordEdit_->setText(QString::fromStdString(settings_.password));
 }
 
 std::string DataServerSettingsDialog::systemFolder() const {
@@ -205,7 +205,7 @@ void DataServerSettingsDialog::browseComputersClicked() {
     }
 }
 
-void DataServerSettingsDialog::okBtnClick() {
+void DataServerSettingsDialog::submit() {
     // Nothing changed: the file stays as the accounting system (or the
     // person) wrote it, with the letter case and separators it has.
     if (hostNameEdit_->text() == shownHost_ && dataPathBox_->currentText() == shownPath_) {
@@ -215,8 +215,8 @@ void DataServerSettingsDialog::okBtnClick() {
     std::string message;
     try {
         message = file_.acceptServerDialog(hostNameEdit_->text().toStdString(), systemFolder(),
-                                           txtUserName_->text().toStdString(),
-                                           txtPassWord_->text().toStdString());
+                                           userNameEdit_->text().toStdString(),
+                                           passwordEdit_->text().toStdString());
     } catch (const std::exception& error) {
         message = error.what();
     }

@@ -51,7 +51,7 @@ protected:
 
 private:
     void browseComputersClicked();
-    void okBtnClick();
+    void submit();
 
     LocalSettingsFile& file_;
     ConnectionSettings& settings_;
@@ -63,8 +63,8 @@ private:
     QLineEdit* hostNameEdit_ = nullptr;
     QPushButton* browseComputersButton_ = nullptr;
     QComboBox* dataPathBox_ = nullptr;
-    QLineEdit* txtUserName_ = nullptr;
-    QLineEdit* txtPassWord_ = nullptr;
+    QLineEdit* userNameEdit_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

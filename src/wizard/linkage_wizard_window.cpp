@@ -158,13 +158,13 @@ void LinkageWizardWindow::buildFrame() {
 
     // The family's pages in form order; those of other linkage kinds are
     // removed right after.
-    wizard_->addPage(buildPage1(), QStringLiteral("page1"));
-    wizard_->addPage(buildPage2(), QStringLiteral("page2"));
+    wizard_->addPage(buildIntroductionPage(), QStringLiteral("page1"));
+    wizard_->addPage(buildDataPage(), QStringLiteral("page2"));
     for (const char* name : {"page3", "page10", "page6", "page7", "page9", "page8"}) {
         wizard_->addPage(new QWidget, QString::fromLatin1(name));
     }
-    wizard_->addPage(buildPage4(), QStringLiteral("page4"));
-    wizard_->addPage(buildPage5(), QStringLiteral("page5"));
+    wizard_->addPage(buildOutputPage(), QStringLiteral("page4"));
+    wizard_->addPage(buildCompletionPage(), QStringLiteral("page5"));
 
     auto* bevel1 = new QFrame(this);
     bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -192,7 +192,7 @@ void LinkageWizardWindow::buildFrame() {
     connect(cancelButton_, &QPushButton::clicked, this, &LinkageWizardWindow::cancelClicked);
 }
 
-QWidget* LinkageWizardWindow::buildPage1() {
+QWidget* LinkageWizardWindow::buildIntroductionPage() {
     auto* page = new QWidget;
     // The panel only shows text; it takes no input.
     auto* panel = new QWidget(page);
@@ -206,7 +206,7 @@ QWidget* LinkageWizardWindow::buildPage1() {
     return page;
 }
 
-QWidget* LinkageWizardWindow::buildPage2() {
+QWidget* LinkageWizardWindow::buildDataPage() {
     auto* page = new QWidget;
     dataPageLabel_ = PlacedLabel(page, 32, 32);
     dataPageLabel_->setObjectName(QStringLiteral("Label2a"));
@@ -246,7 +246,7 @@ QWidget* LinkageWizardWindow::buildPage2() {
     return page;
 }
 
-QWidget* LinkageWizardWindow::buildPage4() {
+QWidget* LinkageWizardWindow::buildOutputPage() {
     auto* page = new QWidget;
     outputPageLabel_ = PlacedLabel(page, 32, 32);
     outputPageLabel_->setObjectName(QStringLiteral("Label4a"));
@@ -289,7 +289,7 @@ void LinkageWizardWindow::buildSaveDialog() {
     MakeFileDialogJapanese(*saveDialog_);
 }
 
-QWidget* LinkageWizardWindow::buildPage5() {
+QWidget* LinkageWizardWindow::buildCompletionPage() {
     auto* page = new QWidget;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel2"));

@@ -99,10 +99,10 @@ protected:
 
 private:
     void buildFrame();
-    QWidget* buildPage1();
-    QWidget* buildPage2();
-    QWidget* buildPage4();
-    QWidget* buildPage5();
+    QWidget* buildIntroductionPage();
+    QWidget* buildDataPage();
+    QWidget* buildOutputPage();
+    QWidget* buildCompletionPage();
     void applyTexts();
 
     void signOn();

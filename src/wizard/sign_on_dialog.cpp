@@ -109,7 +109,7 @@ SignOnDialog::SignOnDialog(SignOnModel& model, UserInteraction& ui, QWidget* par
     // OK, which is the default button: Enter there signs on. Enter on the
     // focused cancel button cancels.
     okButton_->setDefault(true);
-    connect(okButton_, &QPushButton::clicked, this, &SignOnDialog::okBtnClick);
+    connect(okButton_, &QPushButton::clicked, this, &SignOnDialog::submit);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     (model_.kind() == ConnectionKind::Server ? clientServerButton_ : standaloneButton_)
@@ -157,7 +157,7 @@ void SignOnDialog::serverSettingClick() {
     box.exec();
 }
 
-void SignOnDialog::okBtnClick() {
+void SignOnDialog::submit() {
     switch (model_.ok(WithAsciiDigits(codeEdit_->text()).toStdString(),
                       passwordEdit_->text().toStdString())) {
     case SignOnReaction::SignedOn:

@@ -41,7 +41,7 @@ protected:
 private:
     void kindClicked();
     void serverSettingClick();
-    void okBtnClick();
+    void submit();
 
     SignOnModel& model_;
     UserInteraction& ui_;

@@ -414,7 +414,7 @@ TEST_F(DataModuleDataSetTest, OpenAndCloseKeepTheSharedStateAndTheJournalCounts)
     written.journalCount = 1234;
     written.totalJournalCount = 1500;
     written.tradeName = "古い名前";
-    info.writeIniFile(folder, written);
+    info.writeFile(folder, written);
 
     struct Step {
         const char* name;

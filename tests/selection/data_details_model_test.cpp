@@ -17,12 +17,12 @@ protected:
         });
         DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = DataSetStateFile::clear();
-        EXPECT_TRUE(stateFile.getDataInfoRec(folder, state));
+        EXPECT_TRUE(stateFile.readDataSetFacts(folder, state));
         state.status = status;
         state.opCode = opCode;
         state.operatorName = opCode != 0 ? "誰か" : "";
         state.journalCount = 42;
-        stateFile.writeIniFile(folder, state);
+        stateFile.writeFile(folder, state);
         return folder;
     }
 
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(DataDetailsModelTest, KindNames) {
     struct Case {
-        int dataKbn, codeKbn;
+        int dataType, codeType;
         const char* name;
     };
     const Case cases[] = {{1, 1, "法人"},         {2, 1, "個人(一般)"},
@@ -48,7 +48,7 @@ TEST_F(DataDetailsModelTest, KindNames) {
                           {0, 0, "設定なし"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DataDetailsModel::kindName(c.dataKbn, c.codeKbn), c.name);
+        EXPECT_EQ(DataDetailsModel::kindName(c.dataType, c.codeType), c.name);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(DataDetailsModelTest, TheInformationUpdateCutsTrimsAndKeepsTheStoredName)
         ASSERT_TRUE(written);
         EXPECT_EQ(*written, c.written);
         DataSetState facts;
-        ASSERT_TRUE(dm->stateFile().getDataInfoRec(folder, facts));
+        ASSERT_TRUE(dm->stateFile().readDataSetFacts(folder, facts));
         EXPECT_EQ(facts.dataListName, c.written);
         EXPECT_EQ(facts.updateLock, 1);
     }

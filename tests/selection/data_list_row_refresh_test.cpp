@@ -57,7 +57,7 @@ TEST_F(RowRefreshTest, AStandaloneRowIsRebuiltFromItsDataSetAndWritten) {
     // Written to the data list and the state file.
     DataListRow stored;
     stored.REC = 1;
-    ASSERT_TRUE(list.getDataListRecord(DataListLookUp::ByRecord, stored, false));
+    ASSERT_TRUE(list.lookUpRow(DataListLookUp::ByRecord, stored, false));
     EXPECT_EQ(stored.ENTTEXT, "新しい名前");
     EXPECT_EQ(stored.UPDATE_LOCK, 1);
     EXPECT_EQ(stateValue(folder, "DATAINFO", "DATALISTNAME"), "新しい名前");
@@ -178,7 +178,7 @@ TEST_F(RowRefreshTest, ARowWhoseDataFileIsGoneBecomesAnEmptyRow) {
     makeDataSet("4/1");
     addRows({{.rec = 4, .name = "消えた", .code = "Q", .mergeKind = 1},
              {.rec = 4, .name = "子", .pasName = folder + "/1", .mergeKind = 10, .rowNo = 1}});
-    dm->stateFile().writeIniFile(folder, DataSetStateFile::clear());
+    dm->stateFile().writeFile(folder, DataSetStateFile::clear());
     std::filesystem::remove(folder + "/ztacc.fdb");
     DataList list = dataList();
     DataListEntry& entry = entryOf(list, 4);

@@ -102,7 +102,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
 
     DataListRow row;
     row.PASNAME = folderOf(5);
-    ASSERT_TRUE(list.getDataListRecord(DataListLookUp::ByFolder, row, true));
+    ASSERT_TRUE(list.lookUpRow(DataListLookUp::ByFolder, row, true));
     EXPECT_EQ(row.REC, 5);
     EXPECT_EQ(row.ENTTEXT, "山田");
     EXPECT_EQ(row.periodText, "2024/01/01 ～ 2024/12/31");
@@ -112,7 +112,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
     EXPECT_EQ(list.updateDataListRecord(row, false, true), 1);
     DataListRow again;
     again.REC = 5;
-    ASSERT_TRUE(list.getDataListRecord(DataListLookUp::ByRecord, again, true));
+    ASSERT_TRUE(list.lookUpRow(DataListLookUp::ByRecord, again, true));
     EXPECT_EQ(again.ENTTEXT, "山田'改");
     EXPECT_EQ(again.DATA_STATUS, 1);
     EXPECT_EQ(list.findRecByPath(folderOf(5)), 5);
@@ -143,12 +143,12 @@ TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
     DataListEntry parent;
     parent.row.REC = 2;
     parent.row.GASSAN = MergeKind::Merged;
-    ASSERT_TRUE(list.getDataListChildRecord(parent, true));
+    ASSERT_TRUE(list.readChildRows(parent, true));
     ASSERT_EQ(parent.childCount, 1);
     EXPECT_EQ(parent.children[0].ENTTEXT, "分散1改");
 
     parent.row.GASSAN = MergeKind::Normal;
-    ASSERT_TRUE(list.getDataListChildRecord(parent, true));
+    ASSERT_TRUE(list.readChildRows(parent, true));
     EXPECT_EQ(parent.childCount, 0);
 }
 
@@ -189,11 +189,11 @@ TEST_F(ListCtlTest, WorkingFolderConvertsToItsSharedPath) {
     std::string path;
     std::int32_t lock = -1;
     std::int32_t net = -1;
-    ASSERT_TRUE(list.convLocalPathToSharePath(folderOf(7) + "/sub1", path, lock, net));
+    ASSERT_TRUE(list.sharedPathOfFolder(folderOf(7) + "/sub1", path, lock, net));
     EXPECT_EQ(path, "/srv/share/sv0007/sub1");
     EXPECT_EQ(lock, 1);
     EXPECT_EQ(net, 1);
-    EXPECT_FALSE(list.convLocalPathToSharePath(" ", path, lock, net));
+    EXPECT_FALSE(list.sharedPathOfFolder(" ", path, lock, net));
 }
 
 TEST_F(ListCtlTest, RowFromInfoTakesTheStateAndNames) {

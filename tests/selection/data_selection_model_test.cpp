@@ -32,7 +32,7 @@ protected:
         info.status = status;
         info.opCode = 10002;
         info.operatorName = "鈴木";
-        dm->stateFile().writeIniFile(folder, info);
+        dm->stateFile().writeFile(folder, info);
         return folder;
     }
 

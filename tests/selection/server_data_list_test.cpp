@@ -32,7 +32,7 @@ protected:
         DataSetStateFile& info = dm->stateFile();
         DataSetState state = dataSets->readState(folder);
         state.dataListName = name;
-        info.writeIniFile(folder, state, DataSetStateFile::Section::DataInfo);
+        info.writeFile(folder, state, DataSetStateFile::Section::DataInfo);
         return folder;
     }
 
@@ -64,7 +64,7 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
     foreign.ENTTEXT = "よその事務所";
     ASSERT_EQ(list.updateServerDataListRecord(foreign, true), 1);
 
-    ASSERT_TRUE(list.serverExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     EXPECT_EQ(names(list), (std::vector<std::string>{"佐藤", "高橋（合算）", "  本店", "  空き領域",
                                                      "空き領域"}))
         << testing::PrintToString(names(list));
@@ -88,7 +88,7 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
 
     // A rescan after a folder went away forgets it.
     fs::remove_all(share + "/sv0001");
-    ASSERT_TRUE(list.serverExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     EXPECT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 3);
 }
@@ -113,11 +113,11 @@ TEST_F(ServerDataListTest, TheRescanMarksTheFoldersTakenOut) {
         DataSetState state = dm->stateFile().readFile(folder);
         state.status = c.status;
         state.shareStatus = c.shareStatus;
-        dm->stateFile().writeIniFile(folder, state, DataSetStateFile::Section::DataSts);
+        dm->stateFile().writeFile(folder, state, DataSetStateFile::Section::DataSts);
         ASSERT_EQ(dm->stateFile().readFile(folder).shareStatus, c.shareStatus);
     }
     ServerDataList list = serverList();
-    ASSERT_TRUE(list.serverExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     ASSERT_EQ(list.rows().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].folder);
@@ -135,7 +135,7 @@ TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
     serverDataSet(share + "/sv0002", "A商店");
     fs::create_directories(share + "/sv0003");
     ServerDataList list = serverList();
-    ASSERT_TRUE(list.serverExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     struct Case {
         DataListSortKey key;
         bool descending;
@@ -149,7 +149,7 @@ TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key) * 10 + (c.descending ? 1 : 0));
-        ASSERT_TRUE(list.serverExecute(false, share, c.key, c.descending));
+        ASSERT_TRUE(list.load(false, share, c.key, c.descending));
         EXPECT_EQ(names(list), c.names);
     }
 }
@@ -157,7 +157,7 @@ TEST_F(ServerDataListTest, TheStoredListIsReadInTheChosenOrderNamedRowsFirst) {
 TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
     const std::string server = serverDataSet(share + "/sv0001", "山田");
     ServerDataList list = serverList();
-    ASSERT_TRUE(list.serverExecute(true, share, DataListSortKey::Folder, false));
+    ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 0);
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
@@ -168,13 +168,13 @@ TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
     DataListEntry entry;
     ASSERT_EQ(transfers->findSharedRow((temp / "DATA/0005").string(), entry), 1);
     ASSERT_EQ(transfers->fetchShared(entry, true), 1) << testing::PrintToString(ui.texts());
-    ASSERT_TRUE(list.serverExecute(false, share, DataListSortKey::Name, false));
+    ASSERT_TRUE(list.load(false, share, DataListSortKey::Name, false));
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 1);
     EXPECT_EQ(list.rows()[0].row.ENTTEXT, "山田");
 
     ASSERT_EQ(transfers->storeShared(entry, true), 1) << testing::PrintToString(ui.texts());
-    ASSERT_TRUE(list.serverExecute(false, share, DataListSortKey::Name, false));
+    ASSERT_TRUE(list.load(false, share, DataListSortKey::Name, false));
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 1);
     EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
@@ -204,7 +204,7 @@ TEST_F(ServerDataListTest, NewFoldersAreNumberedAfterTheHighestOfTheShare) {
 TEST_F(ServerDataListTest, DatabaseFailuresAreReportedWithTheirTags) {
     dm->connections().systemDatabase().detach();
     ServerDataList list = serverList();
-    EXPECT_FALSE(list.serverExecute(false, share, DataListSortKey::Name, false));
+    EXPECT_FALSE(list.load(false, share, DataListSortKey::Name, false));
     DataListRow row;
     row.PASNAME = share + "/sv0001";
     EXPECT_THROW(list.updateServerDataListRecord(row, false), DbError);

@@ -40,7 +40,7 @@ protected:
         if (!code.empty()) {
             state.code = code;
         }
-        info.writeIniFile(folder, state, DataSetStateFile::Section::DataInfo);
+        info.writeFile(folder, state, DataSetStateFile::Section::DataInfo);
         return folder;
     }
 

@@ -317,7 +317,7 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
     held.shareStatus = DataStatus::InUse;
     held.shareOpCode = 10002;
     held.shareOperator = "佐藤花子";
-    dm->stateFile().writeIniFile(server, held, DataSetStateFile::Section::DataSts);
+    dm->stateFile().writeFile(server, held, DataSetStateFile::Section::DataSts);
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     DataList list = dataList();
     list.setConnectionKind(ConnectionKind::Local);

@@ -25,12 +25,12 @@ protected:
         });
         DataSetStateFile& stateFile = dm->stateFile();
         DataSetState state = DataSetStateFile::clear();
-        EXPECT_TRUE(stateFile.getDataInfoRec(folder, state));
+        EXPECT_TRUE(stateFile.readDataSetFacts(folder, state));
         state.status = status;
         state.opCode = opCode;
         state.operatorName = opCode != 0 ? "誰か" : "";
         state.journalCount = 7;
-        stateFile.writeIniFile(folder, state);
+        stateFile.writeFile(folder, state);
         return folder;
     }
 

@@ -39,7 +39,7 @@ class DataSelectionDialogTest : public SelectionFixture {
 protected:
     std::string usableDataSet(std::int32_t rec) {
         const std::string folder = makeDataSet(std::to_string(rec));
-        dm->stateFile().writeIniFile(folder, DataSetStateFile::clear());
+        dm->stateFile().writeFile(folder, DataSetStateFile::clear());
         return folder;
     }
 
@@ -514,7 +514,7 @@ protected:
         state.status = DataStatus::InUse;
         state.opCode = 10002;
         state.operatorName = "佐藤";
-        stateFile.writeIniFile(folder, state);
+        stateFile.writeFile(folder, state);
         return folder;
     }
 };
@@ -696,7 +696,7 @@ TEST_F(DataSelectionDialogTest, ASharedDataSetChosenForAnEmptyRowAppearsInTheGri
     DataSetStateFile& info = dm->stateFile();
     DataSetState state = dataSets->readState(server);
     state.dataListName = "山田";
-    info.writeIniFile(server, state, DataSetStateFile::Section::DataInfo);
+    info.writeFile(server, state, DataSetStateFile::Section::DataInfo);
     dm->operatorSession().sysDef().shareDrive = share;
     usableDataSet(1);
     addRows({{.rec = 1, .name = "自社", .code = "A1"}, {.rec = 2, .name = ""}});

@@ -34,7 +34,7 @@ protected:
         DataSetState state = dataSets->readState(folder);
         state.dataListName = name;
         state.code = code;
-        info.writeIniFile(folder, state, DataSetStateFile::Section::DataInfo);
+        info.writeFile(folder, state, DataSetStateFile::Section::DataInfo);
     }
 
     std::unique_ptr<SharedDataSelectionDialog> shownBox() {
