@@ -23,23 +23,23 @@ enum class SignOnResult;
 /// (verda-export). The program's LinkageSession owns one object for the
 /// process's life and calls it in this order:
 ///
-///     InstanceGuard guard = InstanceGuard::Acquire();  // before anything else
+///     InstanceGuard guard = InstanceGuard::acquire();  // before anything else
 ///     AppStartup startup(context, ui, ProgramPath());
-///     startup.InstallHooks();                          // the data check
-///     startup.LoadApplicationInfo();                   // AppInfo.ini, folders
+///     startup.installHooks();                          // the data check
+///     startup.loadApplicationInfo();                   // AppInfo.ini, folders
 ///     ... work out the program's identity ...
-///     startup.CheckExporterCreated(targetName);        // a target program
-///     startup.CheckInstalledVersion(installed, "9.0.0");  // the accounting system
-///     startup.StartupInitialize();                     // local settings, services
-///     startup.BeginSignOn();  ...sign on...  startup.FinishSignOn(ok);
+///     startup.checkExporterCreated(targetName);        // a target program
+///     startup.checkInstalledVersion(installed, "9.0.0");  // the accounting system
+///     startup.startupInitialize();                     // local settings, services
+///     startup.beginSignOn();  ...sign on...  startup.finishSignOn(ok);
 ///     ... choose and export data sets ...
-///     startup.CloseQuery();                            // the program closes
-///     startup.RemoveHooks();                           // before the services go
+///     startup.closeQuery();                            // the program closes
+///     startup.removeHooks();                           // before the services go
 ///
 /// A step that returns false has already shown its message (through the
 /// UserInteraction); the caller ends the process then (a failed check before
-/// the window is shown ends it at once, StartupInitialize's failure without
-/// showing the wizard, a failed sign-on quietly after CloseQuery).
+/// the window is shown ends it at once, startupInitialize's failure without
+/// showing the wizard, a failed sign-on quietly after closeQuery).
 class AppStartup {
 public:
     /// context and ui outlive the object; programPath is the program file's
@@ -51,7 +51,7 @@ public:
 
     /// Gives the data check (CheckDataIntegrity over this object's data
     /// module) to the module's DatabaseMaintenance, now or when the module is
-    /// made. RemoveHooks takes it away.
+    /// made. removeHooks takes it away.
     void installHooks();
     void removeHooks();
 
@@ -85,8 +85,8 @@ public:
     /// (readOperatorSettings) and the era table (readEraTable) and returns true; when
     /// the settings cannot be read it removes the sign-on record and returns
     /// false. Not signed on, it disconnects the system database and returns
-    /// false. False means the program ends (quietly; CloseQuery still runs).
-    /// Keeps signedOn for CloseQuery.
+    /// false. False means the program ends (quietly; closeQuery still runs).
+    /// Keeps signedOn for closeQuery.
     bool finishSignOn(bool signedOn);
 
     /// The close of the program: an open data set gets its usage status
@@ -94,7 +94,7 @@ public:
     /// dropped); a signed-on operator's sign-on record is deleted (the system
     /// database reconnected first when needed), the shared data are stored
     /// back and the system database is disconnected. Safe to call more than
-    /// once and before StartupInitialize; every failure is passed over after
+    /// once and before startupInitialize; every failure is passed over after
     /// its own report, so the rest of the close still runs. False when the
     /// data set's usage status could not be written (already reported).
     bool closeQuery();
@@ -106,7 +106,7 @@ public:
     /// failure was reported.
     bool closeDataSet();
 
-    /// The database services; valid after StartupInitialize returned true.
+    /// The database services; valid after startupInitialize returned true.
     DataModule& dm();
     const DataModule& dm() const;
     bool hasDataModule() const { return dm_ != nullptr; }
@@ -118,12 +118,12 @@ public:
     SharedDataTransfer& sharedData();
 
     /// The sign-on check (SignOnChecker) over the services and the
-    /// interaction; valid after StartupInitialize.
+    /// interaction; valid after startupInitialize.
     SignOnResult checkSignOn(LocalSettingsFile& settingsFile, const SignOnRequest& request);
 
     /// The accounting system's local settings file over the context's
     /// connection settings (for the sign-on check and the server dialog).
-    /// Valid after StartupInitialize.
+    /// Valid after startupInitialize.
     LocalSettingsFile localSettingsFile();
 
     bool signedOn() const { return signedOn_; }
@@ -156,7 +156,7 @@ private:
     std::string systemDrive_;
     std::string documentsFolder_;
     std::unique_ptr<DataModule> dm_;
-    /// InstallHooks was called (and RemoveHooks not since).
+    /// installHooks was called (and removeHooks not since).
     bool dataCheckInstalled_ = false;
     std::unique_ptr<DataSetSession> dataSets_;
     std::unique_ptr<SharedDataTransfer> sharedData_;

@@ -111,7 +111,7 @@ public:
     const std::vector<DataSetOutcome>& outcomes() const { return outcomes_; }
 
 private:
-    /// --clear-state: the sign-on, then ClearState.
+    /// --clear-state: the sign-on, then clearState.
     ExportExitStatus runClearState(const ExportBatchOptions& options);
     /// --clear-state after the sign-on: the rights rule of the data
     /// details, then the state back to 1.

@@ -23,10 +23,10 @@ class QtUserInteraction : public UserInteraction {
 public:
     /// mainWindow owns the boxes and the progress window while no dialog is
     /// up over it; without it the active window owns the boxes. animationFile is
-    /// the progress animation (`DefaultAnimationFile` when empty).
+    /// the progress animation (`defaultAnimationFile` when empty).
     explicit QtUserInteraction(QWidget* mainWindow = nullptr, QString animationFile = {});
 
-    /// `AnimationFileFor` the running program's folder.
+    /// `animationFileFor` the running program's folder.
     static QString defaultAnimationFile();
     /// "progress.gif" in programFolder; for an installed program, which has
     /// none beside it, the one in the installation's data folder

@@ -54,9 +54,9 @@ struct DataSetState {
     std::string periodStart;            ///< KISHU: period start "yyyy/mm/dd"
     std::string periodEnd;              ///< KIMATU: period end "yyyy/mm/dd"
     std::int32_t personInCharge = 0;    ///< TANTO (TANTOU)
-    std::int32_t branch = 0;            ///< SITEN
+    std::int32_t branchSwitch = 0;      ///< SITEN: branches in use
     std::int32_t branchCount = 0;       ///< SITENCNT
-    std::int32_t department = 0;        ///< BUMON
+    std::int32_t departmentSwitch = 0;  ///< BUMON: departments (1 profit and loss, 2 all)
     std::int32_t departmentCount = 0;   ///< BUMONCNT
     std::int32_t journalCount = 0;      ///< SIWAKE: valid journal count
     std::int32_t totalJournalCount = 0; ///< TOTALSIWAKE

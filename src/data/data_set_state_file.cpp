@@ -93,17 +93,17 @@ bool DataSetStateFile::readDataSetFacts(const std::string& folder, DataSetState&
                             rec.fiscalYear = st.getInt("NENDO");
                             rec.periodStart = DateText(st.getDate("KISHU"));
                             rec.periodEnd = DateText(st.getDate("KIMATU"));
-                            rec.branch = st.getInt("SITEN");
-                            rec.department = st.getInt("BUMON");
+                            rec.branchSwitch = st.getInt("SITEN");
+                            rec.departmentSwitch = st.getInt("BUMON");
                             rec.updateLock = st.getInt("DATALOCK");
                         }
                         st.close();
                     }
-                    rec.branchCount = rec.branch > 0
+                    rec.branchCount = rec.branchSwitch > 0
                                           ? CountRows(tr, "SELECT COUNT(SCODE) AS RECCNT FROM "
                                                           "SISETUMST WHERE SCODE<>''")
                                           : 0;
-                    rec.departmentCount = rec.department > 0
+                    rec.departmentCount = rec.departmentSwitch > 0
                                               ? CountRows(tr, "SELECT COUNT(BCODE) AS RECCNT FROM "
                                                               "BUMONMST WHERE BCODE<>''")
                                               : 0;
@@ -164,9 +164,9 @@ DataSetState DataSetStateFile::readFile(const std::string& folder) const {
         rec.periodStart = ini.readString("DATAINFO", "KISHU", "");
         rec.periodEnd = ini.readString("DATAINFO", "KIMATU", "");
         rec.personInCharge = ini.readInteger("DATAINFO", "TANTO", 0);
-        rec.branch = ini.readInteger("DATAINFO", "SITEN", 0);
+        rec.branchSwitch = ini.readInteger("DATAINFO", "SITEN", 0);
         rec.branchCount = ini.readInteger("DATAINFO", "SITENCNT", 0);
-        rec.department = ini.readInteger("DATAINFO", "BUMON", 0);
+        rec.departmentSwitch = ini.readInteger("DATAINFO", "BUMON", 0);
         rec.departmentCount = ini.readInteger("DATAINFO", "BUMONCNT", 0);
         rec.journalCount = ini.readInteger("DATAINFO", "SIWAKE", 0);
         rec.totalJournalCount = ini.readInteger("DATAINFO", "TOTALSIWAKE", 0);
@@ -244,9 +244,9 @@ void DataSetStateFile::writeFile(const std::string& folder, const DataSetState& 
         ini.writeString("DATAINFO", "KISHU", OneLine(rec.periodStart));
         ini.writeString("DATAINFO", "KIMATU", OneLine(rec.periodEnd));
         ini.writeInteger("DATAINFO", "TANTO", rec.personInCharge);
-        ini.writeInteger("DATAINFO", "SITEN", rec.branch);
+        ini.writeInteger("DATAINFO", "SITEN", rec.branchSwitch);
         ini.writeInteger("DATAINFO", "SITENCNT", rec.branchCount);
-        ini.writeInteger("DATAINFO", "BUMON", rec.department);
+        ini.writeInteger("DATAINFO", "BUMON", rec.departmentSwitch);
         ini.writeInteger("DATAINFO", "BUMONCNT", rec.departmentCount);
         ini.writeInteger("DATAINFO", "SIWAKE", rec.journalCount);
         ini.writeInteger("DATAINFO", "TOTALSIWAKE", rec.totalJournalCount);

@@ -79,7 +79,7 @@ public:
     /// registered path; an unknown folder gives an empty row). False after a
     /// reported error.
     bool lookUpRow(DataListLookUp mode, DataListRow& row, bool report);
-    /// Writes one row back (a child through UpdateDataListChildRecord). A row
+    /// Writes one row back (a child through updateDataListChildRecord). A row
     /// left without company name and period also loses its children. In the
     /// client/server kinds the row is found by REC and its folder, so a row
     /// renumbered by another session is not overwritten. 1 done, 0 not (REC

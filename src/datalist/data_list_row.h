@@ -23,7 +23,7 @@ enum class DataListSortKey : std::int32_t {
     Code = 7,
 };
 
-/// How DataList::GetDataListRecord finds a row.
+/// How DataList::lookUpRow finds a row.
 enum class DataListLookUp : std::int32_t {
     /// By REC (and ROWNO for a child).
     ByRecord = 0,
@@ -85,7 +85,7 @@ struct DataListRow {
     std::int32_t NETDRIVE = 0;
     /// Registered folder as stored, with native separators.
     std::string PASNAME;
-    /// The folder the data set is used from (RowPath).
+    /// The folder the data set is used from (rowPath).
     std::string workFolder;
     std::int32_t DATATYPE = 0;
     std::int32_t CODETYPE = 0;

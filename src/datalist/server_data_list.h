@@ -66,7 +66,7 @@ public:
     /// 更新に失敗しました。").
     int updateServerDataListChildRecord(const DataListRow& child, bool report);
     /// Writes a data list row's entry: a member (GASSAN 10) through
-    /// UpdateServerDataListChildRecord, any other row as a top row.
+    /// updateServerDataListChildRecord, any other row as a top row.
     int updateEntry(const DataListRow& row, bool report);
 
     /// The name of a new folder on the share: "sv%.4d" of the number in the

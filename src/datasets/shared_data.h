@@ -74,7 +74,7 @@ public:
                        DatabaseMaintenance& maintenance, DbErrorReporter& reporter,
                        UserInteraction& ui);
 
-    /// ConvLocalPathToSharePath with the transfer's services.
+    /// sharedPathOfFolder with the transfer's services.
     SharePathInfo sharePathOf(const std::string& folder);
 
     /// ListedFolderProblem of the signed-on group.

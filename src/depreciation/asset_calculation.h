@@ -46,53 +46,53 @@ double RoundUp3(double x);
 /// positive x, one less for negative x, 0 for 0.
 std::int64_t RoundDownTol(double x);
 
-/// Decides the generation of rules (`RateKind`) from the acquisition date, the
+/// Decides the generation of rules (`rateKind`) from the acquisition date, the
 /// period end and the transitional switches: 0 when the period ends or the
 /// asset was acquired before 1 April 2007; else 1 when acquired before
-/// 1 April 2012 (2 with Transitional200); else 2 (1 with Transitional250, and
-/// Transitional200 wins over Transitional250). The active rate table follows:
+/// 1 April 2012 (2 with transitional200); else 2 (1 with transitional250, and
+/// transitional200 wins over transitional250). The active rate table follows:
 /// B for kind 2, A otherwise.
 void SelectRateKind(AssetCalculationResult& rec, const PeriodFacts& period);
 
-/// Sets `Rate` from the table row of `UsefulLife` (0 outside 0 to 100):
+/// Sets `rate` from the table row of `usefulLife` (0 outside 0 to 100):
 /// straight-line column for the straight-line method, declining-balance column
 /// for the declining balance (the pre-2007 columns before 2007), 0 for any
 /// other method. In a period
 /// of other than 12 months the rate is scaled by months / 12 and raised to
 /// three decimals; the pre-2007 declining balance instead takes the rate of the
 /// life converted to the period (life × 12 / months), or the unconverted rate
-/// with `LongLifeFlag` when the converted life exceeds 100.
+/// with `longLifeFlag` when the converted life exceeds 100.
 void ComputeRate(AssetCalculationResult& rec, const PeriodFacts& period);
 
-/// Sets `DepreciationBase`: the acquisition cost (pre-2007 straight-line: 90%
+/// Sets `depreciationBase`: the acquisition cost (pre-2007 straight-line: 90%
 /// of it, truncated to yen), the opening book value for the declining balance,
 /// cost less residual guarantee (not below 0) for the lease method, 0 for an
 /// unknown method.
 void ComputeBase(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Guarantee amount (償却保証額) of a declining-balance asset of rate kind 1 or
-/// 2: acquisition cost (or `AcquisitionCostAdjustment` with Transitional200)
+/// 2: acquisition cost (or `acquisitionCostAdjustment` with transitional200)
 /// times the guarantee rate of the active table, rounded with SDAI_HASUU1 for an
-/// individual and truncated otherwise. Sets `GuaranteeRate` and
-/// `GuaranteeAmount` and returns the amount; 0 for every other asset.
+/// individual and truncated otherwise. Sets `guaranteeRate` and
+/// `guaranteeAmount` and returns the amount; 0 for every other asset.
 Money ComputeGuaranteeAmount(AssetCalculationResult& rec, const PeriodFacts& period);
 
 /// Revised rate (改定償却率) of a declining-balance asset of rate kind 1 or 2:
-/// the active table's revised column for `UsefulLife`, in a period of other
+/// the active table's revised column for `usefulLife`, in a period of other
 /// than 12 months scaled by months / 12 and raised to three decimals; 0 for
-/// every other asset. Sets `RevisedRate` and returns it.
+/// every other asset. Sets `revisedRate` and returns it.
 double ComputeRevisedRate(AssetCalculationResult& rec, const PeriodFacts& period);
 
-/// Sets `OrdinaryDepreciation`, whole yen by SDAI_HASUU1, for the months
-/// min(period months, DepreciationEndMonth - DepreciationStartMonth + 1):
+/// Sets `ordinaryDepreciation`, whole yen by SDAI_HASUU1, for the months
+/// min(period months, depreciationEndMonth - depreciationStartMonth + 1):
 /// - methods 1 and 2 from April 2007: base × rate × months / period months;
 ///   the declining balance switches to revised cost × revised rate once the
-///   guarantee amount exceeds base × table rate (setting `RevisedFlag` and,
-///   when none is stored, `RevisedAcquisitionCost` = opening book value);
+///   guarantee amount exceeds base × table rate (setting `revisedFlag` and,
+///   when none is stored, `revisedAcquisitionCost` = opening book value);
 ///   a 1-yen memorandum value always remains;
 /// - methods 1 and 2 before April 2007: stop at the 5% amount (rounded with
 ///   SDAI_HASUU2); from periods starting on or after 1 April 2007 the 5% less
-///   1 yen is written down over 60 months (`RedepreciationFlag`);
+///   1 yen is written down over 60 months (`redepreciationFlag`);
 /// - method 3: base / life × months / 12, at most the book value;
 /// - method 4: base × 12 / 36 for an individual (period months / 36 otherwise);
 ///   a remainder below 3 yen goes into the last period;

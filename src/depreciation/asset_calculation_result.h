@@ -14,8 +14,8 @@ namespace verda {
 /// rate kind 2, business ratio 100%, everything else 0.
 ///
 /// Money fields are four-decimal fixed point; computed amounts are whole yen.
-/// Rates in `Rate` use the money domain (0.2000 is 2000 units); the table
-/// rates `GuaranteeRate` and `RevisedRate` are plain fractions.
+/// Rates in `rate` use the money domain (0.2000 is 2000 units); the table
+/// rates `guaranteeRate` and `revisedRate` are plain fractions.
 struct AssetCalculationResult {
     /// Generation of rules; the 200% generation selects rate table B, the
     /// others A.
@@ -78,7 +78,7 @@ struct AssetCalculationResult {
     /// The register's TAIYONENSU200; carried only.
     std::int32_t life200 = 0;
     /// The register's SYUTOKUKAGAKUCHOSEI: acquisition cost of the guarantee
-    /// amount when Transitional200 is 1.
+    /// amount when transitional200 is 1.
     Money acquisitionCostAdjustment;
 };
 

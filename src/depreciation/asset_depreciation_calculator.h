@@ -17,7 +17,7 @@ class Transaction;
 
 /// The calculator a statement build feeds its assets to, one `REC` at a time.
 ///
-/// It owns no arithmetic: `LoadAsset` reads the register row and hands it to
+/// It owns no arithmetic: `loadAsset` reads the register row and hands it to
 /// CalculateAsset. Over the data-set database the row comes from a
 /// RegisterReader, which prepares the per-asset query once for the whole
 /// life of the calculator; any other source of rows can be given as a
@@ -65,7 +65,7 @@ public:
 
     /// Computes a register row read by the caller (a statement build reads
     /// the whole register in one query) with the calculator's period facts.
-    /// Throws DepreciationError like LoadAsset.
+    /// Throws DepreciationError like loadAsset.
     AssetCalculationResult calculateRow(const RegisterRow& row) const;
 
 private:

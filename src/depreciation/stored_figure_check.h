@@ -64,16 +64,16 @@ struct StoredFigureFinding {
 /// result for that row (`CalculateAsset`) and the period. The rules, in
 /// this order, and when each is not applied:
 ///
-/// - TotalDepreciation: SYOUKINKEI = ordinary depreciation + WARISYOUKIN,
+/// - totalDepreciation: SYOUKINKEI = ordinary depreciation + WARISYOUKIN,
 ///   the ordinary depreciation being the result's (the stored one when
 ///   entered by hand). Applied to disposed of and sold assets too: their
 ///   months run to the disposal.
-/// - ClosingBookValue: MATUMISYOUKIN = opening book value − SYOUKINKEI, the
+/// - closingBookValue: MATUMISYOUKIN = opening book value − SYOUKINKEI, the
 ///   opening book value being the result's (the acquisition cost for an
 ///   asset acquired in the period). Not for an asset disposed of or sold
 ///   (JYOBAI 1 or 2, whatever its date): it is not in use at the period end
 ///   and closes without book value.
-/// - OrdinaryDepreciation: FUTUSYOUKIN = the computed ordinary depreciation.
+/// - ordinaryDepreciation: FUTUSYOUKIN = the computed ordinary depreciation.
 ///   Not when ISINPFUTUSYOUKIN is set (the stored figure is the one used).
 ///   A rate, base, revised cost or months entered by hand are no exception:
 ///   the calculation takes them.

@@ -145,9 +145,9 @@ public:
         /// The item written (empty texts when none).
         DepreciationItem item;
     };
-    /// `AddMainRow`, telling what became of the row.
+    /// `addMainRow`, telling what became of the row.
     Outcome writeMainRow(const ScheduleRow& row);
-    /// `AddSmallAssetRow`, giving the asset's share of the small-asset item.
+    /// `addSmallAssetRow`, giving the asset's share of the small-asset item.
     Money addSmallAsset(const ScheduleRow& row);
 
     /// Writes the small-asset item when there were small assets. Throws

@@ -30,7 +30,7 @@ public:
     /// ExportError (UnknownBusinessPrefix) for a business prefix or function id without a
     /// BASIC form.
     void setBasicNode(XmlDocumentWriter& doc, const ExportConditions& conditions) const;
-    /// Writes the body of the request below the root (`AddNode` without a
+    /// Writes the body of the request below the root (`addNode` without a
     /// parent).
     virtual void setDataNode(XmlDocumentWriter& doc, const ExportRequest& request) = 0;
 
@@ -45,7 +45,7 @@ public:
 
 protected:
     /// Passes the count of assets computed so far to the person's progress
-    /// window during `RunExport` (a few times a second at most).
+    /// window during `runExport` (a few times a second at most).
     void reportAssetsDone(std::int64_t count);
 
 private:

@@ -21,7 +21,7 @@ class Transaction;
 
 /// What a line of the schedule stands for.
 enum class ScheduleLineKind : std::int32_t {
-    /// An asset of `MainRows`.
+    /// An asset of `mainRows`.
     Asset = 0,
     /// The loader's small-asset summary row at the end of an overflowing
     /// schedule.

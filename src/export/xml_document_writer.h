@@ -60,7 +60,7 @@ public:
         std::uint64_t serial_ = 0;
     };
 
-    /// A document kept in memory (`SaveToBytes`, `SaveToFile`), with the XML
+    /// A document kept in memory (`saveToBytes`, `saveToFile`), with the XML
     /// version and encoding of the declaration; `standalone` ("yes"/"no") is
     /// declared only when not empty. The only encoding the file can be
     /// written in is "Shift_JIS".

@@ -171,10 +171,10 @@ std::string DataDetailsModel::departmentsText() const {
     if (info_.status == DataStatus::Locked) {
         return "-";
     }
-    if (info_.department == 1) {
+    if (info_.departmentSwitch == 1) {
         return Format("損益のみに%d部門設定", info_.departmentCount);
     }
-    if (info_.department == 2) {
+    if (info_.departmentSwitch == 2) {
         return Format("全科目に%d部門設定", info_.departmentCount);
     }
     return kNotSet;
@@ -184,7 +184,7 @@ std::string DataDetailsModel::branchesText() const {
     if (info_.status == DataStatus::Locked) {
         return "-";
     }
-    return info_.branch == 1 ? Format("%d支店設定", info_.branchCount) : std::string(kNotSet);
+    return info_.branchSwitch == 1 ? Format("%d支店設定", info_.branchCount) : std::string(kNotSet);
 }
 
 std::string DataDetailsModel::journalCountText() const {

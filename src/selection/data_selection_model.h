@@ -26,7 +26,7 @@ struct SelectionServices;
 
 /// Close results of the data selection.
 enum class DataSelectionResult : std::int32_t {
-    /// No result: as the answer of CloseQuery the window stays open; as the
+    /// No result: as the answer of closeQuery the window stays open; as the
     /// code a window was closed with, a cancellation.
     None = 0,
     Chosen = 1,
@@ -53,7 +53,7 @@ enum class SharedFetchOutcome {
     /// Refused or not confirmed: nothing changed.
     NotDone,
     /// An empty row: the shared data selection chooses the data set to
-    /// assign (AssignSharedDataSet).
+    /// assign (assignSharedDataSet).
     ChooseSharedDataSet,
     /// The transfer ran (whatever its result) and the row was refreshed.
     Transferred,
@@ -150,7 +150,7 @@ public:
     /// stay refreshed. Failures are reported ("データリストの更新に失敗しまし
     /// た。", tag "TDataSentakuBox.DataListRefresh").
     DataListRefreshResult refreshList(DataGridPlace place, bool gridEnabled);
-    /// Called by RefreshList after each row it refreshed, with the count of
+    /// Called by refreshList after each row it refreshed, with the count of
     /// rows done so far (none by default).
     void setRowRefreshedHook(std::function<void(int rowsDone)> hook) {
         rowRefreshed_ = std::move(hook);

@@ -35,7 +35,7 @@ public:
     /// up with the data folder cleared, or the previous data set reopened).
     std::uint8_t openDataSet(std::int32_t processingType, std::uint8_t launchFlag);
 
-    /// The data folder that was current when OpenDataSet began.
+    /// The data folder that was current when openDataSet began.
     const std::string& previousFolder() const { return previousFolder_; }
 
 private:

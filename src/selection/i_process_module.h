@@ -7,7 +7,7 @@
 namespace verda {
 
 /// The interface every processing module implements. The launcher calls
-/// SetParams first and Run second.
+/// setParams first and Run second.
 class IProcessModule {
 public:
     virtual ~IProcessModule() = default;

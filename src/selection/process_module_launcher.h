@@ -11,7 +11,7 @@ class BusyCursor;
 class ProcessModuleRegistry;
 class UserInteraction;
 
-/// Starts registered processing modules (LaunchProcessModule) and gives the
+/// Starts registered processing modules (launchProcessModule) and gives the
 /// function to install in the program's ModuleLauncher slot.
 class ProcessModuleLauncher {
 public:
@@ -30,7 +30,7 @@ public:
     std::int32_t launchProcessModule(const std::string& programId, std::int32_t launchKind,
                                      const std::string& parameterText);
 
-    /// A slot function calling LaunchProcessModule on this launcher.
+    /// A slot function calling launchProcessModule on this launcher.
     ModuleLauncher slot();
 
 private:

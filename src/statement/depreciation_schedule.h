@@ -50,7 +50,7 @@ void PlaceDepreciationSchedule(PrintedSchedule& area, ScheduleRows& mainRows,
                                const ScheduleRows& smallAssetRows, Date periodEnd);
 
 /// As above, from gathered small-asset sums; `mainRows` needs to hold only
-/// the rows the printed area can take (the first DetailRowCount ones).
+/// the rows the printed area can take (the first detailRowCount ones).
 void PlaceDepreciationScheduleFromSums(PrintedSchedule& area, ScheduleRows& mainRows,
                                        const SmallAssetSums& smallAssets, Date periodEnd);
 

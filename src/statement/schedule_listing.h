@@ -21,7 +21,7 @@ struct ScheduleListingRow {
     std::string TEKIYO;
 };
 
-/// A schedule row of `MainRows`: the calculator's figures of the asset with
+/// A schedule row of `mainRows`: the calculator's figures of the asset with
 /// the listing's name, quantity and remarks. The general form takes the total
 /// depreciation from the listing and keeps the transitional switches and the
 /// acquisition-cost adjustment; the other forms take the calculator's total
@@ -31,7 +31,7 @@ struct ScheduleListingRow {
 ScheduleRow MakeScheduleRow(const AssetCalculationResult& calc, const ScheduleListingRow& listing,
                             StatementForm form);
 
-/// A row of `SmallAssetRows`: like `MakeScheduleRow`, but the transitional
+/// A row of `smallAssetRows`: like `MakeScheduleRow`, but the transitional
 /// switches and the acquisition-cost adjustment are always 0.
 ScheduleRow MakeSmallAssetRow(const AssetCalculationResult& calc, const ScheduleListingRow& listing,
                               StatementForm form);

@@ -34,15 +34,15 @@ StatementFacts StatementFactsOf(const DataSetSettings& settings);
 /// Takes the schedule rows one at a time while a statement load computes
 /// them, instead of the loader's lists, so that a register of any size is
 /// handled in constant memory. An exception the sink throws ends the load,
-/// unreported, and comes out of `LoadStatement` once the transaction is
+/// unreported, and comes out of `loadStatement` once the transaction is
 /// ended (`loadFailed()` is then true).
 class ScheduleRowSink {
 public:
     virtual ~ScheduleRowSink() = default;
-    /// A row of `MainRows`, in its order; the small-asset summary row of an
+    /// A row of `mainRows`, in its order; the small-asset summary row of an
     /// overflowing schedule comes last.
     virtual void addMainRow(const ScheduleRow& row) = 0;
-    /// A row of `SmallAssetRows`.
+    /// A row of `smallAssetRows`.
     virtual void addSmallAssetRow(const ScheduleRow& row) = 0;
     /// A small asset acquired before the period: it is in neither list and
     /// adds nothing to the totals; told so that it can be shown as left out.
@@ -60,17 +60,17 @@ public:
 /// The form decides the printed schedule's size, whether the stored total depreciation is listed,
 /// and the error-log tag of the load.
 ///
-/// After `LoadStatement` the two lists hold the schedule: `MainRows` every
+/// After `loadStatement` the two lists hold the schedule: `mainRows` every
 /// register asset that is not a small asset (method 5), in the order of
 /// management number and record number, and on overflow the small-asset
-/// summary row at the end; `SmallAssetRows` the small assets acquired in the
+/// summary row at the end; `smallAssetRows` the small assets acquired in the
 /// period. Each asset of the two lists is checked against its stored figures
 /// as it is computed (`CheckStoredFigures`); `Findings` holds what the check
 /// found.
 class StatementLoader {
 public:
     /// Builds the statement described by facts, runs its statements in
-    /// dataSetTransaction (see SetTransaction) and reports failures through
+    /// dataSetTransaction (see setTransaction) and reports failures through
     /// reporter.
     StatementLoader(Transaction& dataSetTransaction, DbErrorReporter& reporter,
                     StatementFacts facts);
@@ -96,7 +96,7 @@ public:
     /// placed so far and `loadFailed()` is true. The schedule totals are computed in any case.
     void loadStatement();
 
-    /// True when the last `LoadStatement` ended early; its lists are then
+    /// True when the last `loadStatement` ended early; its lists are then
     /// incomplete and must not be taken for the whole register.
     bool loadFailed() const { return loadFailed_; }
 
@@ -118,8 +118,8 @@ public:
 
 private:
     void initStatement();
-    /// The form's main load: runs `BuildDepreciationSchedule` inside the
-    /// transaction handling and failure reports described at `LoadStatement`.
+    /// The form's main load: runs `buildDepreciationSchedule` inside the
+    /// transaction handling and failure reports described at `loadStatement`.
     void selectStatement();
 
     DbErrorReporter& reporter_;

@@ -47,7 +47,7 @@ protected:
     std::filesystem::path dataRoot() const { return temp / "appdata/Korvan"; }
     std::string systemFolder() const { return (dataRoot() / "data").string(); }
 
-    /// LoadApplicationInfo and StartupInitialize; fails the test when either fails.
+    /// loadApplicationInfo and startupInitialize; fails the test when either fails.
     AppStartup& start() {
         startup = std::make_unique<AppStartup>(context, ui, programPath());
         startup->installHooks();

@@ -279,7 +279,7 @@ TEST(AssetDepreciationCalculatorTest, MissingRecordGivesTheInitialisedRecord) {
 }
 
 // Reading starts the transaction only when none is active and then commits
-// it; a transaction the caller started stays open. SetTransaction moves the
+// it; a transaction the caller started stays open. setTransaction moves the
 // reads: a row inserted but not committed in another transaction is seen
 // only from that transaction.
 TEST(AssetDepreciationCalculatorTest, TransactionRuleAndSetTransaction) {
