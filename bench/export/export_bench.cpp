@@ -6,6 +6,12 @@
 // a warm-up, and prints the medians, their ratio, the marginal cost per asset
 // of both and the export's peak resident memory.
 //
+// Two floors go with them: register_fetch, a bare fetch of the same rows
+// through the client library with nothing made of them (run interleaved with
+// the other two), and a copy of the written file (read and written again in
+// pieces, in this process). The export's marginal cost is also given as a
+// multiple of the bare fetch's.
+//
 //     export_bench [ROUNDS] [SIZE...]        (default 5 rounds; 1000 10000 100000)
 
 #include "db/attachment.h"
@@ -116,9 +122,34 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Copies the file in pieces as the export writes it; the wall time.
+double CopySeconds(const fs::path& from, const fs::path& to) {
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (in == nullptr || out == nullptr) {
+        throw std::runtime_error("cannot copy " + from.string());
+    }
+    std::vector<char> piece(64 * 1024);
+    std::size_t n = 0;
+    while ((n = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
+        if (std::fwrite(piece.data(), 1, n, out) != n) {
+            throw std::runtime_error("cannot write " + to.string());
+        }
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0) {
+        throw std::runtime_error("cannot write " + to.string());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
 struct Figures {
     double exportSeconds = 0;
     double isqlSeconds = 0;
+    double fetchSeconds = 0;
+    double copySeconds = 0;
     long exportPeakKb = 0;
     std::uintmax_t fileBytes = 0;
 };
@@ -168,19 +199,31 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
                                                script,
                                                set.database};
 
+    const std::vector<std::string> fetchArgs = {VERDA_FETCH_PROGRAM, set.database,
+                                                inst.connectParams.user,
+                                                inst.connectParams.password, script};
+    const fs::path copy = folder / "copy.xml";
+
     Run(exportArgs); // warm-up
     Run(isqlArgs);
+    Run(fetchArgs);
     std::vector<double> exportTimes;
     std::vector<double> isqlTimes;
+    std::vector<double> fetchTimes;
+    std::vector<double> copyTimes;
     Figures figures;
     for (int i = 0; i < rounds; ++i) {
         const RunResult a = Run(exportArgs);
         exportTimes.push_back(a.seconds);
         figures.exportPeakKb = std::max(figures.exportPeakKb, a.peakKb);
         isqlTimes.push_back(Run(isqlArgs).seconds);
+        fetchTimes.push_back(Run(fetchArgs).seconds);
+        copyTimes.push_back(CopySeconds(output, copy));
     }
     figures.exportSeconds = Median(exportTimes);
     figures.isqlSeconds = Median(isqlTimes);
+    figures.fetchSeconds = Median(fetchTimes);
+    figures.copySeconds = Median(copyTimes);
     figures.fileBytes = fs::file_size(output);
     return figures;
 }
@@ -204,33 +247,41 @@ int main(int argc, char** argv) {
     try {
         test::TempFolder temp;
         std::map<int, Figures> results;
-        std::printf("%8s %12s %12s %7s %12s %12s\n", "assets", "export (s)", "isql-fb (s)", "ratio",
-                    "peak RSS MB", "file MB");
+        std::printf("%9s %10s %11s %6s %9s %8s %11s %7s\n", "assets", "export (s)", "isql-fb (s)",
+                    "ratio", "fetch (s)", "copy (s)", "peak RSS MB", "file MB");
         for (const int size : sizes) {
             const Figures f = Measure(temp.path() / std::to_string(size), size, rounds);
             results[size] = f;
-            std::printf("%8s %12.3f %12.3f %7.2f %12.1f %12.1f\n",
+            std::printf("%9s %10.3f %11.3f %6.2f %9.3f %8.3f %11.1f %7.1f\n",
                         size == 0 ? "25 (demo)" : std::to_string(size).c_str(), f.exportSeconds,
-                        f.isqlSeconds, f.exportSeconds / f.isqlSeconds,
-                        static_cast<double>(f.exportPeakKb) / 1024.0,
+                        f.isqlSeconds, f.exportSeconds / f.isqlSeconds, f.fetchSeconds,
+                        f.copySeconds, static_cast<double>(f.exportPeakKb) / 1024.0,
                         static_cast<double>(f.fileBytes) / 1e6);
             std::fflush(stdout);
         }
         std::printf("\nmedians of %d interleaved runs after a warm-up\n", rounds);
         if (results.count(0) != 0) {
             const Figures& demo = results[0];
-            std::printf("fixed cost at 25 assets: export %.3f s, isql-fb %.3f s (+%.3f s)\n",
+            std::printf("fixed cost at 25 assets: export %.3f s, isql-fb %.3f s (+%.3f s), "
+                        "bare fetch %.3f s\n",
                         demo.exportSeconds, demo.isqlSeconds,
-                        demo.exportSeconds - demo.isqlSeconds);
+                        demo.exportSeconds - demo.isqlSeconds, demo.fetchSeconds);
         }
         if (results.count(10000) != 0 && results.count(100000) != 0) {
             const double exportMarginal =
                 (results[100000].exportSeconds - results[10000].exportSeconds) / 90000;
             const double isqlMarginal =
                 (results[100000].isqlSeconds - results[10000].isqlSeconds) / 90000;
+            const Figures& small = results[10000];
+            const Figures& large = results[100000];
+            const double fetchMarginal = (large.fetchSeconds - small.fetchSeconds) / 90000;
+            const double copyMarginal = (large.copySeconds - small.copySeconds) / 90000;
             std::printf("marginal cost per asset (T(100k) - T(10k)) / 90,000: export %.2f us, "
                         "isql-fb %.2f us, ratio %.2f\n",
                         exportMarginal * 1e6, isqlMarginal * 1e6, exportMarginal / isqlMarginal);
+            std::printf("floors per asset: bare fetch %.2f us, copy of the file %.2f us; "
+                        "export / bare fetch %.2f\n",
+                        fetchMarginal * 1e6, copyMarginal * 1e6, exportMarginal / fetchMarginal);
             std::printf("peak resident memory of the export at 100,000 assets: %.1f MB\n",
                         static_cast<double>(results[100000].exportPeakKb) / 1024.0);
         }
