@@ -264,8 +264,8 @@ int main(int argc, char** argv) {
             const Figures& demo = results[0];
             std::printf("fixed cost at 25 assets: export %.3f s, isql-fb %.3f s (+%.3f s), "
                         "bare fetch %.3f s\n",
-                        demo.exportSeconds, demo.isqlSeconds,
-                        demo.exportSeconds - demo.isqlSeconds, demo.fetchSeconds);
+                        demo.exportSeconds, demo.isqlSeconds, demo.exportSeconds - demo.isqlSeconds,
+                        demo.fetchSeconds);
         }
         if (results.count(10000) != 0 && results.count(100000) != 0) {
             const double exportMarginal =
