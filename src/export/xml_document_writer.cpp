@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <libxml/tree.h>
 #include <stdexcept>
 #include <system_error>
@@ -54,6 +55,24 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     return c;
 }
 
+// Where the run of ASCII bytes that starts at `pos` ends; eight bytes at a
+// time.
+std::size_t EndOfAscii(std::string_view text, std::size_t pos) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (pos + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, 8);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        pos += 8;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
 // Appends the Shift-JIS form of UTF-8 text that holds no character reference
 // (Utf8ToSjis without a string of its own for a run of ASCII).
 void AppendSjis(std::string_view utf8, std::string& out) {
@@ -71,9 +90,7 @@ void EncodeComplete(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
     while (pos < size) {
         const std::size_t asciiStart = pos;
-        while (pos < size && static_cast<unsigned char>(utf8[pos]) < 0x80) {
-            ++pos;
-        }
+        pos = EndOfAscii(utf8, pos);
         out.append(utf8.substr(asciiStart, pos - asciiStart));
         std::size_t runStart = pos;
         while (pos < size && static_cast<unsigned char>(utf8[pos]) >= 0x80) {

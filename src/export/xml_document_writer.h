@@ -137,8 +137,16 @@ private:
 
     struct NameHash {
         using is_transparent = void;
+        /// Length, first, middle and last byte: enough to tell a document's
+        /// few names apart, and cheaper than hashing every byte of each.
         std::size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
+            if (name.empty()) {
+                return 0;
+            }
+            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+            return name.size() ^ (std::size_t{byte(0)} << 8) ^
+                   (std::size_t{byte(name.size() / 2)} << 16) ^
+                   (std::size_t{byte(name.size() - 1)} << 24);
         }
     };
 
