@@ -18,6 +18,7 @@
 #include "db/transaction.h"
 #include "demo/demo_installation.h"
 #include "depreciation/register_query.h"
+#include "process_timing.h"
 #include "statement/register_fixture.h"
 #include "support/temp_folder.h"
 
@@ -25,23 +26,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace verda {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Median;
+using bench::Run;
+using bench::RunResult;
 
 std::vector<test::AssetSpec> MakeRegister(int count) {
     std::vector<test::AssetSpec> assets;
@@ -79,47 +77,6 @@ std::vector<test::AssetSpec> MakeRegister(int count) {
         assets.push_back(a);
     }
     return assets;
-}
-
-struct RunResult {
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-// Runs a program to its end with its output thrown away; wall time and peak
-// resident memory of the child.
-RunResult Run(const std::vector<std::string>& args, const std::string& input = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(),
-                                     O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(args[0] + " failed (status " + std::to_string(status) + ")");
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), usage.ru_maxrss};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Copies the file in pieces as the export writes it; the wall time.
@@ -199,9 +156,8 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
                                                script,
                                                set.database};
 
-    const std::vector<std::string> fetchArgs = {VERDA_FETCH_PROGRAM, set.database,
-                                                inst.connectParams.user,
-                                                inst.connectParams.password, script};
+    const std::vector<std::string> fetchArgs = {VERDA_FETCH_PROGRAM, inst.connectParams.user,
+                                                inst.connectParams.password, script, set.database};
     const fs::path copy = folder / "copy.xml";
 
     Run(exportArgs); // warm-up

@@ -1,10 +1,11 @@
 // The floor under the export: a bare fetch of the register through the client
-// library, with nothing made of the rows. It attaches as the export does
-// (embedded engine or "host:path", connection character set SJIS_0208),
-// prepares the SQL of a file, fetches every row into the statement's buffer
-// and detaches; nothing is converted, formatted or written.
+// library, with nothing made of the rows. For each database in turn it
+// attaches as the export does (embedded engine or "host:path", connection
+// character set SJIS_0208), prepares the SQL of a file, fetches every row
+// into the statement's buffer and detaches; nothing is converted, formatted
+// or written. Prints the number of rows fetched.
 //
-//     register_fetch DATABASE USER PASSWORD SQL-FILE
+//     register_fetch USER PASSWORD SQL-FILE DATABASE...
 
 #include "db/attachment.h"
 #include "db/statement.h"
@@ -18,12 +19,12 @@
 
 int main(int argc, char** argv) {
     using namespace verda;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: register_fetch DATABASE USER PASSWORD SQL-FILE\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: register_fetch USER PASSWORD SQL-FILE DATABASE...\n");
         return 2;
     }
     try {
-        std::ifstream file(argv[4]);
+        std::ifstream file(argv[3]);
         std::stringstream sql;
         sql << file.rdbuf();
         std::string text = sql.str();
@@ -32,20 +33,22 @@ int main(int argc, char** argv) {
             text.pop_back();
         }
         ConnectParams params;
-        params.user = argv[2];
-        params.password = argv[3];
-        Attachment db;
-        db.attach(argv[1], params);
-        Transaction tr(db, TransactionKind::ReadCommitted);
-        tr.start();
-        Statement st(tr, text);
-        st.open();
+        params.user = argv[1];
+        params.password = argv[2];
         long rows = 0;
-        while (st.fetch()) {
-            ++rows;
+        for (int i = 4; i < argc; ++i) {
+            Attachment db;
+            db.attach(argv[i], params);
+            Transaction tr(db, TransactionKind::ReadCommitted);
+            tr.start();
+            Statement st(tr, text);
+            st.open();
+            while (st.fetch()) {
+                ++rows;
+            }
+            tr.commit();
+            db.detach();
         }
-        tr.commit();
-        db.detach();
         std::printf("%ld\n", rows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "register_fetch: %s\n", e.what());
