@@ -108,6 +108,8 @@ struct Figures {
     double fetchSeconds = 0;
     double copySeconds = 0;
     long exportPeakKb = 0;
+    long isqlPeakKb = 0;
+    long fetchPeakKb = 0;
     std::uintmax_t fileBytes = 0;
 };
 
@@ -172,8 +174,12 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
         const RunResult a = Run(exportArgs);
         exportTimes.push_back(a.seconds);
         figures.exportPeakKb = std::max(figures.exportPeakKb, a.peakKb);
-        isqlTimes.push_back(Run(isqlArgs).seconds);
-        fetchTimes.push_back(Run(fetchArgs).seconds);
+        const RunResult isql = Run(isqlArgs);
+        isqlTimes.push_back(isql.seconds);
+        figures.isqlPeakKb = std::max(figures.isqlPeakKb, isql.peakKb);
+        const RunResult fetch = Run(fetchArgs);
+        fetchTimes.push_back(fetch.seconds);
+        figures.fetchPeakKb = std::max(figures.fetchPeakKb, fetch.peakKb);
         copyTimes.push_back(CopySeconds(output, copy));
     }
     figures.exportSeconds = Median(exportTimes);
@@ -238,8 +244,11 @@ int main(int argc, char** argv) {
             std::printf("floors per asset: bare fetch %.2f us, copy of the file %.2f us; "
                         "export / bare fetch %.2f\n",
                         fetchMarginal * 1e6, copyMarginal * 1e6, exportMarginal / fetchMarginal);
-            std::printf("peak resident memory of the export at 100,000 assets: %.1f MB\n",
-                        static_cast<double>(results[100000].exportPeakKb) / 1024.0);
+            std::printf("peak resident memory at 100,000 assets: export %.1f MB, isql-fb %.1f MB, "
+                        "bare fetch %.1f MB\n",
+                        static_cast<double>(large.exportPeakKb) / 1024.0,
+                        static_cast<double>(large.isqlPeakKb) / 1024.0,
+                        static_cast<double>(large.fetchPeakKb) / 1024.0);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "export_bench: %s\n", e.what());
