@@ -12,7 +12,12 @@
 // pieces, in this process). The export's marginal cost is also given as a
 // multiple of the bare fetch's.
 //
-//     export_bench [ROUNDS] [SIZE...]        (default 5 rounds; 1000 10000 100000)
+// With --server the installation is of the client/server kind on that
+// database server (FOLDER below its data root, see scripts/fbserver.sh), and
+// all three programs read over TCP.
+//
+//     export_bench [--server HOST/PORT FOLDER] [ROUNDS] [SIZE...]
+//                                            (default 5 rounds; 1000 10000 100000)
 
 #include "db/attachment.h"
 #include "db/transaction.h"
@@ -115,20 +120,22 @@ struct Figures {
 
 // One data set: the demo installation with `assets` generated assets in the
 // general data set's register (0: the demo's own register).
-Figures Measure(const fs::path& folder, int assets, int rounds) {
-    const demo::DemoInstallation inst = demo::BuildDemoInstallation(folder.string());
+Figures Measure(const fs::path& folder, int assets, int rounds, const std::string& server) {
+    const demo::DemoInstallation inst = demo::BuildDemoInstallation(folder.string(), server);
     const demo::DemoDataSet& set = inst.dataSet(demo::DemoDataSetKind::General);
+    // The local file, or "host/port:path" on the server.
+    const std::string database = inst.databaseName(set.database);
     fs::copy_file(VERDA_EXPORT_PROGRAM, inst.programFolder + "/verda-export");
     if (assets > 0) {
         {
             Attachment db;
-            db.attach(set.database, inst.connectParams);
+            db.attach(database, inst.connectParams);
             Transaction tr(db, TransactionKind::ReadCommitted);
             tr.start();
             tr.executeImmediate("DELETE FROM KS_SISAN");
             tr.commit();
         }
-        test::RegisterFixture(set.database, test::RegisterFixture::kExisting, inst.connectParams)
+        test::RegisterFixture(database, test::RegisterFixture::kExisting, inst.connectParams)
             .insert(MakeRegister(assets));
     }
     for (const auto& [name, value] : inst.environment()) {
@@ -143,9 +150,12 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
     std::ofstream(script) << select << "ORDER BY KANRI,REC;\n";
 
     const std::string output = (folder / "out.xml").string();
-    const std::vector<std::string> exportArgs = {
+    std::vector<std::string> exportArgs = {
         inst.programFolder + "/verda-export",        "--data-folder", set.folder, "--operator",
         std::to_string(inst.administrator().number), "--output",      output};
+    if (!server.empty()) {
+        exportArgs.insert(exportArgs.end(), {"--server", demo::ServerAddress(server)});
+    }
     const std::vector<std::string> isqlArgs = {"/usr/bin/isql-fb",
                                                "-q",
                                                "-ch",
@@ -156,10 +166,10 @@ Figures Measure(const fs::path& folder, int assets, int rounds) {
                                                inst.connectParams.password,
                                                "-i",
                                                script,
-                                               set.database};
+                                               database};
 
     const std::vector<std::string> fetchArgs = {VERDA_FETCH_PROGRAM, inst.connectParams.user,
-                                                inst.connectParams.password, script, set.database};
+                                                inst.connectParams.password, script, database};
     const fs::path copy = folder / "copy.xml";
 
     Run(exportArgs); // warm-up
@@ -197,22 +207,32 @@ int main(int argc, char** argv) {
     using namespace verda;
     int rounds = 5;
     std::vector<int> sizes = {0, 1000, 10000, 100000};
-    if (argc > 1) {
-        rounds = std::max(1, std::atoi(argv[1]));
+    std::string server;
+    fs::path serverFolder;
+    int first = 1;
+    if (argc > 3 && std::string(argv[1]) == "--server") {
+        server = argv[2];
+        serverFolder = argv[3];
+        first = 4;
     }
-    if (argc > 2) {
+    if (argc > first) {
+        rounds = std::max(1, std::atoi(argv[first]));
+    }
+    if (argc > first + 1) {
         sizes = {0};
-        for (int i = 2; i < argc; ++i) {
+        for (int i = first + 1; i < argc; ++i) {
             sizes.push_back(std::atoi(argv[i]));
         }
     }
     try {
         test::TempFolder temp;
+        // On a server the data sets lie below its data root.
+        const fs::path base = server.empty() ? temp.path() : serverFolder;
         std::map<int, Figures> results;
         std::printf("%9s %10s %11s %6s %9s %8s %11s %7s\n", "assets", "export (s)", "isql-fb (s)",
                     "ratio", "fetch (s)", "copy (s)", "peak RSS MB", "file MB");
         for (const int size : sizes) {
-            const Figures f = Measure(temp.path() / std::to_string(size), size, rounds);
+            const Figures f = Measure(base / std::to_string(size), size, rounds, server);
             results[size] = f;
             std::printf("%9s %10.3f %11.3f %6.2f %9.3f %8.3f %11.1f %7.1f\n",
                         size == 0 ? "25 (demo)" : std::to_string(size).c_str(), f.exportSeconds,
