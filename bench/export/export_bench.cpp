@@ -4,7 +4,7 @@
 // the verda-export program and isql-fb selecting the same register columns of
 // the same database (embedded engine, warm cache), interleaved A B A B after
 // a warm-up, and prints the medians, their ratio, the marginal cost per asset
-// of both and the export's peak resident memory.
+// of both and the peak resident memory of each program.
 //
 // Two floors go with them: register_fetch, a bare fetch of the same rows
 // through the client library with nothing made of them (run interleaved with
