@@ -1,5 +1,6 @@
 #include "export/export_text_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,13 @@ std::string FormatFixed(double value, int decimals, int width) {
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
         text = buffer;
     } else {
-        // 15 significant digits: d.dddddddddddddde±xx
+        // 15 significant digits: d.dddddddddddddde±xx (the form of printf's
+        // "%.14e", without going through the locale).
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+        const std::to_chars_result end =
+            std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                          std::chars_format::scientific, 14);
+        *end.ptr = '\0';
         std::string digits;
         digits += buffer[0];
         digits.append(buffer + 2, 14);

@@ -6,6 +6,8 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <libxml/tree.h>
 #include <stdexcept>
 #include <system_error>
@@ -53,31 +55,56 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     return c;
 }
 
-// Appends the Shift-JIS form of complete UTF-8 text; a character without one
-// becomes a character reference.
-void EncodeComplete(std::string_view utf8, std::string& out) {
-    std::size_t runStart = 0;
-    std::size_t pos = 0;
-    const auto flush = [&](std::size_t end) {
-        if (end > runStart) {
-            out += Utf8ToSjis(utf8.substr(runStart, end - runStart));
+// Where the run of ASCII bytes that starts at `pos` ends; eight bytes at a
+// time.
+std::size_t EndOfAscii(std::string_view text, std::size_t pos) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (pos + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, 8);
+        if ((word & kHighBits) != 0) {
+            break;
         }
-    };
-    while (pos < utf8.size()) {
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        const std::size_t start = pos;
-        const char32_t c = NextCodePoint(utf8, pos);
-        if (IsSjisEncodable(c)) {
-            continue;
-        }
-        flush(start);
-        out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
-        runStart = pos;
+        pos += 8;
     }
-    flush(utf8.size());
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Appends the Shift-JIS form of UTF-8 text that holds no character reference
+// (Utf8ToSjis without a string of its own for a run of ASCII).
+void AppendSjis(std::string_view utf8, std::string& out) {
+    if (!utf8.empty()) {
+        out += Utf8ToSjis(utf8);
+    }
+}
+
+// Appends the Shift-JIS form of complete UTF-8 text; a character without one
+// becomes a character reference. ASCII, nearly all of the file, is its own
+// Shift-JIS form and is copied as it stands; only the characters between two
+// ASCII bytes are decoded.
+void EncodeComplete(std::string_view utf8, std::string& out) {
+    const std::size_t size = utf8.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t asciiStart = pos;
+        pos = EndOfAscii(utf8, pos);
+        out.append(utf8.substr(asciiStart, pos - asciiStart));
+        std::size_t runStart = pos;
+        while (pos < size && static_cast<unsigned char>(utf8[pos]) >= 0x80) {
+            const std::size_t start = pos;
+            const char32_t c = NextCodePoint(utf8, pos);
+            if (IsSjisEncodable(c)) {
+                continue;
+            }
+            AppendSjis(utf8.substr(runStart, start - runStart), out);
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+            runStart = pos;
+        }
+        AppendSjis(utf8.substr(runStart, pos - runStart), out);
+    }
 }
 
 // Where the last complete UTF-8 sequence of `text` ends: an incomplete one at
@@ -112,6 +139,20 @@ std::string_view Indent(std::size_t level) {
     return std::string_view(kBlanks).substr(0, std::min(kBlanks.size(), level * 2));
 }
 
+// The bytes AppendEscapedForFile must look at: the control characters, the
+// five markup characters and 0xEF, which starts U+FFFE and U+FFFF. Every
+// other byte, the bytes of Japanese characters included, is copied in runs.
+constexpr std::array<bool, 256> kBytesToLookAt = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t b = 0; b < 0x20; ++b) {
+        table[b] = true;
+    }
+    for (const unsigned char b : {'&', '<', '>', '"', '\'', '\xEF'}) {
+        table[b] = true;
+    }
+    return table;
+}();
+
 // Appends a text or attribute value as the file carries it: the writer's own
 // escaping of & < > " ' (see XmlDocumentWriter::Escape), then the markup escaping
 // of a serialiser, which escapes the "&" of those entities again and writes
@@ -119,12 +160,21 @@ std::string_view Indent(std::size_t level) {
 // character reference. Characters XML cannot carry are left out. All the
 // escaping of the file's texts happens here.
 void AppendEscapedForFile(std::string& out, std::string_view text, bool attribute) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t runStart = i;
+        while (i < text.size() && !kBytesToLookAt[static_cast<unsigned char>(text[i])]) {
+            ++i;
+        }
+        out.append(text.substr(runStart, i - runStart));
+        if (i == text.size()) {
+            return;
+        }
         if (const std::size_t skip = XmlForbiddenLength(text, i)) {
-            i += skip - 1;
+            i += skip;
             continue;
         }
-        const char c = text[i];
+        const char c = text[i++];
         switch (c) {
         case '&':
             out += "&amp;amp;";
@@ -234,8 +284,7 @@ std::string XmlDocumentWriter::escape(std::string_view text) {
     return out;
 }
 
-void XmlDocumentWriter::write(std::string_view markup) {
-    pending_.append(markup);
+void XmlDocumentWriter::flushIfFull() {
     if (file_ != nullptr && pending_.size() >= kFlushSize) {
         flushToFile();
     }
@@ -248,20 +297,29 @@ void XmlDocumentWriter::flushToFile() {
     file_->write(encoded_);
 }
 
+const std::string& XmlDocumentWriter::checkedName(std::string_view name) {
+    if (const auto known = checkedNames_.find(name); known != checkedNames_.end()) {
+        return known->second;
+    }
+    std::string escapedName = escape(name);
+    CheckName(escapedName);
+    return checkedNames_.emplace(std::string(name), std::move(escapedName)).first->second;
+}
+
 void XmlDocumentWriter::startElement(std::string_view name, std::string_view attrName,
                                      std::string_view attrValue) {
-    const std::string escapedName = escape(name);
-    CheckName(escapedName);
-    std::string markup = "<" + escapedName;
-    if (!attrName.empty()) {
-        const std::string escapedAttr = escape(attrName);
-        CheckName(escapedAttr);
-        markup += " " + escapedAttr + "=\"";
-        AppendEscapedForFile(markup, attrValue, true);
-        markup += "\"";
+    const std::string& escapedName = checkedName(name);
+    const std::string* escapedAttr = attrName.empty() ? nullptr : &checkedName(attrName);
+    pending_ += '<';
+    pending_ += escapedName;
+    if (escapedAttr != nullptr) {
+        pending_ += ' ';
+        pending_ += *escapedAttr;
+        pending_ += "=\"";
+        AppendEscapedForFile(pending_, attrValue, true);
+        pending_ += '"';
     }
-    write(markup);
-    open_.push_back({escapedName, nextSerial_++});
+    open_.push_back({&escapedName, nextSerial_++});
     startTagOpen_ = true;
 }
 
@@ -270,28 +328,28 @@ XmlDocumentWriter::Node XmlDocumentWriter::createRoot(std::string_view name,
     if (hasRoot_) {
         throw std::logic_error("xml: the document has its root already");
     }
-    const std::string escapedName = escape(name);
-    CheckName(escapedName);
-    std::string markup = "<" + escapedName;
+    const std::string& escapedName = checkedName(name);
+    pending_ += '<';
+    pending_ += escapedName;
     if (!namespaceUri.empty()) {
-        markup += " xmlns=\"" + escape(namespaceUri) + "\"";
+        pending_ += " xmlns=\"" + escape(namespaceUri) + "\"";
     }
-    write(markup);
-    open_.push_back({escapedName, nextSerial_++});
+    open_.push_back({&escapedName, nextSerial_++});
     startTagOpen_ = true;
     hasRoot_ = true;
+    flushIfFull();
     return Node(0, open_.back().serial);
 }
 
 void XmlDocumentWriter::closeTop() {
-    const Open& top = open_.back();
     if (startTagOpen_) {
-        write("/>\n");
+        pending_ += "/>\n";
         startTagOpen_ = false;
     } else {
-        std::string markup(Indent(open_.size() - 1));
-        markup += "</" + top.name + ">\n";
-        write(markup);
+        pending_ += Indent(open_.size() - 1);
+        pending_ += "</";
+        pending_ += *open_.back().name;
+        pending_ += ">\n";
     }
     open_.pop_back();
 }
@@ -308,13 +366,11 @@ void XmlDocumentWriter::openChildLine(Node parent, const char* caller) {
     while (open_.size() > depth + 1) {
         closeTop();
     }
-    std::string markup;
     if (startTagOpen_) {
-        markup += ">\n";
+        pending_ += ">\n";
         startTagOpen_ = false;
     }
-    markup += Indent(open_.size());
-    write(markup);
+    pending_ += Indent(open_.size());
 }
 
 XmlDocumentWriter::Node XmlDocumentWriter::addNode(Node parent, std::string_view name,
@@ -322,6 +378,7 @@ XmlDocumentWriter::Node XmlDocumentWriter::addNode(Node parent, std::string_view
                                                    std::string_view attrValue) {
     openChildLine(parent, "AddNode");
     startElement(name, attrName, attrValue);
+    flushIfFull();
     return Node(open_.size() - 1, open_.back().serial);
 }
 
@@ -332,21 +389,21 @@ void XmlDocumentWriter::addTextNode(Node parent, std::string_view name, std::str
     }
     openChildLine(parent, "AddTextNode");
     startElement(name, attrName, attrValue);
-    if (text.empty()) {
+    const std::size_t textStart = pending_.size() + 1;
+    pending_ += '>';
+    AppendEscapedForFile(pending_, text, false);
+    if (pending_.size() == textStart) {
+        // An empty text, or nothing of it can stand in the file.
+        pending_.pop_back();
         closeTop();
-        return;
+    } else {
+        pending_ += "</";
+        pending_ += *open_.back().name;
+        pending_ += ">\n";
+        startTagOpen_ = false;
+        open_.pop_back();
     }
-    std::string markup = ">";
-    AppendEscapedForFile(markup, text, false);
-    if (markup.size() == 1) {
-        // Nothing of the text can stand in the file.
-        closeTop();
-        return;
-    }
-    markup += "</" + open_.back().name + ">\n";
-    write(markup);
-    startTagOpen_ = false;
-    open_.pop_back();
+    flushIfFull();
 }
 
 std::string XmlDocumentWriter::closingMarkup() const {
@@ -355,7 +412,7 @@ std::string XmlDocumentWriter::closingMarkup() const {
         if (i + 1 == open_.size() && startTagOpen_) {
             markup += "/>\n";
         } else {
-            markup += std::string(Indent(i)) + "</" + open_[i].name + ">\n";
+            markup += std::string(Indent(i)) + "</" + *open_[i].name + ">\n";
         }
     }
     return markup;

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace verda {
@@ -114,12 +116,18 @@ public:
 
 private:
     struct Open {
-        std::string name;
+        /// The escaped name, kept in checkedNames_.
+        const std::string* name;
         std::uint64_t serial;
     };
 
-    void write(std::string_view markup);
+    /// Hands the markup waiting in memory to the file once it fills a piece.
+    void flushIfFull();
     void flushToFile();
+    /// The escaped form of an element or attribute name, checked to be an
+    /// XML name with a Shift_JIS form the first time it is used (a document
+    /// uses a few names many times). Throws std::invalid_argument.
+    const std::string& checkedName(std::string_view name);
     /// Closes the innermost open element.
     void closeTop();
     /// Closes the elements below `parent` and starts a child line in it.
@@ -127,7 +135,24 @@ private:
     void startElement(std::string_view name, std::string_view attrName, std::string_view attrValue);
     std::string closingMarkup() const;
 
+    struct NameHash {
+        using is_transparent = void;
+        /// Length, first, middle and last byte: enough to tell a document's
+        /// few names apart, and cheaper than hashing every byte of each.
+        std::size_t operator()(std::string_view name) const {
+            if (name.empty()) {
+                return 0;
+            }
+            const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+            return name.size() ^ (std::size_t{byte(0)} << 8) ^
+                   (std::size_t{byte(name.size() / 2)} << 16) ^
+                   (std::size_t{byte(name.size() - 1)} << 24);
+        }
+    };
+
     std::string declaration_;
+    /// Names as given, with their escaped form; the nodes stay where they are.
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> checkedNames_;
     AtomicFileWriter* file_ = nullptr;
     ShiftJisFileEncoder encoder_;
     /// UTF-8 markup not yet passed to the file (all of it in memory).

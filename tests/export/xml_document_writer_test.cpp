@@ -265,6 +265,30 @@ TEST(XmlDocumentWriterTest, CharactersXmlCannotCarryAreLeftOutOfEveryText) {
               "a\tb\nc\rd");
 }
 
+TEST(XmlDocumentWriterTest, ABadNameIsRefusedEveryTimeAndLeavesNoMarkupBehind) {
+    XmlDocumentWriter doc("1.0", "Shift_JIS", "");
+    const auto root = doc.createRoot("R", "");
+    doc.addTextNode(root, "T", "1");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_THROW(doc.addNode(root, "A&B"), std::invalid_argument);
+        EXPECT_THROW(doc.addTextNode(root, "T", "x", "1x", "v"), std::invalid_argument);
+        EXPECT_THROW(doc.addTextNode(root, "名€", "x"), std::invalid_argument);
+    }
+    doc.addTextNode(root, "T", "2");
+    const std::string bytes = doc.saveToBytes();
+    ASSERT_TRUE(WellFormed(bytes)) << bytes;
+    const XmlDocPtr parsed = Parse(bytes);
+    const xmlNode* top = xmlDocGetRootElement(parsed.get());
+    int texts = 0;
+    for (const xmlNode* n = top->children; n != nullptr; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            ++texts;
+        }
+    }
+    EXPECT_EQ(texts, 2) << bytes;
+}
+
 TEST(XmlDocumentWriterTest, AFailedSaveIsReportedInJapaneseWithPathAndCause) {
     TempFolder folder;
     XmlDocumentWriter doc("1.0", "Shift_JIS", "");
