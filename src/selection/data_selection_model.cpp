@@ -478,7 +478,7 @@ bool DataSelectionModel::toggleLock(const DataSelectionGridRow& grid) {
     } else {
         row.DATALOCK = myNumber;
     }
-    return list_.updateDataListRecord(row, false, true) == 1;
+    return list_.updateDataListRecord(row, false, true);
 }
 
 FolderCheckResult DataSelectionModel::select(const DataSelectionGridRow& grid) {
@@ -503,10 +503,10 @@ FolderCheckResult DataSelectionModel::select(const DataSelectionGridRow& grid) {
     try {
         result = checkDataFolder(checked);
     } catch (const std::exception&) {
-        result =
-            services_.maintenance.runDataCheck(context.connectionSettings.host, checked, 0, 0) != 0
-                ? FolderCheckResult::Refused
-                : FolderCheckResult::Damaged;
+        result = services_.maintenance.runDataCheck(context.connectionSettings.host, checked, false,
+                                                    false)
+                     ? FolderCheckResult::Refused
+                     : FolderCheckResult::Damaged;
     }
     if (onServer && result == FolderCheckResult::NoDataFile) {
         // No data set is made on the shared server from here.
@@ -551,13 +551,13 @@ void DataSelectionModel::newData(const DataListRow& row) {
         return;
     }
     info.setStatus(folder, DataStatus::Creating, true);
-    std::int32_t result = -1;
+    std::optional<std::int32_t> closeCode;
     if (launcher_) {
-        result = launcher_("QxKihonWiz", 1,
-                           "DataPath=" + folder + "\rDataListRec=" + std::to_string(row.REC) +
-                               "\rPHandle=0");
+        closeCode = launcher_("QxKihonWiz", 1,
+                              "DataPath=" + folder + "\rDataListRec=" + std::to_string(row.REC) +
+                                  "\rPHandle=0");
     }
-    if (result == 1) {
+    if (closeCode == kModuleTaskDone) {
         DataListRow fresh = row;
         list_.lookUpRow(DataListLookUp::ByRecord, fresh, true);
     }
@@ -596,8 +596,8 @@ bool DataSelectionModel::checkBeforeDetails(const DataSelectionGridRow& grid) {
         return false;
     }
     const std::string folder = list_.rowPath(row);
-    if (services_.maintenance.runDataCheck(services_.context.connectionSettings.host, folder, 0,
-                                           0) != 0) {
+    if (services_.maintenance.runDataCheck(services_.context.connectionSettings.host, folder, false,
+                                           false)) {
         return false;
     }
     row.DATA_STATUS = 1;
@@ -817,10 +817,10 @@ SharedFetchOutcome DataSelectionModel::fetchSharedRow(const DataSelectionGridRow
     return SharedFetchOutcome::Transferred;
 }
 
-std::int32_t DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow& grid,
-                                                     const std::string& sharedFolder,
-                                                     const std::string& serverFolder,
-                                                     const std::string& name) {
+SharedFetchResult DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow& grid,
+                                                          const std::string& sharedFolder,
+                                                          const std::string& serverFolder,
+                                                          const std::string& name) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     services_.operatorSession.sysDef().shareDrive = sharedFolder;
     services_.operatorSession.writeOperatorSettings();
@@ -830,11 +830,11 @@ std::int32_t DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow&
     entry.row.ENTTEXT = name;
     entry.row.displayName = name;
     list_.rowPath(entry.row);
-    std::int32_t result = 0;
+    SharedFetchResult result = SharedFetchResult::NotFetched;
     try {
         SharedTransfers transfers = this->transfers();
-        if (list_.updateDataListRecord(entry.row, false, true) != 1) {
-            return 0;
+        if (!list_.updateDataListRecord(entry.row, false, true)) {
+            return SharedFetchResult::NotFetched;
         }
         const TransferWindow window(ui_, "共有データ受信中", "共有データから受信中…");
         result = transfers.fetchShared(entry, false);
@@ -844,31 +844,31 @@ std::int32_t DataSelectionModel::assignSharedDataSet(const DataSelectionGridRow&
     // Read back as the list holds it now.
     list_.lookUpRow(DataListLookUp::ByRecord, entry.row, true);
     list_.readChildRows(entry, true);
-    if (result == 1) {
+    if (result == SharedFetchResult::Fetched) {
         refreshEntry(entry);
     }
     return result;
 }
 
-std::int32_t DataSelectionModel::storeSharedRow(const DataSelectionGridRow& grid) {
+bool DataSelectionModel::storeSharedRow(const DataSelectionGridRow& grid) {
     DataListEntry& entry = list_.rows()[static_cast<std::size_t>(grid.entry)];
     if (entry.row.NETDRIVE != 1 || entry.row.KYOYULOCK == 0) {
-        return 0;
+        return false;
     }
     if (!ui_.question("共有データの保管を行います。よろしいですか？")) {
-        return 0;
+        return false;
     }
     const std::string& host = services_.context.connectionSettings.host;
     const bool merged = IsMergedKind(entry.row.GASSAN);
     bool damaged = false;
-    if (services_.maintenance.runDataCheck(host, entry.row.workFolder, 0, merged ? 1 : 0) == 0) {
+    if (!services_.maintenance.runDataCheck(host, entry.row.workFolder, false, merged)) {
         entry.row.DATA_STATUS = 1;
         damaged = true;
     }
     if (merged) {
         for (DataListRow& child : entry.children) {
             if (FileExists(JoinPath(child.workFolder, services_.connections.dataSetFile())) &&
-                services_.maintenance.runDataCheck(host, child.workFolder, 0, 1) == 0) {
+                !services_.maintenance.runDataCheck(host, child.workFolder, false, true)) {
                 child.DATA_STATUS = 1;
                 damaged = true;
             }
@@ -887,19 +887,19 @@ std::int32_t DataSelectionModel::storeSharedRow(const DataSelectionGridRow& grid
                   {"ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
                    false}}});
         }
-        return 0;
+        return false;
     }
-    std::int32_t result = 0;
+    bool stored = false;
     {
         const TransferWindow window(ui_, "共有データ送信中", "共有データへ送信中…");
         try {
-            result = transfers().storeShared(entry, false);
+            stored = transfers().storeShared(entry, false);
         } catch (const std::exception& e) {
             ui_.warn(e.what());
         }
     }
     refreshEntry(entry);
-    return result;
+    return stored;
 }
 
 void DataSelectionModel::setSharedAutoTransfer(bool on) {

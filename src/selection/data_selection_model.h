@@ -225,17 +225,17 @@ public:
     /// Assigns the shared data set chosen in the shared data selection to
     /// an empty row: the shared folder is kept in the operator's settings,
     /// the row becomes a shared row of the server folder and name, is
-    /// fetched and read back. The fetch's result (1 fetched).
-    std::int32_t assignSharedDataSet(const DataSelectionGridRow& row,
-                                     const std::string& sharedFolder,
-                                     const std::string& serverFolder, const std::string& name);
+    /// fetched and read back. The fetch's result (NotFetched also when the
+    /// row could not be written).
+    SharedFetchResult assignSharedDataSet(const DataSelectionGridRow& row,
+                                          const std::string& sharedFolder,
+                                          const std::string& serverFolder, const std::string& name);
     /// "共有保管" on a grid row: after the question "共有データの保管を行いま
     /// す。よろしいですか？" the working copy and every member pass the data
     /// check; a damaged copy is marked (red) and nothing is stored (a merged
     /// row also tells so). Otherwise the row is stored under the progress
-    /// window "共有データ送信中" and refreshed. The store's result; 0 when
-    /// nothing was stored.
-    std::int32_t storeSharedRow(const DataSelectionGridRow& row);
+    /// window "共有データ送信中" and refreshed. True when the row was stored.
+    bool storeSharedRow(const DataSelectionGridRow& row);
     /// The check box "共有データの取得と保管を自動化する": the program's flag and
     /// its stored choice.
     void setSharedAutoTransfer(bool on);

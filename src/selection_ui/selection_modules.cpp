@@ -3,6 +3,8 @@
 #include "selection/process_module_registry.h"
 #include "selection_ui/data_selection_dialog.h"
 
+#include <optional>
+
 namespace verda {
 
 void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionServices& services,
@@ -12,8 +14,11 @@ void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionSe
             auto box = std::make_unique<DataSelectionDialog>(services, ui);
             box->model().setModuleLauncher(
                 [&launcherSlot](const std::string& programId, std::int32_t launchKind,
-                                const std::string& parameterText) -> std::int32_t {
-                    return launcherSlot ? launcherSlot(programId, launchKind, parameterText) : -1;
+                                const std::string& parameterText) -> std::optional<std::int32_t> {
+                    if (!launcherSlot) {
+                        return std::nullopt;
+                    }
+                    return launcherSlot(programId, launchKind, parameterText);
                 });
             return box;
         });

@@ -146,7 +146,7 @@ TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     stored.DATACODE = "a";
     stored.SORTCOL = 1;
     stored.SORTTYPE = 1;
-    ASSERT_EQ(table.updateRecord(stored), 1);
+    ASSERT_TRUE(table.updateRecord(stored));
 
     DataSelectionModel loose(services(), ui);
     loose.setParams({"SyoriType=3"});
@@ -154,7 +154,7 @@ TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     EXPECT_EQ(shownRecs(loose), (std::vector<std::int32_t>{2, 1})); // code, descending
 
     stored.JYOKENUSE = 1;
-    ASSERT_EQ(table.updateRecord(stored), 1);
+    ASSERT_TRUE(table.updateRecord(stored));
     DataSelectionModel permanent(services(), ui);
     permanent.setParams({"SyoriType=3"});
     permanent.prepare();

@@ -142,7 +142,7 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
 
     ui.messages.clear();
     ui.progressLog.clear();
-    EXPECT_EQ(model->storeSharedRow(rowOf(*model, 3)), 1) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(model->storeSharedRow(rowOf(*model, 3))) << testing::PrintToString(ui.texts());
     ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[0].text, "共有データの保管を行います。よろしいですか？");
     EXPECT_EQ(ui.progressLog,
@@ -196,7 +196,7 @@ TEST_F(SharedToolsTest, ADamagedMemberStopsTheStoreAndNothingIsCopied) {
         return folder == damaged ? 0 : 1;
     });
     ui.messages.clear();
-    EXPECT_EQ(model->storeSharedRow(rowOf(*model, 7)), 0);
+    EXPECT_FALSE(model->storeSharedRow(rowOf(*model, 7)));
     ASSERT_EQ(ui.messages.size(), 2u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[1].text,
               "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"

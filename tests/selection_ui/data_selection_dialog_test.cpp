@@ -101,7 +101,7 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
         // launcher: "QxKihonWiz" is not registered, so it gets the
         // launcher's error box and -1.
         ASSERT_TRUE(box->model().moduleLauncher());
-        EXPECT_EQ(box->model().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"), -1);
+        EXPECT_EQ(box->model().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"), std::nullopt);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{
                                   "処理を起動するためのインターフェースが実装されていま"
                                   "せん。\rライブラリのロードに失敗した可能性があります。"});
@@ -318,7 +318,7 @@ TEST_F(DataSelectionDialogTest, RefusedChoiceKeepsTheDialogOpenAndMarksDamage) {
     addRows({{.rec = 4, .name = "壊れ", .code = "D4"}});
     dm->maintenance().setDataCheck([&](const std::string&, const std::string&, bool) {
         context.dataCheckFlag = 1;
-        return 0;
+        return false;
     });
     auto box = preparedBox();
     box->show();
