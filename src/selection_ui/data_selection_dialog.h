@@ -35,7 +35,7 @@ class DataSelectionDialog : public QDialog, public ProcessModuleObject, public I
 
 public:
     /// Columns of the grid; 9 to 16 are hidden value columns.
-    static constexpr int kColumns = DataSelectionModel::kColumnCount;
+    static constexpr int kColumns = DataSelectionGrid::kColumnCount;
 
     DataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
                         QWidget* owner = nullptr);

@@ -12,7 +12,7 @@ void RegisterSelectionModules(ProcessModuleRegistry& registry, const SelectionSe
     registry.registerProcessModule<DataSelectionDialog>(
         "QxDataSenkaku", [&services, &ui, &launcherSlot] {
             auto box = std::make_unique<DataSelectionDialog>(services, ui);
-            box->model().setModuleLauncher(
+            box->model().choice().setModuleLauncher(
                 [&launcherSlot](const std::string& programId, std::int32_t launchKind,
                                 const std::string& parameterText) -> std::optional<std::int32_t> {
                     if (!launcherSlot) {
