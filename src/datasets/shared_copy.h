@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
+#include "data/failure.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,9 @@ class UserInteraction;
 
 /// A shared data transfer stopped with a message for the person (Japanese,
 /// "\r" line breaks). The callers show it as a warning.
-class SharedCopyError : public std::runtime_error {
+class SharedCopyError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 /// Reached when the shared server or its data area is gone.

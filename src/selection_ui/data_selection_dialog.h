@@ -29,7 +29,7 @@ class UserInteraction;
 /// The data selection dialog "データ選択" (program id "QxDataSenkaku"): lists
 /// the data sets of the data place, lets the person sort and search them
 /// and, on a valid choice, makes the chosen folder the current data folder
-/// and closes with 1. Its rules live in DataSelectionModel.
+/// and closes with 1. Its rules live in DataSelectionModel and its parts.
 class DataSelectionDialog : public QDialog, public ProcessModuleObject, public IProcessModule {
     Q_OBJECT
 
