@@ -51,7 +51,7 @@ void AppStartup::giveDataCheck() {
         return;
     }
     dm_->maintenance().setDataCheck(
-        [this](const std::string& host, const std::string& folder, bool silent) -> std::int32_t {
+        [this](const std::string& host, const std::string& folder, bool silent) {
             return CheckDataIntegrity(context_, dm_->connections(), dm_->maintenance(),
                                       dm_->stateFile(), ui_, host, folder, silent);
         });

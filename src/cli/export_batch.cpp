@@ -323,7 +323,7 @@ DataSetOutcome ExportBatch::exportDataSet(const DataSetJob& job) {
     context_.currentDataSet.dataFolder = job.folder;
     // A shared data set is fetched to this computer before its folder is
     // checked: until then the working folder may hold nothing.
-    if (session_.sharedData().receive(context_.sharedAutoTransfer) != 1) {
+    if (session_.sharedData().receive(context_.sharedAutoTransfer) != SharedReceiveResult::Ready) {
         return refused({});
     }
     const DataFolderCheck folderCheck =

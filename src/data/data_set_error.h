@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/failure.h"
+
 #include <string>
 
 namespace verda {
@@ -8,9 +9,9 @@ namespace verda {
 /// A data set that this program cannot handle (an unknown data or code
 /// type, a missing basic settings row, a variable of an unknown type word).
 /// The message is the text shown to the person.
-class DataSetError : public std::runtime_error {
+class DataSetError : public Failure {
 public:
-    explicit DataSetError(const std::string& message) : std::runtime_error(message) {}
+    explicit DataSetError(const std::string& message) : Failure(message) {}
 };
 
 } // namespace verda

@@ -99,15 +99,15 @@ DataListPosition DatabaseMaintenance::findDataListPosition(const std::string& fo
     return position;
 }
 
-std::int32_t DatabaseMaintenance::runDataCheck(const std::string& host, const std::string& folder,
-                                               std::uint8_t force, std::uint8_t silent) {
-    if (force != 1 && session_.dataCorruptionCheck() != 1) {
-        return 1;
+bool DatabaseMaintenance::runDataCheck(const std::string& host, const std::string& folder,
+                                       bool force, bool silent) {
+    if (!force && session_.dataCorruptionCheck() != 1) {
+        return true;
     }
     if (!dataCheck_) {
-        return 1;
+        return true;
     }
-    return dataCheck_(host, folder, silent != 0);
+    return dataCheck_(host, folder, silent);
 }
 
 bool DatabaseMaintenance::serverFileOperation(const std::string& mode, const std::string& path1,

@@ -37,18 +37,17 @@ public:
     DataListPosition findDataListPosition(const std::string& folder);
 
     /// The data check of a data set, which a higher layer gives (the
-    /// start-up: CheckDataIntegrity): (host, data folder, silent) -> nonzero
+    /// start-up: CheckDataIntegrity): (host, data folder, silent) -> true
     /// when the data set is sound.
-    using DataCheck = std::function<std::int32_t(const std::string& host, const std::string& folder,
-                                                 bool silent)>;
+    using DataCheck =
+        std::function<bool(const std::string& host, const std::string& folder, bool silent)>;
     /// The check runDataCheck makes from now on; empty: none.
     void setDataCheck(DataCheck check) { dataCheck_ = std::move(check); }
 
-    /// The data check: 1 at once unless force is 1 or the operator session's
-    /// data corruption check is 1; otherwise the given data check (1 when
-    /// none).
-    std::int32_t runDataCheck(const std::string& host, const std::string& folder,
-                              std::uint8_t force, std::uint8_t silent);
+    /// The data check: true (sound) at once unless forced or the operator
+    /// session's data corruption check is 1; otherwise the given data check
+    /// (sound when none).
+    bool runDataCheck(const std::string& host, const std::string& folder, bool force, bool silent);
 
     /// A file operation of the database server ("FEXIST", "FCOPY", "FDEL",
     /// "DEXIST", "MKDIR", "RMDIR"; case ignored). True when the server

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/failure.h"
+
 #include <string>
 
 namespace verda {
 
 /// A failure that keeps the program from starting; the message is the text
 /// shown to the person before the program ends.
-class StartupError : public std::runtime_error {
+class StartupError : public Failure {
 public:
-    explicit StartupError(const std::string& message) : std::runtime_error(message) {}
+    explicit StartupError(const std::string& message) : Failure(message) {}
 };
 
 } // namespace verda

@@ -396,76 +396,78 @@ void DataList::bindRow(Statement& st, const DataListRow& row) {
     st.setText("YOBI3", row.YOBI3);
 }
 
-int DataList::updateDataListRecord(const DataListRow& row, bool serverFlag, bool report) {
+bool DataList::updateDataListRecord(const DataListRow& row, bool serverFlag, bool report) {
     const char* message = "データリストの更新に失敗しました。";
     if (serverListMode_) {
-        return 1;
+        return true;
     }
     if (row.REC == 0 || TrimBlanks(row.PASNAME).empty()) {
-        return 0;
+        return false;
     }
     if (row.GASSAN == MergeKind::Dispersed) {
         return updateDataListChildRecord(row, report);
     }
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailuresIf(report, reporter_, error_log_tag::kDataListRowWrite, message, 0, [&] {
-        TransactionGuard guard(tr);
-        std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
-        if (dataPlaceRec_ > 0) {
-            sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
-        }
-        if (!standalone()) {
-            // Another session may have renumbered the rows since this
-            // one was read: a row written back by its old REC alone
-            // would overwrite the data set that now holds that number.
-            sql += " AND (PASNAME=:PASNAME)";
-        }
-        Statement st(tr, sql);
-        bindRow(st, row);
-        st.setInt("REC", row.REC);
-        if (st.hasParam("DATAPLACEREC")) {
-            st.setInt("DATAPLACEREC", dataPlaceRec_);
-        }
-        st.execute();
-        if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
-            // An area no longer in use keeps no member data sets.
-            Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
-            del.setInt("REC", row.REC);
-            del.setInt("GROUPID", groupId());
-            del.execute();
-        }
-        if (row.NETDRIVE == 1 && serverListWriter_) {
-            serverListWriter_(row, serverFlag);
-        }
-        guard.commit();
-        return 1;
-    });
+    return ReportFailuresIf(
+        report, reporter_, error_log_tag::kDataListRowWrite, message, false, [&] {
+            TransactionGuard guard(tr);
+            std::string sql = "UPDATE " + table_ + " " + kSetList + "WHERE (REC=:REC)";
+            if (dataPlaceRec_ > 0) {
+                sql += " AND (DATAPLACEREC=:DATAPLACEREC)";
+            }
+            if (!standalone()) {
+                // Another session may have renumbered the rows since this
+                // one was read: a row written back by its old REC alone
+                // would overwrite the data set that now holds that number.
+                sql += " AND (PASNAME=:PASNAME)";
+            }
+            Statement st(tr, sql);
+            bindRow(st, row);
+            st.setInt("REC", row.REC);
+            if (st.hasParam("DATAPLACEREC")) {
+                st.setInt("DATAPLACEREC", dataPlaceRec_);
+            }
+            st.execute();
+            if (TrimBlanks(row.SHOUGOU).empty() && row.KISHU.isNull() && row.KIMATU.isNull()) {
+                // An area no longer in use keeps no member data sets.
+                Statement del(tr, "DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
+                del.setInt("REC", row.REC);
+                del.setInt("GROUPID", groupId());
+                del.execute();
+            }
+            if (row.NETDRIVE == 1 && serverListWriter_) {
+                serverListWriter_(row, serverFlag);
+            }
+            guard.commit();
+            return true;
+        });
 }
 
-int DataList::updateDataListChildRecord(const DataListRow& child, bool report) {
+bool DataList::updateDataListChildRecord(const DataListRow& child, bool report) {
     const char* message = "(子)データリストの更新に失敗しました。";
     if (!standalone() || serverListMode_) {
-        return 1;
+        return true;
     }
     if (TrimBlanks(child.PASNAME).empty()) {
-        return 0;
+        return false;
     }
     Transaction& tr = connections_.systemTransaction();
-    return ReportFailuresIf(report, reporter_, error_log_tag::kDataListChildWrite, message, 0, [&] {
-        TransactionGuard guard(tr);
-        Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
-                            "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
-        count.setInt("REC", child.REC);
-        count.setInt("ROWNO", child.ROWNO);
-        count.setInt("GROUPID", groupId());
-        count.open();
-        const bool present = count.fetch() && count.getInt("RECCNT") > 0;
-        count.close();
-        Statement st(
-            tr, present
-                    ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
-                          "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
-                    : std::string("INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
+    return ReportFailuresIf(
+        report, reporter_, error_log_tag::kDataListChildWrite, message, false, [&] {
+            TransactionGuard guard(tr);
+            Statement count(tr, "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST "
+                                "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
+            count.setInt("REC", child.REC);
+            count.setInt("ROWNO", child.ROWNO);
+            count.setInt("GROUPID", groupId());
+            count.open();
+            const bool present = count.fetch() && count.getInt("RECCNT") > 0;
+            count.close();
+            Statement st(
+                tr, present ? std::string("UPDATE CHILD_DATALIST ") + kSetList +
+                                  "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
+                            : std::string(
+                                  "INSERT INTO CHILD_DATALIST(REC,ROWNO,GROUPID,ENTTEXT,SHOUGOU,"
                                   "PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,"
                                   "KISHU,KIMATU,DATALOCK,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,"
                                   "VER_TEXT,KYOYULOCK,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,"
@@ -475,17 +477,17 @@ int DataList::updateDataListChildRecord(const DataListRow& child, bool report) {
                                   ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,"
                                   ":VER_TEXT,:KYOYULOCK,:UPDATE_LOCK,:GASSAN,:DATACODE,"
                                   ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)"));
-        bindRow(st, child);
-        st.setInt("REC", child.REC);
-        st.setInt("ROWNO", child.ROWNO);
-        st.setInt("GROUPID", groupId());
-        st.execute();
-        if (child.NETDRIVE == 1 && serverListWriter_) {
-            serverListWriter_(child, false);
-        }
-        guard.commit();
-        return 1;
-    });
+            bindRow(st, child);
+            st.setInt("REC", child.REC);
+            st.setInt("ROWNO", child.ROWNO);
+            st.setInt("GROUPID", groupId());
+            st.execute();
+            if (child.NETDRIVE == 1 && serverListWriter_) {
+                serverListWriter_(child, false);
+            }
+            guard.commit();
+            return true;
+        });
 }
 
 bool DataList::readChildRows(DataListEntry& rec, bool report) {

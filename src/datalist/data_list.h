@@ -82,15 +82,16 @@ public:
     /// Writes one row back (a child through updateDataListChildRecord). A row
     /// left without company name and period also loses its children. In the
     /// client/server kinds the row is found by REC and its folder, so a row
-    /// renumbered by another session is not overwritten. 1 done, 0 not (REC
-    /// 0, empty PASNAME, or a reported error).
-    int updateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
+    /// renumbered by another session is not overwritten. True when written;
+    /// false for REC 0, an empty PASNAME or a reported error.
+    bool updateDataListRecord(const DataListRow& row, bool serverFlag, bool report);
     /// Replaces the row's children by those of CHILD_DATALIST (standalone and
     /// merged kinds only; others get none). False after a reported error.
     bool readChildRows(DataListEntry& row, bool report);
     /// Updates or inserts a child row (standalone only; the client/server
-    /// kinds answer 1 without writing). 0 for an empty PASNAME or an error.
-    int updateDataListChildRecord(const DataListRow& child, bool report);
+    /// kinds answer true without writing). False for an empty PASNAME or a
+    /// reported error.
+    bool updateDataListChildRecord(const DataListRow& child, bool report);
     /// Deletes all children of a top row, or the one child row, and for a
     /// shared row the same entries of the shared server list (standalone
     /// only). The folder name goes into the LIKE pattern as a parameter with

@@ -117,7 +117,7 @@ bool SearchConditionTable::selectRecord(SearchCondition& rec) {
     return false;
 }
 
-int SearchConditionTable::updateRecord(const SearchCondition& rec) {
+bool SearchConditionTable::updateRecord(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
@@ -132,7 +132,7 @@ int SearchConditionTable::updateRecord(const SearchCondition& rec) {
         BindCondition(st, rec);
         st.execute();
         guard.commit();
-        return 1;
+        return true;
     } catch (const DbError& e) {
         if (guard.owns()) {
             reporter_.reportDbError(e, error_log_tag::kSearchConditionWrite, message);
@@ -143,10 +143,10 @@ int SearchConditionTable::updateRecord(const SearchCondition& rec) {
         }
     }
     guard.rollback();
-    return 0;
+    return false;
 }
 
-int SearchConditionTable::updateRecordSortField(const SearchCondition& rec) {
+bool SearchConditionTable::updateRecordSortField(const SearchCondition& rec) {
     const char* message = "検索条件レコードの更新に失敗しました。";
     Transaction& tr = connections_.systemTransaction();
     TransactionGuard guard(tr);
@@ -158,7 +158,7 @@ int SearchConditionTable::updateRecordSortField(const SearchCondition& rec) {
         st.setInt("SORTTYPE", rec.SORTTYPE);
         st.execute();
         guard.commit();
-        return 1;
+        return true;
     } catch (const DbError& e) {
         if (guard.owns()) {
             reporter_.reportDbError(e, error_log_tag::kSortOrderWrite, message);
@@ -169,7 +169,7 @@ int SearchConditionTable::updateRecordSortField(const SearchCondition& rec) {
         }
     }
     guard.rollback();
-    return 0;
+    return false;
 }
 
 } // namespace verda

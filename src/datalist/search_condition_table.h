@@ -32,10 +32,10 @@ public:
     /// Loads the operator's record (the last row read wins), inserting a
     /// cleared row when there is none. False on a database error.
     bool selectRecord(SearchCondition& rec);
-    /// Stores every stored field of the record. 1 done, 0 failed.
-    int updateRecord(const SearchCondition& rec);
-    /// Stores only SORTCOL and SORTTYPE. 1 done, 0 failed.
-    int updateRecordSortField(const SearchCondition& rec);
+    /// Stores every stored field of the record. False after a reported failure.
+    bool updateRecord(const SearchCondition& rec);
+    /// Stores only SORTCOL and SORTTYPE. False after a reported failure.
+    bool updateRecordSortField(const SearchCondition& rec);
 
     /// Grid column -> stored SORTCOL.
     static std::int32_t storedSortColumn(std::int32_t gridColumn);

@@ -292,15 +292,15 @@ bool ServerDataList::updateExistingEntry(Transaction& tr, const char* table,
     return true;
 }
 
-int ServerDataList::updateServerDataListRecord(const DataListRow& row, bool report) {
+bool ServerDataList::updateServerDataListRecord(const DataListRow& row, bool report) {
     const std::string folder = WithoutTrailingSeparator(row.PASNAME);
     if (TrimBlanks(folder).empty()) {
-        return 0;
+        return false;
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
         report, reporter_, error_log_tag::kServerListRowWrite,
-        "共有データリストの更新に失敗しました。", 0, [&] {
+        "共有データリストの更新に失敗しました。", false, [&] {
             TransactionGuard guard(tr);
             const std::string drive = driveLetter(folder);
             DataListRow entry = row;
@@ -325,19 +325,19 @@ int ServerDataList::updateServerDataListRecord(const DataListRow& row, bool repo
                 st.execute();
             }
             guard.commit();
-            return 1;
+            return true;
         });
 }
 
-int ServerDataList::updateServerDataListChildRecord(const DataListRow& child, bool report) {
+bool ServerDataList::updateServerDataListChildRecord(const DataListRow& child, bool report) {
     const std::string folder = WithoutTrailingSeparator(child.PASNAME);
     if (TrimBlanks(folder).empty()) {
-        return 0;
+        return false;
     }
     Transaction& tr = connections_.systemTransaction();
     return ReportFailuresIf(
         report, reporter_, error_log_tag::kServerListChildWrite,
-        "共有(子)データリストの更新に失敗しました。", 0, [&] {
+        "共有(子)データリストの更新に失敗しました。", false, [&] {
             TransactionGuard guard(tr);
             const std::string drive = driveLetter(folder);
             DataListRow entry = child;
@@ -366,11 +366,11 @@ int ServerDataList::updateServerDataListChildRecord(const DataListRow& child, bo
                 st.execute();
             }
             guard.commit();
-            return 1;
+            return true;
         });
 }
 
-int ServerDataList::updateEntry(const DataListRow& row, bool report) {
+bool ServerDataList::updateEntry(const DataListRow& row, bool report) {
     return row.GASSAN == MergeKind::Dispersed ? updateServerDataListChildRecord(row, report)
                                               : updateServerDataListRecord(row, report);
 }

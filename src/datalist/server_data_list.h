@@ -58,16 +58,16 @@ public:
     DataListEntries& rows() { return rows_; }
 
     /// Writes a top row's entry (found by PASNAME; a new entry gets the next
-    /// REC of the drive and group): 1 done, 0 not (empty PASNAME or a
-    /// reported error "共有データリストの更新に失敗しました。").
-    int updateServerDataListRecord(const DataListRow& row, bool report);
+    /// REC of the drive and group): true when written; false for an empty
+    /// PASNAME or a reported error "共有データリストの更新に失敗しました。".
+    bool updateServerDataListRecord(const DataListRow& row, bool report);
     /// Writes a member's entry (found by PASNAME; a new entry takes the REC
-    /// of its parent folder's entry): 1 done, 0 not ("共有(子)データリストの
-    /// 更新に失敗しました。").
-    int updateServerDataListChildRecord(const DataListRow& child, bool report);
+    /// of its parent folder's entry): true when written; false for an empty
+    /// PASNAME or a reported error ("共有(子)データリストの更新に失敗しました。").
+    bool updateServerDataListChildRecord(const DataListRow& child, bool report);
     /// Writes a data list row's entry: a member (GASSAN 10) through
     /// updateServerDataListChildRecord, any other row as a top row.
-    int updateEntry(const DataListRow& row, bool report);
+    bool updateEntry(const DataListRow& row, bool report);
 
     /// The name of a new folder on the share: "sv%.4d" of the number in the
     /// last four characters of the highest registered "<shared folder>/sv..."

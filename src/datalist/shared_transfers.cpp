@@ -54,7 +54,7 @@ SharedTransfers::SharedTransfers(const AppContext& context, DatabaseConnections&
     InstallServerListWriter(serverList, list_);
 }
 
-std::int32_t SharedTransfers::findSharedRow(const std::string& workFolder, DataListEntry& entry) {
+bool SharedTransfers::findSharedRow(const std::string& workFolder, DataListEntry& entry) {
     entry = DataListEntry{};
     list_.initRow(entry.row, workFolder);
     entry.row.workFolder = workFolder;
@@ -72,13 +72,13 @@ std::int32_t SharedTransfers::findSharedRow(const std::string& workFolder, DataL
     if (rec <= 0) {
         entry = DataListEntry{};
         list_.initRow(entry.row, "");
-        return 0;
+        return false;
     }
     entry.row.REC = rec;
     entry.row.ROWNO = 0;
     list_.lookUpRow(DataListLookUp::ByRecord, entry.row, false);
     list_.readChildRows(entry, false);
-    return 1;
+    return true;
 }
 
 void SharedTransfers::showStateBox(const std::vector<std::string>& lines,
@@ -134,12 +134,12 @@ bool SharedTransfers::rebuildMembersFromServer(DataListEntry& entry) {
     return damaged;
 }
 
-std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
+SharedFetchResult SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
     DataListRow& row = entry.row;
     const std::string server = WithoutTrailingSeparator(row.PASNAME);
     const std::string work = row.workFolder;
     if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     DataSetStateFile& info = dataSets_.stateFile();
     const std::string name = TrimBlanks(row.ENTTEXT);
@@ -149,7 +149,7 @@ std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
                          "共有サーバーが起動していない、接続が切断されている または "
                          "共有サーバー上のデータ領域が削除された可能性があります。");
         }
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     const DataSetState state = dataSets_.readState(server);
     const std::string rowName = row.ENTTEXT;
@@ -175,15 +175,15 @@ std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
         DataSetState damage = state;
         damage.status = DataStatus::Damaged;
         showInUseBox(server, damage);
-        return -1;
+        return SharedFetchResult::Refused;
     }
 
-    const std::int32_t result = copies_.fetch(server, work, silent);
-    if (result == -1) {
+    const SharedFetchResult result = copies_.fetch(server, work, silent);
+    if (result == SharedFetchResult::Refused) {
         showInUseBox(server, info.readFile(server));
     }
-    if (result == 1 || result == -1) {
-        row.KYOYULOCK = result == 1 ? 1 : 0;
+    if (result != SharedFetchResult::NotFetched) {
+        row.KYOYULOCK = result == SharedFetchResult::Fetched ? 1 : 0;
         list_.updateDataListRecord(row, false, true);
         if (IsMerged(row)) {
             std::error_code ec;
@@ -191,7 +191,8 @@ std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
                 std::filesystem::remove_all(old, ec);
             }
             for (DataListRow& child : entry.children) {
-                if (copies_.fetch(child.PASNAME, child.workFolder, true) != 1) {
+                if (copies_.fetch(child.PASNAME, child.workFolder, true) !=
+                    SharedFetchResult::Fetched) {
                     break;
                 }
                 child.KYOYULOCK = row.KYOYULOCK;
@@ -214,18 +215,15 @@ std::int32_t SharedTransfers::fetchShared(DataListEntry& entry, bool silent) {
     return result;
 }
 
-std::int32_t SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
+bool SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
     DataListRow& row = entry.row;
     const std::string server = WithoutTrailingSeparator(row.PASNAME);
     const std::string work = row.workFolder;
     if (TrimBlanks(server).empty() || TrimBlanks(work).empty()) {
-        return 0;
+        return false;
     }
-    const std::int32_t result = copies_.store(server, work, silent);
-    if (result == -1) {
-        showInUseBox(server, dataSets_.stateFile().readFile(server));
-    }
-    if (result == 1) {
+    const bool stored = copies_.store(server, work, silent);
+    if (stored) {
         row.KYOYULOCK = 0;
         list_.updateDataListRecord(row, false, true);
         const std::string dataFile = connections_.dataSetFile();
@@ -238,7 +236,7 @@ std::int32_t SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
                 if (!FileExists(JoinPath(child.workFolder, dataFile))) {
                     continue;
                 }
-                if (copies_.store(child.PASNAME, child.workFolder, true) != 1) {
+                if (!copies_.store(child.PASNAME, child.workFolder, true)) {
                     break;
                 }
                 child.KYOYULOCK = 0;
@@ -246,7 +244,7 @@ std::int32_t SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
             }
         }
     }
-    return result;
+    return stored;
 }
 
 void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& context,
@@ -280,7 +278,7 @@ void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& conte
     transfers.rowFolders = [parts](const std::string& folder) {
         DataListEntry entry;
         std::vector<std::string> folders;
-        if (parts->prepared().findSharedRow(folder, entry) == 1) {
+        if (parts->prepared().findSharedRow(folder, entry)) {
             folders.push_back(entry.row.workFolder);
             for (const DataListRow& child : entry.children) {
                 folders.push_back(child.workFolder);
@@ -291,12 +289,13 @@ void InstallSharedRowTransfers(SharedDataTransfer& sharedData, AppContext& conte
     transfers.fetch = [parts](const std::string& folder, bool silent) {
         SharedTransfers& t = parts->prepared();
         DataListEntry entry;
-        return t.findSharedRow(folder, entry) == 1 ? t.fetchShared(entry, silent) : 0;
+        return t.findSharedRow(folder, entry) ? t.fetchShared(entry, silent)
+                                              : SharedFetchResult::NotFetched;
     };
     transfers.store = [parts](const std::string& folder, bool silent) {
         SharedTransfers& t = parts->prepared();
         DataListEntry entry;
-        return t.findSharedRow(folder, entry) == 1 ? t.storeShared(entry, silent) : 0;
+        return t.findSharedRow(folder, entry) && t.storeShared(entry, silent);
     };
     sharedData.setRowTransfers(std::move(transfers));
 }

@@ -34,22 +34,22 @@ public:
                     SharedCopies& copies, ServerDataList& serverList, DataList& list,
                     UserInteraction& ui);
 
-    /// The row of a working folder with its members: 1 found, 0 not (the
-    /// entry is an empty row then). Database errors pass to the caller.
-    std::int32_t findSharedRow(const std::string& workFolder, DataListEntry& entry);
+    /// The row of a working folder with its members: true when found (else
+    /// the entry is an empty row). Database errors pass to the caller.
+    bool findSharedRow(const std::string& workFolder, DataListEntry& entry);
 
     /// Fetches the row's data set from its folder on the shared server (its
-    /// PASNAME) into its working folder and writes the row: 1 fetched
-    /// (KYOYULOCK 1), 0 not (the server copy's shared state is set back to
-    /// 1), -1 in use or damaged, after the state box "選択データの状態".
+    /// PASNAME) into its working folder and writes the row: Fetched
+    /// (KYOYULOCK 1), NotFetched (the server copy's shared state is set back
+    /// to 1), Refused (in use or damaged) after the state box "選択データの状態".
     /// Members of a merged data set are rebuilt from the server's subfolders
     /// that hold a database and fetched one by one after the row.
-    std::int32_t fetchShared(DataListEntry& entry, bool silent);
+    SharedFetchResult fetchShared(DataListEntry& entry, bool silent);
 
     /// Stores the row's working copy back to the shared server and writes the
-    /// row (KYOYULOCK 0): 1 stored, 0 not. The server's member subfolders are
-    /// replaced by the working copies of the members.
-    std::int32_t storeShared(DataListEntry& entry, bool silent);
+    /// row (KYOYULOCK 0): true when stored. The server's member subfolders
+    /// are replaced by the working copies of the members.
+    bool storeShared(DataListEntry& entry, bool silent);
 
 private:
     void showStateBox(const std::vector<std::string>& lines, const std::string& message);

@@ -49,24 +49,24 @@ void MarkDamaged(DatabaseConnections& connections, DatabaseMaintenance& maintena
 
 } // namespace
 
-std::int32_t CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
-                                DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
-                                UserInteraction& ui, const std::string& host,
-                                const std::string& folder, bool silent) {
+bool CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
+                        DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
+                        UserInteraction& ui, const std::string& host, const std::string& folder,
+                        bool silent) {
     context.dataCheckFlag = 0;
     const std::string path = JoinPath(folder, connections.dataSetFile());
     const bool network = context.connectionSettings.kind != ConnectionKind::Local && !host.empty();
     const bool sound = network ? maintenance.validateDatabase(0, host, path)
                                : maintenance.validateDatabase(3, std::string(), path);
     if (sound) {
-        return 1;
+        return true;
     }
     context.dataCheckFlag = 1;
     if (!silent) {
         ui.error(kDamagedMessage);
     }
     MarkDamaged(connections, maintenance, stateFile, folder);
-    return 0;
+    return false;
 }
 
 } // namespace verda

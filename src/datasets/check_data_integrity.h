@@ -22,13 +22,13 @@ class UserInteraction;
 /// row damaged (DATA_STATUS 1 of the DATALIST row, or of the CHILD_DATALIST
 /// row for a member) and writes STATUS 10 with the operator into the
 /// folder's state file (local kind only); failures of that marking are
-/// passed over. Returns 1 when sound, 0 when damaged. Damaged means what the
+/// passed over. True when sound, false when damaged. Damaged means what the
 /// engine reports as damage (DatabaseMaintenance::validateDatabase): a data
 /// set that could not be validated (shut down, locked, in use, missing, not
 /// writable, on a server out of reach) counts as sound and is left as it was.
-std::int32_t CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
-                                DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
-                                UserInteraction& ui, const std::string& host,
-                                const std::string& folder, bool silent);
+bool CheckDataIntegrity(AppContext& context, DatabaseConnections& connections,
+                        DatabaseMaintenance& maintenance, DataSetStateFile& stateFile,
+                        UserInteraction& ui, const std::string& host, const std::string& folder,
+                        bool silent);
 
 } // namespace verda

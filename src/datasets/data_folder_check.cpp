@@ -243,9 +243,9 @@ DataFolderCheck DataFolderChecks::checkFolder(const std::string& folder) {
         check.result = FolderCheckResult::NoDataFile;
         return check;
     } catch (const std::exception&) {
-        const std::int32_t sound =
-            maintenance_.runDataCheck(context.connectionSettings.host, folder, 0, 1);
-        check.result = sound != 0 ? FolderCheckResult::Refused : FolderCheckResult::Damaged;
+        const bool sound =
+            maintenance_.runDataCheck(context.connectionSettings.host, folder, false, true);
+        check.result = sound ? FolderCheckResult::Refused : FolderCheckResult::Damaged;
         return check;
     }
 }

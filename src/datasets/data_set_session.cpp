@@ -79,7 +79,7 @@ bool DataSetSession::connect(const std::string& host, const std::string& folder,
         // cannot be reached or does not answer validates nothing.
         if (e.statusCode() != engine_code::kIoError && !e.connectionLost() &&
             e.statusCode() != engine_code::kConnectionRejected) {
-            maintenance_.runDataCheck(h, f, 0, 1);
+            maintenance_.runDataCheck(h, f, false, true);
         }
     } catch (const std::exception& e) {
         reporter_.showErrorDetail(message, e.what());

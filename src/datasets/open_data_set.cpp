@@ -116,7 +116,7 @@ OpenPassResult OpenChosenDataSet(AppContext& context, DataSetSession& dataSets,
                 (listed.empty() ? "共有データパスの変換に失敗しました。" : listed + "\r") +
                     "\rデータ選択画面を開き、選択しなおしますか？\r"};
     }
-    if (sharedData.receive(context.sharedAutoTransfer) != 1) {
+    if (sharedData.receive(context.sharedAutoTransfer) != SharedReceiveResult::Ready) {
         return {OpenStep::SharedNotReady, {}};
     }
     OpenPassResult result = Connect(context, dataSets, settingsReader, ui, minimumVersion);

@@ -75,21 +75,21 @@ bool SharedCopies::copyFiles(const std::string& fromFolder, const std::string& t
     return false;
 }
 
-std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::string& workFolder,
-                                 bool silent) {
+SharedFetchResult SharedCopies::fetch(const std::string& serverFolder,
+                                      const std::string& workFolder, bool silent) {
     if (TrimBlanks(serverFolder).empty() || TrimBlanks(workFolder).empty()) {
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     if (!FolderExists(workFolder) && !CreateFolders(workFolder)) {
         if (!silent) {
             ui_.warn("\"" + workFolder + "\"の作成に失敗しました。");
         }
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     const DataSetState server = dataSets_.readState(serverFolder);
     if (server.status == DataStatus::Damaged) {
         if (silent) {
-            return -1;
+            return SharedFetchResult::Refused;
         }
         throw SharedCopyError(kSharedDamagedStop);
     }
@@ -101,13 +101,13 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
         } else if (!silent) {
             throw SharedCopyError(kSharedServerGoneStop);
         }
-        return -1;
+        return SharedFetchResult::Refused;
     }
     if (!serverThere) {
         if (!silent) {
             throw SharedCopyError(kSharedServerGoneStop);
         }
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     setStatus(serverFolder, DataStatus::Pasting, true);
     const bool copied = copyFiles(serverFolder, workFolder);
@@ -115,7 +115,7 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
     if (!copied) {
         // Nothing was taken out: the server copy is free again.
         setStatus(serverFolder, DataStatus::Closed, false);
-        return 0;
+        return SharedFetchResult::NotFetched;
     }
     setStatus(workFolder, DataStatus::Closed, false);
     setStatus(serverFolder, DataStatus::Closed, false);
@@ -123,13 +123,13 @@ std::int32_t SharedCopies::fetch(const std::string& serverFolder, const std::str
     if (dataSets_.stateFile().readFile(serverFolder).shareStatus != DataStatus::InUse) {
         setShareStatus(serverFolder, DataStatus::InUse, true);
     }
-    return 1;
+    return SharedFetchResult::Fetched;
 }
 
-std::int32_t SharedCopies::store(const std::string& serverFolder, const std::string& workFolder,
-                                 bool silent) {
+bool SharedCopies::store(const std::string& serverFolder, const std::string& workFolder,
+                         bool silent) {
     if (TrimBlanks(serverFolder).empty() || TrimBlanks(workFolder).empty()) {
-        return 0;
+        return false;
     }
     bool serverWritable = true;
     try {
@@ -150,7 +150,7 @@ std::int32_t SharedCopies::store(const std::string& serverFolder, const std::str
     if (copied || FolderExists(serverFolder)) {
         setStatus(serverFolder, DataStatus::Closed, false);
     }
-    return copied ? 1 : 0;
+    return copied;
 }
 
 } // namespace verda

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_set_state.h"
+#include "data/failure.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,9 @@ class UserInteraction;
 
 /// A shared data transfer stopped with a message for the person (Japanese,
 /// "\r" line breaks). The callers show it as a warning.
-class SharedCopyError : public std::runtime_error {
+class SharedCopyError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 /// Reached when the shared server or its data area is gone.
@@ -31,6 +32,17 @@ inline constexpr const char* kSharedServerGoneStop =
 inline constexpr const char* kSharedDamagedStop =
     "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\r"
     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
+
+/// What a fetch of a shared data set did.
+enum class SharedFetchResult {
+    /// Copied and marked as taken out to this computer.
+    Fetched,
+    /// Nothing was taken out (an empty folder, a working folder that cannot
+    /// be made, a missing server folder, a failed copy).
+    NotFetched,
+    /// The server copy is damaged or already taken out to a computer.
+    Refused,
+};
 
 /// The copies of a shared data set between its folder on the shared server
 /// and its working folder on this computer, with the marks of both state
@@ -52,21 +64,22 @@ public:
     /// Fetches a shared data set from its folder on the shared server into its
     /// working folder and marks both state files: the working copy as taken out
     /// to this computer by the signed-on operator (SHARE_STATUS 2), the server
-    /// copy likewise. 1 copied, 0 not copied (an empty folder, a working folder
-    /// that cannot be made, a missing server folder, a failed copy), -1 when the
-    /// server copy is damaged (silent) or already taken out to a computer (its
-    /// files are still copied when the server folder exists). Not silent, a
+    /// copy likewise. Refused when the server copy is damaged (silent) or
+    /// already taken out to a computer (its files are still copied when the
+    /// server folder exists). Not silent, a
     /// damaged or unreachable server copy throws SharedCopyError with its
     /// message; a state file that cannot be written throws SharedCopyError too.
-    std::int32_t fetch(const std::string& serverFolder, const std::string& workFolder, bool silent);
+    SharedFetchResult fetch(const std::string& serverFolder, const std::string& workFolder,
+                            bool silent);
 
     /// Stores a working copy back into its folder on the shared server and marks
     /// both state files as kept on the server (SHARE_STATUS 1, no operator).
-    /// 1 copied, 0 not (an empty folder or a failed copy). A server folder whose
+    /// True when copied; false for an empty folder or a failed copy. A server
+    /// folder whose
     /// state cannot be written gets, unless silent, the information "共有サーバー
     /// 上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域
     /// を作成します。" and is made by the copy.
-    std::int32_t store(const std::string& serverFolder, const std::string& workFolder, bool silent);
+    bool store(const std::string& serverFolder, const std::string& workFolder, bool silent);
 
 private:
     void changeState(const std::string& folder, const std::function<void(DataSetState&)>& change);

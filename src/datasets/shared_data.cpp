@@ -143,88 +143,89 @@ void SharedDataTransfer::reportConversionFailure(std::string_view message) {
     ui_.warn(message);
 }
 
-std::int32_t SharedDataTransfer::receive(bool autoFlag) {
+SharedReceiveResult SharedDataTransfer::receive(bool autoFlag) {
     AppContext& context = context_;
     if (context.connectionSettings.kind != ConnectionKind::Local) {
-        return 1;
+        return SharedReceiveResult::Ready;
     }
     const std::string folder = context.currentDataSet.dataFolder;
     const SharePathInfo info = sharePathOf(folder);
     if (!info.ok) {
         reportConversionFailure("共有データパスの変換に失敗しました。データ選択画面を開きます。");
-        return 0;
+        return SharedReceiveResult::NotReady;
     }
     if (info.netDrive != 1 || info.shareLock != 0) {
-        return 1;
+        return SharedReceiveResult::Ready;
     }
     if (!autoFlag) {
         ui_.warn("このデータは共有取得が行われていません。データ選択画面を開きます。");
-        return 0;
+        return SharedReceiveResult::NotReady;
     }
-    std::int32_t result = 0;
+    SharedFetchResult result = SharedFetchResult::NotFetched;
     {
         const TransferProgress progress(ui_, "共有データ受信中", "共有データから受信中…");
         try {
             ui_.runWork([&] {
                 const auto& fetch = rowTransfers_.fetch;
-                result = fetch ? fetch(folder, true) : 0;
+                result = fetch ? fetch(folder, true) : SharedFetchResult::NotFetched;
             });
         } catch (const std::exception& e) {
             ui_.warn(e.what());
-            return 0;
+            return SharedReceiveResult::NotReady;
         }
     }
-    if (result == 1 && FileExists(JoinPath(folder, connections_.dataSetFile()))) {
-        return 1;
+    if (result == SharedFetchResult::Fetched &&
+        FileExists(JoinPath(folder, connections_.dataSetFile()))) {
+        return SharedReceiveResult::Ready;
     }
-    if (result == 0 || result == 1) {
+    if (result != SharedFetchResult::Refused) {
         ui_.notify({MessageKind::Information,
                     "情報",
                     {{"共有サーバーが起動していない、接続が切断されている または "
                       "共有サーバー上のデータ領域が削除された可能性があります。",
                       false},
                      {"共有データパス: " + info.sharePath, false}}});
-        return 0;
+        return SharedReceiveResult::NotReady;
     }
-    return result;
+    return SharedReceiveResult::Refused;
 }
 
-std::int32_t SharedDataTransfer::send(bool autoFlag) {
+bool SharedDataTransfer::send(bool autoFlag) {
     AppContext& context = context_;
     if (context.connectionSettings.kind != ConnectionKind::Local ||
         context.currentDataSet.dataFolder.empty()) {
-        return 1;
+        return true;
     }
     if (context.dataCheckFlag == 1) {
-        return 0;
+        return false;
     }
     if (!autoFlag) {
-        return 1;
+        return true;
     }
     const std::string folder = context.currentDataSet.dataFolder;
     const SharePathInfo info = sharePathOf(folder);
     if (!info.ok) {
         ui_.warn("共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
-        return 0;
+        return false;
     }
     if (info.netDrive != 1 || info.shareLock != 1) {
-        return 1;
+        return true;
     }
     const SharedRowTransfers& transfers = rowTransfers_;
     const TransferProgress progress(ui_, "共有データ送信中", "共有データへ送信中…");
     try {
         bool damaged = false;
-        std::int32_t result = 0;
+        bool stored = false;
         ui_.runWork([&] {
             const std::vector<std::string> folders =
                 transfers.rowFolders ? transfers.rowFolders(folder) : std::vector<std::string>{};
             for (const std::string& f : folders) {
-                if (maintenance_.runDataCheck(context.connectionSettings.host, f, 0, 1) == 0) {
+                if (!maintenance_.runDataCheck(context.connectionSettings.host, f, false, true)) {
                     damaged = true;
                 }
             }
             if (!damaged && !folders.empty() && transfers.store) {
-                result = transfers.store(folder, true);
+                stored = transfers.store(folder, true);
             }
         });
         if (damaged) {
@@ -236,12 +237,12 @@ std::int32_t SharedDataTransfer::send(bool autoFlag) {
                          {"データのバックアップを行っている場合は、適正な方法で破損前の状態へ"
                           "戻して下さい。",
                           false}}});
-            return 0;
+            return false;
         }
-        return result;
+        return stored;
     } catch (const std::exception& e) {
         ui_.warn(e.what());
-        return 0;
+        return false;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datasets/shared_copy.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,12 +24,12 @@ struct SharedRowTransfers {
     /// The working folders of the folder's row and of its members, the row's
     /// first; empty when the folder has no row.
     std::function<std::vector<std::string>(const std::string& folder)> rowFolders;
-    /// Fetches the folder's row from the shared server: 1 fetched, 0 not (or
-    /// no row), -1 in use or damaged. May throw with a message.
-    std::function<std::int32_t(const std::string& folder, bool silent)> fetch;
-    /// Stores the folder's row back: 1 stored, 0 not (or no row), -1 in use.
-    /// May throw with a message.
-    std::function<std::int32_t(const std::string& folder, bool silent)> store;
+    /// Fetches the folder's row from the shared server (NotFetched also when
+    /// the folder has no row). May throw with a message.
+    std::function<SharedFetchResult(const std::string& folder, bool silent)> fetch;
+    /// Stores the folder's row back: true when stored, false when not (or the
+    /// folder has no row). May throw with a message.
+    std::function<bool(const std::string& folder, bool silent)> store;
 };
 
 /// A working folder's place on the shared server, as the data list knows it.
@@ -64,6 +66,17 @@ SharePathInfo ConvLocalPathToSharePath(const ConnectionSettings& settings,
 /// cannot be read.
 std::string ListedFolderProblem(DatabaseConnections& connections, std::int32_t groupNumber);
 
+/// Whether the chosen data set may be connected after the automatic receive.
+enum class SharedReceiveResult {
+    /// Ready: a server kind, a data set that is not shared, or a shared one
+    /// fetched to this computer (before or now).
+    Ready,
+    /// Not ready, after a message: the data selection opens.
+    NotReady,
+    /// The fetch was refused: the server copy is in use or damaged.
+    Refused,
+};
+
 /// The automatic receive and send of the current data set's shared data,
 /// around its opening and its close.
 class SharedDataTransfer {
@@ -80,32 +93,30 @@ public:
     /// ListedFolderProblem of the signed-on group.
     std::string listedFolderProblem();
 
-    /// Before a chosen data set (the current data folder) is connected: 1
-    /// when it is ready (server kinds, a data set that is not shared, or a
-    /// shared one already fetched to this computer), 0 when not, after a
-    /// warning: "共有データパスの変換に失敗しました。データ選択画面を開きます。"
-    /// (the error of ListedFolderProblem instead when it names a folder) or,
-    /// with autoFlag off, "このデータは共有取得が行われていません。データ選択
-    /// 画面を開きます。". With autoFlag set a shared data set on the server is
-    /// fetched (the context's shared row transfers, silent) under the progress
-    /// window "共有データ受信中"; a fetch that copied nothing or left no
-    /// database gives 0 after the information naming the shared path; -1 (in
-    /// use, damaged) is passed on. A message thrown by the fetch is shown as a
-    /// warning (0).
-    std::int32_t receive(bool autoFlag);
+    /// Before a chosen data set (the current data folder) is connected: Ready
+    /// for the server kinds, a data set that is not shared or a shared one
+    /// already fetched to this computer; NotReady after a warning:
+    /// "共有データパスの変換に失敗しました。データ選択画面を開きます。" (the error of
+    /// ListedFolderProblem instead when it names a folder) or, with autoFlag off,
+    /// "このデータは共有取得が行われていません。データ選択 画面を開きます。". With autoFlag set a
+    /// shared data set on the server is fetched (the context's shared row transfers, silent) under
+    /// the progress window "共有データ受信中"; a fetch that copied nothing or left no database
+    /// gives NotReady after the information naming the shared path; a refused fetch (in use,
+    /// damaged) gives Refused. A message thrown by the fetch is shown as a warning (NotReady).
+    SharedReceiveResult receive(bool autoFlag);
 
-    /// After the data set was closed: 1 when there is nothing to store
+    /// After the data set was closed: true when there is nothing to store
     /// (server kinds, no current folder, autoFlag off, a data set that is not
-    /// shared or not fetched), 0 when the last data check found it damaged or
+    /// shared or not fetched), false when the last data check found it damaged or
     /// the path could not be converted ("共有データパスの変換に失敗しました。
     /// 共有データの自動保管は行えませんでした。"). Otherwise, under the progress
     /// window "共有データ送信中", the data check runs silently on the working
     /// copy and on each member's: any damage stops the store with the
     /// information "合算・分散データに破損したデータが存在するため、共有データの
-    /// 自動保管を中止します。" and nothing is copied (0); else the row is stored
-    /// back (silent) and the store's result is the result. A message thrown on
-    /// the way is shown as a warning (0).
-    std::int32_t send(bool autoFlag);
+    /// 自動保管を中止します。" and nothing is copied (false); else the row is
+    /// stored back (silent): true when it was. A message thrown on the way is
+    /// shown as a warning (false).
+    bool send(bool autoFlag);
 
     /// The transfers of a data list row that receive and send use from now
     /// on; without them nothing is fetched or stored.

@@ -26,14 +26,13 @@ void AssetDepreciationCalculator::setTransaction(Transaction& transaction) {
     }
 }
 
-std::int32_t AssetDepreciationCalculator::loadAsset(std::int32_t rec, AssetCalculationResult& out) {
+void AssetDepreciationCalculator::loadAsset(std::int32_t rec, AssetCalculationResult& out) {
     out = AssetCalculationResult{};
     const std::optional<RegisterRow> row = reader_(rec);
     if (!row) {
-        return 1;
+        return;
     }
     out = CalculateAsset(*row, period_);
-    return 1;
 }
 
 AssetCalculationResult AssetDepreciationCalculator::calculateRow(const RegisterRow& row) const {

@@ -57,11 +57,11 @@ public:
 
     /// Computes the asset `rec` into `out`. A `rec` without a register row
     /// leaves `out` initialised (rate kind 2, business ratio 100%, all else 0).
-    /// The result is always 1. Over the database the read starts the
+    /// Over the database the read starts the
     /// transaction when none is active and then commits it, also when the
     /// read fails. Throws what the read throws (DbError), and
     /// DepreciationError for a period that is not 1 to 12 months.
-    std::int32_t loadAsset(std::int32_t rec, AssetCalculationResult& out);
+    void loadAsset(std::int32_t rec, AssetCalculationResult& out);
 
     /// Computes a register row read by the caller (a statement build reads
     /// the whole register in one query) with the calculator's period facts.

@@ -6,6 +6,8 @@
 #include "platform/sjis.h"
 #include "selection/selection_services.h"
 
+#include <optional>
+
 namespace verda {
 
 DataSetOpener::DataSetOpener(const SelectionServices& services, UserInteraction& ui,
@@ -31,66 +33,66 @@ bool DataSetOpener::askAgain(const std::string& question) {
            Answer::Ok;
 }
 
-std::uint8_t DataSetOpener::openDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
+bool DataSetOpener::openDataSet(std::int32_t processingType, std::uint8_t launchFlag) {
     CurrentDataSet& current = services_.context.currentDataSet;
     if (TrimBlanks(current.dataFolder).empty()) {
         launchFlag = 1;
     }
     current.dataVersion.clear();
     previousFolder_ = current.dataFolder;
-    std::uint8_t result = 0;
+    bool chosenNow = false;
     for (int pass = 1;; ++pass) {
         bool gaveUp = false;
         if (launchFlag == 1) {
-            const std::int32_t chosen =
+            const std::optional<std::int32_t> closeCode =
                 launcher_ ? launcher_("QxDataSenkaku", 1,
                                       selectionParameterText(processingType, selectionGroup_,
                                                              majorVersion_))
-                          : -1;
-            result = chosen == 1 ? 1 : 0;
-            gaveUp = chosen != 1;
-            if (chosen != 1 && pass > 1) {
+                          : std::nullopt;
+            chosenNow = closeCode == kModuleTaskDone;
+            gaveUp = !chosenNow;
+            if (!chosenNow && pass > 1) {
                 current.dataFolder = previousFolder_;
             }
         } else {
             // Reopen the current data set first; every later pass launches.
             launchFlag = 1;
-            result = 1;
+            chosenNow = true;
         }
         if (TrimBlanks(current.dataFolder).empty()) {
-            return result;
+            return chosenNow;
         }
         const OpenPassResult opened =
             OpenChosenDataSet(services_.context, services_.dataSets, services_.settingsReader,
                               services_.sharedData, ui_, minimumVersion_);
         switch (opened.step) {
         case OpenStep::Opened:
-            return result;
+            return chosenNow;
         case OpenStep::SharedNotReady:
             if (gaveUp) {
                 // The selection was cancelled and the data set to fall back
                 // on waits on the shared server: offering the selection
                 // again would leave the operator no way out.
                 current.dataFolder.clear();
-                return 0;
+                return false;
             }
             current.dataFolder = previousFolder_;
             continue;
         case OpenStep::FatalDatabaseError:
             // Reported; the program ends.
             current.dataFolder.clear();
-            return 0;
+            return false;
         case OpenStep::PathNotConverted:
             if (!askAgain(opened.question)) {
                 current.dataFolder.clear();
-                return 0;
+                return false;
             }
             current.dataFolder = previousFolder_;
             continue;
         default:
             if (!askAgain(opened.question)) {
                 current.dataFolder.clear();
-                return 0;
+                return false;
             }
             continue;
         }

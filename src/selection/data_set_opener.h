@@ -30,10 +30,11 @@ public:
                                               const std::string& majorVersion);
 
     /// Launches the data selection (launchFlag 1; 0 reopens the current data
-    /// folder first) and opens the chosen data set. 1 when the data set that
-    /// ended up open was chosen in the dialog, 0 otherwise (cancelled, given
-    /// up with the data folder cleared, or the previous data set reopened).
-    std::uint8_t openDataSet(std::int32_t processingType, std::uint8_t launchFlag);
+    /// folder first) and opens the chosen data set. True when the data set
+    /// that ended up open was chosen in the dialog; false when cancelled,
+    /// given up with the data folder cleared, or the previous data set
+    /// reopened.
+    bool openDataSet(std::int32_t processingType, std::uint8_t launchFlag);
 
     /// The data folder that was current when openDataSet began.
     const std::string& previousFolder() const { return previousFolder_; }

@@ -26,15 +26,15 @@ private:
 
 } // namespace
 
-std::int32_t ProcessModuleLauncher::launchProcessModule(const std::string& programId,
-                                                        std::int32_t launchKind,
-                                                        const std::string& parameterText) {
+std::optional<std::int32_t>
+ProcessModuleLauncher::launchProcessModule(const std::string& programId, std::int32_t launchKind,
+                                           const std::string& parameterText) {
     if (programId.empty()) {
-        return -1;
+        return std::nullopt;
     }
     // Another launch (or long work) is under way.
     if (cursor_.isBusy()) {
-        return -1;
+        return std::nullopt;
     }
     cursor_.setBusy();
     CursorRestore restore(cursor_);
@@ -50,7 +50,7 @@ std::int32_t ProcessModuleLauncher::launchProcessModule(const std::string& progr
                  Buttons::Ok,
                  {},
                  Answer::Ok});
-        return -1;
+        return std::nullopt;
     }
     const bool modal = launchKind == 1;
     ParameterLines lines = SplitParameterText(parameterText);

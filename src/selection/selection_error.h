@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/failure.h"
+
 #include <string>
 
 namespace verda {
@@ -8,9 +9,9 @@ namespace verda {
 /// A failure of the data selection that ends the launch (a processing type
 /// out of range, an invalid data folder in the maintenance types). The
 /// message is the text shown to the person.
-class SelectionError : public std::runtime_error {
+class SelectionError : public Failure {
 public:
-    explicit SelectionError(const std::string& message) : std::runtime_error(message) {}
+    explicit SelectionError(const std::string& message) : Failure(message) {}
 };
 
 } // namespace verda

@@ -195,7 +195,7 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
                            "選択します。選択された場所のデータリストが表示されます。"));
     SetHint(placeSettings_,
             QStringLiteral("データの場所を設定します。|データの場所を設定する画面が開きます。"));
-    placePanel_->setVisible(!model_.standalone());
+    placePanel_->setVisible(!model_.grid().standalone());
     connect(placeBox_, &QComboBox::activated, this, &DataSelectionDialog::placeChanged);
     placeBox_->installEventFilter(this);
     top->addWidget(placePanel_);
@@ -219,8 +219,8 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
         button->setEnabled(button == tools_[5]);
     }
     // The shared transfers belong to standalone operation.
-    tools_[0]->setVisible(model_.standalone());
-    tools_[1]->setVisible(model_.standalone());
+    tools_[0]->setVisible(model_.grid().standalone());
+    tools_[1]->setVisible(model_.grid().standalone());
     SetHint(tools_[0], QStringLiteral("選択した共有ﾃﾞｰﾀを他のPCで使用可能にします。"
                                       "保管を行うと［共有］欄にｱｲｺﾝが付きます。|"));
     SetHint(tools_[1], QStringLiteral("空白行を選択してｸﾘｯｸすると［共有ﾃﾞｰﾀの選択］画面が開きます。"
@@ -234,9 +234,9 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
                            "移行したﾃﾞｰﾀを再表示します。|ﾃﾞｰﾀﾘｽﾄを更新します。入力済み仕訳件数や"
                            "部門・本支店の設定状況など、選択ﾃﾞｰﾀの基本情報を表示します。\r\n"
                            "ﾃﾞｰﾀ選択画面におけるﾃﾞｰﾀの表示名を変更することも可能です。"));
-    sharedAutoTransfer_->setVisible(model_.standalone());
+    sharedAutoTransfer_->setVisible(model_.grid().standalone());
     connect(sharedAutoTransfer_, &QCheckBox::toggled, this, [this](bool on) {
-        model_.setSharedAutoTransfer(on);
+        model_.shared().setSharedAutoTransfer(on);
         updateKeys();
     });
     SetHint(sharedAutoTransfer_,
@@ -282,7 +282,8 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
     QPalette gridPalette = grid_->palette();
     gridPalette.setColor(QPalette::Highlight, focusedRowBackground());
     grid_->setPalette(gridPalette);
-    grid_->setItemDelegate(new FocusedRowDelegate(grid_, focusedTextColor(model_.standalone())));
+    grid_->setItemDelegate(
+        new FocusedRowDelegate(grid_, focusedTextColor(model_.grid().standalone())));
     for (int column = 0; column < kColumns; ++column) {
         if (column < 9) {
             grid_->setColumnWidth(column, kColumnWidths[column]);
@@ -290,8 +291,8 @@ DataSelectionDialog::DataSelectionDialog(const SelectionServices& services, User
             grid_->setColumnHidden(column, true);
         }
     }
-    grid_->setColumnHidden(7, model_.standalone());
-    grid_->setColumnHidden(8, !model_.standalone());
+    grid_->setColumnHidden(7, model_.grid().standalone());
+    grid_->setColumnHidden(8, !model_.grid().standalone());
     if (!grid_->isColumnHidden(7) || !grid_->isColumnHidden(8)) {
         grid_->setColumnWidth(2, kNameWidthBesideIcons);
     }
@@ -393,17 +394,17 @@ void DataSelectionDialog::prepare() {
     sharedAutoTransfer_->setChecked(services_.context.sharedAutoTransfer);
     sharedAutoTransfer_->blockSignals(false);
     placeBox_->clear();
-    for (const std::string& name : model_.places().names()) {
+    for (const std::string& name : model_.placeChoice().places().names()) {
         placeBox_->addItem(Q(name));
     }
-    placeBox_->setCurrentIndex(model_.placeIndex());
+    placeBox_->setCurrentIndex(model_.placeChoice().index());
     placeChanging_ = false;
     fillGrid();
     focusedOnShow_ = false;
 }
 
 void DataSelectionDialog::placeChanged() {
-    if (placeBox_->currentIndex() == model_.placeIndex() && !placeChanging_) {
+    if (placeBox_->currentIndex() == model_.placeChoice().index() && !placeChanging_) {
         return;
     }
     // The grid waits until the choice is taken, when the box is left.
@@ -422,8 +423,8 @@ void DataSelectionDialog::takePlace() {
         return;
     }
     placeChanging_ = false;
-    if (placeBox_->currentIndex() != model_.placeIndex()) {
-        model_.choosePlace(placeBox_->currentIndex());
+    if (placeBox_->currentIndex() != model_.placeChoice().index()) {
+        model_.placeChoice().choose(placeBox_->currentIndex());
     }
     grid_->setEnabled(true);
     tools_[2]->setEnabled(searchButtonsEnabled_[0]);
@@ -432,21 +433,22 @@ void DataSelectionDialog::takePlace() {
 }
 
 void DataSelectionDialog::cellClicked(int gridRow, int column) {
-    if (column != 7 || model_.standalone() || gridRow < 0 ||
+    if (column != 7 || model_.grid().standalone() || gridRow < 0 ||
         gridRow >= static_cast<int>(rows_.size())) {
         return;
     }
-    model_.toggleLock(rows_[static_cast<std::size_t>(gridRow)]);
+    model_.upkeep().toggleLock(rows_[static_cast<std::size_t>(gridRow)]);
     fillRow(gridRow);
     updateKeys();
 }
 
 void DataSelectionDialog::fillGrid() {
-    rows_ = model_.gridRows();
+    rows_ = model_.grid().gridRows();
     grid_->clearContents();
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int column = 0; column < 9; ++column) {
-        grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(Q(model_.headerText(column))));
+        grid_->setHorizontalHeaderItem(column,
+                                       new QTableWidgetItem(Q(model_.grid().headerText(column))));
     }
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         fillRow(row);
@@ -459,15 +461,15 @@ void DataSelectionDialog::fillGrid() {
 
 void DataSelectionDialog::fillRow(int gridRow) {
     const DataSelectionGridRow& row = rows_[static_cast<std::size_t>(gridRow)];
-    const DataListRow& rec = model_.rowOf(row);
+    const DataListRow& rec = model_.grid().rowOf(row);
     QColor text;
     if (rec.DATA_STATUS == 1) {
         text = damagedColor();
-    } else if (model_.upgradeProhibitedAndDue(rec)) {
+    } else if (model_.grid().upgradeProhibitedAndDue(rec)) {
         text = upgradeLockedColor();
     }
     for (int column = 0; column < kColumns; ++column) {
-        QString value = Q(model_.cellText(row, column));
+        QString value = Q(model_.grid().cellText(row, column));
         auto* item = new QTableWidgetItem;
         if (column == 7 || column == 8) {
             // The lock and shared icons.
@@ -495,12 +497,12 @@ const DataSelectionGridRow* DataSelectionDialog::focusedRow() const {
 }
 
 void DataSelectionDialog::updateKeys() {
-    const SharedButtonStates shared =
-        model_.sharedButtons(focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
+    const SharedButtonStates shared = model_.shared().sharedButtons(
+        focusedRow(), {tools_[1]->isEnabled(), tools_[0]->isEnabled()});
     tools_[0]->setEnabled(shared.store);
     tools_[1]->setEnabled(shared.fetch);
     const std::vector<std::string> captions =
-        model_.functionCaptions(focusedRow(), grid_->isEnabled());
+        model_.choice().functionCaptions(focusedRow(), grid_->isEnabled());
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         keys_[i]->setText(Q(captions[i]));
         // A key whose caption is only its own name does nothing.
@@ -510,14 +512,14 @@ void DataSelectionDialog::updateKeys() {
 
 void DataSelectionDialog::headerClicked(int column) {
     const DataSelectionGridRow* focused = focusedRow();
-    const std::string folder = focused != nullptr ? model_.rowOf(*focused).workFolder : "";
-    if (!model_.headerClick(column)) {
+    const std::string folder = focused != nullptr ? model_.grid().rowOf(*focused).workFolder : "";
+    if (!model_.grid().headerClick(column)) {
         return;
     }
     fillGrid();
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
         if (!folder.empty() &&
-            model_.rowOf(rows_[static_cast<std::size_t>(row)]).workFolder == folder) {
+            model_.grid().rowOf(rows_[static_cast<std::size_t>(row)]).workFolder == folder) {
             grid_->setCurrentCell(row, 1);
             break;
         }
@@ -527,7 +529,7 @@ void DataSelectionDialog::headerClicked(int column) {
 void DataSelectionDialog::refreshList() {
     const int top = grid_->rowAt(0);
     const DataListRefreshResult result =
-        model_.refreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
+        model_.upkeep().refreshList({top < 0 ? 0 : top, grid_->currentRow()}, grid_->isEnabled());
     if (!result.ran) {
         return;
     }
@@ -542,7 +544,7 @@ void DataSelectionDialog::refreshList() {
 
 void DataSelectionDialog::selectFocused() {
     const DataSelectionGridRow* focused = focusedRow();
-    if (focused != nullptr && grid_->isEnabled() && IsDamagedRow(model_.rowOf(*focused))) {
+    if (focused != nullptr && grid_->isEnabled() && IsDamagedRow(model_.grid().rowOf(*focused))) {
         // A damaged row cannot be chosen; the person is told why.
         ui_.error(DamagedRowMessage());
         return;
@@ -551,7 +553,7 @@ void DataSelectionDialog::selectFocused() {
         return;
     }
     const int gridRow = grid_->currentRow();
-    const FolderCheckResult result = model_.select(*focused);
+    const FolderCheckResult result = model_.choice().select(*focused);
     if (result == FolderCheckResult::Usable) {
         done(static_cast<int>(DataSelectionResult::Chosen));
         return;
@@ -592,17 +594,17 @@ void DataSelectionDialog::showDetails() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    if (model_.checkBeforeDetails(row)) {
+    if (model_.upkeep().checkBeforeDetails(row)) {
         fillRow(grid_->currentRow());
         updateKeys();
     }
-    details_->prepare(model_.detailsInput(row));
+    details_->prepare(model_.upkeep().detailsInput(row));
     const bool accepted = details_->exec() == QDialog::Accepted;
     if (details_->output().rebuilt) {
-        model_.afterRebuild(row);
+        model_.upkeep().afterRebuild(row);
     }
     if (accepted) {
-        model_.applyDetails(row, details_->output());
+        model_.upkeep().applyDetails(row, details_->output());
     }
     refillKeepingFocus(row.entry, row.child);
 }
@@ -617,7 +619,7 @@ void DataSelectionDialog::fetchShared() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    switch (model_.fetchSharedRow(row)) {
+    switch (model_.shared().fetchSharedRow(row)) {
     case SharedFetchOutcome::NotDone:
         updateKeys();
         return;
@@ -626,7 +628,8 @@ void DataSelectionDialog::fetchShared() {
         if (!chooseSharedDataSet(choice)) {
             return;
         }
-        model_.assignSharedDataSet(row, choice.sharedFolder, choice.serverFolder, choice.name);
+        model_.shared().assignSharedDataSet(row, choice.sharedFolder, choice.serverFolder,
+                                            choice.name);
         break;
     }
     case SharedFetchOutcome::Transferred:
@@ -641,7 +644,7 @@ void DataSelectionDialog::storeShared() {
         return;
     }
     const DataSelectionGridRow row = *focused;
-    model_.storeSharedRow(row);
+    model_.shared().storeSharedRow(row);
     refillKeepingFocus(row.entry, -1);
 }
 
@@ -651,7 +654,7 @@ void DataSelectionDialog::reject() {
 
 void DataSelectionDialog::done(int result) {
     const DataSelectionResult closeResult =
-        model_.closeQuery(static_cast<DataSelectionResult>(result));
+        model_.choice().closeQuery(static_cast<DataSelectionResult>(result));
     if (closeResult == DataSelectionResult::None) {
         return;
     }
@@ -712,7 +715,7 @@ void DataSelectionDialog::showEvent(QShowEvent* event) {
         return;
     }
     focusedOnShow_ = true;
-    const int row = model_.previousFolderRow(rows_);
+    const int row = model_.grid().previousFolderRow(rows_);
     if (row >= 0) {
         grid_->setCurrentCell(row, 1);
         // Up to six rows above the focused one stay in view.

@@ -29,13 +29,13 @@ class UserInteraction;
 /// The data selection dialog "データ選択" (program id "QxDataSenkaku"): lists
 /// the data sets of the data place, lets the person sort and search them
 /// and, on a valid choice, makes the chosen folder the current data folder
-/// and closes with 1. Its rules live in DataSelectionModel.
+/// and closes with 1. Its rules live in DataSelectionModel and its parts.
 class DataSelectionDialog : public QDialog, public ProcessModuleObject, public IProcessModule {
     Q_OBJECT
 
 public:
     /// Columns of the grid; 9 to 16 are hidden value columns.
-    static constexpr int kColumns = DataSelectionModel::kColumnCount;
+    static constexpr int kColumns = DataSelectionGrid::kColumnCount;
 
     DataSelectionDialog(const SelectionServices& services, UserInteraction& ui,
                         QWidget* owner = nullptr);

@@ -554,7 +554,7 @@ void LinkageWizardWindow::pageChanged() {
 }
 
 void LinkageWizardWindow::openSelectionClicked() {
-    if (road_.selectDataSet() == 1) {
+    if (road_.selectDataSet()) {
         showDataInfo();
         // The next step is 次へ: Enter goes on instead of opening the
         // selection again.

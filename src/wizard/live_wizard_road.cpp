@@ -106,9 +106,9 @@ void LiveWizardRoad::signOnFailed() {
     session_.finishSignOn(false);
 }
 
-std::int32_t LiveWizardRoad::selectDataSet() {
+bool LiveWizardRoad::selectDataSet() {
     if (!opener_) {
-        return 0;
+        return false;
     }
     // The data set that is open is released before another is chosen.
     if (session_.context().dataSetOpen) {

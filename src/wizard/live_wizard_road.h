@@ -41,7 +41,7 @@ public:
     bool afterSignOn() override;
     void signOnFailed() override;
 
-    std::int32_t selectDataSet() override;
+    bool selectDataSet() override;
     const CurrentDataSet& currentDataSet() const override;
     bool showsJapaneseEra() const override;
     const EraTable& eras() const override;

@@ -44,9 +44,9 @@ public:
     virtual void signOnFailed() = 0;
 
     /// The data selection button: closes the data set that is open (usage
-    /// status, shared data back), then has one chosen and opened. 1 when a
-    /// new data set was chosen and opened.
-    virtual std::int32_t selectDataSet() = 0;
+    /// status, shared data back), then has one chosen and opened. True when
+    /// a new data set was chosen and opened.
+    virtual bool selectDataSet() = 0;
     virtual const CurrentDataSet& currentDataSet() const = 0;
     /// The operator shows dates in the Japanese era.
     virtual bool showsJapaneseEra() const = 0;

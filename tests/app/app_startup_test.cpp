@@ -317,7 +317,7 @@ TEST_F(AppStartupTest, AListedFolderTheDatabasesCannotReadIsNamedWhenADataSetIsO
     // The receive of the shared data (the batch program's road) shows it as
     // the error it is.
     ui.messages.clear();
-    EXPECT_EQ(startup->sharedData().receive(false), 0);
+    EXPECT_EQ(startup->sharedData().receive(false), SharedReceiveResult::NotReady);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{problem});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
@@ -467,11 +467,11 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     DamageLastDataPage(damaged + "/ztacc.fdb");
     startSignedOn();
     const std::string host = context.connectionSettings.host;
-    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 0), 1);
+    EXPECT_TRUE(startup->dm().maintenance().runDataCheck(host, sound, true, false));
     EXPECT_EQ(context.dataCheckFlag, 0);
     EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, damaged, 1, 0), 0);
+    EXPECT_FALSE(startup->dm().maintenance().runDataCheck(host, damaged, true, false));
     EXPECT_EQ(context.dataCheckFlag, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -489,7 +489,7 @@ TEST_F(AppStartupTest, DataCheckMarksADamagedDataSet) {
     EXPECT_EQ(listStatus, 1);
 
     // A silent check of a sound data set clears the flag again.
-    EXPECT_EQ(startup->dm().maintenance().runDataCheck(host, sound, 1, 1), 1);
+    EXPECT_TRUE(startup->dm().maintenance().runDataCheck(host, sound, true, true));
     EXPECT_EQ(context.dataCheckFlag, 0);
 }
 

@@ -343,11 +343,11 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         DataSelectionModel model(program.services(), ui);
         model.setParams(kWizardLines);
         model.prepare();
-        ASSERT_GT(model.gridRows().size(), 3u);
+        ASSERT_GT(model.grid().gridRows().size(), 3u);
         ui.hookText = "データリスト（3行目）の更新中…";
         ui.onText = [this] { server->stop(); };
         ui.script({Answer::Yes});
-        const DataListRefreshResult result = model.refreshList({0, 0}, true);
+        const DataListRefreshResult result = model.upkeep().refreshList({0, 0}, true);
         EXPECT_TRUE(result.ran);
         EXPECT_TRUE(result.failed);
         EXPECT_EQ(result.rowsDone, 2);
@@ -370,9 +370,9 @@ TEST_F(ServerFaultTest, AServerStoppedDuringTheListRefreshStopsItAndLosesNoRow) 
         model.setParams(kWizardLines);
         model.prepare();
         ui.script({Answer::Yes});
-        const DataListRefreshResult result = model.refreshList({0, 0}, true);
+        const DataListRefreshResult result = model.upkeep().refreshList({0, 0}, true);
         EXPECT_FALSE(result.failed) << ui.all();
-        EXPECT_EQ(result.rowsDone, static_cast<int>(model.gridRows().size()));
+        EXPECT_EQ(result.rowsDone, static_cast<int>(model.grid().gridRows().size()));
     }
     EXPECT_EQ(listNames(), before);
     EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONUSERLIST"), 0);
@@ -414,9 +414,9 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         DataSetRebuildTarget target;
         target.mode = 0;
         target.folder = set.folder;
-        for (const DataSelectionGridRow& row : model.gridRows()) {
-            if (row.child < 0 && model.rowOf(row).REC == set.rec) {
-                target.row = model.rowOf(row);
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+            if (row.child < 0 && model.grid().rowOf(row).REC == set.rec) {
+                target.row = model.grid().rowOf(row);
             }
         }
         ASSERT_EQ(target.row.REC, set.rec);
@@ -456,9 +456,9 @@ TEST_F(ServerFaultTest, AServerStoppedDuringARebuildKeepsTheDataSet) {
         model.setParams(kWizardLines);
         model.prepare();
         bool unlocked = false;
-        for (const DataSelectionGridRow& row : model.gridRows()) {
-            if (row.child < 0 && model.rowOf(row).REC == set.rec) {
-                unlocked = model.toggleLock(row);
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+            if (row.child < 0 && model.grid().rowOf(row).REC == set.rec) {
+                unlocked = model.upkeep().toggleLock(row);
             }
         }
         EXPECT_TRUE(unlocked) << ui.all();

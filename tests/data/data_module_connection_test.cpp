@@ -162,7 +162,7 @@ TEST_F(DataModuleConnectionTest, FailedDataConnectionRunsTheDataCheckOnlyForDama
             [&](const std::string&, const std::string& folder, bool silent) {
                 EXPECT_TRUE(silent);
                 checked.push_back(folder);
-                return 0;
+                return false;
             });
         ui.messages.clear();
         std::filesystem::remove(std::filesystem::path(context.appFolders.logFolder) /

@@ -143,15 +143,15 @@ TEST_F(DataModuleServerTest, DataCheckIsForcedOrFollowsTheSetting) {
         ++calls;
         EXPECT_EQ(host, "srv");
         EXPECT_FALSE(silent);
-        return 0;
+        return false;
     });
     // The setting is read by readOperatorSettings; before that it is off.
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 0, 0), 1);
+    EXPECT_TRUE(dm->maintenance().runDataCheck("srv", "/d", false, false));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 0);
+    EXPECT_FALSE(dm->maintenance().runDataCheck("srv", "/d", true, false));
     EXPECT_EQ(calls, 1);
     dm->maintenance().setDataCheck(nullptr);
-    EXPECT_EQ(dm->maintenance().runDataCheck("srv", "/d", 1, 0), 1);
+    EXPECT_TRUE(dm->maintenance().runDataCheck("srv", "/d", true, false));
 }
 
 } // namespace

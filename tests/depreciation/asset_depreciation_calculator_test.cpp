@@ -68,7 +68,7 @@ TEST(AssetDepreciationCalculatorTest, EveryAssetStartsFromAFreshRecord) {
         if (c.throws) {
             EXPECT_THROW(calc.loadAsset(c.rec, out), std::runtime_error);
         } else {
-            EXPECT_EQ(calc.loadAsset(c.rec, out), 1);
+            calc.loadAsset(c.rec, out);
         }
         EXPECT_EQ(out.ordinaryDepreciation, Money::fromYen(c.depreciation));
         EXPECT_EQ(out.expenseAmount, Money::fromYen(c.expense));
@@ -226,7 +226,7 @@ TEST(AssetDepreciationCalculatorTest, LoadsEveryMethodFromTheRegister) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "REC " << c.rec);
         AssetCalculationResult out;
-        ASSERT_EQ(calc.loadAsset(c.rec, out), 1);
+        calc.loadAsset(c.rec, out);
         EXPECT_EQ(static_cast<std::int32_t>(out.method), c.method);
         EXPECT_EQ(static_cast<std::uint8_t>(out.rateKind), c.rateKind);
         EXPECT_EQ(out.rate.units(), c.rateUnits);
@@ -268,7 +268,7 @@ TEST(AssetDepreciationCalculatorTest, MissingRecordGivesTheInitialisedRecord) {
     AssetCalculationResult out;
     calc.loadAsset(1, out);
     ASSERT_EQ(out.ordinaryDepreciation, Money::fromYen(100000));
-    EXPECT_EQ(calc.loadAsset(2, out), 1);
+    calc.loadAsset(2, out);
     EXPECT_EQ(out.rateKind, RateGeneration::Rate200);
     EXPECT_EQ(out.businessRatio, Money::fromUnits(1000000));
     EXPECT_EQ(out.method, DepreciationMethod::None);

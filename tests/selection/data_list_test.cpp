@@ -109,7 +109,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
 
     row.ENTTEXT = "山田'改";
     row.DATA_STATUS = 1;
-    EXPECT_EQ(list.updateDataListRecord(row, false, true), 1);
+    EXPECT_TRUE(list.updateDataListRecord(row, false, true));
     DataListRow again;
     again.REC = 5;
     ASSERT_TRUE(list.lookUpRow(DataListLookUp::ByRecord, again, true));
@@ -122,7 +122,7 @@ TEST_F(ListCtlTest, SingleRowsAreReadAndWrittenBack) {
     DataListRow empty;
     list.initRow(empty, folderOf(5));
     empty.REC = 5;
-    EXPECT_EQ(list.updateDataListRecord(empty, false, true), 1);
+    EXPECT_TRUE(list.updateDataListRecord(empty, false, true));
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST"), 0);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -136,9 +136,9 @@ TEST_F(ListCtlTest, ChildRowsAreInsertedUpdatedAndReadForMergedRows) {
     child.ROWNO = 1;
     child.GASSAN = MergeKind::Dispersed;
     child.ENTTEXT = "分散1";
-    EXPECT_EQ(list.updateDataListChildRecord(child, true), 1);
+    EXPECT_TRUE(list.updateDataListChildRecord(child, true));
     child.ENTTEXT = "分散1改";
-    EXPECT_EQ(list.updateDataListRecord(child, false, true), 1);
+    EXPECT_TRUE(list.updateDataListRecord(child, false, true));
 
     DataListEntry parent;
     parent.row.REC = 2;
@@ -231,7 +231,7 @@ TEST_F(ListCtlTest, DatabaseFailureIsReportedWithTheOperationTag) {
     row.REC = 1;
     row.PASNAME = "/x";
     EXPECT_THROW(list.updateDataListRecord(row, false, false), DbError);
-    EXPECT_EQ(list.updateDataListRecord(row, false, true), 0);
+    EXPECT_FALSE(list.updateDataListRecord(row, false, true));
     EXPECT_NE(logText("ErrFbAccess.txt").find("TDataSentakuListCtl.UpdateDataListRecord"),
               std::string::npos);
 }

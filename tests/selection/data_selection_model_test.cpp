@@ -17,9 +17,9 @@ class ModelTest : public SelectionFixture {
 protected:
     std::vector<std::int32_t> shownRecs(const DataSelectionModel& model) {
         std::vector<std::int32_t> out;
-        for (const DataSelectionGridRow& row : model.gridRows()) {
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
             if (row.child < 0) {
-                out.push_back(model.rowOf(row).REC);
+                out.push_back(model.grid().rowOf(row).REC);
             }
         }
         return out;
@@ -38,8 +38,8 @@ protected:
 
     /// The grid row of a REC (top rows).
     DataSelectionGridRow gridRowOf(const DataSelectionModel& model, std::int32_t rec) {
-        for (const DataSelectionGridRow& row : model.gridRows()) {
-            if (row.child < 0 && model.rowOf(row).REC == rec) {
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+            if (row.child < 0 && model.grid().rowOf(row).REC == rec) {
                 return row;
             }
         }
@@ -111,13 +111,13 @@ TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
         model.setParams(kWizardLines);
         model.prepare();
         EXPECT_EQ(queryInt("SELECT COUNT(*) FROM KENSAKUJYOKEN"), 1);
-        EXPECT_EQ(model.sortColumn(), 0);
-        EXPECT_EQ(model.headerText(0), "No▲");
-        ASSERT_TRUE(model.headerClick(2));
+        EXPECT_EQ(model.grid().sortColumn(), 0);
+        EXPECT_EQ(model.grid().headerText(0), "No▲");
+        ASSERT_TRUE(model.grid().headerClick(2));
         EXPECT_EQ(shownRecs(model), (std::vector<std::int32_t>{2, 1}));
-        EXPECT_EQ(model.headerText(2), "データ名  ▲");
-        EXPECT_EQ(model.headerText(8), "共有");
-        EXPECT_EQ(model.headerText(7), "");
+        EXPECT_EQ(model.grid().headerText(2), "データ名  ▲");
+        EXPECT_EQ(model.grid().headerText(8), "共有");
+        EXPECT_EQ(model.grid().headerText(7), "");
         model.close();
     }
     EXPECT_EQ(queryInt("SELECT DATATYPE FROM KENSAKUJYOKEN"), 0);
@@ -127,15 +127,15 @@ TEST_F(ModelTest, ForcedConditionIsNeverStoredButTheSortIs) {
     DataSelectionModel next(services(), ui);
     next.setParams(kWizardLines);
     next.prepare();
-    EXPECT_EQ(next.sortColumn(), 2);
+    EXPECT_EQ(next.grid().sortColumn(), 2);
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
     // The same column again turns the order, twice returns to the first.
-    next.headerClick(2);
-    EXPECT_TRUE(next.descending());
+    next.grid().headerClick(2);
+    EXPECT_TRUE(next.grid().descending());
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{1, 2}));
-    next.headerClick(2);
+    next.grid().headerClick(2);
     EXPECT_EQ(shownRecs(next), (std::vector<std::int32_t>{2, 1}));
-    EXPECT_FALSE(next.headerClick(9));
+    EXPECT_FALSE(next.grid().headerClick(9));
 }
 
 TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
@@ -146,7 +146,7 @@ TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     stored.DATACODE = "a";
     stored.SORTCOL = 1;
     stored.SORTTYPE = 1;
-    ASSERT_EQ(table.updateRecord(stored), 1);
+    ASSERT_TRUE(table.updateRecord(stored));
 
     DataSelectionModel loose(services(), ui);
     loose.setParams({"SyoriType=3"});
@@ -154,7 +154,7 @@ TEST_F(ModelTest, StoredConditionAppliesOnlyWhenMadePermanent) {
     EXPECT_EQ(shownRecs(loose), (std::vector<std::int32_t>{2, 1})); // code, descending
 
     stored.JYOKENUSE = 1;
-    ASSERT_EQ(table.updateRecord(stored), 1);
+    ASSERT_TRUE(table.updateRecord(stored));
     DataSelectionModel permanent(services(), ui);
     permanent.setParams({"SyoriType=3"});
     permanent.prepare();
@@ -169,20 +169,20 @@ TEST_F(ModelTest, GridCellsShowTheRowsAndTheirChildren) {
     DataSelectionModel model(services(), ui);
     model.setParams({"SyoriType=3"});
     model.prepare();
-    const std::vector<DataSelectionGridRow> rows = model.gridRows();
+    const std::vector<DataSelectionGridRow> rows = model.grid().gridRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(model.cellText(rows[0], 0), "1");
-    EXPECT_EQ(model.cellText(rows[0], 3), "4 期");
-    EXPECT_EQ(model.cellText(rows[0], 4), "2024/01/01 ～ 2024/12/31");
-    EXPECT_EQ(model.cellText(rows[0], 5), "~/1");
-    EXPECT_EQ(model.cellText(rows[0], 11), "9.1.0");
-    EXPECT_EQ(model.cellText(rows[0], 13), "1");
-    EXPECT_EQ(model.cellText(rows[1], 0), "");
-    EXPECT_EQ(model.cellText(rows[1], 2), "01 支店");
-    EXPECT_EQ(model.cellText(rows[1], 14), "0");
-    EXPECT_EQ(model.cellText(rows[1], 15), "0");
-    EXPECT_EQ(model.cellText(rows[2], 3), "");
-    EXPECT_EQ(model.cellText(rows[2], 4), "～");
+    EXPECT_EQ(model.grid().cellText(rows[0], 0), "1");
+    EXPECT_EQ(model.grid().cellText(rows[0], 3), "4 期");
+    EXPECT_EQ(model.grid().cellText(rows[0], 4), "2024/01/01 ～ 2024/12/31");
+    EXPECT_EQ(model.grid().cellText(rows[0], 5), "~/1");
+    EXPECT_EQ(model.grid().cellText(rows[0], 11), "9.1.0");
+    EXPECT_EQ(model.grid().cellText(rows[0], 13), "1");
+    EXPECT_EQ(model.grid().cellText(rows[1], 0), "");
+    EXPECT_EQ(model.grid().cellText(rows[1], 2), "01 支店");
+    EXPECT_EQ(model.grid().cellText(rows[1], 14), "0");
+    EXPECT_EQ(model.grid().cellText(rows[1], 15), "0");
+    EXPECT_EQ(model.grid().cellText(rows[2], 3), "");
+    EXPECT_EQ(model.grid().cellText(rows[2], 4), "～");
 }
 
 TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
@@ -192,11 +192,11 @@ TEST_F(ModelTest, ChoosingAUsableDataSetMakesItCurrent) {
     model.setParams(kWizardLines);
     model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 1);
-    EXPECT_EQ(model.functionCaptions(&row, true).back(), "F12:選択");
-    EXPECT_EQ(model.select(row), FolderCheckResult::Usable);
+    EXPECT_EQ(model.choice().functionCaptions(&row, true).back(), "F12:選択");
+    EXPECT_EQ(model.choice().select(row), FolderCheckResult::Usable);
     EXPECT_EQ(context.currentDataSet.dataFolder, folder);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(model.closeQuery(DataSelectionResult::Chosen), DataSelectionResult::Chosen);
+    EXPECT_EQ(model.choice().closeQuery(DataSelectionResult::Chosen), DataSelectionResult::Chosen);
     model.close();
     EXPECT_EQ(dm->operatorSession().sysDef().dataDir, folder);
 }
@@ -207,17 +207,17 @@ TEST_F(ModelTest, CheckDataFolderRefusesWhatCannotBeChosen) {
     DataSelectionModel model(services(), ui);
     model.setParams(kWizardLines);
 
-    EXPECT_EQ(model.checkDataFolder("　"), FolderCheckResult::EmptyFolder);
-    EXPECT_EQ(model.checkDataFolder(missing), FolderCheckResult::Refused);
+    EXPECT_EQ(model.choice().checkDataFolder("　"), FolderCheckResult::EmptyFolder);
+    EXPECT_EQ(model.choice().checkDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 
     ui.messages.clear();
     const std::string damaged = dataSetWithState(3, DataStatus::Damaged);
-    EXPECT_EQ(model.checkDataFolder(damaged), FolderCheckResult::Refused);
+    EXPECT_EQ(model.choice().checkDataFolder(damaged), FolderCheckResult::Refused);
     EXPECT_TRUE(ui.messages.empty());
 
     const std::string inUse = dataSetWithState(2, DataStatus::InUse);
-    EXPECT_EQ(model.checkDataFolder(inUse), FolderCheckResult::Refused);
+    EXPECT_EQ(model.choice().checkDataFolder(inUse), FolderCheckResult::Refused);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     // The state box of the program's own message box: the detail lines,
@@ -260,11 +260,11 @@ TEST_F(ModelTest, DamageFoundByTheDataCheckMarksTheRowRed) {
     model.setParams(kWizardLines);
     model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 4);
-    EXPECT_EQ(model.select(row), FolderCheckResult::Damaged);
+    EXPECT_EQ(model.choice().select(row), FolderCheckResult::Damaged);
     EXPECT_EQ(checks, 1);
-    EXPECT_EQ(model.rowOf(row).DATA_STATUS, 1);
-    EXPECT_EQ(model.cellText(row, 16), "1");
-    EXPECT_EQ(model.functionCaptions(&row, true).back(), "F12:");
+    EXPECT_EQ(model.grid().rowOf(row).DATA_STATUS, 1);
+    EXPECT_EQ(model.grid().cellText(row, 16), "1");
+    EXPECT_EQ(model.choice().functionCaptions(&row, true).back(), "F12:");
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
 }
 
@@ -274,15 +274,15 @@ TEST_F(ModelTest, SharedRowOnTheServerIsRefusedUntilFetched) {
     model.setParams(kWizardLines);
     model.prepare();
     const DataSelectionGridRow row = gridRowOf(model, 5);
-    EXPECT_EQ(model.cellText(row, 8), "1");
-    EXPECT_FALSE(model.canSelect(&row, true));
-    EXPECT_EQ(model.select(row), FolderCheckResult::Refused);
+    EXPECT_EQ(model.grid().cellText(row, 8), "1");
+    EXPECT_FALSE(model.choice().canSelect(&row, true));
+    EXPECT_EQ(model.choice().select(row), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{"このデータは、共有サーバーに保管されています。\r"
                                        "共有取得を実行してから選択して下さい。"});
     context.sharedAutoTransfer = true;
-    EXPECT_TRUE(model.canSelect(&row, true));
-    EXPECT_FALSE(model.canSelect(&row, false));
+    EXPECT_TRUE(model.choice().canSelect(&row, true));
+    EXPECT_FALSE(model.choice().canSelect(&row, false));
 }
 
 // With the automatic fetch a row kept on the server is chosen by the state of
@@ -319,7 +319,7 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
         model.setParams(kWizardLines);
         model.prepare();
         const DataSelectionGridRow row = gridRowOf(model, 5);
-        const std::string working = model.list().rowPath(model.rowOf(row));
+        const std::string working = model.grid().list().rowPath(model.grid().rowOf(row));
         std::filesystem::remove_all(working);
         if (c.workingStatus) {
             std::filesystem::copy(server, working);
@@ -328,7 +328,7 @@ TEST_F(ModelTest, WithTheAutomaticFetchARowOnTheServerIsCheckedWhereItsDataAre) 
         dm->stateFile().setStatus(server, c.serverStatus, true);
         context.currentDataSet.dataFolder.clear();
         ui.messages.clear();
-        EXPECT_EQ(model.select(row), c.result);
+        EXPECT_EQ(model.choice().select(row), c.result);
         EXPECT_EQ(context.currentDataSet.dataFolder,
                   c.result == FolderCheckResult::Usable ? working : "");
         if (c.message == nullptr) {
@@ -348,10 +348,11 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
         DataSelectionModel model(services(), ui);
         model.setParams(kWizardLines);
         model.prepare();
-        const std::vector<DataSelectionGridRow> rows = model.gridRows();
-        EXPECT_EQ(model.previousFolderRow(rows), 0);
+        const std::vector<DataSelectionGridRow> rows = model.grid().gridRows();
+        EXPECT_EQ(model.grid().previousFolderRow(rows), 0);
         context.currentDataSet.dataFolder = "/elsewhere";
-        EXPECT_EQ(model.closeQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
+        EXPECT_EQ(model.choice().closeQuery(DataSelectionResult::Cancelled),
+                  DataSelectionResult::Cancelled);
         EXPECT_EQ(context.currentDataSet.dataFolder, previous);
         EXPECT_TRUE(ui.messages.empty());
     }
@@ -362,7 +363,8 @@ TEST_F(ModelTest, CancelKeepsThePreviousDataSetOrReportsItGone) {
     DataSelectionModel model(services(), ui);
     model.setParams(kWizardLines);
     model.prepare();
-    EXPECT_EQ(model.closeQuery(DataSelectionResult::Cancelled), DataSelectionResult::Cancelled);
+    EXPECT_EQ(model.choice().closeQuery(DataSelectionResult::Cancelled),
+              DataSelectionResult::Cancelled);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"前回、選択したデータは削除されています。\r"});
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
 }
@@ -385,8 +387,8 @@ protected:
 
     std::vector<std::string> shownNames(const DataSelectionModel& model) {
         std::vector<std::string> out;
-        for (const DataSelectionGridRow& row : model.gridRows()) {
-            out.push_back(model.rowOf(row).ENTTEXT);
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+            out.push_back(model.grid().rowOf(row).ENTTEXT);
         }
         return out;
     }
@@ -407,9 +409,9 @@ TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
     ASSERT_EQ(shownNames(model), before);
 
     // Refused while the grid is disabled; answered No, nothing happens.
-    EXPECT_FALSE(model.refreshList({0, 1}, false).ran);
+    EXPECT_FALSE(model.upkeep().refreshList({0, 1}, false).ran);
     ui.script({Answer::No});
-    EXPECT_FALSE(model.refreshList({0, 1}, true).ran);
+    EXPECT_FALSE(model.upkeep().refreshList({0, 1}, true).ran);
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{"データリストが応答状態ではないので処理は行えません。",
                                         "データリストの更新をおこないます。\rよろしいですか？"}));
@@ -420,7 +422,7 @@ TEST_F(ListRefreshTest, RefreshAsksRunsRowByRowAndStopsWhenCancelled) {
     ui.messages.clear();
     ui.script({Answer::Yes});
     ui.cancelProgressAfter(2);
-    const DataListRefreshResult result = model.refreshList({0, 2}, true);
+    const DataListRefreshResult result = model.upkeep().refreshList({0, 2}, true);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.failed);
@@ -449,14 +451,14 @@ TEST_F(ListRefreshTest, ARowWhoseDataSetIsGoneBecomesEmptyAndAMergedRowGetsItsMe
     DataSelectionModel model(services(), ui);
     model.setParams(kWizardLines);
     model.prepare();
-    ASSERT_EQ(model.gridRows().size(), 4u);
+    ASSERT_EQ(model.grid().gridRows().size(), 4u);
     ui.script({Answer::Yes});
-    const DataListRefreshResult result = model.refreshList({0, 3}, true);
+    const DataListRefreshResult result = model.upkeep().refreshList({0, 3}, true);
     EXPECT_FALSE(result.cancelled);
     // The merged row's members come from its subfolders: the gone member is
     // dropped, the focus stays within the rows.
     EXPECT_EQ(shownNames(model), (std::vector<std::string>{"", "合算", "本店"}));
-    EXPECT_EQ(model.rowOf(model.gridRows()[1]).SHOUGOU, "山田商店");
+    EXPECT_EQ(model.grid().rowOf(model.grid().gridRows()[1]).SHOUGOU, "山田商店");
     EXPECT_EQ(result.place.focusRow, 2);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=2"), 1);
     EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().back();

@@ -22,9 +22,9 @@ protected:
 
     std::vector<std::string> shownNames(const DataSelectionModel& model) {
         std::vector<std::string> out;
-        for (const DataSelectionGridRow& row : model.gridRows()) {
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
             if (row.child < 0) {
-                out.push_back(model.rowOf(row).ENTTEXT);
+                out.push_back(model.grid().rowOf(row).ENTTEXT);
             }
         }
         return out;
@@ -73,8 +73,8 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     EXPECT_EQ(placeText("SELECT NAME FROM DATAPLACEMAN WHERE REC=0"), defaultName);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=0"), systemFolder);
     EXPECT_EQ(placeText("SELECT PATH FROM DATAPLACEMAN WHERE REC=5"), systemFolder + "05");
-    EXPECT_EQ(first.places().names(), std::vector<std::string>{defaultName});
-    EXPECT_EQ(first.placeRec(), 0);
+    EXPECT_EQ(first.placeChoice().places().names(), std::vector<std::string>{defaultName});
+    EXPECT_EQ(first.placeChoice().rec(), 0);
     EXPECT_EQ(shownNames(first), std::vector<std::string>{"本店データ"});
 
     // A second place, shown before the default one, with a data set of its own.
@@ -91,14 +91,15 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     DataSelectionModel second(services(), ui);
     second.setParams(kWizardLines);
     second.prepare();
-    EXPECT_EQ(second.places().names(), (std::vector<std::string>{"第二事務所", defaultName}));
+    EXPECT_EQ(second.placeChoice().places().names(),
+              (std::vector<std::string>{"第二事務所", defaultName}));
     // The remembered place is still the default one.
-    EXPECT_EQ(second.placeIndex(), 1);
+    EXPECT_EQ(second.placeChoice().index(), 1);
     EXPECT_EQ(shownNames(second), std::vector<std::string>{"本店データ"});
-    ASSERT_TRUE(second.choosePlace(0));
-    EXPECT_EQ(second.placeRec(), 3);
+    ASSERT_TRUE(second.placeChoice().choose(0));
+    EXPECT_EQ(second.placeChoice().rec(), 3);
     EXPECT_EQ(shownNames(second), std::vector<std::string>{"支所データ"});
-    EXPECT_FALSE(second.choosePlace(2));
+    EXPECT_FALSE(second.placeChoice().choose(2));
     // The place is stored with the operator's settings when the dialog closes.
     second.close();
     EXPECT_EQ(queryInt("SELECT DATAPLACEREC FROM SYSDEF WHERE OPCODE=10001"), 3);
@@ -107,7 +108,7 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     DataSelectionModel third(services(), ui);
     third.setParams(kWizardLines);
     third.prepare();
-    EXPECT_EQ(third.placeRec(), 3);
+    EXPECT_EQ(third.placeChoice().rec(), 3);
     EXPECT_EQ(shownNames(third), std::vector<std::string>{"支所データ"});
 
     // A remembered place that is no longer named falls back to the default place.
@@ -117,7 +118,7 @@ TEST_P(ServerSelectionFolderTest, DataSelectionFromTwoDataPlaces) {
     DataSelectionModel fourth(services(), ui);
     fourth.setParams(kWizardLines);
     fourth.prepare();
-    EXPECT_EQ(fourth.placeRec(), 0);
+    EXPECT_EQ(fourth.placeChoice().rec(), 0);
     EXPECT_EQ(shownNames(fourth), std::vector<std::string>{"本店データ"});
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 }
@@ -141,7 +142,7 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     // session holding the database open does not refuse it.
     Attachment other;
     other.attach(databaseOf(shared + "/ztacc.fdb"), params());
-    EXPECT_EQ(model.checkDataFolder(shared), FolderCheckResult::Usable);
+    EXPECT_EQ(model.choice().checkDataFolder(shared), FolderCheckResult::Usable);
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
     other.detach();
 
@@ -149,13 +150,13 @@ TEST_P(ServerSelectionFolderTest, CheckDataFolderAsksTheServer) {
     // operation, a member's row as well; the row is shown red, no box.
     for (const std::string& folder : {damaged, member}) {
         SCOPED_TRACE(folder);
-        EXPECT_EQ(model.checkDataState(folder, true), DataStatus::Damaged);
-        EXPECT_EQ(model.checkDataFolder(folder), FolderCheckResult::Refused);
+        EXPECT_EQ(model.choice().checkDataState(folder, true), DataStatus::Damaged);
+        EXPECT_EQ(model.choice().checkDataFolder(folder), FolderCheckResult::Refused);
         EXPECT_TRUE(ui.messages.empty());
     }
 
     // The server says whether the database file is there.
-    EXPECT_EQ(model.checkDataFolder(missing), FolderCheckResult::Refused);
+    EXPECT_EQ(model.choice().checkDataFolder(missing), FolderCheckResult::Refused);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"このフォルダには財務データがありません。\r"});
 }
 
@@ -180,15 +181,15 @@ TEST_F(ServerSelectionTest, RefreshRenumbersRefreshesEveryRowAndKeepsTheFocusedD
     ASSERT_EQ(stale.rows().size(), 4u);
 
     ui.script({Answer::Yes});
-    const DataListRefreshResult result = model.refreshList({1, 3}, true);
+    const DataListRefreshResult result = model.upkeep().refreshList({1, 3}, true);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.reloaded);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.rowsDone, 4);
     // 121, 123, 130 become 121, 122, 123; row 1 keeps its number.
     std::vector<std::int32_t> recs;
-    for (const DataSelectionGridRow& row : model.gridRows()) {
-        recs.push_back(model.rowOf(row).REC);
+    for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+        recs.push_back(model.grid().rowOf(row).REC);
     }
     EXPECT_EQ(recs, (std::vector<std::int32_t>{1, 121, 122, 123}));
     EXPECT_EQ(queryInt("SELECT REC FROM DATALIST WHERE PASNAME='" + kept + "'"), 123);
@@ -223,25 +224,25 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
     DataSelectionModel model(services(), ui);
     model.setParams(kWizardLines);
     model.prepare();
-    const DataSelectionGridRow row = model.gridRows().at(0);
+    const DataSelectionGridRow row = model.grid().gridRows().at(0);
     const std::string lockSql = "SELECT DATALOCK FROM DATALIST WHERE REC=1";
 
     // State 1: locked for the signed-on operator (number 1 of group 1).
-    ASSERT_TRUE(model.toggleLock(row));
-    EXPECT_EQ(model.rowOf(row).DATALOCK, 1);
-    EXPECT_EQ(model.cellText(row, 7), "1");
+    ASSERT_TRUE(model.upkeep().toggleLock(row));
+    EXPECT_EQ(model.grid().rowOf(row).DATALOCK, 1);
+    EXPECT_EQ(model.grid().cellText(row, 7), "1");
     EXPECT_EQ(queryInt(lockSql), 1);
-    EXPECT_EQ(model.checkDataState(folder, false), DataStatus::Locked);
+    EXPECT_EQ(model.choice().checkDataState(folder, false), DataStatus::Locked);
     // State 3 by this operator: unlocked.
-    ASSERT_TRUE(model.toggleLock(row));
-    EXPECT_EQ(model.rowOf(row).DATALOCK, 0);
+    ASSERT_TRUE(model.upkeep().toggleLock(row));
+    EXPECT_EQ(model.grid().rowOf(row).DATALOCK, 0);
     EXPECT_EQ(queryInt(lockSql), 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().front();
 
     // Locked meanwhile by another operator: refused with the box, nothing written.
     run(systemFolder + "/ztaccdef.fdb",
         [](Transaction& tr) { tr.executeImmediate("UPDATE DATALIST SET DATALOCK=7 WHERE REC=1"); });
-    EXPECT_FALSE(model.toggleLock(row));
+    EXPECT_FALSE(model.upkeep().toggleLock(row));
     EXPECT_EQ(queryInt(lockSql), 7);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "ロックデータの状態");
@@ -255,7 +256,7 @@ TEST_F(ServerSelectionTest, LockCellLocksUnlocksAndRefusesAnotherOperatorsLock) 
         tr.executeImmediate("UPDATE DATALIST SET DATALOCK=0,DATA_STATUS=1 WHERE REC=1");
     });
     ui.messages.clear();
-    EXPECT_FALSE(model.toggleLock(row));
+    EXPECT_FALSE(model.upkeep().toggleLock(row));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "選択データの状態");
     EXPECT_EQ(queryInt(lockSql), 0);

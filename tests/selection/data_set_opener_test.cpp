@@ -57,7 +57,7 @@ protected:
         };
     }
 
-    std::uint8_t open(std::deque<std::string> choices, std::uint8_t launchFlag = 1) {
+    bool open(std::deque<std::string> choices, std::uint8_t launchFlag = 1) {
         DataModule& dm = startup->dm();
         const SelectionServices services{context,
                                          dm.connections(),
@@ -86,7 +86,7 @@ TEST_F(OpenerTest, ParameterTextOfTheSelectionGroups) {
 
 TEST_F(OpenerTest, ChosenDataSetIsOpenedAndListed) {
     const std::string folder = makeDataSet(1);
-    EXPECT_EQ(open({folder}), 1);
+    EXPECT_TRUE(open({folder}));
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(stateOf(folder), 2);
     EXPECT_EQ(context.currentDataSet.dataVersion, "9.1.2");
@@ -112,7 +112,7 @@ TEST_F(OpenerTest, EveryRefusalOffersTheSelectionAgain) {
     const std::string sound = makeDataSet(1);
 
     ui.script({Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok});
-    EXPECT_EQ(open({noRights, old, broken, sound}), 1);
+    EXPECT_TRUE(open({noRights, old, broken, sound}));
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(context.currentDataSet.dataFolder, sound);
     EXPECT_EQ(launches.size(), 4u);
@@ -132,7 +132,7 @@ TEST_F(OpenerTest, EveryRefusalOffersTheSelectionAgain) {
 TEST_F(OpenerTest, CancelOnAQuestionGivesUpWithoutADataSet) {
     const std::string old = makeDataSet(3, "8,5,0");
     ui.script({Answer::Cancel});
-    EXPECT_EQ(open({old}), 0);
+    EXPECT_FALSE(open({old}));
     EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
     EXPECT_FALSE(startup->dataSetOpen());
     EXPECT_EQ(launches.size(), 1u);
@@ -153,12 +153,12 @@ TEST_F(OpenerTest, DataSetWithoutBasicSettingsIsClosedAgain) {
         // The basic settings report first, then the question.
         ui.script({Answer::Ok, answer});
         if (answer == Answer::Cancel) {
-            EXPECT_EQ(open({noSettings}), 0);
+            EXPECT_FALSE(open({noSettings}));
             EXPECT_TRUE(context.currentDataSet.dataFolder.empty());
             EXPECT_FALSE(startup->dataSetOpen());
             EXPECT_FALSE(startup->dm().connections().dataSetDatabase().connected());
         } else {
-            EXPECT_EQ(open({noSettings, sound}), 1);
+            EXPECT_TRUE(open({noSettings, sound}));
             EXPECT_EQ(context.currentDataSet.dataFolder, sound);
             EXPECT_EQ(stateOf(sound), 2);
             startup->dataSets().disconnect(sound, true);
@@ -179,7 +179,7 @@ TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
     context.currentDataSet.dataFolder = previous;
     // The first cancel keeps the previous data set; after a refused choice a
     // cancel brings the previous one back.
-    EXPECT_EQ(open({""}), 0);
+    EXPECT_FALSE(open({""}));
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
     startup->dataSets().disconnect(previous, true);
@@ -187,7 +187,7 @@ TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
 
     launches.clear();
     ui.script({Answer::Ok});
-    EXPECT_EQ(open({old, ""}), 0);
+    EXPECT_FALSE(open({old, ""}));
     EXPECT_EQ(launches.size(), 2u);
     EXPECT_TRUE(startup->dataSetOpen());
     EXPECT_EQ(context.currentDataSet.dataFolder, previous);
@@ -196,7 +196,7 @@ TEST_F(OpenerTest, CancelledSelectionReopensThePreviousDataSet) {
 TEST_F(OpenerTest, LaunchFlagZeroReopensTheCurrentDataSetFirst) {
     const std::string folder = makeDataSet(1);
     context.currentDataSet.dataFolder = folder;
-    EXPECT_EQ(open({}, 0), 1);
+    EXPECT_TRUE(open({}, 0));
     EXPECT_TRUE(launches.empty());
     EXPECT_TRUE(startup->dataSetOpen());
 
@@ -204,7 +204,7 @@ TEST_F(OpenerTest, LaunchFlagZeroReopensTheCurrentDataSetFirst) {
     startup->dataSets().disconnect(folder, true);
     startup->setDataSetOpen(false);
     context.currentDataSet.dataFolder.clear();
-    EXPECT_EQ(open({""}, 0), 0);
+    EXPECT_FALSE(open({""}, 0));
     EXPECT_EQ(launches.size(), 1u);
     EXPECT_FALSE(startup->dataSetOpen());
 }

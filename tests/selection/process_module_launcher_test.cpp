@@ -87,10 +87,10 @@ TEST_F(LauncherTest, ModalLaunchAppendsFormStyleAndReturnsTheResult) {
 TEST_F(LauncherTest, NothingRunsForUnknownIdsOrWhileBusy) {
     const char* interfaceError = "処理を起動するためのインターフェースが実装されていません。\r"
                                  "ライブラリのロードに失敗した可能性があります。";
-    EXPECT_EQ(launcher.launchProcessModule("", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("", 1, ""), std::nullopt);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(launcher.launchProcessModule("QxKihonWiz", 1, ""), -1);
-    EXPECT_EQ(launcher.launchProcessModule("Broken", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("QxKihonWiz", 1, ""), std::nullopt);
+    EXPECT_EQ(launcher.launchProcessModule("Broken", 1, ""), std::nullopt);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, interfaceError);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
@@ -98,7 +98,7 @@ TEST_F(LauncherTest, NothingRunsForUnknownIdsOrWhileBusy) {
 
     ui.messages.clear();
     cursor.setBusy();
-    EXPECT_EQ(launcher.launchProcessModule("QxDataSenkaku", 1, ""), -1);
+    EXPECT_EQ(launcher.launchProcessModule("QxDataSenkaku", 1, ""), std::nullopt);
     EXPECT_TRUE(recorder.runs.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(cursor.isBusy());

@@ -30,7 +30,7 @@ TEST_F(SearchConditionTest, SortColumnIsStoredInItsOwnNumbering) {
         SCOPED_TRACE(column);
         rec.SORTCOL = column;
         rec.SORTTYPE = column % 2;
-        ASSERT_EQ(table.updateRecordSortField(rec), 1);
+        ASSERT_TRUE(table.updateRecordSortField(rec));
         EXPECT_EQ(queryInt("SELECT SORTCOL FROM KENSAKUJYOKEN"), stored[column]);
         SearchCondition back;
         ASSERT_TRUE(table.selectRecord(back));
@@ -54,7 +54,7 @@ TEST_F(SearchConditionTest, UpdateRecordStoresTheConditionButNotTheMatchMode) {
     rec.DATAVER = "1.0";
     rec.SEIHINNAME = "09版";
     rec.versionMatchMode = VersionMatchMode::AtLeast;
-    ASSERT_EQ(table.updateRecord(rec), 1);
+    ASSERT_TRUE(table.updateRecord(rec));
     SearchCondition back;
     ASSERT_TRUE(table.selectRecord(back));
     EXPECT_EQ(back.JYOKENUSE, 1);
@@ -70,12 +70,12 @@ TEST_F(SearchConditionTest, FailuresAreReportedOnlyInTheirOwnTransaction) {
     ASSERT_TRUE(table.selectRecord(rec));
     rec.DATANAME = "\U0001F600"; // no Shift-JIS form
     dm->connections().systemTransaction().start();
-    EXPECT_EQ(table.updateRecord(rec), 0);
+    EXPECT_FALSE(table.updateRecord(rec));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(dm->connections().systemTransaction().active());
     dm->connections().systemTransaction().rollback();
 
-    EXPECT_EQ(table.updateRecord(rec), 0);
+    EXPECT_FALSE(table.updateRecord(rec));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("検索条件レコードの更新に失敗しました。"),
               std::string::npos);

@@ -62,7 +62,7 @@ TEST_F(ServerDataListTest, RescanBuildsTheListFromTheFoldersOfTheShareOnly) {
     DataListRow foreign;
     foreign.PASNAME = other + "/sv0001";
     foreign.ENTTEXT = "よその事務所";
-    ASSERT_EQ(list.updateServerDataListRecord(foreign, true), 1);
+    ASSERT_TRUE(list.updateServerDataListRecord(foreign, true));
 
     ASSERT_TRUE(list.load(true, share, DataListSortKey::Folder, false));
     EXPECT_EQ(names(list), (std::vector<std::string>{"佐藤", "高橋（合算）", "  本店", "  空き領域",
@@ -166,14 +166,15 @@ TEST_F(ServerDataListTest, FetchAndStoreKeepTheServerEntryCurrent) {
     data.setConnectionKind(ConnectionKind::Local);
     Transfers transfers(*this, data);
     DataListEntry entry;
-    ASSERT_EQ(transfers->findSharedRow((temp / "DATA/0005").string(), entry), 1);
-    ASSERT_EQ(transfers->fetchShared(entry, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_TRUE(transfers->findSharedRow((temp / "DATA/0005").string(), entry));
+    ASSERT_EQ(transfers->fetchShared(entry, true), SharedFetchResult::Fetched)
+        << testing::PrintToString(ui.texts());
     ASSERT_TRUE(list.load(false, share, DataListSortKey::Name, false));
     ASSERT_EQ(list.rows().size(), 1u);
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 1);
     EXPECT_EQ(list.rows()[0].row.ENTTEXT, "山田");
 
-    ASSERT_EQ(transfers->storeShared(entry, true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_TRUE(transfers->storeShared(entry, true)) << testing::PrintToString(ui.texts());
     ASSERT_TRUE(list.load(false, share, DataListSortKey::Name, false));
     EXPECT_EQ(list.rows()[0].row.KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST"), 1);
@@ -186,12 +187,12 @@ TEST_F(ServerDataListTest, NewFoldersAreNumberedAfterTheHighestOfTheShare) {
     for (const char* folder : {"/sv0001", "/sv0007", "/sv0003"}) {
         DataListRow row;
         row.PASNAME = share + folder;
-        ASSERT_EQ(list.updateServerDataListRecord(row, true), 1);
+        ASSERT_TRUE(list.updateServerDataListRecord(row, true));
     }
     // A folder whose name holds LIKE wildcards matches only itself.
     DataListRow wild;
     wild.PASNAME = (temp / "share/zaltoXzaimu/sv0099").string();
-    ASSERT_EQ(list.updateServerDataListRecord(wild, true), 1);
+    ASSERT_TRUE(list.updateServerDataListRecord(wild, true));
     EXPECT_EQ(list.newFolderName(share, 1), "sv0008");
     EXPECT_EQ(list.newFolderName(share, 3), "sv0010");
     EXPECT_EQ(list.newFolderName((temp / "share/zalto_zaimu").string(), 1), "sv0001");
@@ -208,10 +209,10 @@ TEST_F(ServerDataListTest, DatabaseFailuresAreReportedWithTheirTags) {
     DataListRow row;
     row.PASNAME = share + "/sv0001";
     EXPECT_THROW(list.updateServerDataListRecord(row, false), DbError);
-    EXPECT_EQ(list.updateServerDataListRecord(row, true), 0);
+    EXPECT_FALSE(list.updateServerDataListRecord(row, true));
     row.GASSAN = MergeKind::Dispersed;
     row.PASNAME += "/01";
-    EXPECT_EQ(list.updateEntry(row, true), 0);
+    EXPECT_FALSE(list.updateEntry(row, true));
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_NE(ui.messages[0].text.find("共有データリストの取得に失敗しました。"),
               std::string::npos);

@@ -276,7 +276,7 @@ TEST_F(SharedDataSelectionTest, TheOperatorsConditionOfTheSharedListFiltersAndSo
             rec.DATACODE = c.code;
             rec.SORTCOL = c.sortColumn;
             rec.SORTTYPE = c.sortType;
-            ASSERT_EQ(table.updateRecord(rec), 1);
+            ASSERT_TRUE(table.updateRecord(rec));
         }
         SharedDataSelection sel(services(), ui);
         sel.prepareWithMounts("");
@@ -301,7 +301,7 @@ TEST_F(SharedDataSelectionTest, AHeaderClickSortsAndClosingKeepsTheSort) {
     SearchCondition own = dataSelection.clearRecord();
     ASSERT_TRUE(dataSelection.selectRecord(own));
     own.SORTCOL = 2;
-    ASSERT_EQ(dataSelection.updateRecordSortField(own), 1);
+    ASSERT_TRUE(dataSelection.updateRecordSortField(own));
 
     SharedDataSelection sel(services(), ui);
     sel.prepareWithMounts("");

@@ -50,8 +50,8 @@ protected:
     }
 
     DataSelectionGridRow rowOf(const DataSelectionModel& model, std::int32_t rec) {
-        for (const DataSelectionGridRow& row : model.gridRows()) {
-            if (row.child < 0 && model.rowOf(row).REC == rec) {
+        for (const DataSelectionGridRow& row : model.grid().gridRows()) {
+            if (row.child < 0 && model.grid().rowOf(row).REC == rec) {
                 return row;
             }
         }
@@ -84,7 +84,7 @@ TEST_F(SharedToolsTest, TheButtonsFollowTheFocusedRow) {
               .netDrive = 1,
               .shareLock = 1}});
     auto model = preparedModel();
-    model->rowOf(rowOf(*model, 5)).DATA_STATUS = 1;
+    model->grid().rowOf(rowOf(*model, 5)).DATA_STATUS = 1;
     struct Case {
         std::int32_t rec;
         SharedButtonStates expected;
@@ -96,19 +96,21 @@ TEST_F(SharedToolsTest, TheButtonsFollowTheFocusedRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rec);
         const DataSelectionGridRow row = rowOf(*model, c.rec);
-        EXPECT_EQ(model->sharedButtons(&row, {true, true}), c.expected);
+        EXPECT_EQ(model->shared().sharedButtons(&row, {true, true}), c.expected);
     }
-    EXPECT_EQ(model->sharedButtons(nullptr, {true, true}), (SharedButtonStates{false, false}));
+    EXPECT_EQ(model->shared().sharedButtons(nullptr, {true, true}),
+              (SharedButtonStates{false, false}));
 
     // With the automation on, the buttons keep their state; the choice is stored.
-    model->setSharedAutoTransfer(true);
+    model->shared().setSharedAutoTransfer(true);
     EXPECT_TRUE(context.sharedAutoTransfer);
     const DataSelectionGridRow row = rowOf(*model, 1);
-    EXPECT_EQ(model->sharedButtons(&row, {true, false}), (SharedButtonStates{true, false}));
+    EXPECT_EQ(model->shared().sharedButtons(&row, {true, false}),
+              (SharedButtonStates{true, false}));
     EXPECT_EQ(IniFile(context.appFolders.iniFolder + "/Verda.ini")
                   .readInteger("DATASENTAKU", "KYOYUAUTO", -1),
               1);
-    model->setSharedAutoTransfer(false);
+    model->shared().setSharedAutoTransfer(false);
     EXPECT_EQ(IniFile(context.appFolders.iniFolder + "/Verda.ini")
                   .readInteger("DATASENTAKU", "KYOYUAUTO", -1),
               0);
@@ -120,12 +122,12 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
     auto model = preparedModel();
 
     ui.script({Answer::No});
-    EXPECT_EQ(model->fetchSharedRow(rowOf(*model, 3)), SharedFetchOutcome::NotDone);
+    EXPECT_EQ(model->shared().fetchSharedRow(rowOf(*model, 3)), SharedFetchOutcome::NotDone);
     EXPECT_FALSE(fs::exists(workFolder(3) + "/ztacc.fdb"));
     EXPECT_TRUE(ui.progressLog.empty());
 
     ui.messages.clear();
-    EXPECT_EQ(model->fetchSharedRow(rowOf(*model, 3)), SharedFetchOutcome::Transferred);
+    EXPECT_EQ(model->shared().fetchSharedRow(rowOf(*model, 3)), SharedFetchOutcome::Transferred);
     ASSERT_GE(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "共有データの取得を行います。よろしいですか？");
     EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
@@ -133,21 +135,22 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
               (std::vector<std::string>{"show:共有データ受信中:共有データから受信中…", "close"}));
     EXPECT_TRUE(fs::exists(workFolder(3) + "/ztacc.fdb"));
     // Refreshed from the working copy: fetched, named from the data set.
-    const DataListRow& fetched = model->rowOf(rowOf(*model, 3));
+    const DataListRow& fetched = model->grid().rowOf(rowOf(*model, 3));
     EXPECT_EQ(fetched.KYOYULOCK, 1);
     EXPECT_EQ(fetched.SHOUGOU, "山田商店");
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=3"), 1);
     const DataSelectionGridRow focused = rowOf(*model, 3);
-    EXPECT_EQ(model->sharedButtons(&focused, {}), (SharedButtonStates{false, true}));
+    EXPECT_EQ(model->shared().sharedButtons(&focused, {}), (SharedButtonStates{false, true}));
 
     ui.messages.clear();
     ui.progressLog.clear();
-    EXPECT_EQ(model->storeSharedRow(rowOf(*model, 3)), 1) << testing::PrintToString(ui.texts());
+    EXPECT_TRUE(model->shared().storeSharedRow(rowOf(*model, 3)))
+        << testing::PrintToString(ui.texts());
     ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[0].text, "共有データの保管を行います。よろしいですか？");
     EXPECT_EQ(ui.progressLog,
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
-    EXPECT_EQ(model->rowOf(rowOf(*model, 3)).KYOYULOCK, 0);
+    EXPECT_EQ(model->grid().rowOf(rowOf(*model, 3)).KYOYULOCK, 0);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=3"), 0);
     EXPECT_EQ(dm->stateFile().readFile(server).shareStatus, DataStatus::Closed);
 }
@@ -155,10 +158,11 @@ TEST_F(SharedToolsTest, FetchAndStoreByHandAfterTheirQuestions) {
 TEST_F(SharedToolsTest, ARowWithOwnDataIsRefusedAndAnEmptyRowAsksForTheSharedDataSet) {
     addRows({{.rec = 1, .name = "自社"}, {.rec = 2, .name = "", .dataType = 0}});
     auto model = preparedModel();
-    EXPECT_EQ(model->fetchSharedRow(rowOf(*model, 1)), SharedFetchOutcome::NotDone);
+    EXPECT_EQ(model->shared().fetchSharedRow(rowOf(*model, 1)), SharedFetchOutcome::NotDone);
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{"選択したフォルダには既にデータが登録されています。\r"}));
-    EXPECT_EQ(model->fetchSharedRow(rowOf(*model, 2)), SharedFetchOutcome::ChooseSharedDataSet);
+    EXPECT_EQ(model->shared().fetchSharedRow(rowOf(*model, 2)),
+              SharedFetchOutcome::ChooseSharedDataSet);
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
@@ -166,10 +170,11 @@ TEST_F(SharedToolsTest, ASharedDataSetAssignedToAnEmptyRowIsFetched) {
     const std::string server = serverDataSet("sv0004");
     addRows({{.rec = 2, .name = "", .dataType = 0}});
     auto model = preparedModel();
-    EXPECT_EQ(model->assignSharedDataSet(rowOf(*model, 2), share, server, "山田"), 1)
+    EXPECT_EQ(model->shared().assignSharedDataSet(rowOf(*model, 2), share, server, "山田"),
+              SharedFetchResult::Fetched)
         << testing::PrintToString(ui.texts());
     EXPECT_TRUE(fs::exists(workFolder(2) + "/ztacc.fdb"));
-    const DataListRow& row = model->rowOf(rowOf(*model, 2));
+    const DataListRow& row = model->grid().rowOf(rowOf(*model, 2));
     EXPECT_EQ(row.NETDRIVE, 1);
     EXPECT_EQ(row.KYOYULOCK, 1);
     EXPECT_EQ(row.PASNAME, server);
@@ -188,15 +193,16 @@ TEST_F(SharedToolsTest, ADamagedMemberStopsTheStoreAndNothingIsCopied) {
     serverDataSet("sv0002/m2");
     addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
     auto model = preparedModel();
-    ASSERT_EQ(model->fetchSharedRow(rowOf(*model, 7)), SharedFetchOutcome::Transferred);
-    ASSERT_EQ(model->rowOf(rowOf(*model, 7)).KYOYULOCK, 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(model->shared().fetchSharedRow(rowOf(*model, 7)), SharedFetchOutcome::Transferred);
+    ASSERT_EQ(model->grid().rowOf(rowOf(*model, 7)).KYOYULOCK, 1)
+        << testing::PrintToString(ui.texts());
     const std::string memberBytes = bytes(server + "/m2/ztacc.fdb");
     const std::string damaged = workFolder(7) + "/m2";
     dm->maintenance().setDataCheck([&](const std::string&, const std::string& folder, bool) {
         return folder == damaged ? 0 : 1;
     });
     ui.messages.clear();
-    EXPECT_EQ(model->storeSharedRow(rowOf(*model, 7)), 0);
+    EXPECT_FALSE(model->shared().storeSharedRow(rowOf(*model, 7)));
     ASSERT_EQ(ui.messages.size(), 2u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[1].text,
               "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
@@ -205,7 +211,7 @@ TEST_F(SharedToolsTest, ADamagedMemberStopsTheStoreAndNothingIsCopied) {
     EXPECT_EQ(bytes(server + "/m2/ztacc.fdb"), memberBytes);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=7"), 1);
     bool marked = false;
-    for (const DataListRow& child : model->list().rows()[rowOf(*model, 7).entry].children) {
+    for (const DataListRow& child : model->grid().list().rows()[rowOf(*model, 7).entry].children) {
         marked = marked || (child.workFolder == damaged && child.DATA_STATUS == 1);
     }
     EXPECT_TRUE(marked);
@@ -216,16 +222,17 @@ TEST_F(SharedToolsTest, ANameChangedInTheDetailsReachesTheSharedServerList) {
     addRows({{.rec = 3, .name = "共有", .pasName = server, .netDrive = 1}});
     {
         auto fetching = preparedModel();
-        ASSERT_EQ(fetching->fetchSharedRow(rowOf(*fetching, 3)), SharedFetchOutcome::Transferred);
+        ASSERT_EQ(fetching->shared().fetchSharedRow(rowOf(*fetching, 3)),
+                  SharedFetchOutcome::Transferred);
     }
     ASSERT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST WHERE KYOYULOCK=1"), 1);
 
     // A selection opened afresh, in which no transfer has run.
     auto model = preparedModel();
     ui.messages.clear();
-    model->applyDetails(rowOf(*model, 3), {.dataListName = "新しい名前", .updateLock = 1});
+    model->upkeep().applyDetails(rowOf(*model, 3), {.dataListName = "新しい名前", .updateLock = 1});
     EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
-    EXPECT_EQ(model->rowOf(rowOf(*model, 3)).ENTTEXT, "新しい名前");
+    EXPECT_EQ(model->grid().rowOf(rowOf(*model, 3)).ENTTEXT, "新しい名前");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SERVERDATALIST WHERE ENTTEXT='新しい名前' AND "
                        "UPDATE_LOCK=1"),
               1);

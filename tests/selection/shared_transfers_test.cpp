@@ -93,7 +93,8 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
 
-    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), SharedReceiveResult::Ready)
+        << testing::PrintToString(ui.texts());
     EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.progressLog,
               (std::vector<std::string>{"show:共有データ受信中:共有データから受信中…", "close"}));
@@ -110,7 +111,7 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 1);
     // Fetched already: a second receive copies nothing.
     ui.progressLog.clear();
-    EXPECT_EQ(sharedData().receive(true), 1);
+    EXPECT_EQ(sharedData().receive(true), SharedReceiveResult::Ready);
     EXPECT_TRUE(ui.progressLog.empty());
 
     // Open and close keep the mark of the working copy.
@@ -120,7 +121,7 @@ TEST_F(SharedTransferTest, AutomaticReceiveFetchesAndSendStoresBack) {
 
     setName(workFolder(5), "変更後");
     ui.progressLog.clear();
-    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_TRUE(sharedData().send(true)) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.progressLog,
               (std::vector<std::string>{"show:共有データ送信中:共有データへ送信中…", "close"}));
     EXPECT_EQ(nameIn(server), "変更後");
@@ -138,12 +139,12 @@ TEST_F(SharedTransferTest, WithoutAutomationNothingMovesAndTheReceiveWarns) {
     const std::string server = serverDataSet("sv0001");
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
-    EXPECT_EQ(sharedData().receive(false), 0);
+    EXPECT_EQ(sharedData().receive(false), SharedReceiveResult::NotReady);
     EXPECT_EQ(ui.texts(),
               (std::vector<std::string>{
                   "このデータは共有取得が行われていません。データ選択画面を開きます。"}));
     EXPECT_FALSE(fs::exists(workFolder(5)));
-    EXPECT_EQ(sharedData().send(false), 1);
+    EXPECT_TRUE(sharedData().send(false));
 }
 
 TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSetWaitsOnTheServer) {
@@ -167,7 +168,7 @@ TEST_F(SharedTransferTest, CancellingTheSelectionEndsTheOpeningWhenTheLastDataSe
         },
         2, "9.0.0", "9");
     try {
-        EXPECT_EQ(opener.openDataSet(3, 1), 0);
+        EXPECT_FALSE(opener.openDataSet(3, 1));
     } catch (const EndlessSelection&) {
         ADD_FAILURE() << "the selection was offered again after each cancel";
     }
@@ -198,9 +199,10 @@ TEST_F(SharedTransferTest, RoundTripKeepsAPrivateMasterCopyPrivate) {
     };
     const std::vector<int> ownerOnly(2, 0600);
 
-    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), SharedReceiveResult::Ready)
+        << testing::PrintToString(ui.texts());
     EXPECT_EQ(permissions(workFolder(5)), ownerOnly);
-    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_TRUE(sharedData().send(true)) << testing::PrintToString(ui.texts());
     EXPECT_EQ(permissions(server), ownerOnly);
     EXPECT_EQ(permissions(workFolder(5)), ownerOnly);
 }
@@ -209,7 +211,7 @@ TEST_F(SharedTransferTest, UnreachableServerGivesTheInformationWithTheSharedPath
     const std::string server = (share / "sv0009").string();
     addRows({{.rec = 5, .name = "山田", .pasName = server, .netDrive = 1}});
     context.currentDataSet.dataFolder = workFolder(5);
-    EXPECT_EQ(sharedData().receive(true), 0);
+    EXPECT_EQ(sharedData().receive(true), SharedReceiveResult::NotReady);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "情報");
     EXPECT_EQ(ui.messages[0].text,
@@ -225,7 +227,8 @@ TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
     addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
     context.currentDataSet.dataFolder = workFolder(7);
 
-    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), SharedReceiveResult::Ready)
+        << testing::PrintToString(ui.texts());
     for (const char* member : {"m1", "m2"}) {
         SCOPED_TRACE(member);
         const std::string work = workFolder(7) + "/" + member;
@@ -235,7 +238,7 @@ TEST_F(SharedTransferTest, MergedDataMoveWithTheirMembers) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=1"), 2);
 
     setName(workFolder(7) + "/m2", "支店変更");
-    ASSERT_EQ(sharedData().send(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_TRUE(sharedData().send(true)) << testing::PrintToString(ui.texts());
     EXPECT_EQ(nameIn(server + "/m2"), "支店変更");
     EXPECT_EQ(state(server + "/m1").shareStatus, DataStatus::Closed);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=7 AND KYOYULOCK=0"), 2);
@@ -247,7 +250,7 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
     serverDataSet("sv0002/m2");
     addRows({{.rec = 7, .name = "合算", .pasName = server, .netDrive = 1, .mergeKind = 1}});
     context.currentDataSet.dataFolder = workFolder(7);
-    ASSERT_EQ(sharedData().receive(true), 1);
+    ASSERT_EQ(sharedData().receive(true), SharedReceiveResult::Ready);
     const std::string serverBytes = bytes(server + "/ztacc.fdb");
     const std::string memberBytes = bytes(server + "/m1/ztacc.fdb");
     setName(workFolder(7), "変更後");
@@ -261,7 +264,7 @@ TEST_F(SharedTransferTest, DamagedMemberStopsTheAutomaticStoreAndNothingIsCopied
         return folder == damaged ? 0 : 1;
     });
     ui.messages.clear();
-    EXPECT_EQ(sharedData().send(true), 0);
+    EXPECT_FALSE(sharedData().send(true));
     EXPECT_EQ(checked, (std::vector<std::string>{workFolder(7), workFolder(7) + "/m1", damaged}));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "情報");
@@ -289,7 +292,7 @@ TEST_F(SharedTransferTest, AFailedCopyLeavesTheServerCopyFree) {
         const std::string server = serverDataSet("sv000" + std::to_string(rec));
         const std::string work = workFolder(rec);
         if (c.store) {
-            ASSERT_EQ(copies().fetch(server, work, true), 1);
+            ASSERT_EQ(copies().fetch(server, work, true), SharedFetchResult::Fetched);
             // A file the server folder has a folder in the place of.
             test::WriteBytes(fs::path(work) / "ztacc.aaa", "x");
             fs::create_directories(fs::path(server) / "ztacc.aaa/x");
@@ -297,8 +300,8 @@ TEST_F(SharedTransferTest, AFailedCopyLeavesTheServerCopyFree) {
             fs::create_directories(fs::path(work) / "ztacc.fdb/x");
         }
         ui.messages.clear();
-        EXPECT_EQ(c.store ? copies().store(server, work, true) : copies().fetch(server, work, true),
-                  0);
+        EXPECT_FALSE(c.store ? copies().store(server, work, true)
+                             : copies().fetch(server, work, true) == SharedFetchResult::Fetched);
         EXPECT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
         const DataSetState s = state(server);
         EXPECT_EQ(s.status, DataStatus::Closed);
@@ -323,8 +326,8 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
     list.setConnectionKind(ConnectionKind::Local);
     Transfers transfers(*this, list);
     DataListEntry entry;
-    ASSERT_EQ(transfers->findSharedRow(workFolder(5), entry), 1);
-    EXPECT_EQ(transfers->fetchShared(entry, false), -1);
+    ASSERT_TRUE(transfers->findSharedRow(workFolder(5), entry));
+    EXPECT_EQ(transfers->fetchShared(entry, false), SharedFetchResult::Refused);
     ASSERT_EQ(ui.messages.size(), 1u) << testing::PrintToString(ui.texts());
     EXPECT_EQ(ui.messages[0].text.rfind("共有データは現在使用されています。", 0), 0u)
         << ui.messages[0].text;
@@ -338,7 +341,7 @@ TEST_F(SharedTransferTest, AFetchOfDataAnotherOperatorHoldsDoesNotTakeItOut) {
 TEST_F(SharedTransferTest, DamagedServerCopyIsNotFetched) {
     const std::string server = serverDataSet("sv0001");
     dm->stateFile().setStatus(server, DataStatus::Damaged, true);
-    EXPECT_EQ(copies().fetch(server, workFolder(5), true), -1);
+    EXPECT_EQ(copies().fetch(server, workFolder(5), true), SharedFetchResult::Refused);
     try {
         copies().fetch(server, workFolder(5), false);
         ADD_FAILURE() << "no stop";
@@ -415,7 +418,8 @@ TEST_F(SharedTransferTest, FetchKilledHalfWayLeavesTheServerCopyUsable) {
     EXPECT_EQ(bytes(server + "/ztacc.fdb"), serverBytes);
     EXPECT_EQ(queryInt("SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), 0);
     context.currentDataSet.dataFolder = workFolder(5);
-    ASSERT_EQ(sharedData().receive(true), 1) << testing::PrintToString(ui.texts());
+    ASSERT_EQ(sharedData().receive(true), SharedReceiveResult::Ready)
+        << testing::PrintToString(ui.texts());
     EXPECT_EQ(bytes(workFolder(5) + "/ztacc.fdb"), serverBytes);
     EXPECT_EQ(state(server).status, DataStatus::Closed);
     EXPECT_EQ(state(server).shareStatus, DataStatus::InUse);

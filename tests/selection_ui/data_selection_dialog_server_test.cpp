@@ -81,14 +81,14 @@ TEST_F(ServerDialogTest, ChangingThePlaceWaitsUntilTheBoxIsLeft) {
     EXPECT_FALSE(box->grid()->isEnabled());
     EXPECT_FALSE(box->keyButton(9)->isEnabled());
     EXPECT_EQ(names(*box), std::vector<std::string>{"本店データ"});
-    EXPECT_EQ(box->model().placeRec(), 0);
+    EXPECT_EQ(box->model().placeChoice().rec(), 0);
 
     // Tab leaves the box for the grid, which the new place enables.
     QTest::keyClick(placeBox, Qt::Key_Tab);
     EXPECT_FALSE(placeBox->hasFocus());
     EXPECT_TRUE(box->grid()->hasFocus());
     EXPECT_TRUE(box->grid()->isEnabled());
-    EXPECT_EQ(box->model().placeRec(), 3);
+    EXPECT_EQ(box->model().placeChoice().rec(), 3);
     EXPECT_EQ(names(*box), std::vector<std::string>{"支所データ"});
 
     // The place is remembered when the dialog closes.

@@ -100,8 +100,9 @@ TEST_F(DataSelectionDialogTest, WizardLaunchOpensOnTheLastChoiceAndEnterChoosesT
         // The new-data procedure starts its module through the program's
         // launcher: "QxKihonWiz" is not registered, so it gets the
         // launcher's error box and -1.
-        ASSERT_TRUE(box->model().moduleLauncher());
-        EXPECT_EQ(box->model().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"), -1);
+        ASSERT_TRUE(box->model().choice().moduleLauncher());
+        EXPECT_EQ(box->model().choice().moduleLauncher()("QxKihonWiz", 1, "DataPath=x"),
+                  std::nullopt);
         EXPECT_EQ(ui.texts(), std::vector<std::string>{
                                   "処理を起動するためのインターフェースが実装されていま"
                                   "せん。\rライブラリのロードに失敗した可能性があります。"});
@@ -205,7 +206,7 @@ TEST_F(DataSelectionDialogTest, RefreshCancelledFromItsProgressWindowKeepsTheRow
     // After the third row: a click on a column header and one on another
     // row go nowhere, the progress window's キャンセル is clicked.
     bool ownedByTheSelection = false;
-    box.model().setRowRefreshedHook([&](int rowsDone) {
+    box.model().upkeep().setRowRefreshedHook([&](int rowsDone) {
         if (rowsDone != 3) {
             return;
         }
@@ -318,7 +319,7 @@ TEST_F(DataSelectionDialogTest, RefusedChoiceKeepsTheDialogOpenAndMarksDamage) {
     addRows({{.rec = 4, .name = "壊れ", .code = "D4"}});
     dm->maintenance().setDataCheck([&](const std::string&, const std::string&, bool) {
         context.dataCheckFlag = 1;
-        return 0;
+        return false;
     });
     auto box = preparedBox();
     box->show();
@@ -463,7 +464,7 @@ TEST_F(DataSelectionDialogTest, TheDetailsDialogsHintsStayInItsOwnHintArea) {
     // The details dialog's controls get the focus: their hints are not the
     // selection's.
     DataDetailsDialog& details = box->detailsDialog();
-    details.prepare(box->model().detailsInput(box->gridRows()[0]));
+    details.prepare(box->model().upkeep().detailsInput(box->gridRows()[0]));
     for (QWidget* control :
          {static_cast<QWidget*>(details.cancelButton()), static_cast<QWidget*>(details.okButton()),
           static_cast<QWidget*>(details.nameBox())}) {

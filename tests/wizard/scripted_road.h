@@ -42,13 +42,13 @@ public:
     }
     void signOnFailed() override { ++signOnFailedCalls; }
 
-    std::int32_t selectDataSet() override {
+    bool selectDataSet() override {
         ++selections;
         if (!nextChoice) {
-            return 0;
+            return false;
         }
         current = *nextChoice;
-        return 1;
+        return true;
     }
     const CurrentDataSet& currentDataSet() const override { return current; }
     bool showsJapaneseEra() const override { return japaneseEra; }
