@@ -193,11 +193,13 @@ void DataSetSettingsReader::readSystemAccounts(DataSetSettings& a) {
 }
 
 void DataSetSettingsReader::readDataSetVariables(DataSetSettings& a) {
-    auto integer = [this](const char* group, const char* code) {
-        return StrToIntDef(variables_.dataSetVariable(group, code, "整数", "0"), 0);
+    // In the transaction of readDataSetSettings; one reader for all of them.
+    DataSetVariableReader variables = variables_.dataSetVariableReader();
+    auto integer = [&variables](const char* group, const char* code) {
+        return StrToIntDef(variables.read(group, code, "整数", "0"), 0);
     };
-    auto text = [this](const char* group, const char* code, const char* defaultValue) {
-        return variables_.dataSetVariable(group, code, "文字", defaultValue);
+    auto text = [&variables](const char* group, const char* code, const char* defaultValue) {
+        return variables.read(group, code, "文字", defaultValue);
     };
     const char* basic = "基本設定";
     a.importsPastDetails = integer(basic, "過去明細取り込み");

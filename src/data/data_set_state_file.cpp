@@ -119,10 +119,13 @@ bool DataSetStateFile::readDataSetFacts(const std::string& folder, DataSetState&
                         }
                         st.close();
                     }
-                    rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
-                        variables_.dataSetVariable("基本設定", "合算データ区分", "整数", "0"), 0));
-                    rec.useMyNumber = static_cast<std::uint8_t>(StrToIntDef(
-                        variables_.dataSetVariable("基本設定", "＃USE", "整数", "0"), 0));
+                    {
+                        DataSetVariableReader variables = variables_.dataSetVariableReader();
+                        rec.mergeKind = static_cast<std::uint8_t>(StrToIntDef(
+                            variables.read("基本設定", "合算データ区分", "整数", "0"), 0));
+                        rec.useMyNumber = static_cast<std::uint8_t>(
+                            StrToIntDef(variables.read("基本設定", "＃USE", "整数", "0"), 0));
+                    }
                     guard.commit();
                 }
                 if (rec.dataListName.empty()) {

@@ -68,24 +68,47 @@ std::string SystemVariables::dataSetVariable(const std::string& group, const std
     }
     Transaction& tr = connections_.dataSetTransaction();
     TransactionGuard guard(tr);
-    Statement select(tr, "SELECT ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE");
+    std::string text = DataSetVariableReader(tr).read(group, code, typeWord, defaultValue);
+    guard.commit();
+    return text;
+}
+
+DataSetVariableReader SystemVariables::dataSetVariableReader() {
+    return DataSetVariableReader(connections_.dataSetTransaction());
+}
+
+DataSetVariableReader::DataSetVariableReader(Transaction& transaction)
+    : transaction_(transaction) {}
+
+std::string DataSetVariableReader::read(const std::string& group, const std::string& code,
+                                        const std::string& typeWord,
+                                        const std::string& defaultValue) {
+    if (!IsKnownTypeWord(typeWord)) {
+        throw DataSetError("Data Type Error");
+    }
+    if (!select_) {
+        select_.emplace(transaction_,
+                        "SELECT ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE");
+    }
+    Statement& select = *select_;
     select.setText("AGROUP", group);
     select.setText("ACODE", code);
     select.open();
     if (select.fetch()) {
         std::string text = select.getText("ATEXT");
         select.close();
-        guard.commit();
         return text;
     }
-    Statement insert(tr, "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) "
-                         "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+    if (!insert_) {
+        insert_.emplace(transaction_, "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) "
+                                      "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+    }
+    Statement& insert = *insert_;
     insert.setText("AGROUP", group);
     insert.setText("ACODE", code);
     insert.setText("ATYPE", typeWord);
     insert.setText("ATEXT", defaultValue);
     insert.execute();
-    guard.commit();
     return defaultValue;
 }
 

@@ -1,5 +1,7 @@
 #include "accounting_fixture.h"
+#include "data/data_set_error.h"
 #include "data/data_set_state_file.h"
+#include "data/system_variables.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -132,6 +134,50 @@ TEST_F(DataModuleDataSetTest, OpeningAddsMissingVariablesWithTheirDefaults) {
     ASSERT_TRUE(open(merged));
     ASSERT_TRUE(dm->settingsReader().readDataSetSettings());
     EXPECT_EQ(context.currentDataSet.settings.mergeKind, 1);
+}
+
+// One reader runs its two statements again for every variable: each read
+// takes its own parameters, whether the one before found its row or inserted it.
+TEST_F(DataModuleDataSetTest, OneReaderReadsAndInsertsVariablesInTurn) {
+    const std::string folder = makeDataSet("14", [](Transaction& tr) {
+        tr.executeImmediate("INSERT INTO ACCREG (AGROUP,ACODE,ATYPE,ATEXT) "
+                            "VALUES ('基本設定','格納済み','文字','あり')");
+        tr.executeImmediate("INSERT INTO ACCREG (AGROUP,ACODE,ATYPE,ATEXT) "
+                            "VALUES ('通信設定','格納済み','整数','7')");
+    });
+    ASSERT_TRUE(open(folder));
+    struct Read {
+        const char* group;
+        const char* code;
+        const char* typeWord;
+        const char* defaultValue;
+        const char* text;
+    };
+    const Read reads[] = {
+        {"基本設定", "欠け1", "整数", "3", "3"},
+        {"基本設定", "格納済み", "整数", "0", "あり"},
+        {"基本設定", "欠け2", "文字", "既定", "既定"},
+        {"通信設定", "格納済み", "文字", "", "7"},
+        {"基本設定", "欠け1", "整数", "5", "3"},
+        {"通信設定", "欠け1", "金額", "0", "0"},
+    };
+    Transaction& tr = dm->connections().dataSetTransaction();
+    tr.start();
+    {
+        DataSetVariableReader variables = dm->variables().dataSetVariableReader();
+        for (const Read& r : reads) {
+            SCOPED_TRACE(std::string(r.group) + r.code);
+            EXPECT_EQ(variables.read(r.group, r.code, r.typeWord, r.defaultValue), r.text);
+        }
+        EXPECT_THROW(variables.read("基本設定", "欠け3", "数値", "0"), DataSetError);
+    }
+    tr.commit();
+    dataSets->disconnect(folder, false);
+    EXPECT_EQ(accReg(folder, "基本設定", "欠け1"), "整数:3");
+    EXPECT_EQ(accReg(folder, "基本設定", "欠け2"), "文字:既定");
+    EXPECT_EQ(accReg(folder, "通信設定", "欠け1"), "金額:0");
+    EXPECT_EQ(accReg(folder, "基本設定", "格納済み"), "文字:あり");
+    EXPECT_EQ(accReg(folder, "基本設定", "欠け3"), "<none>");
 }
 
 TEST_F(DataModuleDataSetTest, BasicSettingsFailures) {
