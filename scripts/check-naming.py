@@ -213,7 +213,7 @@ def check_file(path):
                         if not found:
                             continue
                         kind, name = found
-                        bad = _is_bad(kind, name, top[1])
+                        bad = _is_bad(kind, name)
                         if bad:
                             problems.append(f"{path}:{at}: {kind} {top[1]}::{name}: {bad}")
             current = []
@@ -236,7 +236,7 @@ def check_file(path):
     return problems
 
 
-def _is_bad(kind, name, class_name):
+def _is_bad(kind, name):
     if kind == "function":
         if name in FOREIGN_MEMBER_FUNCTIONS:
             return None

@@ -27,9 +27,7 @@ bool DataRowChoice::fileExists(const std::string& folder) const {
 }
 
 DataStatus DataRowChoice::checkDataState(const std::string& folder, bool messages) {
-    return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
-                            services_.dataSets, ui_)
-        .checkState(folder, messages);
+    return FolderChecksOf(services_, ui_).checkState(folder, messages);
 }
 
 FolderCheckResult DataRowChoice::checkDataFolder(const std::string& folder) {
@@ -43,10 +41,7 @@ FolderCheckResult DataRowChoice::checkDataFolder(const std::string& folder) {
     if (processingType_ == 2 || processingType_ == 4) {
         return fileExists(folder) ? FolderCheckResult::Usable : FolderCheckResult::NoDataFile;
     }
-    return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
-                            services_.dataSets, ui_)
-        .checkFolder(folder)
-        .result;
+    return FolderChecksOf(services_, ui_).checkFolder(folder).result;
 }
 
 FolderCheckResult DataRowChoice::select(const DataSelectionGridRow& grid) {

@@ -276,9 +276,7 @@ void DataRowUpkeep::refreshRow(const DataSelectionGridRow& grid) {
 }
 
 DataStatus DataRowUpkeep::checkDataState(const std::string& folder, bool messages) {
-    return DataFolderChecks(services_.context, services_.connections, services_.maintenance,
-                            services_.dataSets, ui_)
-        .checkState(folder, messages);
+    return FolderChecksOf(services_, ui_).checkState(folder, messages);
 }
 
 } // namespace verda

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datasets/data_folder_check.h"
+
 namespace verda {
 
 struct AppContext;
@@ -11,6 +13,7 @@ class DbErrorReporter;
 class OperatorSession;
 class SharedDataTransfer;
 class SystemVariables;
+class UserInteraction;
 
 /// The services the data selection's dialogs and their models work with,
 /// handed over once by the program that registers the data selection (the
@@ -28,5 +31,12 @@ struct SelectionServices {
     DataSetSession& dataSets;
     SharedDataTransfer& sharedData;
 };
+
+/// The checks of a data folder (its state, whether it may be chosen) over
+/// the selection's services, reporting through ui.
+inline DataFolderChecks FolderChecksOf(const SelectionServices& services, UserInteraction& ui) {
+    return DataFolderChecks(services.context, services.connections, services.maintenance,
+                            services.dataSets, ui);
+}
 
 } // namespace verda
