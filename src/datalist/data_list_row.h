@@ -63,6 +63,12 @@ inline bool IsTopKind(MergeKind mergeKind) {
     return MergeKindCode(mergeKind) <= MergeKindCode(MergeKind::MergedBranch);
 }
 
+/// True for a merged data set (1, 2): a top row whose members are its
+/// subfolders.
+inline bool IsMergedKind(MergeKind mergeKind) {
+    return mergeKind == MergeKind::Merged || mergeKind == MergeKind::MergedBranch;
+}
+
 /// One row of the data list (DATALIST, DATALIST_EX or CHILD_DATALIST) in
 /// memory.
 struct DataListRow {

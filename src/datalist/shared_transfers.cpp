@@ -26,10 +26,6 @@ constexpr const char* kEmptyArea = "空き領域";
 constexpr const char* kNewArea = "新しい領域";
 constexpr const char* kInUse = "共有データは現在使用されています。";
 
-bool IsMerged(const DataListRow& row) {
-    return row.GASSAN == MergeKind::Merged || row.GASSAN == MergeKind::MergedBranch;
-}
-
 /// The subfolders of a folder that hold the data set's database, by name.
 std::vector<std::string> DataSubfolders(const std::string& folder, const std::string& dataFile) {
     std::vector<std::string> found;
@@ -168,7 +164,7 @@ SharedFetchResult SharedTransfers::fetchShared(DataListEntry& entry, bool silent
     entry.childCount = 0;
 
     bool damaged = state.status == DataStatus::Damaged;
-    if (!damaged && IsMerged(row)) {
+    if (!damaged && IsMergedKind(row.GASSAN)) {
         damaged = rebuildMembersFromServer(entry);
     }
     if (damaged) {
@@ -185,7 +181,7 @@ SharedFetchResult SharedTransfers::fetchShared(DataListEntry& entry, bool silent
     if (result != SharedFetchResult::NotFetched) {
         row.KYOYULOCK = result == SharedFetchResult::Fetched ? 1 : 0;
         list_.updateDataListRecord(row, false, true);
-        if (IsMerged(row)) {
+        if (IsMergedKind(row.GASSAN)) {
             std::error_code ec;
             for (const std::string& old : DataSubfolders(work, connections_.dataSetFile())) {
                 std::filesystem::remove_all(old, ec);
@@ -231,7 +227,7 @@ bool SharedTransfers::storeShared(DataListEntry& entry, bool silent) {
         for (const std::string& old : DataSubfolders(server, dataFile)) {
             std::filesystem::remove_all(old, ec);
         }
-        if (IsMerged(row)) {
+        if (IsMergedKind(row.GASSAN)) {
             for (DataListRow& child : entry.children) {
                 if (!FileExists(JoinPath(child.workFolder, dataFile))) {
                     continue;

@@ -21,10 +21,6 @@ namespace verda {
 
 namespace {
 
-bool IsMergedKind(MergeKind kind) {
-    return kind == MergeKind::Merged || kind == MergeKind::MergedBranch;
-}
-
 /// The progress window of a transfer, closed in every case.
 class TransferWindow {
 public:
